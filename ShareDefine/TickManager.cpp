@@ -1,0 +1,40 @@
+#include "ShareDefine/TickManager.h"
+
+#include "Platform/Clock.h"
+#include "ShareDefine/ServerLog.h"
+
+TickObj::TickObj() : m_Last(timeGetTime()) {}
+
+bool TickObj::IsDue(uint32_t now) {
+    if (m_Interval == 0)
+        return true;
+    // Serial-number arithmetic: across the clock's wrap the difference stays small, while a reading
+    // taken before the last due answer (a stale frame time) shows as a difference of 2^31 or more.
+    uint32_t elapsed = now - m_Last;
+    if (elapsed >= 0x80000000u || elapsed <= m_Interval)
+        return false;
+    m_Last = now;
+    return true;
+}
+
+void TickObj::Reset() { m_Last = timeGetTime(); }
+
+void TickManager::SetTick(int tickType, uint32_t intervalMs) {
+    if (tickType < 0)
+        return;
+    while (m_Ticks.Count() < tickType + 1)
+        m_Ticks.Add(new TickObj());
+    m_Ticks.GetAt(tickType)->SetInterval(intervalMs);
+}
+
+TickObj* TickManager::GetTick(int tickType) {
+    TickObj* tick = m_Ticks.GetAt(tickType);
+    if (!tick)
+        LogError("TickManager::GetTick 错误 : TickType = %d", tickType);
+    return tick;
+}
+
+void TickManager::ResetAll() {
+    for (int i = 0; i < m_Ticks.Count(); ++i)
+        m_Ticks.GetAt(i)->Reset();
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include "ShareDefine/ServerLog.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Captures log lines for the life of the object and restores the previous sink afterwards.
+class LogCapture : public ILogSink {
+public:
+    LogCapture();
+    ~LogCapture() override;
+    void WriteLine(LogLevel level, const std::string& line) override;
+
+    struct Line {
+        LogLevel Level;
+        std::string Text;
+    };
+    std::vector<Line> Lines() const;
+    // Lines whose text contains the fragment.
+    int Count(const std::string& fragment) const;
+    bool Has(LogLevel level, const std::string& text) const; // exact text at that level
+    void Reset();
+
+private:
+    ILogSink* m_Previous;
+    mutable std::mutex m_Mutex;
+    std::vector<Line> m_Lines;
+};
