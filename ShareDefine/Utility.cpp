@@ -136,16 +136,16 @@ std::string GetCallStackByLevelsAsText(int firstLevel, int levelCount) {
 int PointDistance(int x1, int y1, int x2, int y2) {
     if (x1 == x2 && y1 == y2)
         return 0;
-    // 64-bit squares: a coordinate read from a peer must not overflow into undefined behaviour.
-    int64_t dx = std::llabs(int64_t(x1) - x2), dy = std::llabs(int64_t(y1) - y2);
-    double d = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+    // Squares in double: a coordinate read from a peer must not overflow into undefined behaviour.
+    double dx = double(x1) - x2, dy = double(y1) - y2;
+    double d = std::sqrt(dx * dx + dy * dy);
     return d >= 2147483647.0 ? 2147483647 : static_cast<int>(d);
 }
 
 float PointDistanceF(int x1, int y1, int x2, int y2) {
     if (x1 == x2 && y1 == y2)
         return 0.0f;
-    int64_t dx = std::llabs(int64_t(x1) - x2), dy = std::llabs(int64_t(y1) - y2);
+    double dx = double(x1) - x2, dy = double(y1) - y2;
     return std::sqrt(static_cast<float>(dx * dx + dy * dy));
 }
 
