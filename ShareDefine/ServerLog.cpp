@@ -26,6 +26,11 @@ void LogLine(LogLevel level, const std::string& line) {
     fprintf(stderr, "[%s] %s\n", kNames[static_cast<int>(level)], line.c_str());
 }
 
+void LogScriptMessage(int channel, const std::string& text) {
+    if (ILogSink* sink = g_Sink.load())
+        sink->ScriptMessage(channel, text);
+}
+
 #define MAPSERVER_LOG_FN(Name, Level)                                                                       \
     void Name(const char* format, ...) {                                                                    \
         va_list args;                                                                                       \
