@@ -1,6 +1,8 @@
 #pragma once
 #include "Platform/Lock.h"
 
+#include <atomic>
+
 namespace SingletonEx {
 // Serialises the first creation of a lazily made instance between threads.
 class CResGuard {
@@ -36,17 +38,21 @@ private:
 template <class T> class Singleton {
 public:
     static T* GetInstance() {
-        if (!s_Instance) {
+        T* p = s_Instance.load(std::memory_order_acquire);
+        if (!p) {
             CResGuard::CGuard guard(s_Guard);
-            if (!s_Instance)
-                s_Instance = new T();
+            p = s_Instance.load(std::memory_order_relaxed);
+            if (!p) {
+                p = new T();
+                s_Instance.store(p, std::memory_order_release);
+            }
         }
-        return s_Instance;
+        return p;
     }
 
 private:
     static inline CResGuard s_Guard;
-    static inline T* s_Instance = nullptr;
+    static inline std::atomic<T*> s_Instance{nullptr};
 };
 } // namespace SingletonEx
 

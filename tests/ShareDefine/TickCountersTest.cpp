@@ -107,3 +107,48 @@ TEST(CNetTraffic, BeginAddEnd) {
     t.Begin(3);
     EXPECT_TRUE(t.IsOn(2));
 }
+
+#include "ShareDefine/DrawFilledCircle.h"
+#include "ShareDefine/Singleton.h"
+
+#include <thread>
+
+namespace {
+struct RecordingCanvas : ICanvas {
+    uint32_t Brush = 0, Pen = 7;
+    std::vector<std::pair<uint32_t, std::vector<int>>> Ellipses; // pen colour at the time, corners
+    void SetSolidBrush(uint32_t c) override { Brush = c; }
+    uint32_t GetPenColour() const override { return Pen; }
+    void SetPenColour(uint32_t c) override { Pen = c; }
+    void Ellipse(int l, int t, int r, int b) override { Ellipses.push_back({Pen, {l, t, r, b}}); }
+};
+
+struct Counted {
+    Counted() { ++Made; }
+    static inline std::atomic<int> Made{0};
+};
+} // namespace
+
+TEST(DrawFilledCircle, OutlineUsesTheFillColourAndThePenIsRestored) {
+    for (bool outline : {false, true}) {
+        RecordingCanvas c;
+        DrawFilledCircle(c, 0xFF0000, 10, 20, 3, outline);
+        EXPECT_EQ(c.Brush, 0xFF0000u);
+        ASSERT_EQ(c.Ellipses.size(), 1u);
+        EXPECT_EQ(c.Ellipses[0].first, outline ? 0xFF0000u : 7u);
+        EXPECT_EQ(c.Ellipses[0].second, (std::vector<int>{7, 17, 13, 23}));
+        EXPECT_EQ(c.Pen, 7u);
+    }
+}
+
+TEST(Singleton, OneInstanceUnderConcurrentFirstUse) {
+    std::vector<std::thread> threads;
+    std::vector<Counted*> seen(8);
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&seen, i] { seen[static_cast<size_t>(i)] = SingletonEx::Singleton<Counted>::GetInstance(); });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(Counted::Made.load(), 1);
+    for (Counted* p : seen)
+        EXPECT_EQ(p, seen[0]);
+}
