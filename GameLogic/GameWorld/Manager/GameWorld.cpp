@@ -1,0 +1,66 @@
+#include "GameLogic/GameWorld/Manager/GameWorld.h"
+
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/WorldSharedData.h"
+#include "GameLogic/GameWorld/Manager/WorldScripts.h"
+#include "ShareDefine/ServerLog.h"
+
+GameWorld::GameWorld() = default;
+
+GameWorld::~GameWorld() = default;
+
+void GameWorld::SetIndex(int index) {
+    m_Index = index;
+    m_PlayerManager.SetWorldIndex(index);
+    m_NPCManager.SetWorldIndex(index);
+    m_MapItemManager.SetWorldIndex(index);
+}
+
+void GameWorld::InitMap() {}
+
+void GameWorld::Init(uint32_t tick) {
+    m_NPCManager.Init();
+    LogNotice("GameWorld::Init, fb %d, npcCount = %d", m_WorldIndex, m_NPCManager.GetNPCCount());
+    for (const char* name : {"InitNPC", "InitPlayer", "InitItem", "InitGameWorld"})
+        WorldScripts::RunInitBackgroundScript(name, static_cast<int>(tick));
+    int mapID = GetGameWorldManager()->GetRealMapID();
+    WorldMapInfo info;
+    if (!WorldSharedData::FindMapInfo(mapID, info)) {
+        LogWarning("GetMapID() Error = %d", mapID);
+        return;
+    }
+    if (info.MapFBType == 0)
+        m_OpenState = 1;
+}
+
+void GameWorld::Process(uint32_t tick) {
+    WorldScripts::RunGameSysScript("GameWorldProcess", static_cast<int>(tick));
+    m_FlyObjManager.Process(tick);
+}
+
+void GameWorld::Clear() {
+    m_OpenState = 0;
+    m_PropertyID = 0;
+}
+
+int GameWorld::GetLineID() const { return WorldSharedData::GetLineID(GetGameWorldManager()->GetRealMapID(), m_Index); }
+
+void GameWorld::SetTickTypeCount(int count) {
+    m_Ticks.assign(static_cast<size_t>(count < 0 ? 0 : count), 0);
+}
+
+int GameWorld::GetTickByType(int type) const {
+    if (type < 0 || type >= static_cast<int>(m_Ticks.size()))
+        return -1;
+    return m_Ticks[static_cast<size_t>(type)];
+}
+
+void GameWorld::SetTickByType(int type, int value) {
+    if (type < 0 || type >= static_cast<int>(m_Ticks.size()))
+        return;
+    m_Ticks[static_cast<size_t>(type)] = value;
+}
+
+void GameWorld::ClearAllTick() { std::fill(m_Ticks.begin(), m_Ticks.end(), 0); }
+
+int GameWorld::GetMemorySize() const { return static_cast<int>(sizeof(GameWorld)) + m_NPCManager.GetMemorySize(); }

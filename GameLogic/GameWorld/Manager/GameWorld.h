@@ -1,0 +1,70 @@
+#pragma once
+#include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
+#include "GameLogic/StandIns/GameFlyObjManager.h"
+#include "GameLogic/StandIns/MapItemManager.h"
+#include "GameLogic/StandIns/NPCManager.h"
+
+#include <cstdint>
+#include <vector>
+
+// One copy of the served map: the ordinary line or one instance. Copies are made at Start, kept
+// in the world manager's pool and lent to instances through its free queue.
+class GameWorld {
+public:
+    GameWorld();
+    ~GameWorld();
+    GameWorld(const GameWorld&) = delete;
+    GameWorld& operator=(const GameWorld&) = delete;
+
+    void SetIndex(int index);
+    int GetCopyMapID() const { return m_Index; }
+    int GetCurGameWorldIndex() const { return m_WorldIndex; }
+    void SetWorldIndex(int index) { m_WorldIndex = index; }
+
+    void InitMap();
+    void Init(uint32_t tick);
+    void Process(uint32_t tick);
+    void Clear();
+    bool IsEmpty() const { return m_PlayerManager.GetPlayerCount() == 0; }
+    int GetLineID() const;
+
+    MapCopyPlayerManager* GetMapCopyPlayerManager() { return &m_PlayerManager; }
+    NPCManager* GetNPCManager() { return &m_NPCManager; }
+    MapItemManager* GetMapItemManager() { return &m_MapItemManager; }
+    GameFlyObjManager* GetGameFlyObjManager() { return &m_FlyObjManager; }
+
+    uint8_t GetOpenState() const { return m_OpenState; }
+    void SetOpenState(uint8_t value) { m_OpenState = value; }
+    uint32_t GetPropertyID() const { return m_PropertyID; }
+    void SetPropertyID(uint32_t id) { m_PropertyID = id; }
+    int GetFBFirstOpen() const { return m_FBFirstOpen; }
+    void SetFBFirstOpen(int value) { m_FBFirstOpen = value; }
+    uint32_t GetCloseFBTick() const { return m_CloseFBTick; }
+    void SetCloseFBTick(uint32_t tick) { m_CloseFBTick = tick; }
+    uint32_t GetOpenFBTick() const { return m_OpenFBTick; }
+    void SetOpenFBTick(uint32_t tick) { m_OpenFBTick = tick; }
+    uint32_t GetProcessNPCDropTick() const { return m_ProcessNPCDropTick; }
+    void SetProcessNPCDropTick(uint32_t tick) { m_ProcessNPCDropTick = tick; }
+
+    void SetTickTypeCount(int count);
+    int GetTickByType(int type) const;
+    void SetTickByType(int type, int value);
+    void ClearAllTick();
+
+    int GetMemorySize() const;
+
+private:
+    MapCopyPlayerManager m_PlayerManager;
+    NPCManager m_NPCManager;
+    MapItemManager m_MapItemManager;
+    GameFlyObjManager m_FlyObjManager;
+    int m_Index = 0;
+    uint32_t m_CloseFBTick = 0;
+    uint8_t m_OpenState = 0;
+    int m_WorldIndex = -1;
+    uint32_t m_OpenFBTick = 0;
+    int m_FBFirstOpen = 0;
+    uint32_t m_ProcessNPCDropTick = 0;
+    uint32_t m_PropertyID = 0;
+    std::vector<int32_t> m_Ticks;
+};

@@ -1,0 +1,188 @@
+#pragma once
+#include "GameLogic/GameWorld/Manager/GameWorldRecords.h"
+#include "GameLogic/GameWorld/Manager/MemConfig.h"
+#include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
+#include "GameLogic/StandIns/AllFbNPCManager.h"
+#include "GameLogic/StandIns/CGameLogic.h"
+#include "GameLogic/StandIns/ItemFactory.h"
+#include "GameLogic/StandIns/MapServerData.h"
+#include "ShareDefine/AAutoQueue.h"
+#include "ShareDefine/AIndexList.h"
+#include "ShareDefine/ConfigEx.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class GameWorld;
+
+// The world of this process: the player registry, the game logic, the settings, the pool of map
+// copies and the world-level state the scripts keep. One exists, made current at start-up.
+class GameWorldManager {
+public:
+    static constexpr int PackTotalMaxCount = 2000;
+
+    GameWorldManager();
+    ~GameWorldManager();
+    GameWorldManager(const GameWorldManager&) = delete;
+    GameWorldManager& operator=(const GameWorldManager&) = delete;
+
+    // The library bindings of the construction: timers, the pack configuration (its failure ends
+    // the process with exit code 1) and the GameServer-disconnect callback.
+    void BindLibraries();
+    bool InitPackConfig();
+
+    PlayerManager* GetPlayerManager() { return &m_PlayerManager; }
+    CGameLogic* GetGameLogic() { return &m_GameLogic; }
+    CConfigEx* GetConfig() { return &m_Config; }
+    MemConfig* GetPackConfig() { return &m_PackConfig; }
+    ItemFactory* GetItemFactory() { return &m_ItemFactory; }
+    MapServerData* GetMapServerData() { return m_MapServerData.get(); }
+
+    // Game objects count themselves here; the serial is their unique id.
+    uint32_t OnGameObjCreated();
+    void OnGameObjDestroyed() { --m_ObjCount; }
+    int GetGameObjCount() const { return m_ObjCount; }
+    int GetGameObjPeak() const { return m_ObjPeak; }
+
+    void LoadMapList(const std::string& path, int value);
+    void LoadMap(const std::string& mapName, const std::string& mapFolder);
+    void SetMapID(int id);
+    int GetRealMapID() const { return m_RealMapID; }
+    int GetMapID() const { return m_DataMapID; }
+    void SetMapDisplayName(const std::string& name) { m_MapDisplayName = name; }
+    const std::string& GetMapDisplayName() const { return m_MapDisplayName; }
+    void SetServerName(const std::string& name) { m_ServerName = name; }
+    const std::string& GetServerName() const { return m_ServerName; }
+    void SetServerVersion(int version) { m_ServerVersion = version; }
+    int GetServerVersion() const { return m_ServerVersion; }
+    void CreateMapServerData();
+
+    void SetMapServerState(int state) { m_ServerState = state; }
+    int GetMapServerState() const { return m_ServerState; }
+    void SetInitOK(bool flag);
+    bool GetInitOK() const { return m_InitOK; }
+    void SetCloseFlag(bool flag) { m_CloseFlag = flag; }
+    bool GetCloseFlag() const { return m_CloseFlag; }
+    void SetDataRequester(bool flag) { m_DataRequester = flag; }
+    bool GetDataRequester() const { return m_DataRequester; }
+    void SetFirstPlayerLogin(bool flag) { m_FirstPlayerLogin = flag; }
+    bool GetFirstPlayerLogin() const { return m_FirstPlayerLogin; }
+    void SetNeedSavePlayer(bool flag) { m_NeedSavePlayer = flag; }
+    bool GetNeedSavePlayer() const { return m_NeedSavePlayer; }
+    void SetNeedSavePlayerBackupFile(bool flag) { m_NeedBackup = flag; }
+    bool GetNeedSavePlayerBackupFile() const { return m_NeedBackup; }
+
+    void SetTick(uint32_t tick) { m_Tick = tick; }
+    uint32_t GetTick() const { return m_Tick; }
+    double GetHighResolutionTick();
+
+    void CreateGameWorlds(int count);
+    int GetGameWorldCount() const { return m_GameWorlds.Count(); }
+    int GetFreeGameWorldCount() const { return m_GameWorlds.EmptyCount(); }
+    GameWorld* GetGameWorldByIndex(int index) const { return m_GameWorlds.GetAt(index); }
+    GameWorld* GetCurrentGameWorld() const { return m_GameWorlds.GetAt(m_CurGameWorldIndex); }
+    void SetCurGameWorldIndex(int index) { m_CurGameWorldIndex = index; }
+    int GetCurGameWorldIndex() const { return m_CurGameWorldIndex; }
+    GameWorld* GetEmptyMap();
+    void OnCloseFB(int index);
+    bool IsMapCopyFull(int count) const;
+    void SetKeepMapCopyCount(int value) { m_KeepMapCopyCount = value; }
+    int GetKeepMapCopyCount() const { return m_KeepMapCopyCount; }
+    void SetNPCIdleProcessTick(int value);
+    int GetMemorySize() const;
+
+    void OnMapServerStartOK();
+    void Clear();
+    int OnGameServerDisconnect();
+
+    // Kings.
+    std::string GetKingName(uint32_t country);
+    int GetKingID(uint32_t country);
+    void SetKingName(uint32_t country, const std::string& name);
+    void SetKingID(uint32_t country, uint32_t id);
+    void SetRevenue(uint32_t country, int value);
+    int GetRevenue(uint32_t country);
+    void SetGateState(uint32_t country, int value);
+    int GetGateState(uint32_t country);
+    void SetCountryInfo(uint32_t country, const std::string& key, int value);
+    int GetCountryInfo(uint32_t country, const std::string& key);
+
+    // Active events.
+    void AddActiveEvent(uint32_t id);
+    bool IsEventActive(uint32_t id);
+    bool DelActiveEvent(uint32_t id);
+    int GetActiveEventCount() const { return m_ActiveEvents.Count(); }
+    uint32_t GetActiveEventByIndex(int index) const;
+
+    // Forbidden drops.
+    bool IsForbiddenDrop(uint32_t a, uint8_t b);
+    void AddForbiddenDrop(uint32_t a, uint8_t b);
+    bool DelForbiddenDrop(uint32_t a, uint8_t b);
+    int GetForbiddenDropCount() const { return m_ForbiddenDrops.Count(); }
+    void ClearForbiddenDrop() { m_ForbiddenDrops.Clear(); }
+
+    // Players by country.
+    void SetPlayerByCountryCount(uint32_t country, int count);
+    int GetPlayerByCountryCountCount() const { return m_PlayersByCountry.Count(); }
+    tagPlayerByCountryCount* GetPlayerByCountryCountAt(int index) const { return m_PlayersByCountry.GetAt(index); }
+    tagPlayerByCountryCount* FindPlayerByCountryCount(uint32_t country) { return m_PlayersByCountry.Find(country); }
+
+    // World dictionary.
+    int GetGameWorldDictByKey(const std::string& key);
+    void SetGameWorldDict(const std::string& key, int value);
+
+    void SetSyncMapServerStateTick(uint32_t tick) { m_SyncMapServerStateTick = tick; }
+    uint32_t GetSyncMapServerStateTick() const { return m_SyncMapServerStateTick; }
+    void SetGameServerEventTime(const std::string& text) { m_GameServerEventTime = text; }
+    const std::string& GetGameServerEventTime() const { return m_GameServerEventTime; }
+    void SetExpRate(int rate) { m_ExpRate = rate; }
+    int GetExpRate() const { return m_ExpRate; }
+    const std::string& GetCurrentCMD() const { return m_CurrentCMD; }
+
+private:
+    tagGameWorldKingInfo* FindOrAddKing(uint32_t country);
+    void ClearGameWorlds();
+
+    int m_ObjCount = 0;
+    int m_ObjPeak = 0;
+    uint32_t m_ObjSerial = 0;
+    PlayerManager m_PlayerManager;
+    AllFbNPCManager m_AllFbNPCManager;
+    CGameLogic m_GameLogic;
+    AIndexList<tagGameWorldKingInfo> m_Kings{true};
+    ItemFactory m_ItemFactory;
+    uint32_t m_SyncMapServerStateTick = 0;
+    int m_ServerVersion = 0;
+    int m_RealMapID = 0;
+    int m_DataMapID = 0;
+    bool m_FirstPlayerLogin = false;
+    std::string m_ServerName;
+    std::atomic<int> m_ServerState{0};
+    std::string m_MapDisplayName;
+    std::atomic<bool> m_CloseFlag{false};
+    bool m_DataRequester = false;
+    AAutoQueue<GameWorld> m_GameWorlds;
+    AIndexListPro<tagDBGameWorldDropKey, tagDBGameWorldDropKey> m_ForbiddenDrops{true};
+    uint32_t m_Tick = 0;
+    bool m_InitOK = false;
+    std::unique_ptr<MapServerData> m_MapServerData;
+    int m_CurGameWorldIndex = -1;
+    std::string m_GameServerEventTime;
+    int m_KeepMapCopyCount = 0;
+    CConfigEx m_Config;
+    MemConfig m_PackConfig;
+    std::string m_CurrentCMD;
+    int m_ExpRate = 10000;
+    AIndexList<tagActiveEvent> m_ActiveEvents{true};
+    bool m_NeedSavePlayer = false;
+    std::atomic<bool> m_NeedBackup{false};
+    GameWorldDict m_GameWorldDict{true};
+    AIndexList<tagPlayerByCountryCount> m_PlayersByCountry{true};
+    bool m_ReloadQuestsQueued = false;
+    double m_PerformanceFrequency = 0;
+};
+
+// The current world manager; raises "curGameWorldManager NULL!" when none is set.
+GameWorldManager* GetGameWorldManager();

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+class GameWorldManager;
+
+// The libraries the world manager binds when it is made, and the process facilities it uses.
+namespace WorldLibraries {
+// The executable's folder, ending in "/".
+std::string ExeDir();
+// First use of the interpreter host starts the embedded interpreter.
+void StartScriptHost();
+// The timer groups of the settings file, calling scripts through the interpreter.
+void BindTimers(const std::string& iniPath);
+// Loads the network library and registers the manager's GameServer-disconnect callback.
+void RegisterDisconnectCallback(GameWorldManager* manager);
+[[noreturn]] void ExitProcess(int code);
+} // namespace WorldLibraries

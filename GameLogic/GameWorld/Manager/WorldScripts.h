@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+// The script queues the world feeds (the client script loader's initialisation and game-system queues).
+namespace WorldScripts {
+void RunInitBackgroundScript(const std::string& className, int value);
+void RunGameSysScript(const std::string& className, int value);
+// The console's reload of every script with its list of classes to run afterwards.
+void RequestReloadAll();
+} // namespace WorldScripts

@@ -1,0 +1,64 @@
+#include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
+
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/PlayerRegistry/PlayerStandIn.h"
+#include "ShareDefine/ServerLog.h"
+
+MapCopyPlayerManager::MapCopyPlayerManager() : m_PlayersByID(false), m_PlayersByName(false), m_DuePlayers(false, 10) {}
+
+MapCopyPlayerManager::~MapCopyPlayerManager() = default;
+
+void MapCopyPlayerManager::AddPlayer(Player* player) {
+    player->SetCurrentGameWorld(GetGameWorldManager()->GetGameWorldByIndex(m_WorldIndex));
+    LogWarning("FB Add Player playerIndex = %d, GameWorldIndex = %d, accid = %s, playerid = %d, playerName = %s",
+               player->GetIndex(), m_WorldIndex, player->GetAccID().c_str(), player->GetID(),
+               player->GetPlayerName().c_str());
+    if (m_PlayersByName.Find(player->GetPlayerName()) != nullptr) {
+        LogError("MapCopyPlayerManager::AddPlayer duplicate player name = %s", player->GetPlayerName().c_str());
+        return;
+    }
+    m_PlayersByName.Append(player->GetPlayerName(), player);
+    if (m_PlayersByID.Find(static_cast<uint32_t>(player->GetID())) != nullptr) {
+        LogError("MapCopyPlayerManager::AddPlayer duplicate player id = %d", player->GetID());
+        return;
+    }
+    m_PlayersByID.Append(static_cast<uint32_t>(player->GetID()), player);
+}
+
+void MapCopyPlayerManager::DeletePlayer(Player* player) {
+    LogWarning("FB delete Player playerIndex = %d, GameWorldIndex = %d, accid = %s, playerid = %d, playerName = %s",
+               player->GetIndex(), m_WorldIndex, player->GetAccID().c_str(), player->GetID(),
+               player->GetPlayerName().c_str());
+    if (!m_PlayersByID.Delete(static_cast<uint32_t>(player->GetID())))
+        LogWarning("MapCopyPlayerManager::DeletePlayer delete playe id = %d failed!", player->GetID());
+    if (!m_PlayersByName.Delete(player->GetPlayerName()))
+        LogWarning("MapCopyPlayerManager::DeletePlayer delete playe name = %s failed!", player->GetPlayerName().c_str());
+}
+
+Player* MapCopyPlayerManager::GetPlayerByIndex(int position) {
+    if (m_PlayersByID.SortPending())
+        m_PlayersByID.Sort();
+    return m_PlayersByID.GetAt(position);
+}
+
+Player* MapCopyPlayerManager::FindPlayerByID(int id) { return m_PlayersByID.Find(static_cast<uint32_t>(id)); }
+
+Player* MapCopyPlayerManager::FindPlayerByName(const std::string& name) { return m_PlayersByName.Find(name); }
+
+bool MapCopyPlayerManager::UpdatePlayerNameIndex(const std::string& oldName, const std::string& newName) {
+    Player* player = m_PlayersByName.Find(oldName);
+    if (player == nullptr)
+        return false;
+    m_PlayersByName.Delete(oldName);
+    return m_PlayersByName.AddEx(newName, player);
+}
+
+int MapCopyPlayerManager::Broadcast(const void* data, int length) {
+    int count = m_PlayersByID.Count();
+    for (int i = 0; i < count; ++i) {
+        Player* player = m_PlayersByID.GetAt(i);
+        if (player != nullptr && player->GetInitOK())
+            player->PushSend(data, length, 0, 1);
+    }
+    return count;
+}

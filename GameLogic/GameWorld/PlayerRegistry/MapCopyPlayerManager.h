@@ -1,0 +1,50 @@
+#pragma once
+#include "ShareDefine/AIndexList.h"
+#include "ShareDefine/AList.h"
+
+#include <cstdint>
+#include <string>
+
+class Player;
+
+// The players inside one world copy, by id and by name, and the copy's broadcasts.
+class MapCopyPlayerManager {
+public:
+    MapCopyPlayerManager();
+    ~MapCopyPlayerManager();
+    MapCopyPlayerManager(const MapCopyPlayerManager&) = delete;
+    MapCopyPlayerManager& operator=(const MapCopyPlayerManager&) = delete;
+
+    void AddPlayer(Player* player);
+    void DeletePlayer(Player* player);
+
+    int GetPlayerCount() const { return m_PlayersByID.Count(); }
+    Player* GetPlayerByIndex(int position);
+    Player* FindPlayerByID(int id);
+    Player* FindPlayerByName(const std::string& name);
+    bool UpdatePlayerNameIndex(const std::string& oldName, const std::string& newName);
+
+    void AddDuePlayer(Player* player) { m_DuePlayers.Add(player); }
+    void ClearDuePlayers() { m_DuePlayers.Clear(); }
+    int GetActivePlayerCount() const { return m_DuePlayers.Count(); }
+    Player* GetDuePlayerAt(int position) const { return m_DuePlayers.GetAt(position); }
+
+    // Sends the bytes to every player of the copy whose login finished; answers the copy's player count.
+    int Broadcast(const void* data, int length);
+
+    int GetMaxPlayerCount() const { return m_MaxPlayerCount; }
+    void SetMaxPlayerCount(int value) { m_MaxPlayerCount = value; }
+    uint32_t GetSendSubjectTick() const { return m_SendSubjectTick; }
+    void SetSendSubjectTick(uint32_t tick) { m_SendSubjectTick = tick; }
+
+    void SetWorldIndex(int index) { m_WorldIndex = index; }
+    int GetWorldIndex() const { return m_WorldIndex; }
+
+private:
+    AIndexList<Player> m_PlayersByID;
+    int m_MaxPlayerCount = 0;
+    AIndexListPro<std::string, Player> m_PlayersByName;
+    AList<Player> m_DuePlayers;
+    uint32_t m_SendSubjectTick = 0;
+    int m_WorldIndex = -1;
+};

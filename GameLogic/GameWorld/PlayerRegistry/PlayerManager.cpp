@@ -1,0 +1,209 @@
+#include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
+
+#include "GameLogic/GameWorld/Manager/GameWorld.h"
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/WorldSharedData.h"
+#include "ShareDefine/ServerLog.h"
+
+#include <random>
+
+PlayerManager::PlayerManager() : m_PlayersByID(false), m_PlayersByName(false), m_PlayersByAccID(false) {}
+
+PlayerManager::~PlayerManager() {
+    m_PlayersByID.Clear();
+    m_PlayersByName.Clear();
+    m_PlayersByAccID.Clear();
+}
+
+void PlayerManager::GrowPool() {
+    for (int i = 0; i < PoolGrowStep; ++i) {
+        auto* player = new Player();
+        player->SetIndex(m_Pool.Count());
+        m_Pool.AddElement(player);
+    }
+}
+
+Player* PlayerManager::AddPlayer(uint32_t sessionID) {
+    Player* player = m_Pool.GetEmpty();
+    if (player == nullptr) {
+        GrowPool();
+        player = m_Pool.GetEmpty();
+    }
+    if (player == nullptr) {
+        LogError("PlayerManager::AddPlayer alloc failed!");
+        return nullptr;
+    }
+    if (!player->IsEmpty()) {
+        LogError("PlayerManager::AddPlayer player->IsEmpty() == false!");
+        return nullptr;
+    }
+    ++m_PlayersInUse;
+    MarkInUse(player, true);
+    player->Clear();
+    player->SetSessionID(sessionID);
+    return player;
+}
+
+void PlayerManager::RegistPlayer(Player* player) {
+    LogNotice("PlayerManager::RegistPlayer playerIndex = %d,, playerID = %d, accid = %s", player->GetIndex(),
+              player->GetID(), player->GetAccID().c_str());
+    // A registration of the same object again only refreshes its entries.
+    if (m_PlayersByName.Find(player->GetPlayerName()) == player)
+        m_PlayersByName.Delete(player->GetPlayerName());
+    if (m_PlayersByID.Find(static_cast<uint32_t>(player->GetID())) == player)
+        m_PlayersByID.Delete(static_cast<uint32_t>(player->GetID()));
+    if (m_PlayersByAccID.Find(player->GetAccID()) == player)
+        m_PlayersByAccID.Delete(player->GetAccID());
+    if (Player* old = m_PlayersByName.Find(player->GetPlayerName()); old != nullptr)
+        DeletePlayerByIndex(old->GetIndex());
+    if (Player* old = m_PlayersByID.Find(static_cast<uint32_t>(player->GetID())); old != nullptr)
+        DeletePlayerByIndex(old->GetIndex());
+    if (Player* old = m_PlayersByAccID.Find(player->GetAccID()); old != nullptr)
+        DeletePlayerByIndex(old->GetIndex());
+    m_PlayersByName.Append(player->GetPlayerName(), player);
+    m_PlayersByID.Append(static_cast<uint32_t>(player->GetID()), player);
+    m_PlayersByAccID.Append(player->GetAccID(), player);
+}
+
+void PlayerManager::RegistFBPlayer(Player* player) {
+    GameWorldManager* manager = GetGameWorldManager();
+    GameWorld* world = manager->GetGameWorldByIndex(player->GetCopyMapID());
+    if (world == nullptr) {
+        int count = manager->GetGameWorldCount();
+        if (count <= 0)
+            return;
+        static std::mt19937 random{std::random_device{}()};
+        int index = static_cast<int>(random() % static_cast<uint32_t>(count));
+        player->SetCopyMapID(index);
+        world = manager->GetGameWorldByIndex(index);
+    }
+    LogNotice("PlayerManager::RegistFBPlayer curGameWorldIndex = %d", world->GetCurGameWorldIndex());
+    WorldMapInfo info;
+    if (!WorldSharedData::FindMapInfo(manager->GetRealMapID(), info)) {
+        LogWarning("curPlayer %d Login , RegistFBPlayer Error = %d", player->GetID(), manager->GetRealMapID());
+        return;
+    }
+    // An instance copy whose state lists no allowed player yet is opened by this arrival.
+    if (!player->GetIsFirstLoginInMap() && info.AutoSize != 0)
+        world->SetFBFirstOpen(1);
+    player->SetFBRegistered(true);
+    world->GetMapCopyPlayerManager()->AddPlayer(player);
+}
+
+void PlayerManager::DeletePlayerByIndex(int index) {
+    Player* player = m_Pool.GetAt(index);
+    if (player == nullptr || player->IsEmpty())
+        return;
+    int copyMapID = player->GetCopyMapID();
+    if (!m_PlayersByID.Delete(static_cast<uint32_t>(player->GetID())))
+        LogWarning("PlayerManager::DeletePlayerByIndex m_PlayersByID delete %d failed!", player->GetID());
+    if (!m_PlayersByName.Delete(player->GetPlayerName()))
+        LogWarning("PlayerManager::DeletePlayerByIndex m_PlayersByName delete %s failed!", player->GetPlayerName().c_str());
+    if (!m_PlayersByAccID.Delete(player->GetAccID()))
+        LogWarning("PlayerManager::DeletePlayerByIndex m_PlayersByAccID delete %s failed!", player->GetAccID().c_str());
+    LogWarning("PlayerManager::DeletePlayerByIndex(%d) ID(%d), curPlayer->GetFBRegistered() = %d fbIndex = %d", index,
+               player->GetID(), player->GetFBRegistered() ? 1 : 0, copyMapID);
+    GameWorldManager* manager = GetGameWorldManager();
+    GameWorld* world = nullptr;
+    if (player->GetFBRegistered()) {
+        world = manager->GetGameWorldByIndex(copyMapID);
+        if (world != nullptr)
+            world->GetMapCopyPlayerManager()->DeletePlayer(player);
+    }
+    player->Clear();
+    MarkInUse(player, false);
+    m_Pool.Free(player);
+    if (world != nullptr && world->IsEmpty() && world->GetOpenState() == 2) {
+        WorldMapInfo info;
+        if (WorldSharedData::FindMapInfo(manager->GetRealMapID(), info) && info.AutoSize != 0) {
+            LogNotice("%s, Free FB", "PlayerManager::DeletePlayerByIndex");
+            manager->OnCloseFB(copyMapID);
+        } else {
+            LogNotice("%s, On Close FB", "PlayerManager::DeletePlayerByIndex");
+            world->Clear();
+        }
+    }
+    --m_PlayersInUse;
+    if (OnlineCount() == 0)
+        manager->GetGameLogic()->RunRealTimeBackup();
+}
+
+Player* PlayerManager::OnlineAt(int position) {
+    if (m_PlayersByID.SortPending())
+        m_PlayersByID.Sort();
+    return m_PlayersByID.GetAt(position);
+}
+
+Player* PlayerManager::FindPlayerByID(int id) { return m_PlayersByID.Find(static_cast<uint32_t>(id)); }
+
+Player* PlayerManager::FindPlayerByName(const std::string& name) { return m_PlayersByName.Find(name); }
+
+Player* PlayerManager::FindPlayerByAccID(const std::string& accID) { return m_PlayersByAccID.Find(accID); }
+
+bool PlayerManager::UpdatePlayerNameIndex(const std::string& oldName, const std::string& newName) {
+    Player* player = m_PlayersByName.Find(oldName);
+    if (player == nullptr)
+        return false;
+    m_PlayersByName.Delete(oldName);
+    return m_PlayersByName.AddEx(newName, player);
+}
+
+int PlayerManager::GetMaxPlayerCount() {
+    if (m_MaxPlayerCount != 0)
+        return m_MaxPlayerCount;
+    std::string text = GetGameWorldManager()->GetConfig()->GetString("edtMapPlayerCount", "2000");
+    int value = 0;
+    std::string error;
+    if (!CConfigEx::StrToInt(text, value, error)) {
+        LogWarning("edtMapPlayerCount value config error:%s", text.c_str());
+        return 0;
+    }
+    return value;
+}
+
+bool PlayerManager::IsPlayerCanLogin() {
+    int inUse = m_Pool.Count() - m_Pool.EmptyCount();
+    return inUse < GetMaxPlayerCount() - m_LoginMargin;
+}
+
+void PlayerManager::ResetPool() {
+    // Players that arrived before start-up completed are in use (in a copy, the indexes and the
+    // grid); deleting them would leave those lists pointing at freed players.
+    int inUse = m_Pool.Count() - m_Pool.EmptyCount();
+    if (inUse > 0) {
+        LogWarning("PlayerManager::ResetPool %d players in use, pool kept", inUse);
+        return;
+    }
+    m_PlayersByID.Clear();
+    m_PlayersByName.Clear();
+    m_PlayersByAccID.Clear();
+    m_Pool.Clear();
+    m_InUse.clear();
+}
+
+void PlayerManager::Clear() {
+    m_PlayersByID.Clear();
+    m_PlayersByName.Clear();
+    m_PlayersByAccID.Clear();
+    for (int i = 0; i < m_Pool.Count(); ++i) {
+        Player* player = m_Pool.GetAt(i);
+        if (!IsInUse(player))
+            continue;
+        player->Clear();
+        MarkInUse(player, false);
+        m_Pool.Free(player);
+        --m_PlayersInUse;
+    }
+}
+
+void PlayerManager::MarkInUse(Player* player, bool inUse) {
+    size_t index = static_cast<size_t>(player->GetIndex());
+    if (m_InUse.size() <= index)
+        m_InUse.resize(index + 1, 0);
+    m_InUse[index] = inUse ? 1 : 0;
+}
+
+bool PlayerManager::IsInUse(const Player* player) const {
+    size_t index = static_cast<size_t>(player->GetIndex());
+    return index < m_InUse.size() && m_InUse[index] != 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include "ShareDefine/AAutoQueue.h"
+#include "ShareDefine/AIndexList.h"
+#include "GameLogic/GameWorld/PlayerRegistry/PlayerStandIn.h"
+
+#include <string>
+#include <vector>
+
+// Every player of the process, pooled; the logged-in ones indexed by id, name and account.
+// A player's position in the pool is the player index the GameServer routes by.
+class PlayerManager {
+public:
+    static constexpr int PoolGrowStep = 20;
+
+    PlayerManager();
+    ~PlayerManager();
+    PlayerManager(const PlayerManager&) = delete;
+    PlayerManager& operator=(const PlayerManager&) = delete;
+
+    Player* AddPlayer(uint32_t sessionID);
+    void RegistPlayer(Player* player);
+    void RegistFBPlayer(Player* player);
+    void DeletePlayerByIndex(int index);
+
+    Player* GetPlayerByIndex(int index) const { return m_Pool.GetAt(index); }
+    int GetPlayerCount() const { return m_Pool.Count(); }
+    int GetFreePlayerCount() const { return m_Pool.EmptyCount(); }
+    int GetPlayersInUse() const { return m_PlayersInUse; }
+
+    int OnlineCount() const { return m_PlayersByID.Count(); }
+    Player* OnlineAt(int position);
+    Player* FindPlayerByID(int id);
+    Player* FindPlayerByName(const std::string& name);
+    Player* FindPlayerByAccID(const std::string& accID);
+    bool UpdatePlayerNameIndex(const std::string& oldName, const std::string& newName);
+
+    int GetMaxPlayerCount();
+    void SetMaxPlayerCount(int value) { m_MaxPlayerCount = value; }
+    bool IsPlayerCanLogin();
+    void SetLoginMargin(int value) { m_LoginMargin = value < 1 ? 1 : value; }
+    int GetLoginMargin() const { return m_LoginMargin; }
+    void SetIdlePlayerTick(int ms) { m_IdlePlayerTick = ms; }
+    int GetIdlePlayerTick() const { return m_IdlePlayerTick; }
+
+    void ResetPool();
+    void Clear();
+
+private:
+    void GrowPool();
+    // Taken from the pool and not yet returned, whether registered or not.
+    void MarkInUse(Player* player, bool inUse);
+    bool IsInUse(const Player* player) const;
+
+    int m_PlayersInUse = 0;
+    AAutoQueue<Player> m_Pool;
+    AIndexList<Player> m_PlayersByID;
+    AIndexListPro<std::string, Player> m_PlayersByName;
+    AIndexListPro<std::string, Player> m_PlayersByAccID;
+    int m_MaxPlayerCount = 0;
+    int m_LoginMargin = 30;
+    int m_IdlePlayerTick = 5000;
+    std::vector<uint8_t> m_InUse;
+};

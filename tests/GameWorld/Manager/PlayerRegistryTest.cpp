@@ -1,0 +1,161 @@
+#include "GameLogic/GameWorld/Manager/GameWorld.h"
+#include "tests/GameWorld/Manager/WorldFixture.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+class Registry : public WorldFixture {
+protected:
+    PlayerManager* Players() { return m_Manager->GetPlayerManager(); }
+
+    // A logged-in player standing in the copy with that index.
+    Player* Login(int id, const std::string& name, const std::string& acc, int copy = 0) {
+        Player* player = Players()->AddPlayer(static_cast<uint32_t>(id) + 1000);
+        player->SetID(id);
+        player->SetPlayerName(name);
+        player->SetAccID(acc);
+        player->SetCopyMapID(copy);
+        Players()->RegistPlayer(player);
+        Players()->RegistFBPlayer(player);
+        return player;
+    }
+};
+} // namespace
+
+TEST_F(Registry, AdmissionStopsAtTheLimitLessTheMargin) {
+    struct Case {
+        const char* setting; // "" leaves the key out of the row
+        int margin;          // 0 keeps the construction margin
+        int admitted;
+    };
+    for (const Case& c : {Case{"2000", 5, 1995}, Case{"2000", 0, 1970}, Case{"100", -3, 99}, Case{"lots", 5, 0}}) {
+        SCOPED_TRACE(c.setting);
+        TearDown();
+        SetUp();
+        SelectSettings("edtMapPlayerCount\tOther", std::string(c.setting) + "\t1");
+        if (c.margin != 0)
+            Players()->SetLoginMargin(c.margin);
+        LogCapture log;
+        int admitted = 0;
+        while (Players()->IsPlayerCanLogin() && admitted < 3000) {
+            ASSERT_NE(Players()->AddPlayer(1), nullptr);
+            ++admitted;
+        }
+        EXPECT_EQ(admitted, c.admitted);
+        EXPECT_EQ(Players()->GetPlayersInUse(), c.admitted);
+        if (c.admitted == 0) {
+            EXPECT_TRUE(log.Has(LogLevel::Warning, "edtMapPlayerCount value config error:lots"));
+        }
+    }
+}
+
+TEST_F(Registry, PoolGrowsInBatchesOfTwentyWithFixedIndexes) {
+    for (int i = 0; i < 21; ++i) {
+        Player* player = Players()->AddPlayer(static_cast<uint32_t>(i));
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->GetSessionID(), static_cast<uint32_t>(i));
+        EXPECT_EQ(Players()->GetPlayerByIndex(player->GetIndex()), player);
+    }
+    EXPECT_EQ(Players()->GetPlayerCount(), 40);
+    EXPECT_EQ(Players()->GetFreePlayerCount(), 19);
+    EXPECT_EQ(Players()->GetPlayerByIndex(39)->GetIndex(), 39);
+    EXPECT_EQ(Players()->GetPlayerByIndex(40), nullptr);
+}
+
+TEST_F(Registry, SecondLoginEvictsTheOlderOfTheSameNameIdOrAccount) {
+    m_Manager->CreateGameWorlds(1);
+    FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{0, 0};
+    Player* a = Login(1, "Ann", "acc1");
+    Player* b = Login(2, "Bob", "acc2");
+    int aIndex = a->GetIndex();
+    Player* again = Login(3, "Cid", "acc1"); // same account as Ann
+    EXPECT_TRUE(Players()->GetPlayerByIndex(aIndex)->IsEmpty());
+    EXPECT_EQ(Players()->FindPlayerByAccID("acc1"), again);
+    EXPECT_EQ(Players()->FindPlayerByName("Ann"), nullptr);
+    EXPECT_EQ(Players()->FindPlayerByID(1), nullptr);
+    EXPECT_EQ(Players()->OnlineCount(), 2);
+    EXPECT_EQ(Players()->OnlineAt(0), b);
+    EXPECT_EQ(Players()->OnlineAt(1), again);
+    MapCopyPlayerManager* copy = m_Manager->GetGameWorldByIndex(0)->GetMapCopyPlayerManager();
+    EXPECT_EQ(copy->GetPlayerCount(), 2);
+    EXPECT_EQ(copy->FindPlayerByName("Cid"), again);
+    EXPECT_EQ(again->GetCurrentGameWorld(), m_Manager->GetGameWorldByIndex(0));
+
+    EXPECT_TRUE(Players()->UpdatePlayerNameIndex("Bob", "Rob"));
+    EXPECT_EQ(Players()->FindPlayerByName("Rob"), b);
+    EXPECT_FALSE(Players()->UpdatePlayerNameIndex("Bob", "Zed"));
+    EXPECT_FALSE(Players()->UpdatePlayerNameIndex("Rob", "Cid")); // taken: Bob leaves the name index
+    EXPECT_EQ(Players()->FindPlayerByName("Rob"), nullptr);
+}
+
+TEST_F(Registry, LastPlayerLeavingACopyToCloseFreesOrOnlyClearsIt) {
+    for (int autoSize : {0, 1}) {
+        SCOPED_TRACE(autoSize);
+        TearDown();
+        SetUp();
+        FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{2, autoSize};
+        m_Manager->CreateGameWorlds(2);
+        GameWorld* fb = m_Manager->GetEmptyMap();
+        ASSERT_EQ(fb, m_Manager->GetGameWorldByIndex(0));
+        fb->SetOpenState(2);
+        fb->SetPropertyID(5);
+        Player* p = Login(7, "Eve", "acc7", 0);
+        LogCapture log;
+        EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(1));
+        Players()->DeletePlayerByIndex(p->GetIndex());
+        EXPECT_TRUE(fb->IsEmpty());
+        EXPECT_EQ(fb->GetOpenState(), 0);
+        EXPECT_EQ(fb->GetPropertyID(), 0u);
+        EXPECT_EQ(m_Manager->GetFreeGameWorldCount(), autoSize ? 1 : 0);
+        EXPECT_EQ(log.Count(", Free FB"), autoSize);
+        EXPECT_EQ(log.Count(", On Close FB"), 1 - autoSize);
+        EXPECT_EQ(m_Manager->GetGameLogic()->GetBackupRequests(), 1); // the last player left
+        EXPECT_EQ(Players()->GetPlayersInUse(), 0);
+    }
+}
+
+TEST_F(Registry, CopyWithPlayersLeavesTheFreeQueueWithoutBeingHandedOut) {
+    FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{0, 0};
+    m_Manager->CreateGameWorlds(2);
+    Login(1, "Ann", "acc1", 0);
+    LogCapture log;
+    EXPECT_EQ(m_Manager->GetEmptyMap(), nullptr);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "GameWorldManager::GetEmptyMap gameWorld->IsEmpty() == false"));
+    EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(1));
+}
+
+TEST_F(Registry, UnknownCopyFallsBackToAnExistingOne) {
+    FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{0, 0};
+    m_Manager->CreateGameWorlds(3);
+    Player* p = Login(1, "Ann", "acc1", 9);
+    EXPECT_GE(p->GetCopyMapID(), 0);
+    EXPECT_LT(p->GetCopyMapID(), 3);
+    EXPECT_TRUE(p->GetFBRegistered());
+    EXPECT_EQ(m_Manager->GetGameWorldByIndex(p->GetCopyMapID())->GetMapCopyPlayerManager()->FindPlayerByID(1), p);
+}
+
+TEST_F(Registry, StartCompletionKeepsPlayersThatAreInUse) {
+    FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{0, 0};
+    m_Manager->CreateGameWorlds(1);
+    Player* early = Login(4, "Dan", "acc4"); // arrived by change of map before start-up completed
+    m_Manager->OnMapServerStartOK();
+    EXPECT_EQ(Players()->GetPlayerByIndex(early->GetIndex()), early);
+    EXPECT_EQ(Players()->FindPlayerByID(4), early);
+    EXPECT_EQ(m_Manager->GetGameWorldByIndex(0)->GetMapCopyPlayerManager()->FindPlayerByID(4), early);
+
+    Players()->DeletePlayerByIndex(early->GetIndex());
+    m_Manager->OnMapServerStartOK();
+    EXPECT_EQ(Players()->GetPlayerCount(), 0);
+    EXPECT_EQ(Players()->OnlineCount(), 0);
+    EXPECT_EQ(FakeWorldBindings::Get().InitScripts, std::vector<std::string>{"ReloadQuests"}); // once only
+}
+
+TEST_F(Registry, StopReturnsEveryTakenPlayerToThePool) {
+    FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{0, 0};
+    m_Manager->CreateGameWorlds(1);
+    Login(1, "Ann", "acc1");
+    Players()->AddPlayer(55); // taken, not yet logged in
+    m_Manager->Clear();
+    EXPECT_EQ(Players()->GetPlayersInUse(), 0);
+    EXPECT_EQ(Players()->GetFreePlayerCount(), Players()->GetPlayerCount());
+    EXPECT_EQ(Players()->OnlineCount(), 0);
+}
