@@ -1,0 +1,99 @@
+#pragma once
+#include "GameLogic/PythonHost/PyForward.h"
+#include "ShareDefine/AIndexList.h"
+#include "ShareDefine/TextHelpers.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One script file ever asked for, keyed by its lower-cased path.
+struct tagModuleDict {
+    std::string Key;
+    PyObject* Module = nullptr; // owned; none until an import succeeds
+    PyObject* Dict = nullptr;   // borrowed from Module
+    ~tagModuleDict();
+};
+
+// The embedded interpreter. Every script call of the server goes through here, on the GUI thread.
+class CPythonScript {
+public:
+    CPythonScript();
+    virtual ~CPythonScript();
+    CPythonScript(const CPythonScript&) = delete;
+    CPythonScript& operator=(const CPythonScript&) = delete;
+
+    // The host the interpreter's callbacks report to (the last one built).
+    static CPythonScript* Current();
+
+    bool LoadFromFile(const std::string& path);
+    bool ReloadModule(tagModuleDict* entry, const std::string& path);
+    void LoadAllScripts();
+
+    // args: a tuple or nullptr. Returns a new reference, or nullptr after logging the failure.
+    PyObject* CallFunction(const std::string& file, const std::string& function, PyObject* args);
+    // The same, then drops one reference of args, so callers can hand over a fresh tuple.
+    PyObject* CallFunctionAndRelease(const std::string& file, const std::string& function, PyObject* args);
+    bool RunString(const std::string& text);
+
+    // Takes and formats the pending interpreter error (the error is cleared).
+    std::string GetErrorText();
+    void AddMessage(const std::string& label, const std::string& text, bool isError);
+
+    void AddMethod(const char* name, PyCFunction function, const char* doc);
+    bool InitModule(const char* name);
+
+    void SetTrace(const std::string& file, const std::string& function);
+    void AddTraceExclusion(const std::string& file);
+    const TextList& GetTraceLines() const { return m_TraceLines; }
+    const TextList& GetTraceOutput() const { return m_TraceOutput; }
+    const TextList& GetMessages() const { return m_Messages; }
+
+    // ".py", ".pyo" or ".pyc": the first that exists for the path with its extension replaced.
+    static std::string FindScriptExt(const std::string& path);
+    tagModuleDict* FindModuleDict(const std::string& path);
+    std::string GetSitePackagesPath();
+
+    bool IsReady() const { return m_Ready; }
+    const std::string& GetScriptRoot() const { return m_ScriptRoot; }
+    const std::string& GetInitialSearchPath() const { return m_InitialSearchPath; }
+    bool IsScriptPathSet() const { return m_ScriptPathSet; }
+    int32_t GetMessageCount() const { return m_MessageCount; }
+
+    // Receives every message line flagged as an error (the login controller publishes it).
+    std::function<void(const std::string&)> OnErrorLine;
+    // Receives every trace line before it is stored (script tracking).
+    std::function<void(const std::string&)> OnTraceLine;
+
+protected:
+    struct MethodTable;
+
+    bool Import(tagModuleDict* entry, const std::string& path, const std::string& moduleName);
+    void SetCurrentFunction(PyObject* function);
+    void InstallTraceHook(PyObject* traceFunction);
+    void RemoveTraceHook();
+    static int TraceCallback(PyObject* traceFunction, PyFrameObject* frame, int what, PyObject* arg);
+    std::string FormatTraceLine(PyFrameObject* frame, int what, PyObject* arg);
+    void AddTraceLine(const std::string& line);
+    void AddTraceOutput(const std::string& line);
+
+    std::string m_ScriptRoot;
+    TextList m_Messages;
+    int32_t m_MessageCount = 0;
+    bool m_OwnsInterpreter = false;
+    bool m_Ready = false;
+    std::string m_InitialSearchPath;
+    std::vector<std::string> m_InitialPath;
+    bool m_TraceState = false;
+    std::vector<std::unique_ptr<MethodTable>> m_MethodTables;
+    MethodTable* m_CurrentTable = nullptr;
+    AIndexListPro<std::string, tagModuleDict> m_Modules{true};
+    TextList m_TraceOutput;
+    PyObject* m_TraceFunction = nullptr;   // owned, so a reload cannot free it under a comparison
+    PyObject* m_CurrentFunction = nullptr; // owned, for the same reason
+    TextList m_TraceExclusions;
+    TextList m_TraceLines;
+    bool m_ScriptPathSet = false;
+};

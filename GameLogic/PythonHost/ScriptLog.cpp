@@ -1,0 +1,6 @@
+#include "GameLogic/PythonHost/ScriptLog.h"
+
+#include "ShareDefine/ServerLog.h"
+
+void WriteScriptMessageLine(const std::string& text) { LogScriptMessage(0, text); }
+void WriteScriptErrorLine(const std::string& text) { LogScriptMessage(0, text); }

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// One packet registration of the 255 x 255 table.
+struct tagPyMemIni {
+    uint8_t IsRegistered = 0;
+    std::string ScriptName;
+    std::string FuncName;
+    std::string Writer;
+    std::string Releaser;
+
+    void Clear() {
+        IsRegistered = 0;
+        ScriptName.clear();
+        FuncName.clear();
+        Writer.clear();
+        Releaser.clear();
+    }
+};
+
+// One registration entry: a packet handler or a named script class, with its run statistics.
+struct tagIniScript {
+    std::string Name;       // the section name
+    std::string ScriptName; // the script folder and the section's ScriptName
+    std::string Writer;
+    std::string Releaser;
+    int32_t RegisterPackCount = 0;
+    int32_t RegType = 0; // 0 packet handler, anything else a script class
+    std::string LastRunText;
+    std::string ClassName;
+    std::string FuncName;
+    double LastRunTime = 0;  // milliseconds
+    double TotalRunTime = 0; // milliseconds
+    bool IsError = false;
+    std::string ErrorText;
+    bool IsTraced = false;
+    int32_t RunCount = 0;
+};
