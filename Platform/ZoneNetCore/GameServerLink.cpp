@@ -1,0 +1,231 @@
+#include "Platform/ZoneNetCore/GameServerLink.h"
+
+#include "Platform/ZoneNetCore/FrameCodec.h"
+#include "Platform/ZoneNetCore/NetCoreRuntime.h"
+#include "ShareDefine/ServerLog.h"
+
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+constexpr size_t ReadChunk = 64 * 1024;
+
+// A non-blocking connect bounded by a timeout, so a silent address never stalls the caller.
+int ConnectWithTimeout(const std::string& ip, int port, bool& isV6) {
+    sockaddr_storage addr{};
+    socklen_t addrLen = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&addr);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&addr);
+    if (inet_pton(AF_INET, ip.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(static_cast<uint16_t>(port));
+        addrLen = sizeof(*v4);
+        isV6 = false;
+    } else if (inet_pton(AF_INET6, ip.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(static_cast<uint16_t>(port));
+        addrLen = sizeof(*v6);
+        isV6 = true;
+    } else {
+        return -1;
+    }
+    int fd = ::socket(addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), addrLen) != 0) {
+        if (errno != EINPROGRESS) {
+            ::close(fd);
+            return -1;
+        }
+        pollfd pfd{fd, POLLOUT, 0};
+        int err = 0;
+        socklen_t len = sizeof(err);
+        if (::poll(&pfd, 1, GameServerLink::ConnectTimeoutMs) != 1 ||
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    return fd;
+}
+} // namespace
+
+GameServerLink::GameServerLink(NetCoreRuntime& runtime, asio::io_context& io) : m_Runtime(runtime), m_Socket(io) {}
+
+GameServerLink::~GameServerLink() {
+    std::error_code ec;
+    m_Socket.close(ec);
+}
+
+bool GameServerLink::Open(const std::string& ip, int port) {
+    if (port <= 0 || port > 65535)
+        return false;
+    bool isV6 = false;
+    int fd = ConnectWithTimeout(ip, port, isV6);
+    if (fd < 0)
+        return false;
+    std::error_code ec;
+    m_Socket.assign(isV6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4(), fd, ec);
+    if (ec) {
+        ::close(fd);
+        return false;
+    }
+    m_ReadBuf.resize(ReadChunk);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Open = true;
+    StartRead();
+    return true;
+}
+
+void GameServerLink::Close() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Open = false;
+    std::error_code ec;
+    m_Socket.close(ec);
+}
+
+bool GameServerLink::IsOpen() const {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Open;
+}
+
+int GameServerLink::QueuedFrames() const {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_PendingFrames + m_WritingFrames;
+}
+
+void GameServerLink::Drop(const std::string& why) {
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_Open)
+            return;
+        m_Open = false;
+        std::error_code ec;
+        m_Socket.close(ec);
+    }
+    LogWarning("%s", why.c_str());
+    m_Runtime.NotifyDisconnect();
+}
+
+// Called with m_Mutex held.
+void GameServerLink::StartRead() {
+    if (m_ReadBuf.size() - m_ReadLen < ReadChunk / 4)
+        m_ReadBuf.resize(m_ReadLen + ReadChunk);
+    auto self = shared_from_this();
+    m_Socket.async_read_some(asio::buffer(m_ReadBuf.data() + m_ReadLen, m_ReadBuf.size() - m_ReadLen),
+                             [self](const std::error_code& ec, size_t n) { self->OnRead(ec, n); });
+}
+
+void GameServerLink::OnRead(const std::error_code& ec, size_t n) {
+    m_Runtime.HandledEvents.fetch_add(1, std::memory_order_relaxed);
+    if (ec) {
+        if (!IsOpen())
+            return;
+        if (ec == asio::error::eof && m_ReadLen == 0)
+            Drop("GameServer link closed by peer");
+        else if (ec == asio::error::eof)
+            Drop("GameServer link dropped: truncated frame, " + std::to_string(m_ReadLen) + " bytes left unread");
+        else
+            Drop("GameServer link dropped: read error: " + ec.message());
+        return;
+    }
+    m_Runtime.RecvTotal.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
+    m_ReadLen += n;
+    if (!ParseFrames())
+        return;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Open)
+        StartRead();
+}
+
+bool GameServerLink::ParseFrames() {
+    size_t pos = 0;
+    while (m_ReadLen - pos >= FrameCodec::PrefixSize) {
+        uint32_t n = FrameCodec::GetU32(m_ReadBuf.data() + pos);
+        if (n < FrameCodec::HeadSize || n > FrameCodec::MaxFrameLength) {
+            m_ReadLen = 0;
+            Drop("GameServer link dropped: frame length " + std::to_string(n) + " out of range");
+            return false;
+        }
+        if (m_ReadLen - pos - FrameCodec::PrefixSize < n) {
+            // The rest of a large frame needs room; the buffer grows to hold it whole.
+            if (m_ReadBuf.size() < FrameCodec::PrefixSize + n) {
+                std::memmove(m_ReadBuf.data(), m_ReadBuf.data() + pos, m_ReadLen - pos);
+                m_ReadLen -= pos;
+                pos = 0;
+                m_ReadBuf.resize(FrameCodec::PrefixSize + n + ReadChunk);
+            }
+            break;
+        }
+        MMORPG::MMORPGPacket* p = m_Runtime.Pool.Alloc();
+        FrameCodec::Decode(m_ReadBuf.data() + pos + FrameCodec::PrefixSize, n, *p);
+        pos += FrameCodec::PrefixSize + n;
+        m_Runtime.Deliver(p);
+    }
+    if (pos) {
+        std::memmove(m_ReadBuf.data(), m_ReadBuf.data() + pos, m_ReadLen - pos);
+        m_ReadLen -= pos;
+    }
+    // Give back the room a large frame needed once it has passed.
+    if (m_ReadLen == 0 && m_ReadBuf.size() > 4 * ReadChunk) {
+        m_ReadBuf.resize(ReadChunk);
+        m_ReadBuf.shrink_to_fit();
+    }
+    return true;
+}
+
+void GameServerLink::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
+                          uint32_t length) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (!m_Open)
+        return;
+    FrameCodec::Append(m_Pending, head, sendFlag, data, length);
+    ++m_PendingFrames;
+    if (!m_WriteActive)
+        StartWrite();
+}
+
+// Called with m_Mutex held: writes everything queued so far in one go.
+void GameServerLink::StartWrite() {
+    m_Writing.clear();
+    m_Writing.swap(m_Pending);
+    m_WritingFrames = m_PendingFrames;
+    m_PendingFrames = 0;
+    m_WriteActive = true;
+    auto self = shared_from_this();
+    asio::async_write(m_Socket, asio::buffer(m_Writing),
+                      [self](const std::error_code& ec, size_t n) { self->OnWrite(ec, n); });
+}
+
+void GameServerLink::OnWrite(const std::error_code& ec, size_t n) {
+    m_Runtime.HandledEvents.fetch_add(1, std::memory_order_relaxed);
+    if (ec) {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_WriteActive = false;
+            m_WritingFrames = 0;
+            if (!m_Open)
+                return;
+        }
+        Drop("GameServer link dropped: write error: " + ec.message());
+        return;
+    }
+    m_Runtime.SendTotal.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_WritingFrames = 0;
+    m_WriteActive = false;
+    if (m_Open && m_PendingFrames)
+        StartWrite();
+}

@@ -1,0 +1,161 @@
+#include "Platform/ZoneNetCore/NetCoreRuntime.h"
+
+#include "Platform/ZoneNetCore/GameServerLink.h"
+
+NetCoreRuntime& NetCoreRuntime::Instance() {
+    static NetCoreRuntime runtime;
+    return runtime;
+}
+
+NetCoreRuntime::~NetCoreRuntime() {
+    StopThreads();
+    CloseLink();
+    {
+        std::lock_guard<std::mutex> lock(m_LinkMutex);
+        m_Link.reset();
+    }
+    DrainQueues();
+}
+
+void NetCoreRuntime::DrainQueues() {
+    for (EnvelopeQueue* q : {&RecvQueue, &SystemQueue, &RelayQueue})
+        while (MMORPG::MMORPGPacket* p = q->Pop())
+            Pool.Free(p);
+}
+
+bool NetCoreRuntime::Connect(const std::string& ip, int port) {
+    auto link = std::make_shared<GameServerLink>(*this, m_Io);
+    if (!link->Open(ip, port))
+        return false;
+    std::shared_ptr<GameServerLink> old;
+    {
+        std::lock_guard<std::mutex> lock(m_LinkMutex);
+        old.swap(m_Link);
+        m_Link = link;
+    }
+    if (old)
+        old->Close();
+    return true;
+}
+
+void NetCoreRuntime::CloseLink() {
+    std::shared_ptr<GameServerLink> link;
+    {
+        std::lock_guard<std::mutex> lock(m_LinkMutex);
+        link = m_Link;
+    }
+    if (link)
+        link->Close();
+}
+
+bool NetCoreRuntime::IsConnected() {
+    std::lock_guard<std::mutex> lock(m_LinkMutex);
+    return m_Link && m_Link->IsOpen();
+}
+
+void NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
+                          int length) {
+    std::shared_ptr<GameServerLink> link;
+    {
+        std::lock_guard<std::mutex> lock(m_LinkMutex);
+        link = m_Link;
+    }
+    if (!link)
+        return;
+    Recorder.Record(true, head, sendFlag, static_cast<uint32_t>(length));
+    link->Send(head, sendFlag, data, static_cast<uint32_t>(length));
+}
+
+int NetCoreRuntime::SendQueueCount() {
+    std::lock_guard<std::mutex> lock(m_LinkMutex);
+    return m_Link ? m_Link->QueuedFrames() : 0;
+}
+
+void NetCoreRuntime::ResetStats() {
+    RecvTotal = 0;
+    SendTotal = 0;
+    ServerRate.Reset();
+    ClientRate.Reset();
+}
+
+void NetCoreRuntime::SetDisconnectCallback(NetDisconnectFunc func, void* context) {
+    std::lock_guard<std::mutex> lock(m_CallbackMutex);
+    m_DisconnectFunc = func;
+    m_DisconnectContext = context;
+}
+
+// The callback's answer (1000 while the server is closing) changes nothing here: the library never
+// reconnects by itself; the server connects again at its next Start.
+void NetCoreRuntime::NotifyDisconnect() {
+    NetDisconnectFunc func;
+    void* context;
+    {
+        std::lock_guard<std::mutex> lock(m_CallbackMutex);
+        func = m_DisconnectFunc;
+        context = m_DisconnectContext;
+    }
+    if (func)
+        func(context);
+}
+
+// Routes set on an incoming packet mean it is passing through this server: it goes back out as it
+// stands. A login, or a packet that names no player, is a system packet. Everything else is for a
+// player's queue; what names no pooled player comes back through ReturnPacket.
+void NetCoreRuntime::Deliver(MMORPG::MMORPGPacket* p) {
+    const MMORPG::tagMMORPGPacketHead& h = p->Head();
+    Recorder.Record(false, h, p->GetSendFlag(), static_cast<uint32_t>(p->Length()));
+    (h.Type == 1 ? ClientRate : ServerRate).Add();
+    if (h.RouteA || h.RouteB)
+        RelayQueue.Push(p);
+    else if (h.Type == 4 || h.PlayerIndex == MMORPG::NoPlayerIndex)
+        SystemQueue.Push(p);
+    else
+        RecvQueue.Push(p);
+}
+
+void NetCoreRuntime::StartThreads() {
+    std::lock_guard<std::mutex> lock(m_ThreadMutex);
+    if (m_Running)
+        return;
+    if (m_Io.stopped())
+        m_Io.restart();
+    m_Work.emplace(asio::make_work_guard(m_Io));
+    m_Threads.emplace_back([this] { m_Io.run(); });
+    m_Running = true;
+}
+
+void NetCoreRuntime::StopThreads() {
+    std::lock_guard<std::mutex> lock(m_ThreadMutex);
+    if (!m_Running)
+        return;
+    m_Work.reset();
+    m_Io.stop();
+    for (std::thread& t : m_Threads)
+        t.join();
+    m_Threads.clear();
+    m_Running = false;
+}
+
+NetRows NetCoreRuntime::ThreadRows() {
+    NetRows rows{{"Thread", "State", "Events"}};
+    rows.push_back({"NetWorker0", m_Running ? "Running" : "Stopped", std::to_string(HandledEvents.load())});
+    return rows;
+}
+
+void NetCoreRuntime::BindThreadView(NetRowsFunc func, void* context) {
+    std::lock_guard<std::mutex> lock(m_CallbackMutex);
+    m_ThreadViewFunc = func;
+    m_ThreadViewContext = context;
+}
+
+void NetCoreRuntime::RefreshThreadView() {
+    NetRowsFunc func;
+    void* context;
+    {
+        std::lock_guard<std::mutex> lock(m_CallbackMutex);
+        func = m_ThreadViewFunc;
+        context = m_ThreadViewContext;
+    }
+    if (func)
+        func(context, ThreadRows());
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include "Platform/Interfaces/INetCore.h"
+#include "Platform/ZoneNetCore/EnvelopeQueue.h"
+#include "Platform/ZoneNetCore/PacketPool.h"
+#include "Platform/ZoneNetCore/PacketRecorder.h"
+#include "Platform/ZoneNetCore/RateCounter.h"
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class GameServerLink;
+
+// Everything the library holds for the life of the process: the pool, the queues, the worker
+// threads and the current GameServer link.
+class NetCoreRuntime {
+public:
+    static NetCoreRuntime& Instance();
+    ~NetCoreRuntime();
+
+    // Declared first: destroyed last, after every queue has given its envelopes back.
+    PacketPool Pool;
+    EnvelopeQueue RecvQueue;
+    EnvelopeQueue SystemQueue;
+    EnvelopeQueue RelayQueue;
+    PacketRecorder Recorder;
+    RateCounter ServerRate;
+    RateCounter ClientRate;
+    std::atomic<int64_t> RecvTotal{0};
+    std::atomic<int64_t> SendTotal{0};
+    std::atomic<int> PlayerQueueTotal{0};
+    std::atomic<int64_t> HandledEvents{0};
+
+    bool Connect(const std::string& ip, int port);
+    void CloseLink();
+    bool IsConnected();
+    void Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data, int length);
+    int SendQueueCount();
+    void ResetStats();
+
+    void SetDisconnectCallback(NetDisconnectFunc func, void* context);
+    // On a worker thread, when the link drops.
+    void NotifyDisconnect();
+    // A received envelope into the relay, system or receive queue.
+    void Deliver(MMORPG::MMORPGPacket* packet);
+
+    void StartThreads();
+    void StopThreads();
+    bool IsRunning() const { return m_Running.load(); }
+    NetRows ThreadRows();
+    void BindThreadView(NetRowsFunc func, void* context);
+    void RefreshThreadView();
+
+private:
+    NetCoreRuntime() = default;
+    void DrainQueues();
+
+    asio::io_context m_Io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_Work;
+    std::vector<std::thread> m_Threads;
+    std::atomic<bool> m_Running{false};
+    std::mutex m_ThreadMutex;
+
+    std::mutex m_LinkMutex;
+    std::shared_ptr<GameServerLink> m_Link;
+
+    std::mutex m_CallbackMutex;
+    NetDisconnectFunc m_DisconnectFunc = nullptr;
+    void* m_DisconnectContext = nullptr;
+    NetRowsFunc m_ThreadViewFunc = nullptr;
+    void* m_ThreadViewContext = nullptr;
+};

@@ -1,0 +1,34 @@
+#pragma once
+#include "ShareDefine/Envelope/MMORPGPacket.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+// The library's envelopes. Freed envelopes are kept for reuse (most recently freed first) and
+// deleted only with the pool; Count is the number handed out and not yet back.
+class PacketPool {
+public:
+    PacketPool() = default;
+    ~PacketPool();
+    PacketPool(const PacketPool&) = delete;
+    PacketPool& operator=(const PacketPool&) = delete;
+
+    MMORPG::MMORPGPacket* Alloc();
+    // Refuses (with a log line) a local envelope and one that is already free.
+    void Free(MMORPG::MMORPGPacket* packet);
+    // An envelope handed in by the server: a heap one is taken over as it is, a local one is copied
+    // into a pool envelope (the local one keeps an empty payload).
+    MMORPG::MMORPGPacket* TakeOver(MMORPG::MMORPGPacket* packet);
+
+    int Count() const { return m_Count.load(std::memory_order_relaxed); }
+    int Peak() const { return m_Peak.load(std::memory_order_relaxed); }
+
+    enum : uint8_t { StateForeign = 0, StateInUse = 1, StateFree = 2 };
+
+private:
+    std::mutex m_Mutex;
+    std::vector<MMORPG::MMORPGPacket*> m_Free;
+    std::atomic<int> m_Count{0};
+    std::atomic<int> m_Peak{0};
+};

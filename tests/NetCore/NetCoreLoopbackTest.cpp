@@ -1,0 +1,337 @@
+#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "ShareDefine/NetBinding/ZoneNetCoreProxy.h"
+#include "tests/NetCore/LoopbackPeer.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using MMORPG::MMORPGPacket;
+using MMORPG::MMORPGPacket_Stack;
+
+namespace {
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+struct DisconnectProbe {
+    std::atomic<int> Calls{0};
+    std::atomic<bool> OnOtherThread{false};
+    std::thread::id Caller = std::this_thread::get_id();
+    static int OnDisconnect(void* context) {
+        auto* self = static_cast<DisconnectProbe*>(context);
+        self->OnOtherThread = std::this_thread::get_id() != self->Caller;
+        ++self->Calls;
+        return -1;
+    }
+};
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values)
+        s += static_cast<char>(v);
+    return s;
+}
+
+std::string Text(const MMORPGPacket& p) { return std::string(p.Data(), static_cast<size_t>(p.Length())); }
+
+class NetCoreLoopback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Process = GetGameServerProcess();
+        m_Proxy = m_Process->GetNetProxy();
+        m_Process->Init();
+        m_Process->SetDisconnectCallback(&DisconnectProbe::OnDisconnect, &m_Probe);
+        GetThreadManagerInterface()->StartThreads();
+        ASSERT_TRUE(m_Process->Connect("127.0.0.1", m_Peer.Port()));
+        ASSERT_TRUE(m_Peer.Accept());
+    }
+    void TearDown() override {
+        m_Process->Stop();
+        GetThreadManagerInterface()->StopThreads();
+        MMORPGPacket_Stack sink;
+        while (MMORPGPacket* p = m_Proxy->PopRecvPacket())
+            m_Proxy->FreePacket(p);
+        while (m_Proxy->PopSystemPacket(&sink) || m_Proxy->PopRelayPacket(&sink)) {
+        }
+        EXPECT_EQ(m_Proxy->GetPacketCount(), 0) << "an envelope was not given back";
+        FreeGameServerProcess();
+    }
+
+    LoopbackPeer m_Peer;
+    DisconnectProbe m_Probe;
+    IGameServerProcess* m_Process = nullptr;
+    IMapServerNetProxy* m_Proxy = nullptr;
+};
+} // namespace
+
+TEST_F(NetCoreLoopback, OutgoingFramesAreByteExact) {
+    m_Proxy->SendPacket(6, 9, 0x11223344, 0x0102, 2, "AB", 2);
+    m_Proxy->SendServerPacket("xyz", 3);
+    MMORPGPacket* p = AllocNetPacket();
+    p->SetSessionID(7);
+    p->SetPlayerIndex(5);
+    p->SetType(1);
+    p->SetSendFlag(1);
+    p->ReadData("\x01\x02", 2);
+    m_Proxy->SendPlayerPacket(p);
+    m_Proxy->SendPacket(0, 0, 0, 0xFFFF, 7, nullptr, 0);
+
+    std::string expected = Bytes({12, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 2, 1, 2, 9, 6, 0, 'A', 'B'}) +
+                           Bytes({13, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 'x', 'y', 'z'}) +
+                           Bytes({12, 0, 0, 0, 7, 0, 0, 0, 5, 0, 1, 0, 0, 1, 1, 2}) +
+                           Bytes({10, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 7, 0, 0, 0});
+    EXPECT_EQ(m_Peer.Read(expected.size()), expected);
+    EXPECT_TRUE(WaitFor([&] { return m_Process->GetSendTotal() == static_cast<int64_t>(expected.size()); }));
+    EXPECT_EQ(m_Process->GetSendQueueCount(), 0);
+}
+
+TEST_F(NetCoreLoopback, IncomingFramesAreSortedIntoTheirQueues) {
+    std::string client = Bytes({11, 0, 0, 0, 10, 0, 0, 0, 3, 0, 1, 0, 0, 0, 'Q'});
+    std::string login = Frame(0x55, 0xFFFF, 4, 0, 0, 0, "login");
+    std::string global = Frame(0, 0xFFFF, 6, 0, 0, 0, std::string("\x08\x07", 2));
+    std::string relay = Frame(0x66, 4, 2, 9, 6, 1, "relay");
+    std::string all = client + login + global + relay;
+    ASSERT_TRUE(m_Peer.Send(all));
+    ASSERT_TRUE(WaitFor([&] { return m_Process->GetRecvTotal() == static_cast<int64_t>(all.size()); }));
+    ASSERT_TRUE(WaitFor([&] { return m_Proxy->HasRelayPacket() == 1; }));
+
+    MMORPGPacket* recv = m_Proxy->PopRecvPacket();
+    ASSERT_NE(recv, nullptr);
+    EXPECT_EQ(recv->SessionID(), 10u);
+    EXPECT_EQ(recv->PlayerIndex(), 3);
+    EXPECT_EQ(recv->Type(), 1);
+    EXPECT_EQ(Text(*recv), "Q");
+    EXPECT_EQ(m_Proxy->PopRecvPacket(), nullptr);
+    m_Proxy->FreePacket(recv);
+
+    MMORPGPacket_Stack sys;
+    ASSERT_TRUE(m_Proxy->HasSystemPacket());
+    ASSERT_TRUE(m_Proxy->PopSystemPacket(&sys));
+    EXPECT_EQ(sys.Type(), 4);
+    EXPECT_EQ(sys.SessionID(), 0x55u);
+    EXPECT_EQ(Text(sys), "login");
+    ASSERT_TRUE(m_Proxy->PopSystemPacket(&sys));
+    EXPECT_EQ(sys.Type(), 6);
+    EXPECT_EQ(sys.PlayerIndex(), 0xFFFF);
+    EXPECT_EQ(Text(sys), std::string("\x08\x07", 2));
+    EXPECT_FALSE(m_Proxy->HasSystemPacket());
+
+    // A relayed packet goes back out with its own header, as the frame step does it.
+    MMORPGPacket_Stack rel;
+    ASSERT_TRUE(m_Proxy->PopRelayPacket(&rel));
+    EXPECT_EQ(m_Proxy->HasRelayPacket(), 0);
+    EXPECT_EQ(rel.GetRouteA(), 9);
+    EXPECT_EQ(rel.GetRouteB(), 6);
+    EXPECT_EQ(rel.GetSendFlag(), 1);
+    m_Proxy->SendPacket(rel.GetRouteB(), rel.GetRouteA(), rel.SessionID(), rel.PlayerIndex(), rel.Type(), rel.Data(),
+                        rel.Length());
+    std::string back = Frame(0x66, 4, 2, 9, 6, 0, "relay");
+    EXPECT_EQ(m_Peer.Read(back.size()), back);
+}
+
+TEST_F(NetCoreLoopback, ReturnedAndForwardedPacketsChangeQueues) {
+    ASSERT_TRUE(m_Peer.Send(Frame(1, 7, 3, 0, 0, 0, "bye") + Frame(2, 8, 1, 0, 0, 0, "hi")));
+    ASSERT_TRUE(WaitFor([&] { return m_Process->GetRecvQueueCount() == 2; }));
+    MMORPGPacket* logout = m_Proxy->PopRecvPacket();
+    ASSERT_NE(logout, nullptr);
+    // Names no pooled player: handed back, it becomes a system packet.
+    m_Proxy->ReturnPacket(logout);
+    MMORPGPacket_Stack sys;
+    ASSERT_TRUE(m_Proxy->PopSystemPacket(&sys));
+    EXPECT_EQ(sys.Type(), 3);
+    EXPECT_EQ(Text(sys), "bye");
+    // A system packet for a pooled player comes round through the receive queue.
+    m_Proxy->ForwardPlayerPacket(&sys);
+    MMORPGPacket* hi = m_Proxy->PopRecvPacket();
+    MMORPGPacket* fwd = m_Proxy->PopRecvPacket();
+    ASSERT_NE(hi, nullptr);
+    ASSERT_NE(fwd, nullptr);
+    EXPECT_EQ(Text(*fwd), "bye");
+    EXPECT_EQ(fwd->PlayerIndex(), 7);
+
+    IMMORPGPacketQueue* q = NewMMORPGPacketQueue();
+    q->Push(hi);
+    q->Push(fwd);
+    EXPECT_EQ(q->Count(), 2);
+    EXPECT_EQ(m_Proxy->GetRecvPacketCount(), 2);
+    MMORPGPacket_Stack local;
+    ASSERT_TRUE(q->Pop(&local));
+    EXPECT_EQ(Text(local), "hi");
+    EXPECT_EQ(local.SessionID(), 2u);
+    EXPECT_EQ(m_Proxy->GetRecvPacketCount(), 1);
+    FreeMMORPGPacketQueue(q); // still holds one: it goes back to the pool
+    EXPECT_EQ(m_Proxy->GetRecvPacketCount(), 0);
+}
+
+TEST_F(NetCoreLoopback, PoolCountsEnvelopesAndRefusesDoubleFree) {
+    int base = GetNetPacketCount();
+    MMORPGPacket* a = AllocNetPacket();
+    MMORPGPacket* b = AllocNetPacket();
+    EXPECT_EQ(GetNetPacketCount(), base + 2);
+    EXPECT_GE(GetNetPacketPeak(), base + 2);
+    a->SetRouteA(9);
+    a->ReadData("abc", 3);
+    FreeNetPacket(a);
+    {
+        LogCapture log;
+        FreeNetPacket(a);
+        MMORPGPacket_Stack local;
+        FreeNetPacket(&local);
+        EXPECT_EQ(log.Count("already free"), 1);
+        EXPECT_EQ(log.Count("refused a local envelope"), 1);
+    }
+    EXPECT_EQ(GetNetPacketCount(), base + 1);
+    // The reused envelope carries nothing of its last packet.
+    MMORPGPacket* c = AllocNetPacket();
+    EXPECT_EQ(c->GetRouteA(), 0);
+    EXPECT_EQ(c->Length(), 0);
+    FreeNetPacket(b);
+    FreeNetPacket(c);
+    EXPECT_EQ(GetNetPacketCount(), base);
+}
+
+TEST_F(NetCoreLoopback, PeerCloseCallsBackOnALibraryThreadAndReconnectWorks) {
+    LogCapture log;
+    m_Peer.CloseConnection();
+    ASSERT_TRUE(WaitFor([&] { return m_Probe.Calls == 1; }));
+    EXPECT_TRUE(m_Probe.OnOtherThread);
+    EXPECT_FALSE(m_Process->IsConnected());
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "GameServer link closed by peer"));
+
+    ASSERT_TRUE(m_Process->Connect("127.0.0.1", m_Peer.Port()));
+    ASSERT_TRUE(m_Peer.Accept());
+    EXPECT_TRUE(m_Process->IsConnected());
+    m_Proxy->SendServerPacket("x", 1);
+    EXPECT_EQ(m_Peer.Read(15), Frame(0, 0xFFFF, 0, 0, 0, 0, "x"));
+    ASSERT_TRUE(m_Peer.Send(Frame(0, 0xFFFF, 9, 0, 0, 0, "s")));
+    EXPECT_TRUE(WaitFor([&] { return m_Proxy->HasSystemPacket(); }));
+    // Our own Stop is not a lost link.
+    m_Process->Stop();
+    EXPECT_TRUE(m_Peer.WaitClosed());
+    EXPECT_EQ(m_Probe.Calls, 1);
+}
+
+TEST_F(NetCoreLoopback, BadFramesDropTheLink) {
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        std::string LogFragment;
+        bool PeerCloses;
+    };
+    const Case cases[] = {
+        {"count below the header", Bytes({9, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), "frame length 9 out of range",
+         false},
+        {"count over 16 MiB", Bytes({1, 0, 0, 1}), "frame length 16777217 out of range", false},
+        {"count of garbage", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 'j', 'u', 'n', 'k'}),
+         "frame length 4294967295 out of range", false},
+        {"truncated frame", Frame(1, 2, 1, 0, 0, 0, "payload").substr(0, 12), "truncated frame, 12 bytes left unread",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LogCapture log;
+        int calls = m_Probe.Calls;
+        // A good frame ahead of the bad one still arrives.
+        ASSERT_TRUE(m_Peer.Send(Frame(3, 0xFFFF, 9, 0, 0, 0, "ok") + c.Bytes));
+        if (c.PeerCloses)
+            m_Peer.CloseConnection();
+        ASSERT_TRUE(WaitFor([&] { return m_Probe.Calls == calls + 1; }));
+        EXPECT_EQ(log.Count(c.LogFragment), 1);
+        EXPECT_FALSE(m_Process->IsConnected());
+        if (!c.PeerCloses) {
+            EXPECT_TRUE(m_Peer.WaitClosed());
+        }
+        MMORPGPacket_Stack sys;
+        ASSERT_TRUE(m_Proxy->PopSystemPacket(&sys));
+        EXPECT_EQ(Text(sys), "ok");
+        EXPECT_FALSE(m_Proxy->HasSystemPacket());
+        EXPECT_EQ(m_Proxy->PopRecvPacket(), nullptr) << "no envelope of the bad frame may be left";
+        ASSERT_TRUE(m_Process->Connect("127.0.0.1", m_Peer.Port()));
+        ASSERT_TRUE(m_Peer.Accept());
+    }
+}
+
+TEST_F(NetCoreLoopback, LargestFrameArrivesWhole) {
+    std::string payload(16u * 1024u * 1024u - 10u, '\0');
+    for (size_t i = 0; i < payload.size(); i += 4096)
+        payload[i] = static_cast<char>(i / 4096);
+    ASSERT_TRUE(m_Peer.Send(Frame(1, 0xFFFF, 96, 0, 0, 0, payload)));
+    ASSERT_TRUE(WaitFor([&] { return m_Proxy->HasSystemPacket(); }, 10000));
+    MMORPGPacket_Stack sys;
+    ASSERT_TRUE(m_Proxy->PopSystemPacket(&sys));
+    EXPECT_EQ(sys.Length(), static_cast<int>(payload.size()));
+    EXPECT_TRUE(Text(sys) == payload);
+    EXPECT_TRUE(m_Process->IsConnected());
+}
+
+TEST_F(NetCoreLoopback, BadSendArgumentsAreRefusedBeforeTheWire) {
+    LogCapture log;
+    m_Proxy->SendPacket(0, 0, 1, 1, 1, "x", -1);
+    m_Proxy->SendServerPacket(nullptr, 4);
+    EXPECT_EQ(log.Count("SendPacket refused a payload of -1 bytes"), 1);
+    EXPECT_EQ(log.Count("SendServerPacket refused a payload of 4 bytes"), 1);
+    m_Proxy->SendServerPacket("ok", 2);
+    EXPECT_EQ(m_Peer.Read(16), Frame(0, 0xFFFF, 0, 0, 0, 0, "ok"));
+}
+
+namespace {
+struct RowsProbe {
+    NetRows Rows;
+    static void Take(void* context, const NetRows& rows) { static_cast<RowsProbe*>(context)->Rows = rows; }
+};
+} // namespace
+
+TEST_F(NetCoreLoopback, RecorderAndThreadViewsGiveRows) {
+    PackRecorder_AddRecorder("RouteServer", 3, 1);
+    m_Proxy->SendPacket(0, 0, 42, 1, 3, "\x01\x0c", 2);
+    m_Proxy->SendPacket(0, 0, 43, 1, 6, "zz", 2); // another kind: not recorded
+    ASSERT_TRUE(m_Peer.Send(Frame(44, 1, 3, 0, 0, 0, "")));
+    ASSERT_TRUE(WaitFor([&] { return m_Process->GetRecvQueueCount() == 1; }));
+    RowsProbe view;
+    PackRecorder_ShowForm(&RowsProbe::Take, &view);
+    ASSERT_EQ(view.Rows.size(), 3u);
+    EXPECT_EQ(view.Rows[0][1], "Recorder");
+    EXPECT_EQ(view.Rows[1][1], "RouteServer");
+    EXPECT_EQ(view.Rows[1][2], "Send");
+    EXPECT_EQ(view.Rows[1][3], "42");
+    EXPECT_EQ(view.Rows[1][9], "2");
+    EXPECT_EQ(view.Rows[2][2], "Recv");
+    EXPECT_EQ(view.Rows[2][3], "44");
+    PackRecorder_SetEnableAll(0);
+    m_Proxy->SendPacket(0, 0, 45, 1, 3, "x", 1);
+    PackRecorder_ShowForm(&RowsProbe::Take, &view);
+    EXPECT_EQ(view.Rows.size(), 3u);
+
+    IThreadManagerInterface* threads = GetThreadManagerInterface();
+    RowsProbe threadView;
+    threads->BindListView(&RowsProbe::Take, &threadView);
+    threads->RefreshListView();
+    ASSERT_EQ(threadView.Rows.size(), 2u);
+    EXPECT_EQ(threadView.Rows[1][1], "Running");
+    EXPECT_TRUE(threads->IsRunning());
+    threads->StopThreads();
+    EXPECT_FALSE(threads->IsRunning());
+    threads->RefreshListView();
+    EXPECT_EQ(threadView.Rows[1][1], "Stopped");
+    threads->BindListView(nullptr, nullptr);
+}
+
+TEST_F(NetCoreLoopback, NothingMovesWhileThreadsAreStopped) {
+    GetThreadManagerInterface()->StopThreads();
+    ASSERT_TRUE(m_Peer.Send(Frame(0, 0xFFFF, 9, 0, 0, 0, "late")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // proves an absence: nothing may arrive
+    EXPECT_FALSE(m_Proxy->HasSystemPacket());
+    GetThreadManagerInterface()->StartThreads();
+    EXPECT_TRUE(WaitFor([&] { return m_Proxy->HasSystemPacket(); }));
+}
