@@ -20,6 +20,12 @@ public:
     RecordIn(const char* data, int length, std::vector<HexMaskRange>* secrets = nullptr)
         : m_Data(data), m_Limit(length == 0 ? std::numeric_limits<int64_t>::max() : length),
           m_Secrets(secrets) {}
+    // A cursor whose length always bounds it, 0 included (prefix reads, dumps).
+    static RecordIn Within(const char* data, int length, std::vector<HexMaskRange>* secrets = nullptr) {
+        RecordIn in(data, 1, secrets);
+        in.m_Limit = length < 0 ? 0 : length;
+        return in;
+    }
 
     int Pos() const { return m_Pos; }
     const char* Here() const { return m_Data + m_Pos; }
@@ -125,6 +131,28 @@ private:
 template <class T> constexpr uint64_t FieldMax() { return std::numeric_limits<T>::max(); }
 template <class T> inline T ClampedCount(size_t actual) {
     return static_cast<T>(actual > FieldMax<T>() ? FieldMax<T>() : actual);
+}
+
+// Reads a block holding a uint32 count and that many records back to back (the items of a mail).
+// Each record is read within what is left of the block, never past it; the first one that does not
+// fit ends the reading with false, the records before it stay in out.
+template <class T> bool ReadCountedRecords(const std::string& block, std::vector<T>& out, int reserved = 0) {
+    const size_t size = block.size() < static_cast<size_t>(std::numeric_limits<int>::max())
+                            ? block.size()
+                            : static_cast<size_t>(std::numeric_limits<int>::max());
+    RecordIn in = RecordIn::Within(block.data(), static_cast<int>(size));
+    uint32_t count = 0;
+    if (!in.Int(count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        T record;
+        const int used = record.ReadFrom(in.Here(), in.Remaining(), reserved);
+        if (used == 0)
+            return false;
+        in.Skip(used);
+        out.push_back(std::move(record));
+    }
+    return true;
 }
 
 // The hex dump of a record's given bytes with its secrets hidden.
