@@ -1,0 +1,2 @@
+// A logging library without its Log_Free export.
+extern "C" void* GetLog() { return nullptr; }
