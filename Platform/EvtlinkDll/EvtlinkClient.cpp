@@ -4,6 +4,7 @@
 #include "Platform/FileSystem.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,14 @@
 
 namespace {
 constexpr int kConnectTimeoutMs = 3000;
+
+// "C:\\ServerLog" from the server's settings: a drive path lives under the data root.
+std::string LocalFolder(const std::string& folder) {
+    std::string path = ToUnixPath(folder);
+    if (path.size() >= 3 && isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '/')
+        return PathAppend(GetDataRoot(), path.substr(3));
+    return path;
+}
 
 void PutU32(std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -122,7 +131,7 @@ bool EvtlinkClient::Init(const std::string& logDir, const std::string& ip, int p
                          int heartInterval) {
     Deinit();
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_LogDir = ToUnixPath(logDir);
+    m_LogDir = LocalFolder(logDir);
     m_Ip = ip;
     m_Port = port;
     m_GroupId = static_cast<uint32_t>(groupId);

@@ -3,6 +3,7 @@
 #include "Platform/DateTime.h"
 #include "Platform/FileSystem.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -57,6 +58,14 @@ bool MakeFolderPrivate(const std::string& path) {
     return mkdir(p.c_str(), 0700) == 0 || (errno == EEXIST && PathIsDirectory(p));
 }
 
+// The server names its log folder as on Windows ("C:\\ServerLog\\"): a drive path lives under the data root.
+std::string LocalFolder(const char* folder) {
+    std::string path = ToUnixPath(folder);
+    if (path.size() >= 3 && isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '/')
+        return PathAppend(GetDataRoot(), path.substr(3));
+    return path;
+}
+
 thread_local bool t_InErrorHook = false;
 } // namespace
 
@@ -79,7 +88,7 @@ void CQuillogLogger::SetLogFile(const char* fileName) {
 void CQuillogLogger::SetLogDir(const char* folder, const char* subFolder) {
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (folder && *folder)
-        m_Folder = ToUnixPath(folder);
+        m_Folder = LocalFolder(folder);
     m_SubFolder = ToUnixPath(subFolder ? subFolder : "");
 }
 

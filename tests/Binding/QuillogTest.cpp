@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -179,4 +180,14 @@ TEST_F(QuillogTest, AnUnwritableFolderCountsFailuresInsteadOfFailingTheCaller) {
     EXPECT_EQ(m_Log->GetWriteFailureCounter(), 2);
     EXPECT_EQ(m_Log->GetFatalErrorCount(), 1);
     EXPECT_EQ(m_Log->GetLoggedFatalErrorCount(), 0);
+}
+
+TEST_F(QuillogTest, TheWindowsLogFolderLivesUnderTheDataRoot) {
+    setenv("MAPSERVER_ROOT", m_Dir.Path().c_str(), 1);
+    m_Log->SetLogDir("C:\\ServerLog\\", "Sub");
+    m_Log->Notice("under the root");
+    unsetenv("MAPSERVER_ROOT");
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(PathAppend(m_Dir.Path(), "ServerLog/Sub/MapA_1.txt"), text));
+    EXPECT_NE(text.find("\tNOTICE\tunder the root\n"), std::string::npos);
 }
