@@ -1,3 +1,4 @@
+#include "ShareDefine/Records/ScriptBuilt.h"
 #include "ShareDefine/Records/ServerToMap.h"
 #include "ShareDefine/Records/ServerToMapViews.h"
 #include "tests/Records/ByteWriter.h"
@@ -204,4 +205,18 @@ TEST(RecordCodec, SecretsAreHiddenInEveryDump) {
     cut.U8(9).U8(2).U8(0).U8(1).Text("a").U8(9).Text("secr");
     EXPECT_EQ(tagGMMergeQueryNewAccountResult::Dump(cut.Data(), cut.Size()),
               "09 02 00 01 61 09 ** ** ** ** ");
+}
+
+TEST(RecordCodec, ScriptBuiltPetPropertiesAreTolerantAndLogAsErrors) {
+    LogCapture log;
+    ByteWriter w;
+    w.U32(10).U32(20).U32(30).U32(static_cast<uint32_t>(-1)).U8(0x55);
+    tagIPY_PetBattleProp prop;
+    EXPECT_EQ(prop.ReadData(w.Data(), 15, 99), 0);
+    EXPECT_TRUE(log.Lines().empty());
+    ASSERT_EQ(prop.ReadData(w.Data(), 17, 99), 16);
+    EXPECT_EQ(+prop.CON, -1);
+    EXPECT_EQ(+prop.PHY, 30);
+    EXPECT_TRUE(log.Has(LogLevel::Error, ErrorLine("tagIPY_PetBattleProp", HexDump(w.Data(), 17))));
+    EXPECT_EQ(std::string(prop.GetBuffer(), 16), w.Bytes().substr(0, 16));
 }

@@ -1,9 +1,11 @@
-// Every record reader of the server, per-player, login and player families, and both server packet
-// parsers, over arbitrary bytes. The first byte picks the reader, the rest is the packet.
+// Every generated record reader and both server packet parsers over arbitrary bytes. The first byte
+// picks the reader (below 250 a record, 250 and 251 the parsers with and without bound handlers,
+// above them the login and mail-item helpers), the rest is the packet.
 #include "ShareDefine/Records/DBPlayer.h"
 #include "ShareDefine/Records/LoginRecords.h"
 #include "ShareDefine/Records/LoginRemap.h"
 #include "ShareDefine/Records/PlayerServer.h"
+#include "ShareDefine/Records/ScriptBuilt.h"
 #include "ShareDefine/Records/ServerPacketParse.h"
 #include "ShareDefine/Records/ServerToMap.h"
 #include "ShareDefine/Records/ServerToMapViews.h"
@@ -48,7 +50,8 @@ template <class R> void FuzzRecord(const char* data, int length) {
 using Reader = void (*)(const char*, int);
 #define READER(R) &FuzzRecord<R>,
 const Reader kReaders[] = {
-    SERVERTOMAP_RECORDS(READER) PLAYERSERVER_RECORDS(READER) LOGINREMAP_RECORDS(READER) DBPLAYER_RECORDS(READER)};
+    SERVERTOMAP_RECORDS(READER) PLAYERSERVER_RECORDS(READER) LOGINREMAP_RECORDS(READER) DBPLAYER_RECORDS(READER)
+        SCRIPTBUILT_RECORDS(READER)};
 #undef READER
 constexpr size_t kReaderCount = sizeof(kReaders) / sizeof(kReaders[0]);
 
@@ -93,11 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return 0;
     const char* data = reinterpret_cast<const char*>(bytes) + 1;
     const int length = static_cast<int>(size - 1);
-    const size_t pick = bytes[0];
-    if (pick < kReaderCount) {
-        kReaders[pick](data, length);
-    } else if (pick < kReaderCount + 2) {
-        FuzzParsers(data, length, pick == kReaderCount);
+    const unsigned pick = bytes[0];
+    if (pick < 250) {
+        kReaders[pick % kReaderCount](data, length);
+    } else if (pick < 252) {
+        FuzzParsers(data, length, pick == 250);
     } else {
         if (length == 0)
             return 0;
