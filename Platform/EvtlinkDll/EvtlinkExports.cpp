@@ -3,9 +3,10 @@
 #define EVTLINK_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+// Never destroyed at exit: the server's proxy may still release the link from its own destructor.
 EvtlinkClient& Client() {
-    static EvtlinkClient client;
-    return client;
+    static EvtlinkClient* client = new EvtlinkClient();
+    return *client;
 }
 } // namespace
 

@@ -3,9 +3,10 @@
 #define TICKWELL_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+// Never destroyed at exit: the world manager's destructor may still stop the timers.
 TickwellManager& Mgr() {
-    static TickwellManager mgr;
-    return mgr;
+    static TickwellManager* mgr = new TickwellManager();
+    return *mgr;
 }
 std::string Text(const char* s) { return s ? s : ""; }
 } // namespace

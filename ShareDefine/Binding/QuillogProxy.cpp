@@ -5,7 +5,6 @@
 #include "ShareDefine/Binding/LoggerLogSink.h"
 
 #include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -14,7 +13,8 @@ std::recursive_mutex g_Mutex;
 SharedLibrary g_Library;
 GetLogFn g_GetLog = nullptr;
 Log_FreeFn g_LogFree = nullptr;
-std::unique_ptr<CLoggerLogSink> g_Sink;
+// Never destroyed at exit: other objects' destructors may still write lines through it.
+CLoggerLogSink* g_Sink = nullptr;
 
 [[noreturn]] void FailStart(const std::string& text) {
     ShowMessageBox(MessageBoxKind::Error, "Error report", text);
@@ -38,8 +38,8 @@ ILogger* GetLog() {
     LoadQuillog();
     ILogger* logger = g_GetLog();
     if (!g_Sink) {
-        g_Sink = std::make_unique<CLoggerLogSink>(logger);
-        SetLogSink(g_Sink.get());
+        g_Sink = new CLoggerLogSink(logger);
+        SetLogSink(g_Sink);
     }
     return logger;
 }
@@ -47,8 +47,9 @@ ILogger* GetLog() {
 void Log_Free() {
     std::lock_guard<std::recursive_mutex> lock(g_Mutex);
     LoadQuillog();
-    if (g_Sink && GetLogSink() == g_Sink.get())
+    if (g_Sink && GetLogSink() == g_Sink)
         SetLogSink(nullptr);
-    g_Sink.reset();
+    delete g_Sink;
+    g_Sink = nullptr;
     g_LogFree();
 }

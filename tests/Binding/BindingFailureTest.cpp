@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -102,6 +103,8 @@ const FailureCase kCases[] = {
     {"EventShellUnreachable", "evtlink", "libEvtlinkDll.so", "libEvtlinkDll.so", 0,
      "[ERROR] EvtlinkDll Init Fail!! ReleaseDLL", "ready 0 0 send 0"},
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.Name; }
 
 class BindingFailure : public ::testing::TestWithParam<FailureCase> {};
 
