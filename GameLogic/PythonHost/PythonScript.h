@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One script file ever asked for, keyed by its lower-cased path.
@@ -69,6 +70,13 @@ public:
 
 protected:
     struct MethodTable;
+    struct ResolvedScript {
+        std::string Path; // with the extension FindScriptExt found
+        std::string Key;  // its module table key
+        uint32_t Generation = 0;
+    };
+
+    const ResolvedScript& ResolveScript(const std::string& file, ResolvedScript& scratch);
 
     bool Import(tagModuleDict* entry, const std::string& path, const std::string& moduleName);
     void SetCurrentFunction(PyObject* function);
@@ -96,4 +104,8 @@ protected:
     TextList m_TraceExclusions;
     TextList m_TraceLines;
     bool m_ScriptPathSet = false;
+    // Calls name their file the same way every time: the file-system look-up of the extension is
+    // remembered until the next load, when the script tree may have changed.
+    std::unordered_map<std::string, ResolvedScript> m_ResolvedScripts;
+    uint32_t m_LoadGeneration = 0;
 };

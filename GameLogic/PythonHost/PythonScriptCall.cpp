@@ -27,6 +27,7 @@ std::string WithExtension(const std::string& path, const std::string& ext) {
 
 bool CPythonScript::LoadFromFile(const std::string& path) {
     m_MessageCount = 0;
+    ++m_LoadGeneration;
     try {
         size_t slash = path.find_last_of('/');
         std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -107,10 +108,30 @@ void CPythonScript::SetCurrentFunction(PyObject* function) {
     Py_XSETREF(m_CurrentFunction, function);
 }
 
-PyObject* CPythonScript::CallFunction(const std::string& file, const std::string& function, PyObject* args) {
+const CPythonScript::ResolvedScript& CPythonScript::ResolveScript(const std::string& file, ResolvedScript& scratch) {
+    // Entries are never erased, so a reference stays valid through nested calls.
+    constexpr size_t kMaxRemembered = 4096;
+    auto found = m_ResolvedScripts.find(file);
+    if (found != m_ResolvedScripts.end() && found->second.Generation == m_LoadGeneration)
+        return found->second;
     std::string ext = FindScriptExt(file);
-    const std::string resolved = ext.empty() ? file : WithExtension(file, ext);
-    const std::string key = LowerAnsi(resolved);
+    scratch.Path = ext.empty() ? file : WithExtension(file, ext);
+    scratch.Key = LowerAnsi(scratch.Path);
+    scratch.Generation = m_LoadGeneration;
+    if (found != m_ResolvedScripts.end()) {
+        found->second = scratch;
+        return found->second;
+    }
+    if (m_ResolvedScripts.size() >= kMaxRemembered)
+        return scratch;
+    return m_ResolvedScripts.emplace(file, scratch).first->second;
+}
+
+PyObject* CPythonScript::CallFunction(const std::string& file, const std::string& function, PyObject* args) {
+    ResolvedScript scratch;
+    const ResolvedScript& script = ResolveScript(file, scratch);
+    const std::string& resolved = script.Path;
+    const std::string& key = script.Key;
     tagModuleDict* entry = m_Modules.Find(key);
     if (!entry) {
         LoadFromFile(resolved);

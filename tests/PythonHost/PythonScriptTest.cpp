@@ -147,6 +147,16 @@ TEST(PythonHost, AFailedImportAnswersCanNotFindFileUntilTheFileLoads) {
     EXPECT_EQ(CallLong(TestScript("PacketHandlers.py"), "Add", Py_BuildValue("(ii)", 3, 4)), 7);
 }
 
+TEST(PythonHost, AFileThatAppearsLaterIsFoundByItsBareName) {
+    CPythonScriptEx* host = TestHost();
+    const std::string bare = TestScript("Late");
+    EXPECT_EQ(host->CallFunction(bare, "Value", nullptr), nullptr);
+    EXPECT_EQ(host->GetMessages().back().rfind("[" + bare + "][#", 0), 0u);
+    WriteText(bare + ".py", "def Value():\n    return 3\n");
+    EXPECT_EQ(CallLong(bare, "Value", nullptr), 3);
+    EXPECT_EQ(CallLong(bare + ".py", "Value", nullptr), 3);
+}
+
 TEST(PythonHost, LoadingAgainReloadsAChangedFile) {
     CPythonScriptEx* host = TestHost();
     ScriptLogCapture log;
