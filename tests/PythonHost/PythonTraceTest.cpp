@@ -30,6 +30,9 @@ TEST(PythonTrace, TheAllEventsTraceWritesEventLinesAndSkipsExcludedFiles) {
     TextList seen;
     host->OnTraceLine = [&](const std::string& line) { seen.push_back(line); };
     host->AddTraceExclusion("sub/INNER.py");
+    // Imported first: an import's own events would push the lines looked for out of the 201 kept.
+    host->LoadFromFile(TestScript("Traced.py"));
+    host->LoadFromFile(TestScript("sub/Inner.py"));
     host->StartTrace();
     EXPECT_TRUE(host->GetTraceState());
     Call("Traced.py", "Outer");
