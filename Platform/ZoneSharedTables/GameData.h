@@ -1,0 +1,37 @@
+#pragma once
+#include "Platform/Interfaces/IGameData.h"
+#include "Platform/ZoneSharedTables/CurMapData.h"
+
+#include <vector>
+
+class IZoneSharedTables;
+
+// The game-data root: the tables of the data map this process serves.
+class GameData final : public IGameData {
+public:
+    explicit GameData(IZoneSharedTables& shared) : m_Shared(shared) {}
+
+    void Stop() override { m_Running = false; }
+    void SetSysData(const char* data, int length) override;
+    void Init() override;
+    void Start() override { m_Running = true; }
+    void SetDataVersion(uint32_t version) override { m_DataVersion = version; }
+    void SetMapID(uint32_t dataMapID) override;
+    int GetEffectRefreshCount() override { return static_cast<int>(m_Effects.size()); }
+    IPY_VornEffectRefreshData* GetEffectRefreshAt(int index) override;
+    IPY_VornMapInfo* GetMapInfo(uint32_t mapID) override;
+    IPY_VornCurMapData* GetCurMapData() override { return &m_CurMap; }
+
+    bool IsRunning() const { return m_Running; }
+    uint32_t DataVersion() const { return m_DataVersion; }
+
+private:
+    void SelectEffects();
+
+    IZoneSharedTables& m_Shared;
+    CurMapData m_CurMap;
+    uint32_t m_DataMapID = 0;
+    uint32_t m_DataVersion = 0;
+    bool m_Running = false;
+    std::vector<IPY_VornEffectRefreshData*> m_Effects;
+};
