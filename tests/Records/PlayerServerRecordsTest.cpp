@@ -1,4 +1,6 @@
+#include "ShareDefine/Records/MergeRecords.h"
 #include "ShareDefine/Records/PlayerServer.h"
+#include "ShareDefine/Records/ServerPacketParse.h"
 #include "ShareDefine/Records/ServerToMap.h"
 #include "tests/Records/ByteWriter.h"
 #include "tests/support/LogCapture.h"
@@ -127,9 +129,7 @@ TEST(PlayerServerRecords, MergeResultsBecomeServerPacketsWithTheirPasswordsHidde
     tagMPQueryRegisterResult result;
     ASSERT_EQ(result.ReadData(reinterpret_cast<const char*>(empty), 4), 4);
     tagGMMergeQueryNewAccountResult converted;
-    converted.Result = result.Result;
-    converted.SetAccount(result.Account);
-    converted.SetPwd(result.Pwd);
+    ToServerPacket(result, converted);
     ASSERT_EQ(converted.GetLength(), 5);
     EXPECT_EQ(std::string(converted.GetBuffer(), 5), std::string("\x09\x02\x01\x00\x00", 5));
 
@@ -139,11 +139,25 @@ TEST(PlayerServerRecords, MergeResultsBecomeServerPacketsWithTheirPasswordsHidde
     EXPECT_EQ(reg.ReadData(w.Data(), w.Size()), 0);
     EXPECT_TRUE(log.Has(LogLevel::Warning,
                         "Error in tagMPRegisterPlayerResult : 75 00 02 00 00 00 6E 6F 01 61 04 ** ** ** ** 00  "));
+    EXPECT_EQ(tagMPRegisterPlayerResult::Dump(w.Data(), w.Size()), "75 00 02 00 00 00 6E 6F 01 61 04 ** ** ** ** 00 ");
     ASSERT_EQ(reg.ReadData(w.Data(), w.Size() - 1), w.Size() - 1);
     tagGMMergeRegisterPlayerResult out;
-    out.Result = reg.Result;
-    out.SetErrorMsg(reg.ErrorMsg);
-    out.SetAccount(reg.Account);
-    out.SetPwd(reg.Pwd);
-    EXPECT_EQ(out.GetLength(), 9 + 2 + 1 + 4);
+    ToServerPacket(reg, out);
+    ASSERT_EQ(out.GetLength(), 9 + 2 + 1 + 4);
+    ByteWriter expected;
+    expected.U8(9).U8(1).U8(0).U32(2).Text("no").U8(1).Text("a").U8(4).Text("pass");
+    const std::string wire(out.GetBuffer(), 16);
+    EXPECT_EQ(wire, expected.Bytes());
+
+    // Handed to the dispatcher like any server packet; the scripts get it byte for byte.
+    struct Loader : IServerScriptPoster {
+        std::string Packet;
+        bool IsPacketRegistered(uint8_t cmd, uint8_t subCmd) override { return cmd == 9 && subCmd == 1; }
+        void PostPacketAsk(int, int, uint8_t, uint8_t, const std::string& packet) override { Packet = packet; }
+    } loader;
+    ServerToServerPacketParse parse;
+    parse.SetScriptPoster(&loader);
+    EXPECT_EQ(parse.OnRecvPacket(2, 0, wire.data(), 16), 1);
+    EXPECT_EQ(loader.Packet, wire);
+    EXPECT_EQ(ServerPacketDump(wire.data(), 16), "09 01 00 02 00 00 00 6E 6F 01 61 04 ** ** ** ** ");
 }
