@@ -1,0 +1,233 @@
+#include "GameLogic/Server/MapServerShell.h"
+
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/GameWorldUniverse.h"
+#include "GameLogic/GameWorld/Manager/WorldSharedData.h"
+#include "GameLogic/Server/CommandLine.h"
+#include "GameLogic/Server/ConsoleView.h"
+#include "GameLogic/Server/ServerExit.h"
+#include "GameLogic/Server/ServerVersion.h"
+#include "GameLogic/Server/StartupLibraries.h"
+#include "Platform/CallStack.h"
+#include "Platform/Clock.h"
+#include "Platform/Exception.h"
+#include "Platform/FileSystem.h"
+#include "Platform/MessageBox.h"
+#include "ShareDefine/ServerLog.h"
+#include "ShareDefine/TextHelpers.h"
+
+#include <cstdint>
+
+namespace {
+constexpr int kOldLogDays = 7;
+
+std::string BackupRoot() { return PathAppend(GetDataRoot(), "ServerRealTimeBackup/MapServer") + "/"; }
+} // namespace
+
+MapServerShell::MapServerShell(std::vector<std::string> params, IConsoleView& view)
+    : m_Params(std::move(params)), m_View(view) {}
+
+MapServerShell::~MapServerShell() = default;
+
+std::string MapServerShell::MainCaption() const {
+    GameWorldManager* manager = GetGameWorldUniverse()->GetCurGameWorldManager();
+    if (manager == nullptr)
+        return std::string();
+    return FormatText("%s %s (id:%d)(%s %s)", manager->GetMapDisplayName().c_str(), m_ProcessName.c_str(),
+                      manager->GetRealMapID(), BuildDate, BuildTime);
+}
+
+void MapServerShell::SetStartStopButtons(bool running) {
+    SetButtons(!running, running);
+}
+
+void MapServerShell::SetButtons(bool startEnabled, bool stopEnabled) {
+    m_StartEnabled = startEnabled;
+    m_StopEnabled = stopEnabled;
+    m_View.SetButtons(startEnabled, stopEnabled);
+}
+
+void MapServerShell::FormCreate() {
+    StartupLibraries::SetProfilingEnabled(true);
+    int probeExit = 0;
+    if (IsEurekaProbe(m_Params, IsCrashHandlerActive(), probeExit))
+        ExitServerProcess(probeExit);
+    if (!IsCrashHandlerActive()) {
+        ShowMessageBox(MessageBoxKind::Error, "", "EurekaLog not active!");
+        m_View.Terminate();
+        return;
+    }
+    if (m_Params.size() < 6) {
+        ShowMessageBox(MessageBoxKind::Information, "", "Start Me By MapManager Plz! :)");
+        return;
+    }
+
+    StartupLibraries::LoggerSetUp(StartupLibraries::IsDebugMarkerPresent(), "MapServerQT");
+    m_LoggerBound = true;
+    m_ExeDir = GetExecutableFolder() + "/";
+    m_ProcessName = m_Params[1];
+    m_MapName = MapNameFromProcessName(m_ProcessName);
+    std::string logFolder = StartupLibraries::LogFolder();
+    StartupLibraries::LoggerSetFolder(logFolder);
+    StartupLibraries::LoggerSetFile(m_ProcessName + ".txt");
+
+    if (!DEPCheck()) {
+        m_View.Terminate();
+        return;
+    }
+    if (!StartupLibraries::LoadSharedTables()) {
+        LogError("Load %s failed!", StartupLibraries::SharedTablesLibraryName());
+        m_View.Terminate();
+        return;
+    }
+    m_SharedTablesLoaded = true;
+    StartupLibraries::DeleteOldLogFiles(logFolder, kOldLogDays);
+
+    GameWorldUniverse* universe = GetGameWorldUniverse();
+    GameWorldManager* manager = universe->NewGameWorldManager();
+    universe->SetCurGameWorldManager(manager);
+
+    m_View.SetExecuteEnabled(StartupLibraries::IsDebugMarkerPresent());
+    LogNotice("VERSION_NO:%u, SERVER_DATA_VERSION_NO:%u, GAMESERVER_DATA_VERSION_NO:%u", kVersionNo, ServerDataVersionNo(),
+              GameServerDataVersionNo());
+    StartupLibraries::ScriptHostInit();
+    manager->SetMapServerState(0);
+    StartupLibraries::SetExeDir(m_ExeDir);
+    manager->SetServerVersion(ParamToInt(m_Params[2]));
+    manager->LoadMapList(m_ExeDir + "Map/MapID.txt", ParamToInt(m_Params[3]));
+    manager->SetServerName(m_MapName);
+    manager->LoadMap(m_ProcessName, m_ExeDir + "Map/");
+    m_View.SetCaption(MainCaption());
+    LogNotice("Map Init MapID = %d", manager->GetRealMapID());
+    StartupLibraries::LoggerAttachConsole(
+        [this](int channel, const std::string& text) { m_View.OnScriptMessage(channel, text); });
+    m_View.SetMapSize(WorldSharedData::GetCurrentMapWidth(), WorldSharedData::GetCurrentMapHeight());
+    StartupLibraries::PackRecorderSetEnableAll(0);
+
+    std::string backupRoot = BackupRoot();
+    if (!PathIsDirectory(backupRoot) && !ForceDirectories(backupRoot)) {
+        std::string text = FormatText("Create %s failed!", backupRoot.c_str());
+        LogError("%s", text.c_str());
+        ShowMessageBox(MessageBoxKind::Error, "", text);
+        m_View.Terminate();
+        return;
+    }
+    manager->GetGameLogic()->InitGameControlers(backupRoot + m_ProcessName);
+    SetStartStopButtons(false);
+
+    StartupLibraries::ScriptFiles scripts = StartupLibraries::ChooseScriptFiles(m_Params, m_ExeDir);
+    StartupLibraries::ScriptHostInit();
+    StartupLibraries::RegPythonInterface();
+    if (StartupLibraries::LoadTrackList(m_ExeDir + "TrackPyFile.txt") > 0)
+        StartupLibraries::EnableTrack(true);
+    StartupLibraries::LoadScriptConfigs(m_ExeDir, scripts.ClientConfig, scripts.ServerConfig, scripts.ScriptFolder);
+
+    m_SettingPath = m_ExeDir + "/MapServerSetting.txt";
+    if (!manager->GetConfig()->LoadFromFile(m_SettingPath) || !manager->GetConfig()->SelectConfig(m_ProcessName))
+        ExitAfterSettingsFailure();
+
+    manager->CreateMapServerData();
+    StartupLibraries::GameServerProcessInit();
+    manager->GetMapServerData()->SetWindowHandle(&m_View);
+    manager->GetGameLogic()->SetWindowHandle(&m_View);
+    manager->GetMapServerData()->UpdateManagerStatus(manager->GetMapServerState());
+    m_View.SetCaption(MainCaption());
+    m_Prepared = true;
+}
+
+void MapServerShell::ExitAfterSettingsFailure() {
+    StartupLibraries::LoggerFree();
+    ExitServerProcess(-1);
+}
+
+// No processor-protection switch or Windows uptime limit applies here; the checks keep their log
+// lines so the start-up reads as it always did.
+bool MapServerShell::DEPCheck() {
+    LogNotice("DEPCheck()");
+    return ServerRunTimeCheck();
+}
+
+bool MapServerShell::ServerRunTimeCheck() {
+    LogNotice("ServerRunTimeCheck()");
+    return true;
+}
+
+void MapServerShell::Start() {
+    GameWorldManager* manager = GetGameWorldManager();
+    if (manager->GetRealMapID() == 0) {
+        ShowMessageBox(MessageBoxKind::Error, "", "Map Not Inited, Server Can't Start!");
+        return;
+    }
+    StartupLibraries::PackRecorderAddRecorder("RouteServer", 3, 1);
+    CConfigEx* config = manager->GetConfig();
+    bool connected = false;
+    try {
+        manager->GetPlayerManager()->SetLoginMargin(StrToIntOrRaise(config->GetString("edtKeepPlayerCount", "5")));
+        LogNotice("Connecting Game Server...");
+        SetButtons(false, m_StopEnabled);
+        while (!connected && !m_View.IsClosing()) {
+            int port = StrToIntOrRaise(config->GetString("edt_port", "19001"));
+            std::string ip = config->GetString("edt_ip", "127.0.0.1");
+            connected = StartupLibraries::GameServerConnect(ip, port);
+            if (!connected) {
+                m_View.ProcessPendingEvents();
+                SleepMs(1);
+            }
+        }
+    } catch (const Exception& e) {
+        LogWarning("Config error:%s", e.Message.c_str());
+    }
+    if (!connected) {
+        // Nothing was started: the operator or the map manager may press Start again.
+        SetStartStopButtons(false);
+        return;
+    }
+    LogNotice("Connecting Game Server...OK!");
+    WorldMapRecord record;
+    if (!WorldSharedData::FindMapByID(manager->GetRealMapID(), record)) {
+        LogWarning("TMapServerMainFrm::btStartClick mapid = %d not found!", manager->GetRealMapID());
+        return;
+    }
+    manager->CreateGameWorlds(static_cast<int>(record.CopyCount));
+    LogNotice("Starting Threads...");
+    StartupLibraries::StartThreads();
+    LogNotice("Starting Threads...OK");
+    LogNotice("Refreshing GUI...");
+    SetStartStopButtons(true);
+    manager->SetMapServerState(1);
+    LogNotice("Refreshing GUI...OK");
+}
+
+void MapServerShell::Stop() {
+    LogNotice("GameServer Disconnect...");
+    StartupLibraries::GameServerStop();
+    LogNotice("Thread Stop...");
+    StartupLibraries::StopThreads();
+    SetStartStopButtons(false);
+    LogNotice("GameWorld DeInit...");
+    GetGameWorldManager()->GetGameLogic()->StopGameControlers();
+    LogNotice("Server Stop OK!");
+}
+
+bool MapServerShell::IdlePump() {
+    if (!m_Prepared || !StartupLibraries::ThreadsRunning()) {
+        SleepMs(1);
+        return true;
+    }
+    GameWorldManager* manager = GetGameWorldManager();
+    if (manager->GetGameLogic()->Process(-1) != 0)
+        SleepMs(1);
+    if (manager->GetCloseFlag())
+        m_View.Close();
+    return false;
+}
+
+void MapServerShell::FormDestroy() {
+    if (!m_LoggerBound)
+        return;
+    StartupLibraries::ReleaseTimerView();
+    if (m_SharedTablesLoaded)
+        StartupLibraries::ReleaseSharedTables();
+    StartupLibraries::LoggerFree();
+    m_LoggerBound = false;
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class IConsoleView;
+
+// The console's work without the console: the start-up run at the window's creation, Start,
+// Stop, the idle pump and the release at destruction. The window calls these and shows the result.
+class MapServerShell {
+public:
+    static constexpr const char* BuildDate = "Apr 24 2025";
+    static constexpr const char* BuildTime = "15:23:50";
+
+    // params[0] is the program, as in argv.
+    MapServerShell(std::vector<std::string> params, IConsoleView& view);
+    ~MapServerShell();
+    MapServerShell(const MapServerShell&) = delete;
+    MapServerShell& operator=(const MapServerShell&) = delete;
+
+    void FormCreate();
+    void Start();
+    void Stop();
+    // One pass of the idle handler; answers the done flag (true: wait for the next event).
+    bool IdlePump();
+    void FormDestroy();
+
+    bool IsStartEnabled() const { return m_StartEnabled; }
+    bool IsStopEnabled() const { return m_StopEnabled; }
+    // Start-up ran to its end (the window is ready for Start).
+    bool IsPrepared() const { return m_Prepared; }
+    const std::string& GetProcessName() const { return m_ProcessName; }
+    const std::string& GetMapName() const { return m_MapName; }
+    std::string MainCaption() const;
+
+private:
+    void SetStartStopButtons(bool running);
+    void SetButtons(bool startEnabled, bool stopEnabled);
+    bool DEPCheck();
+    bool ServerRunTimeCheck();
+    [[noreturn]] void ExitAfterSettingsFailure();
+
+    std::vector<std::string> m_Params;
+    IConsoleView& m_View;
+    std::string m_ProcessName;
+    std::string m_MapName;
+    std::string m_ExeDir;
+    std::string m_SettingPath;
+    bool m_StartEnabled = false;
+    bool m_StopEnabled = false;
+    bool m_Prepared = false;
+    bool m_LoggerBound = false;
+    bool m_SharedTablesLoaded = false;
+};
