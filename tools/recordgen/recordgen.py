@@ -685,7 +685,9 @@ def emit_views(family, viewed, records, src, prefix):
     c("} // namespace")
     c()
     for rec in viewed:
-        c(f"{rec.name}* Get{rec.name}() {{ return &s_{rec.name}; }}")
+        c(f"{rec.name}* Get{rec.name}() {{")
+        c(f"    return &s_{rec.name};")
+        c("}")
     c()
     for rec in viewed:
         v = view_name(rec)
@@ -700,7 +702,7 @@ def emit_views(family, viewed, records, src, prefix):
             elif f.kind == "double":
                 c(f"    return {inst};")
             elif f.kind == "chars":
-                c(f"    return UpToZero({inst}, sizeof({inst}));")
+                c(f"    return UpToZero({inst}, sizeof({rec.name}::{f.name}));")
             elif f.kind in ("text", "bytes"):
                 if f.getter == "zero":
                     c(f"    return UpToZero({inst}.data(), {inst}.size());")
