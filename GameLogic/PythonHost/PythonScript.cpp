@@ -150,6 +150,8 @@ void CPythonScript::AddMessage(const std::string& label, const std::string& text
 }
 
 std::string CPythonScript::GetErrorText() {
+    if (!m_Ready)
+        return "NoError Or Unknown";
     PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
     PyErr_Fetch(&type, &value, &traceback);
     if (!type) {
@@ -209,6 +211,10 @@ void CPythonScript::AddMethod(const char* name, PyCFunction function, const char
 }
 
 bool CPythonScript::InitModule(const char* name) {
+    if (!m_Ready) {
+        AddMessage("SysNameSpace", "python init can't find module!", true);
+        return false;
+    }
     MethodTable& table = *m_CurrentTable;
     table.Methods.push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
     table.Name = name ? name : "";

@@ -28,6 +28,10 @@ std::string WithExtension(const std::string& path, const std::string& ext) {
 bool CPythonScript::LoadFromFile(const std::string& path) {
     m_MessageCount = 0;
     ++m_LoadGeneration;
+    if (!m_Ready) {
+        AddMessage(path, "python init fail!", true);
+        return false;
+    }
     try {
         size_t slash = path.find_last_of('/');
         std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -128,6 +132,10 @@ const CPythonScript::ResolvedScript& CPythonScript::ResolveScript(const std::str
 }
 
 PyObject* CPythonScript::CallFunction(const std::string& file, const std::string& function, PyObject* args) {
+    if (!m_Ready) {
+        AddMessage(file, "python init fail!", true);
+        return nullptr;
+    }
     ResolvedScript scratch;
     const ResolvedScript& script = ResolveScript(file, scratch);
     const std::string& resolved = script.Path;
@@ -181,11 +189,16 @@ PyObject* CPythonScript::CallFunction(const std::string& file, const std::string
 PyObject* CPythonScript::CallFunctionAndRelease(const std::string& file, const std::string& function,
                                                 PyObject* args) {
     PyObject* result = CallFunction(file, function, args);
-    Py_XDECREF(args);
+    if (m_Ready)
+        Py_XDECREF(args);
     return result;
 }
 
 bool CPythonScript::RunString(const std::string& text) {
+    if (!m_Ready) {
+        AddMessage("Custom String", "python init fail!", true);
+        return false;
+    }
     std::string program;
     program.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i)

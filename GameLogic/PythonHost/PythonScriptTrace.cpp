@@ -14,10 +14,14 @@ const char* EventName(int what) {
 } // namespace
 
 void CPythonScript::InstallTraceHook(PyObject* traceFunction) {
-    PyEval_SetTrace(&CPythonScript::TraceCallback, traceFunction);
+    if (m_Ready)
+        PyEval_SetTrace(&CPythonScript::TraceCallback, traceFunction);
 }
 
-void CPythonScript::RemoveTraceHook() { PyEval_SetTrace(nullptr, nullptr); }
+void CPythonScript::RemoveTraceHook() {
+    if (m_Ready)
+        PyEval_SetTrace(nullptr, nullptr);
+}
 
 int CPythonScript::TraceCallback(PyObject* traceFunction, PyFrameObject* frame, int what, PyObject* arg) {
     CPythonScript* host = Current();
@@ -92,6 +96,8 @@ void CPythonScript::AddTraceOutput(const std::string& line) {
 }
 
 void CPythonScript::SetTrace(const std::string& file, const std::string& function) {
+    if (!m_Ready)
+        return;
     tagModuleDict* entry = FindModuleDict(file);
     if (!entry) {
         LoadFromFile(file);

@@ -67,14 +67,10 @@ private:
     AList<tagIniScript> m_ScriptList{false, 10};
     AIndexListPro<std::string, tagIniScript> m_ClassIndex{false};
     TextList m_ReloadList;
-    int32_t m_PlayerCount = 0;
-    int32_t m_NPCCount = 0;
-    int32_t m_MapItemCount = 0;
     std::string m_ConfigFile;
     std::string m_ScriptFolder;
     bool m_IsReloadPending = false;
     bool m_IsLoaded = false;
-    bool m_ContinueRunOnError = false;
 
     CThreadQueue<tagScriptAsk> m_PlayerInputQueue;
     CThreadQueue<tagScriptAsk> m_PlayerBackgroundQueue;
