@@ -56,17 +56,17 @@ bool CPyDictObj::Contains(const std::string& key) const {
 }
 
 CPyObj CPyDictObj::operator[](const std::string& key) const {
-    const std::string missing =
-        FormatText("CPyDictObj::operator[] exception [can't find \"%s\" In Dict(%s)]", key.c_str(), TypeName());
-    if (!Contains(key))
-        throw Exception(missing);
-    PyObject* keyObject = MakePyText(key);
-    PyObject* value = keyObject ? PyDict_GetItemWithError(m_Object, keyObject) : nullptr; // borrowed
-    Py_XDECREF(keyObject);
-    if (!value) {
-        PyErr_Clear();
-        throw Exception(missing);
+    PyObject* value = nullptr; // borrowed
+    if (Contains(key)) {
+        PyObject* keyObject = MakePyText(key);
+        value = keyObject ? PyDict_GetItemWithError(m_Object, keyObject) : nullptr;
+        Py_XDECREF(keyObject);
+        if (!value)
+            PyErr_Clear();
     }
+    if (!value)
+        throw Exception(FormatText("CPyDictObj::operator[] exception [can't find \"%s\" In Dict(%s)]", key.c_str(),
+                                   TypeName()));
     return CPyObj(value);
 }
 
