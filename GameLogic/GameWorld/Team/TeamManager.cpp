@@ -1,0 +1,30 @@
+#include "GameLogic/GameWorld/Team/TeamManager.h"
+
+#include "GameLogic/GameWorld/Team/Team.h"
+#include "GameLogic/GameWorld/World/SightPeers.h"
+#include "ShareDefine/ServerLog.h"
+
+Team* TeamManager::CreateTeam(uint32_t teamID) {
+    if (Team* team = m_Teams.Find(teamID))
+        return team;
+    auto* team = new Team;
+    team->SetTeamID(teamID);
+    if (!m_Teams.AddEx(teamID, team)) {
+        delete team;
+        LogWarning("TeamManager::CreateTeam duplicate teamID = %d", static_cast<int>(teamID));
+        return nullptr;
+    }
+    return team;
+}
+
+void TeamManager::DeleteTeam(uint32_t teamID) {
+    LogNotice("delete team : %d", static_cast<int>(teamID));
+    Team* team = m_Teams.Find(teamID);
+    if (!team)
+        return;
+    for (int i = 0; i < team->GetMemberCount(); ++i)
+        if (IPlayerObj* member = team->GetMember(i))
+            member->SetTeam(nullptr);
+    if (!m_Teams.Delete(teamID))
+        LogWarning("TeamManager::DeleteTeam teamID = %d failed!", static_cast<int>(teamID));
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include "GameLogic/GameWorld/World/CGameMapObj.h"
+#include "GameLogic/GameWorld/World/IGridMapData.h"
+
+#include <cstdint>
+#include <vector>
+
+class GameObj;
+
+// The spatial index of one world copy: a cell per tile and a cell per 4 x 4-tile zone. Geometry and
+// every position test come from the current map data.
+class CGameMap {
+public:
+    static constexpr int ZoneSize = 4; // tiles per zone side
+    using TMapZoneArray = std::vector<std::vector<CGameMapObj>>;
+
+    CGameMap() = default;
+    CGameMap(const CGameMap&) = delete;
+    CGameMap& operator=(const CGameMap&) = delete;
+
+    // Sizes both grids from the current map data; called once.
+    void Init();
+    CGameMapObj* GetPosObj(int x, int y);
+    CGameMapObj* GetZoneObj(int zoneX, int zoneY);
+    // -1 (off the map) stays -1; it must not fall into zone 0.
+    static int GetZonePosX(int x) { return x == -1 ? -1 : x / ZoneSize; }
+    static int GetZonePosY(int y) { return y == -1 ? -1 : y / ZoneSize; }
+
+    void MoveObj(GameObj* obj, int oldX, int oldY, int newX, int newY);
+    void DeleteObj(GameObj* obj);
+
+    void InitEffectRefresh();
+    void AddEffectRefresh(IGridEffectRefresh* effect);
+
+    void SetGameWorldIndex(int index) { m_GameWorldIndex = index; }
+    int GetGameWorldIndex() const { return m_GameWorldIndex; }
+    int GetMemSize() const;
+    int GetCellColumnCount() const { return static_cast<int>(m_Cells.size()); }
+    int GetCellRowCount() const { return m_Cells.empty() ? 0 : static_cast<int>(m_Cells[0].size()); }
+    int GetZoneColumnCount() const { return static_cast<int>(m_Zones.size()); }
+    int GetZoneRowCount() const { return m_Zones.empty() ? 0 : static_cast<int>(m_Zones[0].size()); }
+
+    // Forwarded unchanged to the current map data.
+    bool IsValidPos(int x, int y);
+    bool CanMove(int x, int y);
+    bool CanLineTo(int a, int b, int c, int d);
+    bool CanJump(uint32_t a, uint32_t b, int c);
+    bool CanJumpTo(int a, int b, int c, int d, int e);
+    GridPoint GetExtendPos(int a, int b, int c, int d, int e, int f);
+    GridPoint LineNearToPos(int a, int b, int c, int d, int e);
+    int GetWidth();
+    int GetHeight();
+
+    // Clamped into the map.
+    int ClampMapPosX(int x);
+    int ClampMapPosY(int y);
+
+private:
+    TMapZoneArray m_Cells;
+    TMapZoneArray m_Zones;
+    int32_t m_GameWorldIndex = 0;
+};

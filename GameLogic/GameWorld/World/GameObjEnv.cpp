@@ -1,0 +1,68 @@
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
+
+#include "ShareDefine/ServerLog.h"
+#include "ShareDefine/TextHelpers.h"
+
+#include <cstdarg>
+
+namespace {
+class NoEnv final : public IGameObjEnv {
+public:
+    bool GetInitOK() override { return false; }
+    IGridMapData* GetMapData() override { return nullptr; }
+    CConfigEx* GetConfig() override { return nullptr; }
+    IPlayerObj* FindPlayerByIndex(int) override { return nullptr; }
+    bool IsDebugMarkerPresent() override { return false; }
+    void OnNPCAppearWarn(uint32_t, int) override {}
+};
+
+NoEnv g_NoEnv;
+IGameObjEnv* g_Env = &g_NoEnv;
+
+uint32_t g_Serial = 0;
+int g_Live = 0;
+int g_Peak = 0;
+
+void ObjLog(LogLevel level, int index, int id, const char* format, va_list args) {
+    std::string text = FormatTextList(format, args);
+    LogLine(level, FormatText("0x%x\t%d\t%s", static_cast<unsigned>(index), id, text.c_str()));
+}
+} // namespace
+
+void SetGameObjEnv(IGameObjEnv* env) {
+    g_Env = env ? env : &g_NoEnv;
+}
+IGameObjEnv& GetGameObjEnv() {
+    return *g_Env;
+}
+
+uint32_t GameObjCounters::NextSerial() {
+    return ++g_Serial;
+}
+uint32_t GameObjCounters::GetSerial() {
+    return g_Serial;
+}
+void GameObjCounters::OnCreate() {
+    if (++g_Live > g_Peak)
+        g_Peak = g_Live;
+}
+void GameObjCounters::OnDestroy() {
+    --g_Live;
+}
+int GameObjCounters::GetLiveCount() {
+    return g_Live;
+}
+int GameObjCounters::GetPeakCount() {
+    return g_Peak;
+}
+
+#define OBJ_LOG_FN(Name, Level)                                                                              \
+    void Name(int index, int id, const char* format, ...) {                                                  \
+        va_list args;                                                                                        \
+        va_start(args, format);                                                                              \
+        ObjLog(Level, index, id, format, args);                                                              \
+        va_end(args);                                                                                        \
+    }
+OBJ_LOG_FN(ObjLogNotice, LogLevel::Notice)
+OBJ_LOG_FN(ObjLogWarning, LogLevel::Warning)
+OBJ_LOG_FN(ObjLogError, LogLevel::Error)

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+class CConfigEx;
+class IGridMapData;
+class IPlayerObj;
+
+// The process around the game objects: what the world manager, the player pool, the settings and
+// the script host provide. Installed once by the world manager; tests install their own.
+class IGameObjEnv {
+public:
+    virtual ~IGameObjEnv() = default;
+    virtual bool GetInitOK() = 0;
+    virtual IGridMapData* GetMapData() = 0;
+    virtual CConfigEx* GetConfig() = 0; // null: every setting takes its default
+    virtual IPlayerObj* FindPlayerByIndex(int index) = 0;
+    virtual bool IsDebugMarkerPresent() = 0;
+    // The script event "NPCAppearWarn" (tick, NPC id).
+    virtual void OnNPCAppearWarn(uint32_t tick, int npcID) = 0;
+};
+
+// Without an installed environment start-up has not finished, there is no map and no player.
+void SetGameObjEnv(IGameObjEnv* env);
+IGameObjEnv& GetGameObjEnv();
+
+// The world manager's object counters: the serial that gives every object its unique id, and the
+// live objects with their peak.
+struct GameObjCounters {
+    static uint32_t NextSerial();
+    static void OnCreate();
+    static void OnDestroy();
+    static int GetLiveCount();
+    static int GetPeakCount();
+    static uint32_t GetSerial();
+};
+
+// Lines about one game object: "0x%x\t%d\t%s" with its pool index, its id and the text.
+void ObjLogNotice(int index, int id, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void ObjLogWarning(int index, int id, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void ObjLogError(int index, int id, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -1,0 +1,440 @@
+// The sight lists: scans of the grid around an object, the admission rules, and the comparison
+// of one refresh with the one before that tells a viewing player what appeared, moved and left.
+#include "GameLogic/GameWorld/World/CGameMap.h"
+#include "GameLogic/GameWorld/World/GameObj.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "GameLogic/GameWorld/World/GameObjTypes.h"
+#include "GameLogic/GameWorld/World/IWorldCopy.h"
+#include "GameLogic/GameWorld/World/SightPeers.h"
+#include "ShareDefine/ConfigEx.h"
+#include "ShareDefine/ServerLog.h"
+#include "ShareDefine/Utility.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+bool ReadSettingBool(const char* key) {
+    CConfigEx* config = GetGameObjEnv().GetConfig();
+    return config ? config->GetBool(key, false) : false;
+}
+
+int ReadSettingInt(const char* key) {
+    CConfigEx* config = GetGameObjEnv().GetConfig();
+    return config ? config->GetInt2(key, 0) : 0;
+}
+
+bool IsPlayer(GameObj* obj) {
+    return obj->GetGameObjType() == gotPlayer;
+}
+
+// Beyond the sight radius of the scan centre, or at a position no map can have.
+bool OutOfVision(GameObj* centre, GameObj* obj) {
+    int cx = centre->GetPosX();
+    int cy = centre->GetPosY();
+    int ox = obj->GetPosX();
+    int oy = obj->GetPosY();
+    if (cx >= 65535 || cy >= 65535 || ox >= 65535 || oy >= 65535)
+        return true;
+    return PointDistanceF(cx, cy, ox, oy) > static_cast<float>(centre->GetSight());
+}
+
+int Clamp(int64_t value, int size) {
+    int64_t last = size - 1;
+    return static_cast<int>(value < 0 ? 0 : (value > last ? last : value));
+}
+
+// Scratch of the refresh in progress: refreshes run on the game thread and are never re-entered.
+struct RefreshScratch {
+    std::unordered_set<uint32_t> Admitted; // UIDs added to the list being filled
+    std::vector<tagInSightObj*> Old, New;
+};
+RefreshScratch& Scratch() {
+    static RefreshScratch scratch;
+    return scratch;
+}
+} // namespace
+
+struct GameObj::ScanState {
+    bool VisionFix = false;
+    int ViewListMax = 0;
+    std::unordered_set<uint32_t>& Admitted;
+};
+
+void GameObj::RefreshView() {
+    if (ReadSettingBool("cbNewViewRefresh"))
+        RefreshView_set();
+    else
+        RefreshView_org();
+}
+
+void GameObj::ClearSight() {
+    if (IsPlayer(this) && GetGameObjEnv().FindPlayerByIndex(GetIndex()))
+        ReleaseWatchers();
+    m_CurSight->Clear();
+    m_PlayersAdmitted = 0;
+}
+
+// This player stops watching what its current list holds.
+void GameObj::ReleaseWatchers() {
+    int id = GetID();
+    for (int i = 0; i < m_CurSight->Count(); ++i) {
+        GameObj* obj = m_CurSight->GetAt(i)->Obj;
+        if (!IsPlayer(obj))
+            obj->GetWatchers().Delete(static_cast<uint32_t>(id));
+    }
+}
+
+void GameObj::ScanAround(GameObj* centre, bool spread, ScanKind kind, ScanState& state) {
+    if (!centre->GetViewRefreshEnabled() || centre->GetSight() == 0)
+        return;
+    if (spread)
+        SpreadScan(centre, kind, state);
+    else
+        ZoneScan(centre, kind, state);
+}
+
+// Tile by tile in a square spiral from the centre outwards, so a player limit keeps the nearest.
+void GameObj::SpreadScan(GameObj* centre, ScanKind kind, ScanState& state) {
+    IWorldCopy* world = GetCurrentGameWorld();
+    CGameMap* map = world ? world->GetGameMap() : nullptr;
+    if (!map)
+        return;
+    state.ViewListMax = ReadSettingInt("edtViewListMax");
+    state.VisionFix = ReadSettingBool("chkVisionFix");
+    int x = map->ClampMapPosX(centre->GetPosX());
+    int y = map->ClampMapPosY(centre->GetPosY());
+    auto visit = [&]() { ScanCell(map->GetPosObj(x, y), centre, x, y, true, kind, state); };
+    visit();
+    int64_t side = 2 * static_cast<int64_t>(centre->GetSight()) + 1;
+    int64_t remaining = side * side - 1;
+    int64_t step = 1;
+    auto walk = [&](int dx, int dy) {
+        for (int64_t i = 0; i < step && remaining > 0; ++i, --remaining) {
+            x += dx;
+            y += dy;
+            visit();
+        }
+    };
+    while (remaining > 0) {
+        walk(1, 0);
+        walk(0, 1);
+        ++step;
+        walk(-1, 0);
+        walk(0, -1);
+        ++step;
+    }
+}
+
+// Whole 4 x 4 zones: without the vision fix it admits up to 3 tiles beyond the radius.
+void GameObj::ZoneScan(GameObj* centre, ScanKind kind, ScanState& state) {
+    IWorldCopy* world = GetCurrentGameWorld();
+    CGameMap* map = world ? world->GetGameMap() : nullptr;
+    if (!map)
+        return;
+    state.VisionFix = ReadSettingBool("chkVisionFix");
+    int64_t r = centre->GetSight();
+    int width = map->GetWidth();
+    int height = map->GetHeight();
+    int zx0 = CGameMap::GetZonePosX(Clamp(centre->GetPosX() - r, width));
+    int zy0 = CGameMap::GetZonePosY(Clamp(centre->GetPosY() - r, height));
+    int zx1 = CGameMap::GetZonePosX(Clamp(centre->GetPosX() + r, width));
+    int zy1 = CGameMap::GetZonePosY(Clamp(centre->GetPosY() + r, height));
+    for (int zx = zx0; zx <= zx1; ++zx)
+        for (int zy = zy0; zy <= zy1; ++zy)
+            ScanCell(map->GetZoneObj(zx, zy), centre, zx, zy, false, kind, state);
+}
+
+void GameObj::ScanCell(CGameMapObj* cell, GameObj* centre, int cellX, int cellY, bool spread, ScanKind kind,
+                       ScanState& state) {
+    if (!cell)
+        return;
+    for (int i = 0; i < cell->GetObjCount(); ++i) {
+        GameObj* obj = cell->GetObjByIndex(i);
+        if (state.VisionFix && OutOfVision(centre, obj))
+            continue;
+        if (CanAdmit(obj, kind, state))
+            AddToSight(obj, spread, cellX, cellY, i, state);
+    }
+}
+
+bool GameObj::CanAdmit(GameObj* obj, ScanKind kind, ScanState& state) {
+    if (!obj || obj == this)
+        return false;
+    int type = obj->GetGameObjType();
+    bool viewerIsPlayer = IsPlayer(this);
+    if (!obj->GetVisible() && type != gotPlayer)
+        return false;
+    if (type == gotItem && (!viewerIsPlayer || GetViewKind() == ViewKindNarrow))
+        return false;
+    if (kind == ScanKind::OrgZone && GetSightLevel() != obj->GetSightLevel() && GetSightLevel() != 1 &&
+        obj->GetSightLevel() != 1)
+        return false;
+    IWorldCopy* world = GetCurrentGameWorld();
+    if (type == gotNPC) {
+        if (!world) {
+            if (kind == ScanKind::OrgSpread)
+                LogError("Spread_CheckAddObjToSight!curGameWorld is null!");
+            else if (kind == ScanKind::OrgZone)
+                LogError("CheckAddObjToSight!curGameWorld is null!");
+            return false;
+        }
+        INPCObj* npc = world->FindNPCByIndex(obj->GetIndex());
+        if (!npc)
+            return false;
+        int npcKind = npc->GetGameNPCObjType();
+        if (GetViewKind() == ViewKindNarrow && npcKind == gnotNormal)
+            return false;
+        bool viewerIsNPC = GetGameObjType() == gotNPC;
+        if (viewerIsNPC && npc->GetType() == 0)
+            return false;
+        if (viewerIsNPC && npcKind == gnotPet && kind == ScanKind::OrgZone)
+            return false;
+    }
+    if (obj->IsEmpty())
+        return false;
+    if (type == gotNPC && !obj->IsAlive()) {
+        if (kind != ScanKind::Set && GetGameObjEnv().IsDebugMarkerPresent())
+            LogWarning(kind == ScanKind::OrgSpread
+                           ? "GameObj::Spread_CheckAddObjToSight target->GetVisible()==%d"
+                           : "GameObj::CheckAddObjToSight target->GetVisible()==%d",
+                       obj->GetVisible());
+        return false;
+    }
+    if (obj->GetViewKind() == ViewKindOwnerOnly && world) {
+        ISummonObj* summon = world->FindSummonNPCByID(obj->GetID());
+        if (summon && summon->GetOwner() != this)
+            return false;
+    }
+    // The list being filled holds exactly what this refresh admitted.
+    return state.Admitted.count(obj->GetUID()) == 0;
+}
+
+void GameObj::AddToSight(GameObj* obj, bool spread, int cellX, int cellY, int cellIndex, ScanState& state) {
+    bool objIsPlayer = IsPlayer(obj);
+    if (objIsPlayer && spread) {
+        if (m_PlayersAdmitted >= state.ViewListMax)
+            return;
+        ++m_PlayersAdmitted;
+    }
+    auto* entry = new tagInSightObj;
+    entry->Init(obj);
+    if (m_IsDefVisible)
+        entry->Shown = 1;
+    entry->ScanX = static_cast<int16_t>(cellX);
+    entry->ScanY = static_cast<int16_t>(cellY);
+    entry->ScanIndex = static_cast<int16_t>(cellIndex);
+    m_CurSight->Append(obj->GetUID(), entry);
+    state.Admitted.insert(obj->GetUID());
+    if (IsPlayer(this) && !objIsPlayer)
+        if (IPlayerObj* self = GetGameObjEnv().FindPlayerByIndex(GetIndex()))
+            obj->GetWatchers().AddEx(static_cast<uint32_t>(GetID()), self);
+}
+
+void GameObj::RefreshView_org() {
+    if (!m_ViewRefreshEnabled || GetSight() == 0)
+        return;
+    std::swap(m_CurSight, m_OldSight);
+    // The list to fill held the sight before last: this also ends that sight's watching.
+    ClearSight();
+    RefreshScratch& scratch = Scratch();
+    scratch.Admitted.clear();
+    ScanState state{false, 0, scratch.Admitted};
+    bool viewerIsPlayer = IsPlayer(this);
+    bool spread = ReadSettingBool("chkSpreadView");
+    if (spread)
+        SpreadScan(this, ScanKind::OrgSpread, state);
+    else
+        ZoneScan(this, ScanKind::OrgZone, state);
+    // One sort for the whole scan: what follows sees the list in UID order.
+    m_CurSight->Sort();
+    if (spread || viewerIsPlayer)
+        AppearStep();
+    if (viewerIsPlayer)
+        NotifyObjState();
+}
+
+void GameObj::AppearStep() {
+    for (int i = 0; i < m_CurSight->Count(); ++i) {
+        tagInSightObj* entry = m_CurSight->GetAt(i);
+        if (!entry->Shown)
+            continue;
+        GameObj* obj = entry->Obj;
+        tagInSightObj* before = m_OldSight->Find(entry->UID);
+        if (!before) {
+            if (!obj->IsEmpty())
+                NotifyObjAppear(this, obj);
+        } else if (!before->Shown && IsPlayer(obj)) {
+            before->Shown = entry->Shown;
+            NotifyObjAppear(this, obj);
+        }
+    }
+}
+
+void GameObj::NotifyObjState() {
+    m_DisappearScratch.clear();
+    for (int i = 0; i < m_OldSight->Count(); ++i) {
+        tagInSightObj* before = m_OldSight->GetAt(i);
+        if (!before->Shown)
+            continue;
+        tagInSightObj* now = m_CurSight->Find(before->UID);
+        if (!now || before->Obj->IsEmpty()) {
+            m_DisappearScratch.push_back(before);
+        } else if (!now->Shown && IsPlayer(before->Obj)) {
+            before->Shown = 0;
+            m_DisappearScratch.push_back(before);
+        } else {
+            NotifyObjMove(this, before);
+            // The current entry keeps the last position and destination the client was told.
+            *now = *before;
+        }
+    }
+    if (!m_DisappearScratch.empty())
+        NotifyObjDisappear(this, m_DisappearScratch);
+    m_DisappearScratch.clear();
+}
+
+void GameObj::RefreshView_set() {
+    if (!m_ViewRefreshEnabled || GetSight() == 0)
+        return;
+    std::swap(m_CurSight, m_OldSight);
+    ClearSight();
+    RefreshScratch& scratch = Scratch();
+    scratch.Admitted.clear();
+    ScanState state{false, 0, scratch.Admitted};
+    bool spread = ReadSettingBool("chkSpreadView");
+    ScanKind kind = ScanKind::Set;
+    ScanAround(this, spread, kind, state);
+    for (int i = 0; i < m_AllianceSight.Count(); ++i)
+        if (GameObj* ally = m_AllianceSight.GetAt(i))
+            ScanAround(ally, spread, kind, state);
+    m_CurSight->Sort();
+
+    auto& before = scratch.Old;
+    auto& now = scratch.New;
+    before.clear();
+    now.clear();
+    for (int i = 0; i < m_OldSight->Count(); ++i)
+        before.push_back(m_OldSight->GetAt(i));
+    for (int i = 0; i < m_CurSight->Count(); ++i)
+        now.push_back(m_CurSight->GetAt(i));
+    std::sort(before.begin(), before.end(), tagInSightObj_Less{});
+    std::sort(now.begin(), now.end(), tagInSightObj_Less{});
+
+    bool viewerIsPlayer = IsPlayer(this);
+    m_DisappearScratch.clear();
+    // Kept: shown or hidden players, moves of the rest.
+    size_t b = 0, n = 0;
+    while (b < before.size() && n < now.size()) {
+        if (before[b]->UID < now[n]->UID) {
+            ++b;
+        } else if (now[n]->UID < before[b]->UID) {
+            ++n;
+        } else {
+            tagInSightObj* entry = before[b];
+            GameObj* obj = entry->Obj;
+            if (!entry->Shown && obj->GetVisible()) {
+                if (IsPlayer(obj))
+                    NotifyObjAppear(this, obj);
+            } else if (entry->Shown && !obj->GetVisible()) {
+                if (IsPlayer(obj))
+                    m_DisappearScratch.push_back(entry);
+            } else if (viewerIsPlayer) {
+                NotifyObjMove(this, entry);
+            }
+            ++b;
+            ++n;
+        }
+    }
+    // New.
+    for (b = 0, n = 0; n < now.size(); ++n) {
+        while (b < before.size() && before[b]->UID < now[n]->UID)
+            ++b;
+        if (b < before.size() && before[b]->UID == now[n]->UID)
+            continue;
+        GameObj* obj = now[n]->Obj;
+        if (!obj->IsEmpty() && obj->GetVisible())
+            NotifyObjAppear(this, obj);
+    }
+    // Gone.
+    for (b = 0, n = 0; b < before.size(); ++b) {
+        while (n < now.size() && now[n]->UID < before[b]->UID)
+            ++n;
+        if (n < now.size() && now[n]->UID == before[b]->UID)
+            continue;
+        if (before[b]->Shown)
+            m_DisappearScratch.push_back(before[b]);
+    }
+    if (!m_DisappearScratch.empty())
+        NotifyObjDisappear(this, m_DisappearScratch);
+    m_DisappearScratch.clear();
+}
+
+void GameObj::RefreshView_NPCReborn() {
+    if (m_ViewRefreshEnabled != 1 || GetSight() == 0 || GetGameObjType() != gotNPC)
+        return;
+    IWorldCopy* world = GetCurrentGameWorld();
+    CGameMap* map = world ? world->GetGameMap() : nullptr;
+    if (!map)
+        return;
+    int64_t r = GetSight();
+    int width = map->GetWidth();
+    int height = map->GetHeight();
+    int zx0 = CGameMap::GetZonePosX(Clamp(GetPosX() - r, width));
+    int zy0 = CGameMap::GetZonePosY(Clamp(GetPosY() - r, height));
+    int zx1 = CGameMap::GetZonePosX(Clamp(GetPosX() + r, width));
+    int zy1 = CGameMap::GetZonePosY(Clamp(GetPosY() + r, height));
+    for (int zx = zx0; zx <= zx1; ++zx)
+        for (int zy = zy0; zy <= zy1; ++zy) {
+            CGameMapObj* zone = map->GetZoneObj(zx, zy);
+            for (int i = 0; zone && i < zone->GetObjCount(); ++i) {
+                GameObj* obj = zone->GetObjByIndex(i);
+                if (!IsPlayer(obj) || obj->IsEmpty())
+                    continue;
+                IPlayerObj* player = GetGameObjEnv().FindPlayerByIndex(obj->GetIndex());
+                if (!player)
+                    continue;
+                m_Watchers.AddEx(static_cast<uint32_t>(obj->GetID()), player);
+                if (obj->m_CurSight->Find(GetUID()))
+                    continue;
+                auto* entry = new tagInSightObj;
+                entry->Init(this);
+                if (obj->GetIsDefVisible())
+                    entry->Shown = 1;
+                entry->ScanX = static_cast<int16_t>(GetPosX());
+                entry->ScanY = static_cast<int16_t>(GetPosY());
+                obj->m_CurSight->Append(GetUID(), entry);
+            }
+        }
+}
+
+void GameObj::SetSight(int radius) {
+    m_Sight = radius;
+    if (radius != 0)
+        return;
+    if (IsPlayer(this))
+        DisappearAllSight();
+    ClearSight();
+}
+
+void GameObj::DisappearAllSight() {
+    m_DisappearScratch.clear();
+    for (int i = 0; i < m_CurSight->Count(); ++i)
+        if (m_CurSight->GetAt(i)->Shown)
+            m_DisappearScratch.push_back(m_CurSight->GetAt(i));
+    if (!m_DisappearScratch.empty())
+        NotifyObjDisappear(this, m_DisappearScratch);
+    m_DisappearScratch.clear();
+}
+
+bool GameObj::CanSeeOther(GameObj* obj) {
+    return obj && m_CurSight->Find(obj->GetUID());
+}
+
+GameObj* GameObj::GetInSightObjByIndex(int i) {
+    tagInSightObj* entry = m_CurSight->GetAt(i);
+    if (!entry || entry->Obj->GetUID() != entry->UID)
+        return nullptr;
+    return entry->Obj;
+}

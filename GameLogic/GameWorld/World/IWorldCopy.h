@@ -1,0 +1,20 @@
+#pragma once
+
+class CGameMap;
+class INPCObj;
+class ISummonObj;
+class ITruckObj;
+class IPetObj;
+class IMapItemObj;
+
+// A world copy as the objects living in it see it: its grid and its managers' lookups.
+class IWorldCopy {
+public:
+    virtual ~IWorldCopy() = default;
+    virtual CGameMap* GetGameMap() = 0;
+    virtual INPCObj* FindNPCByIndex(int index) = 0;
+    virtual ISummonObj* FindSummonNPCByID(int id) = 0;
+    virtual ITruckObj* FindTruckByID(int id) = 0;
+    virtual IPetObj* FindPetByID(int id) = 0;
+    virtual IMapItemObj* FindMapItemByIndex(int index) = 0;
+};

@@ -1,0 +1,241 @@
+#pragma once
+// Small stand-ins for what the world code is given by the rest of the server: the current map data,
+// the world manager's environment, a world copy, and game objects of every kind.
+#include "GameLogic/GameWorld/World/CGameMap.h"
+#include "GameLogic/GameWorld/World/GameObj.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "GameLogic/GameWorld/World/GameObjTypes.h"
+#include "GameLogic/GameWorld/World/IGridMapData.h"
+#include "GameLogic/GameWorld/World/IWorldCopy.h"
+#include "GameLogic/GameWorld/World/SightPeers.h"
+#include "ShareDefine/ConfigEx.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TempDir;
+
+class KitEffect final : public IGridEffectRefresh {
+public:
+    KitEffect(int x, int y, int r, int id) : m_X(x), m_Y(y), m_R(r), m_ID(id) {}
+    int GetPosX() override { return m_X; }
+    int GetPosY() override { return m_Y; }
+    int GetRadius() override { return m_R; }
+    int GetEffectID() override { return m_ID; }
+
+private:
+    int m_X, m_Y, m_R, m_ID;
+};
+
+// A rectangle of tiles, all walkable but the walls.
+class KitMapData final : public IGridMapData {
+public:
+    KitMapData(int width, int height) : m_Width(width), m_Height(height) {}
+    int GetWidth() override { return m_Width; }
+    int GetHeight() override { return m_Height; }
+    bool IsValidPos(int x, int y) override { return x >= 0 && y >= 0 && x < m_Width && y < m_Height; }
+    bool CanMove(int x, int y) override { return IsValidPos(x, y) && !m_Walls.count({x, y}); }
+    bool CanLineTo(int, int, int, int) override { return true; }
+    bool CanJump(uint32_t, uint32_t, int) override { return true; }
+    bool CanJumpTo(int, int, int, int, int) override { return true; }
+    GridPoint GetExtendPos(int a, int b, int, int, int, int) override { return {a, b}; }
+    GridPoint LineNearToPos(int a, int b, int, int, int) override { return {a, b}; }
+    int GetEffectRefreshCount() override { return static_cast<int>(m_Effects.size()); }
+    IGridEffectRefresh* GetEffectRefreshAt(int i) override {
+        return m_Effects.at(static_cast<size_t>(i)).get();
+    }
+
+    void AddWall(int x, int y) { m_Walls.insert({x, y}); }
+    void AddEffect(int x, int y, int r, int id) {
+        m_Effects.push_back(std::make_unique<KitEffect>(x, y, r, id));
+    }
+
+private:
+    int m_Width, m_Height;
+    std::set<std::pair<int, int>> m_Walls;
+    std::vector<std::unique_ptr<KitEffect>> m_Effects;
+};
+
+// Installs itself as the environment for its lifetime.
+class KitEnv final : public IGameObjEnv {
+public:
+    KitEnv();
+    ~KitEnv() override;
+    bool GetInitOK() override { return InitOK; }
+    IGridMapData* GetMapData() override { return Map; }
+    CConfigEx* GetConfig() override { return m_Config.get(); }
+    IPlayerObj* FindPlayerByIndex(int index) override;
+    bool IsDebugMarkerPresent() override { return DebugMarker; }
+    void OnNPCAppearWarn(uint32_t tick, int npcID) override { AppearWarns.push_back({tick, npcID}); }
+
+    // The four sight settings, written as a settings table and loaded.
+    void SetViewSettings(bool newViewRefresh, bool spreadView, bool visionFix, int viewListMax);
+
+    bool InitOK = true;
+    bool DebugMarker = false;
+    IGridMapData* Map = nullptr;
+    std::map<int, IPlayerObj*> Players; // the player pool by index
+    std::vector<std::pair<uint32_t, int>> AppearWarns;
+
+private:
+    IGameObjEnv* m_Previous;
+    std::unique_ptr<TempDir> m_Dir;
+    std::unique_ptr<CConfigEx> m_Config;
+};
+
+class KitObj : public GameObj {
+public:
+    explicit KitObj(int type = gotNone) : m_Type(type) {}
+    ~KitObj() override { Clear(); }
+
+    int GetPosX() override { return m_X; }
+    int GetPosY() override { return m_Y; }
+    // Moves on the grid of its world copy, as the subclasses' position setters do.
+    void ChangePos(int x, int y) override;
+    int GetGameObjType() override { return m_Type; }
+    bool IsEmpty() override { return GetID() == 0; }
+    bool IsMoving() override { return GetCurMoveType() != 0; }
+    bool IsAlive() override { return Alive; }
+    int GetSpeed() override { return Speed; }
+    std::string GetName() override { return Name; }
+    uint32_t GetHP() override { return HP; }
+    uint32_t GetHPEx() override { return HPEx; }
+
+    // Places the object without a move, as a login or a spawn does.
+    void PlaceAt(IWorldCopy* world, int x, int y);
+
+    int Speed = 0;
+    bool Alive = true;
+    std::string Name;
+    uint32_t HP = 0;
+    uint32_t HPEx = 0;
+
+private:
+    int m_Type;
+    int m_X = -1;
+    int m_Y = -1;
+};
+
+// A player whose client link records every record sent to it.
+class KitPlayer final : public KitObj, public IPlayerObj {
+public:
+    KitPlayer(KitEnv& env, int index, int id);
+    ~KitPlayer() override;
+
+    GameObj* GetObj() override { return this; }
+    void SendToClient(const uint8_t* data, uint32_t length) override {
+        Sent.emplace_back(reinterpret_cast<const char*>(data), length);
+    }
+    void GetAreaInfoData(std::string& out) override { out = AreaInfo; }
+    void MoveFail() override { ++MoveFails; }
+    bool GetInitOK() override { return InitOK; }
+    void PackHPMP(std::string& out) override { out = "HPMP:" + std::to_string(GetID()); }
+    void PackPosition(std::string& out) override { out = "POS:" + std::to_string(GetID()); }
+    uint32_t GetVIPLv() override { return VIPLv; }
+    void SetTeam(Team* team) override { CurTeam = team; }
+
+    std::vector<std::string> Sent;
+    std::string AreaInfo;
+    bool InitOK = true;
+    uint32_t VIPLv = 0;
+    Team* CurTeam = nullptr;
+    int MoveFails = 0;
+
+private:
+    KitEnv& m_Env;
+};
+
+// An NPC of any kind: ordinary, summon (with an owner) or truck; answers as its own manager entry.
+class KitNPC : public KitObj, public ISummonObj {
+public:
+    explicit KitNPC(int npcKind = gnotNormal) : KitObj(gotNPC), Kind(npcKind) {}
+    GameObj* GetObj() override { return this; }
+    int GetGameNPCObjType() override { return Kind; }
+    int GetType() override { return TypeKind; }
+    uint32_t GetNPCTypeID() override { return NPCTypeID; }
+    uint32_t GetMaxHP() override { return MaxHP; }
+    uint32_t GetMaxHPEx() override { return MaxHPEx; }
+    uint16_t GetCurLV() override { return Level; }
+    uint8_t GetCountry() override { return Country; }
+    int GetCurAction() override { return Action; }
+    void SetIsSeenByPlayer(bool seen) override { SeenByPlayer = seen; }
+    void PackNPCDetail(std::string& out) override { out = "DETAIL:" + std::to_string(GetID()); }
+    GameObj* GetOwner() override { return Owner; }
+    std::string GetTypeName() override { return TypeName; }
+
+    int Kind;
+    int TypeKind = 1;
+    uint32_t NPCTypeID = 0;
+    uint32_t MaxHP = 0;
+    uint32_t MaxHPEx = 0;
+    uint16_t Level = 0;
+    uint8_t Country = 0;
+    int Action = 0;
+    bool SeenByPlayer = false;
+    GameObj* Owner = nullptr;
+    std::string TypeName;
+};
+
+class KitTruck final : public KitObj, public ITruckObj {
+public:
+    KitTruck() : KitObj(gotNPC) {}
+    GameObj* GetObj() override { return this; }
+    int GetGameNPCObjType() override { return gnotTruck; }
+    int GetType() override { return 1; }
+    uint32_t GetNPCTypeID() override { return NPCTypeID; }
+    uint32_t GetMaxHP() override { return 0; }
+    uint32_t GetMaxHPEx() override { return 0; }
+    uint16_t GetCurLV() override { return 0; }
+    uint8_t GetCountry() override { return Country; }
+    int GetCurAction() override { return 0; }
+    void SetIsSeenByPlayer(bool) override {}
+    void PackNPCDetail(std::string& out) override { out.clear(); }
+    uint16_t GetRefreshPointValue() override { return RefreshValue; }
+    int GetOwnerID() override { return OwnerID; }
+
+    uint32_t NPCTypeID = 0;
+    uint8_t Country = 0;
+    uint16_t RefreshValue = 0;
+    int OwnerID = 0;
+};
+
+class KitMapItem final : public KitObj, public IMapItemObj {
+public:
+    KitMapItem() : KitObj(gotItem) {}
+    bool HasItem() override { return ItemPresent; }
+    void GetDropInfo(MapItemDropInfo& out) override { out = Info; }
+
+    bool ItemPresent = true;
+    MapItemDropInfo Info;
+};
+
+class KitPet final : public IPetObj {
+public:
+    void PackAppear(std::string& out) override { out = Record; }
+    std::string Record;
+};
+
+// A world copy with its grid and its managers' lookups.
+class KitWorld final : public IWorldCopy {
+public:
+    KitWorld() { m_Map.Init(); }
+    CGameMap* GetGameMap() override { return &m_Map; }
+    INPCObj* FindNPCByIndex(int index) override;
+    ISummonObj* FindSummonNPCByID(int id) override;
+    ITruckObj* FindTruckByID(int id) override;
+    IPetObj* FindPetByID(int id) override;
+    IMapItemObj* FindMapItemByIndex(int index) override;
+
+    std::map<int, INPCObj*> NPCs;       // by index
+    std::map<int, ISummonObj*> Summons; // by id
+    std::map<int, ITruckObj*> Trucks;   // by id
+    std::map<int, IPetObj*> Pets;       // by id
+    std::map<int, IMapItemObj*> Items;  // by index
+
+private:
+    CGameMap m_Map;
+};
