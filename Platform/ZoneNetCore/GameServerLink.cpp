@@ -151,10 +151,14 @@ void GameServerLink::OnRead(const std::error_code& ec, size_t n) {
 }
 
 bool GameServerLink::ParseFrames() {
+    thread_local std::vector<MMORPG::MMORPGPacket*> batch;
+    batch.clear();
     size_t pos = 0;
     while (m_ReadLen - pos >= FrameCodec::PrefixSize) {
         uint32_t n = FrameCodec::GetU32(m_ReadBuf.data() + pos);
         if (n < FrameCodec::HeadSize || n > FrameCodec::MaxFrameLength) {
+            // The frames ahead of the bad one are whole: they are delivered.
+            m_Runtime.Deliver(batch);
             m_ReadLen = 0;
             Drop("GameServer link dropped: frame length " + std::to_string(n) + " out of range");
             return false;
@@ -172,8 +176,9 @@ bool GameServerLink::ParseFrames() {
         MMORPG::MMORPGPacket* p = m_Runtime.Pool.Alloc();
         FrameCodec::Decode(m_ReadBuf.data() + pos + FrameCodec::PrefixSize, n, *p);
         pos += FrameCodec::PrefixSize + n;
-        m_Runtime.Deliver(p);
+        batch.push_back(p);
     }
+    m_Runtime.Deliver(batch);
     if (pos) {
         std::memmove(m_ReadBuf.data(), m_ReadBuf.data() + pos, m_ReadLen - pos);
         m_ReadLen -= pos;

@@ -101,16 +101,25 @@ void NetCoreRuntime::NotifyDisconnect() {
 // Routes set on an incoming packet mean it is passing through this server: it goes back out as it
 // stands. A login, or a packet that names no player, is a system packet. Everything else is for a
 // player's queue; what names no pooled player comes back through ReturnPacket.
-void NetCoreRuntime::Deliver(MMORPG::MMORPGPacket* p) {
-    const MMORPG::tagMMORPGPacketHead& h = p->Head();
-    Recorder.Record(false, h, p->GetSendFlag(), static_cast<uint32_t>(p->Length()));
-    (h.Type == 1 ? ClientRate : ServerRate).Add();
-    if (h.RouteA || h.RouteB)
-        RelayQueue.Push(p);
-    else if (h.Type == 4 || h.PlayerIndex == MMORPG::NoPlayerIndex)
-        SystemQueue.Push(p);
-    else
-        RecvQueue.Push(p);
+void NetCoreRuntime::Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets) {
+    thread_local std::vector<MMORPG::MMORPGPacket*> relay, system, recv;
+    relay.clear();
+    system.clear();
+    recv.clear();
+    for (MMORPG::MMORPGPacket* p : packets) {
+        const MMORPG::tagMMORPGPacketHead& h = p->Head();
+        Recorder.Record(false, h, p->GetSendFlag(), static_cast<uint32_t>(p->Length()));
+        (h.Type == 1 ? ClientRate : ServerRate).Add();
+        if (h.RouteA || h.RouteB)
+            relay.push_back(p);
+        else if (h.Type == 4 || h.PlayerIndex == MMORPG::NoPlayerIndex)
+            system.push_back(p);
+        else
+            recv.push_back(p);
+    }
+    RelayQueue.PushAll(relay);
+    SystemQueue.PushAll(system);
+    RecvQueue.PushAll(recv);
 }
 
 void NetCoreRuntime::StartThreads() {

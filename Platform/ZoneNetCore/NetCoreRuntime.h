@@ -47,8 +47,8 @@ public:
     void SetDisconnectCallback(NetDisconnectFunc func, void* context);
     // On a worker thread, when the link drops.
     void NotifyDisconnect();
-    // A received envelope into the relay, system or receive queue.
-    void Deliver(MMORPG::MMORPGPacket* packet);
+    // Received envelopes into the relay, system or receive queue, in arrival order within each.
+    void Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets);
 
     void StartThreads();
     void StopThreads();

@@ -103,8 +103,8 @@ TEST_F(NetCoreLoopback, IncomingFramesAreSortedIntoTheirQueues) {
     std::string relay = Frame(0x66, 4, 2, 9, 6, 1, "relay");
     std::string all = client + login + global + relay;
     ASSERT_TRUE(m_Peer.Send(all));
-    ASSERT_TRUE(WaitFor([&] { return m_Process->GetRecvTotal() == static_cast<int64_t>(all.size()); }));
-    ASSERT_TRUE(WaitFor([&] { return m_Proxy->HasRelayPacket() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return m_Process->GetRecvQueueCount() == 3 && m_Proxy->HasRelayPacket() == 1; }));
+    EXPECT_EQ(m_Process->GetRecvTotal(), static_cast<int64_t>(all.size()));
 
     MMORPGPacket* recv = m_Proxy->PopRecvPacket();
     ASSERT_NE(recv, nullptr);

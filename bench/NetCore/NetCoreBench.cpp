@@ -1,0 +1,132 @@
+// Envelopes through the library's loopback link and back, against a plain socket echo of the same
+// bytes in the same run: the figure to read is the ratio of the two.
+#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "ShareDefine/NetBinding/ZoneNetCoreProxy.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+constexpr int PayloadSize = 64;
+constexpr int FrameSize = 4 + 10 + PayloadSize;
+
+// Accepts one connection and sends back every byte it reads.
+class EchoServer {
+public:
+    EchoServer() {
+        m_Listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_Listen, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        ::listen(m_Listen, 1);
+        socklen_t len = sizeof(a);
+        ::getsockname(m_Listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_Port = ntohs(a.sin_port);
+        m_Thread = std::thread([this] {
+            int c = ::accept(m_Listen, nullptr, nullptr);
+            int one = 1;
+            ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+            char buf[1 << 16];
+            ssize_t n;
+            while ((n = ::recv(c, buf, sizeof(buf), 0)) > 0)
+                if (::send(c, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n)
+                    break;
+            ::close(c);
+        });
+    }
+    ~EchoServer() {
+        m_Thread.join();
+        ::close(m_Listen);
+    }
+    int Port() const { return m_Port; }
+
+private:
+    int m_Listen;
+    int m_Port;
+    std::thread m_Thread;
+};
+
+void NetCoreEnvelopesRoundTrip(benchmark::State& state) {
+    const int batch = static_cast<int>(state.range(0));
+    EchoServer echo;
+    IGameServerProcess* process = GetGameServerProcess();
+    IMapServerNetProxy* proxy = process->GetNetProxy();
+    GetThreadManagerInterface()->StartThreads();
+    if (!process->Connect("127.0.0.1", echo.Port())) {
+        state.SkipWithError("connect failed");
+        return;
+    }
+    std::string payload(PayloadSize, 'p');
+    for (auto _ : state) {
+        for (int i = 0; i < batch; ++i) {
+            MMORPG::MMORPGPacket* p = AllocNetPacket();
+            p->SetSessionID(static_cast<uint32_t>(i));
+            p->SetPlayerIndex(3);
+            p->SetType(1);
+            p->ReadData(payload.data(), PayloadSize);
+            proxy->SendPlayerPacket(p);
+        }
+        for (int got = 0; got < batch;) {
+            if (MMORPG::MMORPGPacket* p = proxy->PopRecvPacket()) {
+                benchmark::DoNotOptimize(p->Data());
+                proxy->FreePacket(p);
+                ++got;
+            } else {
+                std::this_thread::yield(); // the idle pump would sleep here; do not starve the worker
+            }
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * batch * FrameSize * 2);
+    process->Stop();
+    GetThreadManagerInterface()->StopThreads();
+    FreeGameServerProcess();
+}
+
+void PlainSocketEcho(benchmark::State& state) {
+    const int batch = static_cast<int>(state.range(0));
+    EchoServer echo;
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(echo.Port()));
+    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+        state.SkipWithError("connect failed");
+        return;
+    }
+    int one = 1;
+    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    std::string frames(static_cast<size_t>(batch) * FrameSize, 'p');
+    std::string back(frames.size(), '\0');
+    for (auto _ : state) {
+        // Same bytes as the envelope run; the writer and reader take turns so neither side stalls.
+        size_t sent = 0, read = 0;
+        while (read < back.size()) {
+            if (sent < frames.size()) {
+                ssize_t n = ::send(s, frames.data() + sent, std::min<size_t>(frames.size() - sent, 1 << 15),
+                                   MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0)
+                    sent += static_cast<size_t>(n);
+            }
+            ssize_t n = ::recv(s, back.data() + read, back.size() - read, sent < frames.size() ? MSG_DONTWAIT : 0);
+            if (n > 0)
+                read += static_cast<size_t>(n);
+        }
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.SetBytesProcessed(state.iterations() * batch * FrameSize * 2);
+    ::close(s);
+}
+} // namespace
+
+BENCHMARK(PlainSocketEcho)->Arg(1)->Arg(64)->Arg(1024)->UseRealTime();
+BENCHMARK(NetCoreEnvelopesRoundTrip)->Arg(1)->Arg(64)->Arg(1024)->UseRealTime();
