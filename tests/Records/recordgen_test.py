@@ -19,6 +19,14 @@ CASES = [
     ("one count for two texts", "tagA\t1/1\texact\t\tN\tu8\n" "tagA\t\t\t\tT\ttext\tN\n" "tagA\t\t\t\tU\ttext\tN\n", "counts two fields"),
     ("type byte not first", "tagA\ttype=3\texact\t\tX\tu32\n", "type-byte record"),
     ("viewed text without getter rule", "tagA\t1/1\texact\t_M\tN\tu8\n" "tagA\t\t\t\tT\ttext\tN\n", "need getter"),
+    ("checked on a plain field", "tagA\t1/1\texact\t\tX\tu8\t\tchecked\n", "checked is for lists"),
+    ("partial list of integers", "tagA\t1/1\texact\t\tN\tu8\n" "tagA\t\t\t\tL\tlist<u8>\tN\t\tpartial\n",
+     "partial is for lists of records"),
+    ("partial list of variable records", "tagE\t-\texact\t\tN\tu8\n" "tagE\t\t\t\tT\ttext\tN\n"
+     "tagA\t1/1\texact\t\tN\tu8\n" "tagA\t\t\t\tL\tlist<tagE>\tN\t\tpartial\n", "fixed-size records"),
+    ("field after a header-only row", "tagA\t1/1\texact\t\t-\n" "tagA\t\t\t\tX\tu8\n", "takes no fields"),
+    ("header-only row after a field", "tagA\t1/1\texact\t\tX\tu8\n" "tagA\t\t\t\t-\n", "header-only record"),
+    ("header-only without Cmd/SubCmd", "tagA\t-\texact\t\t-\n", "header-only record"),
 ]
 
 
@@ -38,7 +46,11 @@ def main():
             if r.returncode == 0 or message not in r.stderr or "Family.tsv:" not in r.stderr:
                 print(f"FAIL {name}: rc={r.returncode} stderr={r.stderr.strip()}")
                 failures += 1
-        ok = run("tagA\t1/1\texact\t\tN\tu16\n" "tagA\t\t\t\tT\ttext\tN\n", tmp)
+        ok = run("tagA\t1/1\texact\t\tN\tu16\n" "tagA\t\t\t\tT\ttext\tN\n"
+                 "tagH\t1/2\texact\t_M\t-\n"
+                 "tagE\t-\texact\t_M\tX\tu8\n"
+                 "tagL\t1/3\texact\t_M\tN\tu8\n" "tagL\t\t\t\tL\tlist<tagE>\tN\tchecked\tpartial\n"
+                 "tagL\t\t\t\tK\tu8\n" "tagL\t\t\t\tI\tlist<i32>\tK\tchecked\n", tmp)
         if ok.returncode != 0 or not os.path.exists(os.path.join(tmp, "out", "Family.h")):
             print(f"FAIL good table: {ok.stderr.strip()}")
             failures += 1

@@ -38,9 +38,12 @@ class Field:
         self.getter = getter or ""
         self.secret = False
         self.carries = None  # (record name, offset)
+        self.partial = False
         for flag in [f.strip() for f in flags.split(",") if f.strip()]:
             if flag == "secret":
                 self.secret = True
+            elif flag == "partial":
+                self.partial = True
             elif flag.startswith("carries="):
                 m = re.fullmatch(r"carries=(\w+)@(\d+)", flag)
                 if not m:
@@ -76,10 +79,14 @@ class Field:
             raise TableError(f"{where}: {self.name} needs its count field")
         if self.kind not in ("text", "bytes", "list") and self.count:
             raise TableError(f"{where}: only texts, blocks and lists take a count field")
-        if self.getter not in ("", "-", "whole", "zero"):
-            raise TableError(f"{where}: getter must be empty, -, whole or zero")
+        if self.getter not in ("", "-", "whole", "zero", "checked"):
+            raise TableError(f"{where}: getter must be empty, -, whole, zero or checked")
         if self.getter in ("whole", "zero") and self.kind not in ("text", "bytes"):
             raise TableError(f"{where}: whole/zero are for counted texts")
+        if self.getter == "checked" and self.kind != "list":
+            raise TableError(f"{where}: checked is for lists")
+        if self.partial and (self.kind != "list" or self.elem in INT_TYPES):
+            raise TableError(f"{where}: partial is for lists of records")
         if self.carries and self.kind != "bytes":
             raise TableError(f"{where}: only a byte block carries a record")
 
@@ -98,6 +105,7 @@ class Record:
         self.log_level = "Warning"
         self.module = None
         self.fields = []
+        self.header_only = False
 
     def set_header(self, text, where):
         if text in ("", "-"):
@@ -184,6 +192,14 @@ def parse_table(path, records, order):
                         raise TableError(f"{where}: {col} belongs on the first row of {name}")
             if not row["field"]:
                 raise TableError(f"{where}: a row needs a field")
+            if current.header_only:
+                raise TableError(f"{where}: {name} is its header alone and takes no fields")
+            if row["field"] == "-":
+                # A packet that is its header alone: the one row of its record, with no field.
+                if current.fields or row["type"] not in ("", "-") or not current.has_cmd:
+                    raise TableError(f"{where}: a header-only record is one row of field - under a Cmd/SubCmd")
+                current.header_only = True
+                continue
             if any(f.name == row["field"] for f in current.fields):
                 raise TableError(f"{where}: field {row['field']} twice in {name}")
             current.fields.append(Field(current, row["field"], row["type"], row["count"], row["getter"],
@@ -217,6 +233,8 @@ def check(records):
                 raise TableError(f"{f.where}: unknown carried record {f.carries[0]}")
             if f.carries and not records[f.carries[0]].fixed:
                 raise TableError(f"{f.where}: a carried record must be fixed-size")
+            if f.partial and not records[f.elem].fixed:
+                raise TableError(f"{f.where}: a partial list holds fixed-size records")
             by_name[f.name] = f
         if rec.rule == "tolerant" and not rec.fixed and rec.header:
             pass
@@ -385,6 +403,13 @@ def read_field_code(o, f, records, indent="    "):
             o(f"{indent}    in.Int(value);")
         else:
             elem = records[f.elem]
+            if f.partial:
+                # The elements that fit are read; the record then fails its end test, with its line.
+                o(f"{indent}for (int i = 0; i < static_cast<int>({f.count}) && in.Fits({f.elem}::LENGTH); ++i) {{")
+                o(f"{indent}    {f.name}.emplace_back();")
+                o(f"{indent}    {f.name}.back().ReadFields(in, reserved);")
+                o(f"{indent}}}")
+                return
             if elem.fixed:
                 # A count larger than the bytes left cannot hold: refuse before making elements.
                 o(f"{indent}if (!in.Fits(static_cast<int64_t>({f.count}) * {f.elem}::LENGTH))")
@@ -671,6 +696,8 @@ def emit_views(family, viewed, records, src, prefix):
     c(GENERATED.format(src=src))
     c(f'#include "{prefix}{family}Views.h"')
     c(f'#include "{prefix}{family}.h"')
+    if any(f.getter == "checked" for r in viewed for f in r.fields):
+        c('#include "Platform/Exception.h"')
     c()
     c("#include <cstring>")
     c()
@@ -710,7 +737,21 @@ def emit_views(family, viewed, records, src, prefix):
                     c(f"    return {inst};")
             elif f.kind == "list" and f.elem in INT_TYPES:
                 c(f"    const auto& list = {inst};")
-                c(f"    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : 0;")
+                if f.getter == "checked":
+                    emit_index_check(c, v, f)
+                    c(f"    return list[static_cast<size_t>(index)];")
+                else:
+                    c(f"    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : 0;")
+            elif f.getter == "checked":
+                elem = records[f.elem]
+                c(f"    // One static element and one view serve every index: each call overwrites the element.")
+                c(f"    const auto& list = {inst};")
+                emit_index_check(c, v, f)
+                c(f"    {f.elem}* item = Get{f.elem}();")
+                c(f"    item->Clear();")
+                c(f"    *item = list[static_cast<size_t>(index)];")
+                c(f"    static {view_name(elem)} view;")
+                c(f"    return &view;")
             else:
                 elem = records[f.elem]
                 c(f"    // The element is copied into the static instance of its record; outside the list that")
@@ -725,6 +766,14 @@ def emit_views(family, viewed, records, src, prefix):
             c("}")
             c()
     return {f"{family}Views.h": h.text(), f"{family}Views.cpp": c.text()}
+
+
+def emit_index_check(c, view, f):
+    # Only what was read is in the list, whatever its count field says.
+    c(f"    if (index < 0 || static_cast<size_t>(index) >= list.size()) {{")
+    c(f'        LogError("assert fail: (%s)", "{view}::Get{f.name} index < {f.count}");')
+    c(f'        throw Exception("{view}::Get{f.name}: index out of range");')
+    c(f"    }}")
 
 
 def getter_signature(f, records):
