@@ -1,0 +1,2 @@
+%module IPY_Account
+%include "IPY_Common.swg"

@@ -1,0 +1,143 @@
+/* What every script module shares: integer names, the text and binary rules, the error
+   conventions and the standard containers. Each module's .i includes this first. */
+
+%{
+#include "GameLogic/Script/Binding/ScriptGuard.h"
+#include "GameLogic/Script/Binding/ScriptTypes.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/PythonHost/PyText.h"
+
+#include <cstring>
+#include <string>
+%}
+
+%header %{
+/* An overload that fits no prototype is NotImplementedError with SWIG's own text (SWIG 4 raises
+   TypeError there). */
+#define SWIG_Python_RaiseOrModifyTypeError(message) PyErr_SetString(PyExc_NotImplementedError, message)
+/* An explicit delete_C also empties the proxy, so a later call through it is an error instead of a
+   use of freed memory. */
+#undef SWIG_POINTER_DISOWN
+#define SWIG_POINTER_DISOWN (0x1 | SWIG_POINTER_CLEAR)
+%}
+
+/* ---- integer names ---- */
+typedef unsigned int DWORD;
+typedef unsigned short WORD;
+typedef unsigned char BYTE;
+
+/* ---- every native exception is RuntimeError(0) ---- */
+%exception {
+  try {
+    $action
+  } catch (...) {
+    TranslateScriptException();
+    SWIG_fail;
+  }
+}
+
+/* ---- None as the object itself ---- */
+%typemap(check, noblock=1) SWIGTYPE *self {
+  if (!$1) {
+    %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
+  }
+}
+
+/* ---- game texts: str through the server codec, bytes as they are, None is a null text ---- */
+%typemap(in, noblock=1) char * (std::string temp), const char * (std::string temp) {
+  if ($input == Py_None) {
+    $1 = nullptr;
+  } else {
+    if (!PyUnicode_Check($input) && !PyBytes_Check($input)) {
+      %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
+    }
+    if (!ReadPyText($input, temp)) SWIG_fail;
+    $1 = ($1_ltype)temp.c_str();
+  }
+}
+%typemap(freearg) char *, const char * ""
+%typemap(typecheck, precedence=SWIG_TYPECHECK_STRING, noblock=1) char *, const char * {
+  $1 = ($input == Py_None || PyUnicode_Check($input) || PyBytes_Check($input)) ? 1 : 0;
+}
+%typemap(out, noblock=1) char *, const char * {
+  $result = $1 ? MakePyText($1, std::strlen($1)) : SWIG_Py_Void();
+  if (!$result) SWIG_fail;
+}
+
+%typemap(in, noblock=1) std::string {
+  if (!PyUnicode_Check($input) && !PyBytes_Check($input)) {
+    %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
+  }
+  if (!ReadPyText($input, $1)) SWIG_fail;
+}
+%typemap(in, noblock=1) const std::string & (std::string temp) {
+  if (!PyUnicode_Check($input) && !PyBytes_Check($input)) {
+    %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
+  }
+  if (!ReadPyText($input, temp)) SWIG_fail;
+  $1 = &temp;
+}
+%typemap(typecheck, precedence=SWIG_TYPECHECK_STRING, noblock=1) std::string, const std::string & {
+  $1 = (PyUnicode_Check($input) || PyBytes_Check($input)) ? 1 : 0;
+}
+%typemap(out, noblock=1) std::string {
+  $result = MakePyText($1.data(), $1.size());
+  if (!$result) SWIG_fail;
+}
+%typemap(out, noblock=1) const std::string & {
+  $result = MakePyText($1->data(), $1->size());
+  if (!$result) SWIG_fail;
+}
+
+/* ---- binary blocks: bytes with their exact length, NULs included ---- */
+typedef std::string BinaryData;
+%typemap(out, noblock=1) BinaryData {
+  $result = PyBytes_FromStringAndSize($1.data(), (Py_ssize_t)$1.size());
+  if (!$result) SWIG_fail;
+}
+%typemap(out, noblock=1) const BinaryData & {
+  $result = PyBytes_FromStringAndSize($1->data(), (Py_ssize_t)$1->size());
+  if (!$result) SWIG_fail;
+}
+/* (data, length) arguments: the script passes the data only; its own size is the length, so a
+   length can never run past the data. Use: %apply (const char *BINARY, DWORD BINARY_LENGTH) {...} */
+%typemap(in, noblock=1) (const char *BINARY, DWORD BINARY_LENGTH) (std::string temp),
+                        (const char *BINARY, int BINARY_LENGTH) (std::string temp) {
+  if (!PyUnicode_Check($input) && !PyBytes_Check($input)) {
+    %argument_fail(SWIG_TypeError, "$1_type", $symname, $argnum);
+  }
+  if (!ReadPyText($input, temp)) SWIG_fail;
+  $1 = ($1_ltype)temp.data();
+  $2 = ($2_ltype)temp.size();
+}
+%typemap(typecheck, precedence=SWIG_TYPECHECK_STRING, noblock=1) (const char *BINARY, DWORD BINARY_LENGTH),
+                                                                 (const char *BINARY, int BINARY_LENGTH) {
+  $1 = (PyUnicode_Check($input) || PyBytes_Check($input)) ? 1 : 0;
+}
+
+/* ---- the system's opaque text object ---- */
+class String;
+
+/* ---- views: each script proxy holds a reference, so a kept proxy never dangles ---- */
+%define IPY_VIEW(Class)
+%feature("ref") Class "$this->AddScriptRef();"
+%feature("unref") Class "$this->ReleaseScriptRef();"
+/* A constructor's reference comes from the "ref" feature; any other returned view gets one here. */
+%typemap(out, noblock=1) Class * {
+  if ($1 && !($owner)) $1->AddScriptRef();
+  $result = SWIG_NewPointerObj(SWIG_as_voidptr($1), $descriptor, ($owner) ? ($owner | %newpointer_flags) : SWIG_POINTER_OWN);
+}
+%enddef
+
+/* ---- standard containers ----
+   They live in the first module only: the types are shared by every module through the SWIG runtime,
+   and registering them 21 times would leave each type's script class to whichever module came last.
+   Every other proxy module re-exports them, so IPY_X.IntVector works for any X. */
+#ifdef IPY_CONTAINER_HOME
+%include "IPY_Containers.swg"
+#else
+%import(module="IPY_ClientToServer") "IPY_Containers.swg"
+%pythoncode %{
+from IPY_ClientToServer import SwigPyIterator, IntVector, DoubleVector, PairInt
+%}
+#endif

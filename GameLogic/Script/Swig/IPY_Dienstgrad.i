@@ -1,0 +1,2 @@
+%module IPY_Dienstgrad
+%include "IPY_Common.swg"

@@ -1,0 +1,2 @@
+%module IPY_Family
+%include "IPY_Common.swg"

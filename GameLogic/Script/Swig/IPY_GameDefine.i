@@ -1,0 +1,2 @@
+%module IPY_GameDefine
+%include "IPY_Common.swg"

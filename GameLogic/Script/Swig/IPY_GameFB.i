@@ -1,0 +1,2 @@
+%module IPY_GameFB
+%include "IPY_Common.swg"

@@ -1,0 +1,2 @@
+%module IPY_GameMap
+%include "IPY_Common.swg"

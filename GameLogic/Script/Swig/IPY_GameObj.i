@@ -1,0 +1,20 @@
+%module IPY_GameObj
+%include "IPY_Common.swg"
+
+%{
+#include "GameLogic/Script/Views/GameObj/IPY_Player.h"
+%}
+
+IPY_VIEW(IPY_GameObj)
+class IPY_GameObj {
+public:
+  IPY_GameObj();
+  virtual ~IPY_GameObj();
+};
+
+IPY_VIEW(IPY_Player)
+class IPY_Player : public IPY_GameObj {
+public:
+  IPY_Player();
+  virtual ~IPY_Player();
+};

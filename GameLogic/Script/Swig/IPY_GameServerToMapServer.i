@@ -1,0 +1,2 @@
+%module IPY_GameServerToMapServer
+%include "IPY_Common.swg"

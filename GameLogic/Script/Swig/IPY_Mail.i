@@ -1,0 +1,2 @@
+%module IPY_Mail
+%include "IPY_Common.swg"

@@ -1,0 +1,2 @@
+%module IPY_PetExpiation
+%include "IPY_Common.swg"

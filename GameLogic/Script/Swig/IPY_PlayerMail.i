@@ -1,0 +1,2 @@
+%module IPY_PlayerMail
+%include "IPY_Common.swg"

@@ -1,0 +1,2 @@
+%module IPY_RoleItem
+%include "IPY_Common.swg"

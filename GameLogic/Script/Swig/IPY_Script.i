@@ -1,0 +1,2 @@
+%module IPY_Script
+%include "IPY_Common.swg"

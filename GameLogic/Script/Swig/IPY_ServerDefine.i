@@ -1,0 +1,2 @@
+%module IPY_ServerDefine
+%include "IPY_Common.swg"

@@ -1,0 +1,2 @@
+%module IPY_SingleItem
+%include "IPY_Common.swg"

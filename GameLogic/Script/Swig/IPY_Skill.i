@@ -1,0 +1,2 @@
+%module IPY_Skill
+%include "IPY_Common.swg"

@@ -1,0 +1,2 @@
+%module IPY_XMLLoader
+%include "IPY_Common.swg"

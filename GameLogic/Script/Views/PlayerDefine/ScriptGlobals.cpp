@@ -1,0 +1,3 @@
+#include "GameLogic/Script/Views/PlayerDefine/ScriptGlobals.h"
+
+String gErrorStr;

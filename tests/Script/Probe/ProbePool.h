@@ -1,0 +1,70 @@
+#pragma once
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptGuard.h"
+#include "GameLogic/Script/Binding/ScriptTypes.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A game object in miniature, for the binding tests: pooled, cleared and reused like players and
+// NPCs, with its own view and anchor.
+class ProbeObject;
+
+class IPY_Probe : public ScriptViewBase {
+public:
+    void SetInstance(ProbeObject* object) { m_Instance.BindHandle(object); }
+    ProbeObject* GetInstance() { return m_Instance.Get(); }
+    int GetValue();
+    void Bind(ProbeObject& object);
+
+private:
+    ScriptRef<ProbeObject> m_Instance;
+};
+
+class ProbeObject {
+public:
+    ProbeObject() : m_ScriptTarget(this) {}
+    IPY_Probe* GetInterface() {
+        return m_Interface.Get([this](IPY_Probe& view) { view.Bind(*this); });
+    }
+    void Clear() {
+        m_ScriptTarget.Expire();
+        m_Interface.Reset();
+        Value = 0;
+    }
+
+    int Value = 0;
+    ScriptTarget m_ScriptTarget;
+
+private:
+    ScriptViewSlot<IPY_Probe> m_Interface;
+};
+
+inline int IPY_Probe::GetValue() {
+    IPY_GUARD("IPY_Probe::GetValue", m_Instance);
+    return m_Instance->Value;
+}
+
+inline void IPY_Probe::Bind(ProbeObject& object) { m_Instance.Bind(&object, object.m_ScriptTarget); }
+
+// The pool scripts drive by index; a freed entry is the first one handed out again.
+int ProbePool_Alloc(int value);
+void ProbePool_Free(int index);
+IPY_Probe* ProbePool_GetInterface(int index);
+ProbeObject* ProbePool_GetHandle(int index);
+// Frees every object, as a destroyed owner does.
+void ProbePool_Destroy();
+
+// Conversion probes: each hands its argument back as the script sees it.
+int Probe_Bool(bool value);
+DWORD Probe_DWord(DWORD value);
+BYTE Probe_Byte(BYTE value);
+double Probe_Double(double value);
+const char* Probe_Text(const char* text);
+std::string Probe_TextLength(const char* text);
+BinaryData Probe_Binary(const char* data, DWORD length);
+int Probe_Sum(std::vector<int>& values);
+std::vector<int> Probe_Reverse(const std::vector<int>& values);
+int Probe_Throw(int kind);

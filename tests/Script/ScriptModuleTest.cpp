@@ -1,0 +1,196 @@
+#include "GameLogic/PythonHost/PyText.h"
+#include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/Script/Registration/RegPythonInterface.h"
+#include "ShareDefine/Binding/ServerCommon.h"
+#include "tests/support/LogCapture.h"
+
+#include <Python.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern "C" PyObject* PyInit__ScriptProbe();
+
+#if defined(__SANITIZE_ADDRESS__)
+// The interpreter keeps blocks LeakSanitizer cannot trace (and leaves some at finalisation), and the
+// SWIG runtime's per-type data and module variables go with the interpreter. The views' own lifetime
+// is checked by their live count instead (the fixture's TearDown).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libpython3.11.so\n"
+           "leak:SwigPyClientData_New\n"
+           "leak:PyInit__IPY_\n";
+}
+#endif
+
+namespace {
+// Which script modules existed when the shared-data library's hook ran.
+std::vector<std::string> g_ModulesAtHook;
+bool g_HookRan = false;
+
+std::vector<std::string> ScriptModulesInSys() {
+    std::vector<std::string> names;
+    PyObject* key;
+    PyObject* value;
+    Py_ssize_t pos = 0;
+    while (PyDict_Next(PyImport_GetModuleDict(), &pos, &key, &value)) {
+        std::string name = PyObjectToText(key);
+        if (name.rfind("_IPY_", 0) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+class ScriptModules : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SetGameDataRegPyInterface([] {
+            g_HookRan = true;
+            g_ModulesAtHook = ScriptModulesInSys();
+        });
+        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
+        ASSERT_TRUE(engine->IsReady());
+        RegPythonInterface(engine);
+
+        PyObject* probe = PyInit__ScriptProbe();
+        ASSERT_NE(probe, nullptr);
+        PyDict_SetItemString(PyImport_GetModuleDict(), "_ScriptProbe", probe);
+        Py_DECREF(probe);
+
+        const char* data = std::getenv("MAPSERVER_TEST_DATA");
+        ASSERT_NE(data, nullptr);
+        PyObject* folder = MakePyPath(std::string(data) + "/ScriptModules");
+        PyList_Insert(PySys_GetObject("path"), 0, folder);
+        Py_DECREF(folder);
+        s_Cases = PyImport_ImportModule("binding_cases");
+        ASSERT_NE(s_Cases, nullptr) << ErrorText();
+    }
+    static void TearDownTestSuite() {
+        Py_CLEAR(s_Cases);
+        PyGC_Collect();
+    }
+
+    // The pending Python error with its traceback; clears it.
+    static std::string ErrorText() {
+        PyObject *type, *value, *traceback;
+        PyErr_Fetch(&type, &value, &traceback);
+        PyErr_NormalizeException(&type, &value, &traceback);
+        std::string text = "(no error)";
+        if (type) {
+            PyObject* format = PyImport_ImportModule("traceback");
+            PyObject* lines = format ? PyObject_CallMethod(format, "format_exception", "OOO", type,
+                                                           value ? value : Py_None,
+                                                           traceback ? traceback : Py_None)
+                                     : nullptr;
+            PyObject* joined = lines ? PyUnicode_Join(PyUnicode_FromString(""), lines) : nullptr;
+            text = joined ? PyObjectToText(joined) : PyObjectToText(value);
+            Py_XDECREF(joined);
+            Py_XDECREF(lines);
+            Py_XDECREF(format);
+        }
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+        PyErr_Clear();
+        return text;
+    }
+
+    // Calls a case function; a new reference, or null with the failure in *failure.
+    static PyObject* Call(const char* function, std::string* failure) {
+        PyObject* result = PyObject_CallMethod(s_Cases, function, nullptr);
+        if (!result)
+            *failure = ErrorText();
+        return result;
+    }
+
+    // Once a case's script objects are gone, so is every view they held: none leaked.
+    void SetUp() override { m_ViewsBefore = ScriptViewBase::GetLiveCount(); }
+    void TearDown() override {
+        PyGC_Collect();
+        EXPECT_EQ(ScriptViewBase::GetLiveCount(), m_ViewsBefore);
+    }
+
+    static PyObject* s_Cases;
+    int m_ViewsBefore = 0;
+};
+PyObject* ScriptModules::s_Cases = nullptr;
+
+TEST_F(ScriptModules, HookFirstThenTheModulesInTheirFixedOrder) {
+    EXPECT_TRUE(g_HookRan);
+    EXPECT_TRUE(g_ModulesAtHook.empty());
+    const std::vector<std::string> expected = {
+        "_IPY_ClientToServer", "_IPY_Family",      "_IPY_GameDefine",  "_IPY_GameFB",
+        "_IPY_GameObj",        "_IPY_GameServerToMapServer",           "_IPY_GameWorld1",
+        "_IPY_Mail",           "_IPY_PlayerDefine", "_IPY_PlayerMail", "_IPY_RoleItem",
+        "_IPY_Script",         "_IPY_ServerDefine", "_IPY_SingleItem", "_IPY_Skill",
+        "_IPY_PetExpiation",   "_IPY_Dienstgrad",   "_IPY_Team",       "_IPY_XMLLoader",
+        "_IPY_GameMap",        "_IPY_Account"};
+    EXPECT_EQ(ScriptModulesInSys(), expected);
+    // Every proxy module imports.
+    for (const std::string& name : expected) {
+        PyObject* proxy = PyImport_ImportModule(name.c_str() + 1);
+        EXPECT_NE(proxy, nullptr) << name << ": " << ErrorText();
+        Py_XDECREF(proxy);
+    }
+}
+
+TEST_F(ScriptModules, ConversionTable) {
+    for (const char* function : {"conversion_table", "containers", "undecodable_bytes_round_trip"}) {
+        std::string failure;
+        PyObject* result = Call(function, &failure);
+        EXPECT_NE(result, nullptr) << function << "\n" << failure;
+        Py_XDECREF(result);
+    }
+}
+
+TEST_F(ScriptModules, FailedCheckLogsOneLineAndRaisesRuntimeErrorZero) {
+    struct Expect {
+        const char* Line;
+        const char* CallName;
+    };
+    const Expect expected[] = {
+        {"assert fail: (m_Instance)", "IPY_Team::GetTeamID"},
+        {"assert fail: (curGameWorld)", "IPY_GameWorld::GetCurrentGameWorld"},
+    };
+    std::string failure;
+    PyObject* rows = Call("guard_rows", &failure);
+    ASSERT_NE(rows, nullptr) << failure;
+    ASSERT_EQ(PyList_Size(rows), 2);
+    for (Py_ssize_t i = 0; i < 2; ++i) {
+        PyObject* row = PyList_GetItem(rows, i);
+        SCOPED_TRACE(PyObjectToText(PyTuple_GetItem(row, 0)));
+        LogCapture log;
+        PyObject* result = PyObject_CallNoArgs(PyTuple_GetItem(row, 1));
+        ASSERT_EQ(result, nullptr);
+        PyObject *type, *value, *traceback;
+        PyErr_Fetch(&type, &value, &traceback);
+        PyErr_NormalizeException(&type, &value, &traceback);
+        EXPECT_EQ(type, PyExc_RuntimeError);
+        EXPECT_EQ(PyObjectToText(value), "0");
+        PyObject* args = value ? PyObject_GetAttrString(value, "args") : nullptr;
+        EXPECT_TRUE(args && PyTuple_Size(args) == 1 && PyLong_AsLong(PyTuple_GetItem(args, 0)) == 0);
+        Py_XDECREF(args);
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Has(LogLevel::Error, expected[i].Line));
+        EXPECT_EQ(GetLastCallName(), expected[i].CallName);
+    }
+    Py_DECREF(rows);
+}
+
+TEST_F(ScriptModules, ViewKeptPastItsObjectFailsTheCheck) {
+    LogCapture log;
+    std::string failure;
+    PyObject* result = Call("view_kept_past_reuse", &failure);
+    ASSERT_NE(result, nullptr) << failure;
+    EXPECT_EQ(log.Count("assert fail: (m_Instance)"), PyLong_AsLong(result));
+    EXPECT_EQ(log.Lines().size(), static_cast<size_t>(PyLong_AsLong(result)));
+    Py_DECREF(result);
+}
+} // namespace
+
