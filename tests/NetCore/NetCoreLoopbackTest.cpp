@@ -293,6 +293,9 @@ struct RowsProbe {
 } // namespace
 
 TEST_F(NetCoreLoopback, RecorderAndThreadViewsGiveRows) {
+    RowsProbe before;
+    PackRecorder_ShowForm(&RowsProbe::Take, &before);
+    size_t base = before.Rows.size();
     PackRecorder_AddRecorder("RouteServer", 3, 1);
     m_Proxy->SendPacket(0, 0, 42, 1, 3, "\x01\x0c", 2);
     m_Proxy->SendPacket(0, 0, 43, 1, 6, "zz", 2); // another kind: not recorded
@@ -300,18 +303,20 @@ TEST_F(NetCoreLoopback, RecorderAndThreadViewsGiveRows) {
     ASSERT_TRUE(WaitFor([&] { return m_Process->GetRecvQueueCount() == 1; }));
     RowsProbe view;
     PackRecorder_ShowForm(&RowsProbe::Take, &view);
-    ASSERT_EQ(view.Rows.size(), 3u);
+    ASSERT_EQ(view.Rows.size(), base + 2);
     EXPECT_EQ(view.Rows[0][1], "Recorder");
-    EXPECT_EQ(view.Rows[1][1], "RouteServer");
-    EXPECT_EQ(view.Rows[1][2], "Send");
-    EXPECT_EQ(view.Rows[1][3], "42");
-    EXPECT_EQ(view.Rows[1][9], "2");
-    EXPECT_EQ(view.Rows[2][2], "Recv");
-    EXPECT_EQ(view.Rows[2][3], "44");
+    const std::vector<std::string>& sent = view.Rows[base];
+    const std::vector<std::string>& received = view.Rows[base + 1];
+    EXPECT_EQ(sent[1], "RouteServer");
+    EXPECT_EQ(sent[2], "Send");
+    EXPECT_EQ(sent[3], "42");
+    EXPECT_EQ(sent[9], "2");
+    EXPECT_EQ(received[2], "Recv");
+    EXPECT_EQ(received[3], "44");
     PackRecorder_SetEnableAll(0);
     m_Proxy->SendPacket(0, 0, 45, 1, 3, "x", 1);
     PackRecorder_ShowForm(&RowsProbe::Take, &view);
-    EXPECT_EQ(view.Rows.size(), 3u);
+    EXPECT_EQ(view.Rows.size(), base + 2);
 
     IThreadManagerInterface* threads = GetThreadManagerInterface();
     RowsProbe threadView;

@@ -252,6 +252,9 @@ TEST(SharedTables, BadCollisionFilesAreRefused) {
 
 TEST(SharedTables, StatesAreSharedByTheMachinesProcesses) {
     ASSERT_TRUE(LoadZoneSharedTables());
+    // This process is the only user: letting go and attaching again starts from nothing.
+    GameData_ReleaseGameDataPtr();
+    GameData_FreeZoneSharedTables();
     IZoneSharedTables* shared = GameData_GetZoneSharedTables();
     EXPECT_EQ(shared->GetSysTableInitState(), sdlNone);
     shared->SetSysTableInitState(sdlLoading);
