@@ -704,11 +704,13 @@ def emit_views(family, viewed, records, src, prefix):
     c("namespace {")
     for rec in viewed:
         c(f"{rec.name} s_{rec.name};")
-    c("// The text of a fixed or counted text up to its first zero byte.")
-    c("RecordText UpToZero(const char* text, size_t size) {")
-    c("    const void* zero = std::memchr(text, 0, size);")
-    c("    return RecordText(text, zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : size);")
-    c("}")
+    if any(f.kind == "chars" or (f.kind in ("text", "bytes") and f.getter == "zero")
+           for r in viewed for f in r.fields if getter_signature(f, records)):
+        c("// The text of a fixed or counted text up to its first zero byte.")
+        c("RecordText UpToZero(const char* text, size_t size) {")
+        c("    const void* zero = std::memchr(text, 0, size);")
+        c("    return RecordText(text, zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : size);")
+        c("}")
     c("} // namespace")
     c()
     for rec in viewed:
