@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Platform/Interfaces/IGameTables.h"
+
 // The shared-data library (libZoneSharedTables.so): the game-data root, the shared tables object,
 // the map-file loader and their records. Shared by the server and the library: the order of the
 // operations is the library's interface order and must not change.
@@ -72,7 +74,8 @@ public:
     virtual bool CanJumpTo(int x1, int y1, int x2, int y2, int maxDistance) = 0;
     // Walks distance tiles from (x, y) in the direction of (towardX, towardY) and answers the tile
     // reached; with stopAtBlock non-zero it stops on the last walkable tile before a non-walkable one.
-    virtual tagVornPoint GetExtendPos(int x, int y, int towardX, int towardY, int distance, int stopAtBlock) = 0;
+    virtual tagVornPoint GetExtendPos(int x, int y, int towardX, int towardY, int distance,
+                                      int stopAtBlock) = 0;
     // The walkable tile on the line from (x1, y1) to (x2, y2) that is nearest to (x2, y2) without
     // coming closer than nearDistance tiles; (x1, y1) when none is.
     virtual tagVornPoint LineNearToPos(int x1, int y1, int x2, int y2, int nearDistance) = 0;
@@ -98,11 +101,19 @@ public:
     // The data map this process serves.
     virtual void SetMapID(uint32_t dataMapID) = 0;
     // NPC type, skill, refresh point and repeat-event tables join here.
+    virtual INPCType* GetNPCTypeByID(uint32_t npcTypeID) = 0;
+    virtual IPY_VornSkill* GetSkillBySkillID(uint32_t skillID) = 0;
+    virtual IPY_VornSkill* GetSkillByTypeAndLV(uint32_t skillTypeID, int lv) = 0;
+    // The refresh points of the data map this process serves, in table order.
+    virtual int GetRefreshPointCount() = 0;
+    virtual IRefreshPoint* GetRefreshPointAt(int index) = 0;
+    virtual IPY_VornRepeatEvent* GetRepeatEventByID(uint32_t eventID) = 0;
     virtual int GetEffectRefreshCount() = 0;
     virtual IPY_VornEffectRefreshData* GetEffectRefreshAt(int index) = 0;
     virtual IPY_VornMapInfo* GetMapInfo(uint32_t mapID) = 0;
     virtual IPY_VornCurMapData* GetCurMapData() = 0;
     // Item and fly-object tables join here.
+    virtual IPY_VornFlyObjType* GetFlyObjTypeByID(uint32_t typeID) = 0;
 
 protected:
     ~IGameData() = default;
@@ -149,21 +160,21 @@ protected:
 #pragma pack(push, 1)
 // One map of the map list, as the map-file loader hands it out.
 struct tagVornMapFile {
-    uint32_t MapID;        // real map id
+    uint32_t MapID; // real map id
     uint32_t DataMapID;
-    uint32_t CopyCount;    // copies this process makes
-    uint32_t MapNo;        // the map's number for clients
+    uint32_t CopyCount; // copies this process makes
+    uint32_t MapNo;     // the map's number for clients
     uint16_t MapValue;
     uint8_t MapFlag;
     uint8_t Reserved0;
-    uint32_t LineNo;       // line number of copy 0; copy i has LineNo + i
+    uint32_t LineNo; // line number of copy 0; copy i has LineNo + i
     uint8_t Reserved[16];
     uint32_t MaxCopyCount;
-    char Name[32];         // process name that serves the map
+    char Name[32]; // process name that serves the map
     char DisplayName[32];
-    char FileName[64];     // collision file name without ".col"
+    char FileName[64]; // collision file name without ".col"
     uint16_t AreaCount;
-    uint16_t Area[16];     // broadcast area: map ids
+    uint16_t Area[16]; // broadcast area: map ids
 };
 #pragma pack(pop)
 static_assert(offsetof(tagVornMapFile, MapNo) == 12, "map number at offset 12");

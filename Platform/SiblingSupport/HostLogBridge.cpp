@@ -9,7 +9,8 @@ using HostLogLineFn = void (*)(LogLevel, const std::string&);
 using HostScriptMessageFn = void (*)(int, const std::string&);
 
 // The host's LogLine and LogScriptMessage as g++ names them.
-constexpr const char* kHostLogLine = "_Z7LogLine8LogLevelRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE";
+constexpr const char* kHostLogLine =
+    "_Z7LogLine8LogLevelRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE";
 constexpr const char* kHostScriptMessage =
     "_Z16LogScriptMessageiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE";
 

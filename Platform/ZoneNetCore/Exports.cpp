@@ -30,7 +30,9 @@ std::unique_ptr<GameServerProcess> g_Process;
 std::atomic<int> g_LiveDispatchers{0};
 char g_DispatcherToken;
 
-__attribute__((constructor)) void OnLibraryLoad() { InstallHostLogBridge(); }
+__attribute__((constructor)) void OnLibraryLoad() {
+    InstallHostLogBridge();
+}
 } // namespace
 
 NETCORE_EXPORT IGameServerProcess* GetGameServerProcess() {
@@ -86,6 +88,10 @@ NETCORE_EXPORT void FreePackageDispatcher(void* dispatcher) {
 }
 
 namespace MMORPG {
-void* AcquirePackageDispatcher() { return NewPackageDispatcher(); }
-void ReleasePackageDispatcher(void* dispatcher) { FreePackageDispatcher(dispatcher); }
+void* AcquirePackageDispatcher() {
+    return NewPackageDispatcher();
+}
+void ReleasePackageDispatcher(void* dispatcher) {
+    FreePackageDispatcher(dispatcher);
+}
 } // namespace MMORPG

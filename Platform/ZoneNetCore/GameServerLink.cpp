@@ -62,7 +62,8 @@ int ConnectWithTimeout(const std::string& ip, int port, bool& isV6) {
 }
 } // namespace
 
-GameServerLink::GameServerLink(NetCoreRuntime& runtime, asio::io_context& io) : m_Runtime(runtime), m_Socket(io) {}
+GameServerLink::GameServerLink(NetCoreRuntime& runtime, asio::io_context& io)
+    : m_Runtime(runtime), m_Socket(io) {}
 
 GameServerLink::~GameServerLink() {
     std::error_code ec;
@@ -136,7 +137,8 @@ void GameServerLink::OnRead(const std::error_code& ec, size_t n) {
         if (ec == asio::error::eof && m_ReadLen == 0)
             Drop("GameServer link closed by peer");
         else if (ec == asio::error::eof)
-            Drop("GameServer link dropped: truncated frame, " + std::to_string(m_ReadLen) + " bytes left unread");
+            Drop("GameServer link dropped: truncated frame, " + std::to_string(m_ReadLen) +
+                 " bytes left unread");
         else
             Drop("GameServer link dropped: read error: " + ec.message());
         return;

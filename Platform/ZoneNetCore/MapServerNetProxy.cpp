@@ -44,11 +44,19 @@ void MapServerNetProxy::SendServerPacket(const char* data, int length) {
     m_Rt.Send(head, 0, data, length);
 }
 
-MMORPGPacket* MapServerNetProxy::PopRecvPacket() { return m_Rt.RecvQueue.Pop(); }
-int MapServerNetProxy::GetServerPacketsPerSec() { return m_Rt.ServerRate.Rate(); }
-int MapServerNetProxy::GetClientPacketsPerSec() { return m_Rt.ClientRate.Rate(); }
+MMORPGPacket* MapServerNetProxy::PopRecvPacket() {
+    return m_Rt.RecvQueue.Pop();
+}
+int MapServerNetProxy::GetServerPacketsPerSec() {
+    return m_Rt.ServerRate.Rate();
+}
+int MapServerNetProxy::GetClientPacketsPerSec() {
+    return m_Rt.ClientRate.Rate();
+}
 
-bool MapServerNetProxy::PopSystemPacket(MMORPGPacket* packet) { return PopInto(m_Rt.SystemQueue, m_Rt.Pool, packet); }
+bool MapServerNetProxy::PopSystemPacket(MMORPGPacket* packet) {
+    return PopInto(m_Rt.SystemQueue, m_Rt.Pool, packet);
+}
 
 void MapServerNetProxy::ReturnPacket(MMORPGPacket* packet) {
     if (!packet)
@@ -57,7 +65,9 @@ void MapServerNetProxy::ReturnPacket(MMORPGPacket* packet) {
         m_Rt.SystemQueue.Push(p);
 }
 
-bool MapServerNetProxy::HasSystemPacket() { return m_Rt.SystemQueue.Count() > 0; }
+bool MapServerNetProxy::HasSystemPacket() {
+    return m_Rt.SystemQueue.Count() > 0;
+}
 
 void MapServerNetProxy::ForwardPlayerPacket(MMORPGPacket* packet) {
     if (!packet)
@@ -66,9 +76,13 @@ void MapServerNetProxy::ForwardPlayerPacket(MMORPGPacket* packet) {
         m_Rt.RecvQueue.Push(p);
 }
 
-int MapServerNetProxy::GetRecvPacketCount() { return m_Rt.PlayerQueueTotal.load(std::memory_order_relaxed); }
+int MapServerNetProxy::GetRecvPacketCount() {
+    return m_Rt.PlayerQueueTotal.load(std::memory_order_relaxed);
+}
 
-bool MapServerNetProxy::PopRelayPacket(MMORPGPacket* packet) { return PopInto(m_Rt.RelayQueue, m_Rt.Pool, packet); }
+bool MapServerNetProxy::PopRelayPacket(MMORPGPacket* packet) {
+    return PopInto(m_Rt.RelayQueue, m_Rt.Pool, packet);
+}
 
 void MapServerNetProxy::SendPlayerPacket(MMORPGPacket* packet) {
     if (!packet)
@@ -79,8 +93,18 @@ void MapServerNetProxy::SendPlayerPacket(MMORPGPacket* packet) {
         m_Rt.Pool.Free(packet);
 }
 
-int MapServerNetProxy::HasRelayPacket() { return m_Rt.RelayQueue.Count(); }
-MMORPGPacket* MapServerNetProxy::NewPacket() { return m_Rt.Pool.Alloc(); }
-void MapServerNetProxy::FreePacket(MMORPGPacket* packet) { m_Rt.Pool.Free(packet); }
-int MapServerNetProxy::GetPacketCount() { return m_Rt.Pool.Count(); }
-int MapServerNetProxy::GetPacketPeak() { return m_Rt.Pool.Peak(); }
+int MapServerNetProxy::HasRelayPacket() {
+    return m_Rt.RelayQueue.Count();
+}
+MMORPGPacket* MapServerNetProxy::NewPacket() {
+    return m_Rt.Pool.Alloc();
+}
+void MapServerNetProxy::FreePacket(MMORPGPacket* packet) {
+    m_Rt.Pool.Free(packet);
+}
+int MapServerNetProxy::GetPacketCount() {
+    return m_Rt.Pool.Count();
+}
+int MapServerNetProxy::GetPacketPeak() {
+    return m_Rt.Pool.Peak();
+}

@@ -6,7 +6,8 @@
 
 void PacketRecorder::AddRecorder(const std::string& name, int type, bool enabled) {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    auto it = std::find_if(m_Recorders.begin(), m_Recorders.end(), [&](const Recorder& r) { return r.Name == name; });
+    auto it = std::find_if(m_Recorders.begin(), m_Recorders.end(),
+                           [&](const Recorder& r) { return r.Name == name; });
     if (it == m_Recorders.end())
         m_Recorders.push_back({name, type, enabled});
     else
@@ -40,8 +41,8 @@ void PacketRecorder::Record(bool outgoing, const MMORPG::tagMMORPGPacketHead& he
 }
 
 NetRows PacketRecorder::Rows() {
-    NetRows rows{{"Tick", "Recorder", "Dir", "SessionID", "PlayerIndex", "Type", "RouteA", "RouteB", "SendFlag",
-                  "Length"}};
+    NetRows rows{{"Tick", "Recorder", "Dir", "SessionID", "PlayerIndex", "Type", "RouteA", "RouteB",
+                  "SendFlag", "Length"}};
     std::lock_guard<std::mutex> lock(m_Mutex);
     rows.insert(rows.end(), m_Rows.begin(), m_Rows.end());
     return rows;

@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 namespace {
-int Chebyshev(int x1, int y1, int x2, int y2) { return std::max(std::abs(x2 - x1), std::abs(y2 - y1)); }
+int Chebyshev(int x1, int y1, int x2, int y2) {
+    return std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+}
 
 // Calls visit for every tile of the line from (x1, y1) to (x2, y2), both ends included, until it
 // answers false. Answers whether the whole line was visited.
@@ -125,13 +127,14 @@ bool CurMapData::LoadCollisionFile(const char* rawPath) {
     while (lines.size() > static_cast<size_t>(h) + 1 && lines.back().empty())
         lines.pop_back();
     if (lines.size() != static_cast<size_t>(h) + 1)
-        return refuse(static_cast<int>(lines.size()), std::to_string(lines.size() - 1) + " rows, expected " +
-                                                          std::to_string(h));
+        return refuse(static_cast<int>(lines.size()),
+                      std::to_string(lines.size() - 1) + " rows, expected " + std::to_string(h));
     std::vector<uint8_t> cells(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (long y = 0; y < h; ++y) {
         const std::string& row = lines[static_cast<size_t>(y) + 1];
         if (row.size() != static_cast<size_t>(w))
-            return refuse(static_cast<int>(y) + 2, std::to_string(row.size()) + " tiles, expected " + std::to_string(w));
+            return refuse(static_cast<int>(y) + 2,
+                          std::to_string(row.size()) + " tiles, expected " + std::to_string(w));
         for (long x = 0; x < w; ++x) {
             char c = row[static_cast<size_t>(x)];
             if (c < '0' || c > '2')

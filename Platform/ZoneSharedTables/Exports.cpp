@@ -26,7 +26,9 @@ ZoneSharedTables& Shared() {
     return *g_Shared;
 }
 
-__attribute__((constructor)) void OnLibraryLoad() { InstallHostLogBridge(); }
+__attribute__((constructor)) void OnLibraryLoad() {
+    InstallHostLogBridge();
+}
 } // namespace
 
 SHAREDTABLES_EXPORT IGameData* GameData_GetGameDataPtr() {
@@ -48,7 +50,9 @@ SHAREDTABLES_EXPORT bool GameData_RegPyInterface() {
     return false;
 }
 
-SHAREDTABLES_EXPORT IZoneSharedTables* GameData_GetZoneSharedTables() { return &Shared(); }
+SHAREDTABLES_EXPORT IZoneSharedTables* GameData_GetZoneSharedTables() {
+    return &Shared();
+}
 
 SHAREDTABLES_EXPORT void GameData_FreeZoneSharedTables() {
     std::lock_guard<std::mutex> lock(g_Mutex);
@@ -63,7 +67,9 @@ SHAREDTABLES_EXPORT void GameData_ShareLock() {
     SharedState::Instance().ShareLock();
 }
 
-SHAREDTABLES_EXPORT void GameData_ReleaseShareLock() { SharedState::Instance().ReleaseShareLock(); }
+SHAREDTABLES_EXPORT void GameData_ReleaseShareLock() {
+    SharedState::Instance().ReleaseShareLock();
+}
 
 SHAREDTABLES_EXPORT void GameData_WaitForShareLock() {
     Shared();

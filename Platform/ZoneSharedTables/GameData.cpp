@@ -14,7 +14,9 @@ void GameData::SetSysData(const char* /*data*/, int length) {
     LogNotice("ZoneSharedTables: system data of %d bytes received, tables loaded", length);
 }
 
-void GameData::Init() { SelectEffects(); }
+void GameData::Init() {
+    SelectEffects();
+}
 
 void GameData::SetMapID(uint32_t dataMapID) {
     m_DataMapID = dataMapID;

@@ -21,12 +21,20 @@ public:
     IPY_VornEffectRefreshData* GetEffectRefreshAt(int index) override;
     IPY_VornMapInfo* GetMapInfo(uint32_t mapID) override;
     IPY_VornCurMapData* GetCurMapData() override { return &m_CurMap; }
+    INPCType* GetNPCTypeByID(uint32_t npcTypeID) override;
+    IPY_VornSkill* GetSkillBySkillID(uint32_t skillID) override;
+    IPY_VornSkill* GetSkillByTypeAndLV(uint32_t skillTypeID, int lv) override;
+    int GetRefreshPointCount() override;
+    IRefreshPoint* GetRefreshPointAt(int index) override;
+    IPY_VornRepeatEvent* GetRepeatEventByID(uint32_t eventID) override;
+    IPY_VornFlyObjType* GetFlyObjTypeByID(uint32_t typeID) override;
 
     bool IsRunning() const { return m_Running; }
     uint32_t DataVersion() const { return m_DataVersion; }
 
 private:
     void SelectEffects();
+    void SelectRefreshPoints(); // GameDataTables.cpp
 
     IZoneSharedTables& m_Shared;
     CurMapData m_CurMap;
@@ -34,4 +42,7 @@ private:
     uint32_t m_DataVersion = 0;
     bool m_Running = false;
     std::vector<IPY_VornEffectRefreshData*> m_Effects;
+    std::vector<IRefreshPoint*> m_RefreshPoints;
+    const void* m_RefreshPointsOf = nullptr; // the tables m_RefreshPoints was taken from
+    uint32_t m_RefreshPointsMapID = 0;
 };

@@ -12,9 +12,13 @@
 namespace {
 constexpr uint32_t StateMagic = 0x5A535431; // "ZST1"
 
-std::string RunFile(const char* name) { return PathAppend(PathAppend(GetDataRoot(), "run"), name); }
+std::string RunFile(const char* name) {
+    return PathAppend(PathAppend(GetDataRoot(), "run"), name);
+}
 
-int OpenOwnerOnly(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
+int OpenOwnerOnly(const std::string& path) {
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
 
 int LockRetry(int fd, int op) {
     int r;
@@ -30,9 +34,13 @@ SharedState& SharedState::Instance() {
     return state;
 }
 
-SharedState::~SharedState() { Detach(); }
+SharedState::~SharedState() {
+    Detach();
+}
 
-SharedState::Record* SharedState::Rec() { return m_Mapped ? m_Mapped : &m_Local; }
+SharedState::Record* SharedState::Rec() {
+    return m_Mapped ? m_Mapped : &m_Local;
+}
 
 bool SharedState::Attach() {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);

@@ -45,8 +45,8 @@ bool TabFile::Load(const std::string& path, std::string& error) {
             continue;
         }
         if (cells.size() != m_Header.size()) {
-            error = "line " + std::to_string(lineNo) + ": " + std::to_string(cells.size()) + " cells, the header has " +
-                    std::to_string(m_Header.size());
+            error = "line " + std::to_string(lineNo) + ": " + std::to_string(cells.size()) +
+                    " cells, the header has " + std::to_string(m_Header.size());
             return false;
         }
         m_Rows.push_back(std::move(cells));

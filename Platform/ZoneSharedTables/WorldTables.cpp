@@ -10,9 +10,9 @@
 #include <set>
 
 const char* const VornMapInfo::FieldNames[FieldCount] = {
-    "Country",      "ExistTime",    "MapFBType",     "AutoSize",       "Period",         "PeriodValue1",
-    "PeriodHour1",  "PeriodMinute1", "PeriodValue2", "PeriodHour2",    "PeriodMinute2",  "LocalReborn",
-    "SkillReborn",  "RebornMapID",  "RebornMapX",    "RebornMapY",     "MapLV",          "MapCanRide",
+    "Country",      "ExistTime",     "MapFBType",       "AutoSize",    "Period",        "PeriodValue1",
+    "PeriodHour1",  "PeriodMinute1", "PeriodValue2",    "PeriodHour2", "PeriodMinute2", "LocalReborn",
+    "SkillReborn",  "RebornMapID",   "RebornMapX",      "RebornMapY",  "MapLV",         "MapCanRide",
     "MapCanOutPet", "MapTreasureID", "InitAttackModel", "AttackModels"};
 
 const tagVornMapFile* WorldTables::FindMap(uint32_t mapID) const {
@@ -140,17 +140,24 @@ std::vector<std::unique_ptr<WorldTables>> g_Loaded;
 } // namespace
 
 std::vector<TableSpec> WorldTableSpecs(const std::string& mapListName) {
-    std::vector<std::string> mapColumns{"Name",    "MapID",    "DataMapID", "DisplayName",   "FileName",
-                                        "CopyCount", "MaxCopyCount", "MapNo", "MapValue",     "MapFlag",
-                                        "LineNo",  "Area",     "IsDefault", "DefaultValue1", "SubMapID",
-                                        "DefaultValue2", "DefaultValue3"};
+    std::vector<std::string> mapColumns{
+        "Name",         "MapID",         "DataMapID", "DisplayName",   "FileName",     "CopyCount",
+        "MaxCopyCount", "MapNo",         "MapValue",  "MapFlag",       "LineNo",       "Area",
+        "IsDefault",    "DefaultValue1", "SubMapID",  "DefaultValue2", "DefaultValue3"};
     std::vector<std::string> infoColumns{"MapID"};
-    infoColumns.insert(infoColumns.end(), VornMapInfo::FieldNames, VornMapInfo::FieldNames + VornMapInfo::FieldCount);
-    return {
+    infoColumns.insert(infoColumns.end(), VornMapInfo::FieldNames,
+                       VornMapInfo::FieldNames + VornMapInfo::FieldCount);
+    std::vector<TableSpec> specs{
         {mapListName, true, mapColumns, &ApplyMapList},
         {"MapInfo.txt", true, infoColumns, &ApplyMapInfo},
-        {"EffectRefresh.txt", false, {"MapID", "CenterX", "CenterY", "Radius", "EffectID"}, &ApplyEffectRefresh},
+        {"EffectRefresh.txt",
+         false,
+         {"MapID", "CenterX", "CenterY", "Radius", "EffectID"},
+         &ApplyEffectRefresh},
     };
+    for (TableSpec& spec : GameTableSpecs())
+        specs.push_back(std::move(spec));
+    return specs;
 }
 
 std::unique_ptr<WorldTables> LoadWorldTables(const std::string& mapListPath, int value) {
@@ -171,10 +178,12 @@ std::unique_ptr<WorldTables> LoadWorldTables(const std::string& mapListPath, int
             return nullptr;
         }
         if (folded)
-            LogWarning("ZoneSharedTables: %s found as %s (case differs)", spec.FileName.c_str(), file.c_str());
+            LogWarning("ZoneSharedTables: %s found as %s (case differs)", spec.FileName.c_str(),
+                       file.c_str());
         TabFile tab;
         std::string error;
-        if (!tab.Load(file, error) || !tab.RequireColumns(spec.Columns, error) || !spec.Apply(tab, *tables, error)) {
+        if (!tab.Load(file, error) || !tab.RequireColumns(spec.Columns, error) ||
+            !spec.Apply(tab, *tables, error)) {
             LogError("ZoneSharedTables: %s refused: %s", file.c_str(), error.c_str());
             return nullptr;
         }

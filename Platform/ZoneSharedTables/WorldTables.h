@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/Interfaces/IGameData.h"
+#include "Platform/ZoneSharedTables/GameTables.h"
 
 #include <map>
 #include <memory>
@@ -57,6 +58,7 @@ struct WorldTables {
     std::vector<tagVornDefaultMap> DefaultMaps;
     std::map<uint32_t, VornMapInfo> MapInfos;
     std::vector<std::unique_ptr<VornEffectRefresh>> EffectRefreshes;
+    GameTables Game;
 
     const tagVornMapFile* FindMap(uint32_t mapID) const;
 };

@@ -4,13 +4,23 @@
 #include "ShareDefine/ServerLog.h"
 
 namespace {
-bool ValidState(int state) { return state >= sdlNone && state <= sdlLoaded; }
+bool ValidState(int state) {
+    return state >= sdlNone && state <= sdlLoaded;
+}
 } // namespace
 
-uint32_t MapServerDataBlock::GetVersion() { return SharedState::Instance().Version(); }
-void MapServerDataBlock::SetVersion(uint32_t version) { SharedState::Instance().SetVersion(version); }
-void MapServerDataBlock::SetReloaded() { SharedState::Instance().AddReload(); }
-int MapServerDataBlock::GetReloadCount() { return SharedState::Instance().Load(&SharedState::Record::ReloadCount); }
+uint32_t MapServerDataBlock::GetVersion() {
+    return SharedState::Instance().Version();
+}
+void MapServerDataBlock::SetVersion(uint32_t version) {
+    SharedState::Instance().SetVersion(version);
+}
+void MapServerDataBlock::SetReloaded() {
+    SharedState::Instance().AddReload();
+}
+int MapServerDataBlock::GetReloadCount() {
+    return SharedState::Instance().Load(&SharedState::Record::ReloadCount);
+}
 
 int ZoneSharedTables::GetSysTableInitState() {
     return SharedState::Instance().Load(&SharedState::Record::TableState);
@@ -24,7 +34,9 @@ void ZoneSharedTables::SetSysTableInitState(int state) {
     SharedState::Instance().Store(&SharedState::Record::TableState, state);
 }
 
-int ZoneSharedTables::GetPyShareDataInitState() { return SharedState::Instance().Load(&SharedState::Record::PyState); }
+int ZoneSharedTables::GetPyShareDataInitState() {
+    return SharedState::Instance().Load(&SharedState::Record::PyState);
+}
 
 void ZoneSharedTables::SetPyShareDataInitState(int state) {
     if (!ValidState(state)) {
@@ -34,7 +46,9 @@ void ZoneSharedTables::SetPyShareDataInitState(int state) {
     SharedState::Instance().Store(&SharedState::Record::PyState, state);
 }
 
-void ZoneSharedTables::RefreshToVersion(uint32_t version) { m_LocalVersion = version; }
+void ZoneSharedTables::RefreshToVersion(uint32_t version) {
+    m_LocalVersion = version;
+}
 
 void ZoneSharedTables::PostWindowMessage(uint32_t message) {
     SharedTablesMessageFunc handler;

@@ -13,7 +13,9 @@ MMORPGPacket::MMORPGPacket() {
     m_Alive = 1;
 }
 
-MMORPGPacket::~MMORPGPacket() { ReleasePackageDispatcher(m_Dispatcher); }
+MMORPGPacket::~MMORPGPacket() {
+    ReleasePackageDispatcher(m_Dispatcher);
+}
 
 // m_PoolState belongs to the pool and survives a reset.
 void MMORPGPacket::Reset() {

@@ -41,7 +41,8 @@ bool g_Failing = false;
 
 template <class Fn> void BindOrDie(const SharedLibrary& lib, const char* name, Fn& out) {
     if (!lib.Bind(name, out))
-        FailToStart(std::string("Can't find ") + name + " function in ZoneNetCore.dll module!!!Fail to start server!!!");
+        FailToStart(std::string("Can't find ") + name +
+                    " function in ZoneNetCore.dll module!!!Fail to start server!!!");
 }
 
 // The library is never unloaded.
@@ -73,28 +74,60 @@ NetCoreBinding& Net() {
 }
 } // namespace
 
-IGameServerProcess* GetGameServerProcess() { return Net().GetGameServerProcess(); }
-void FreeGameServerProcess() { Net().FreeGameServerProcess(); }
-void PackRecorder_CreateForm() { Net().PackRecorder_CreateForm(); }
-void PackRecorder_ShowForm(NetRowsFunc func, void* context) { Net().PackRecorder_ShowForm(func, context); }
-void PackRecorder_DestroyForm() { Net().PackRecorder_DestroyForm(); }
+IGameServerProcess* GetGameServerProcess() {
+    return Net().GetGameServerProcess();
+}
+void FreeGameServerProcess() {
+    Net().FreeGameServerProcess();
+}
+void PackRecorder_CreateForm() {
+    Net().PackRecorder_CreateForm();
+}
+void PackRecorder_ShowForm(NetRowsFunc func, void* context) {
+    Net().PackRecorder_ShowForm(func, context);
+}
+void PackRecorder_DestroyForm() {
+    Net().PackRecorder_DestroyForm();
+}
 void PackRecorder_AddRecorder(const char* name, int type, uint8_t enabled) {
     Net().PackRecorder_AddRecorder(name, type, enabled);
 }
-void PackRecorder_SetEnableAll(uint8_t enabled) { Net().PackRecorder_SetEnableAll(enabled); }
-IThreadManagerInterface* GetThreadManagerInterface() { return Net().GetThreadManagerInterface(); }
-IMMORPGPacketQueue* NewMMORPGPacketQueue() { return Net().NewMMORPGPacketQueue(); }
-void FreeMMORPGPacketQueue(IMMORPGPacketQueue* queue) { Net().FreeMMORPGPacketQueue(queue); }
-void* NewPackageDispatcher() { return Net().NewPackageDispatcher(); }
-void FreePackageDispatcher(void* dispatcher) { Net().FreePackageDispatcher(dispatcher); }
+void PackRecorder_SetEnableAll(uint8_t enabled) {
+    Net().PackRecorder_SetEnableAll(enabled);
+}
+IThreadManagerInterface* GetThreadManagerInterface() {
+    return Net().GetThreadManagerInterface();
+}
+IMMORPGPacketQueue* NewMMORPGPacketQueue() {
+    return Net().NewMMORPGPacketQueue();
+}
+void FreeMMORPGPacketQueue(IMMORPGPacketQueue* queue) {
+    Net().FreeMMORPGPacketQueue(queue);
+}
+void* NewPackageDispatcher() {
+    return Net().NewPackageDispatcher();
+}
+void FreePackageDispatcher(void* dispatcher) {
+    Net().FreePackageDispatcher(dispatcher);
+}
 
-MMORPG::MMORPGPacket* AllocNetPacket() { return GetGameServerProcess()->GetNetProxy()->NewPacket(); }
-void FreeNetPacket(MMORPG::MMORPGPacket* packet) { GetGameServerProcess()->GetNetProxy()->FreePacket(packet); }
-int GetNetPacketCount() { return GetGameServerProcess()->GetNetProxy()->GetPacketCount(); }
-int GetNetPacketPeak() { return GetGameServerProcess()->GetNetProxy()->GetPacketPeak(); }
+MMORPG::MMORPGPacket* AllocNetPacket() {
+    return GetGameServerProcess()->GetNetProxy()->NewPacket();
+}
+void FreeNetPacket(MMORPG::MMORPGPacket* packet) {
+    GetGameServerProcess()->GetNetProxy()->FreePacket(packet);
+}
+int GetNetPacketCount() {
+    return GetGameServerProcess()->GetNetProxy()->GetPacketCount();
+}
+int GetNetPacketPeak() {
+    return GetGameServerProcess()->GetNetProxy()->GetPacketPeak();
+}
 
 namespace MMORPG {
-void* AcquirePackageDispatcher() { return ::NewPackageDispatcher(); }
+void* AcquirePackageDispatcher() {
+    return ::NewPackageDispatcher();
+}
 void ReleasePackageDispatcher(void* dispatcher) {
     if (dispatcher)
         ::FreePackageDispatcher(dispatcher);

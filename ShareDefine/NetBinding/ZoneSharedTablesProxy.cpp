@@ -32,7 +32,8 @@ SharedTablesBinding& Tables() {
 }
 
 // shortName is the name the failure text has always shown (the export without its prefix).
-template <class Fn> bool Bind(SharedTablesBinding& b, const char* exportName, const char* shortName, Fn& out) {
+template <class Fn>
+bool Bind(SharedTablesBinding& b, const char* exportName, const char* shortName, Fn& out) {
     if (b.Library.Bind(exportName, out))
         return true;
     LogError("GetProcAddress() failed! Func name = %s, Error Code = %d", shortName, ErrorProcNotFound);
@@ -68,12 +69,16 @@ void UnloadZoneSharedTables() {
     b.Library.Unload();
 }
 
-IGameData* GameData_GetGameDataPtr() { return Tables().GetGameDataPtr ? Tables().GetGameDataPtr() : nullptr; }
+IGameData* GameData_GetGameDataPtr() {
+    return Tables().GetGameDataPtr ? Tables().GetGameDataPtr() : nullptr;
+}
 void GameData_ReleaseGameDataPtr() {
     if (Tables().ReleaseGameDataPtr)
         Tables().ReleaseGameDataPtr();
 }
-bool GameData_RegPyInterface() { return Tables().RegPyInterface && Tables().RegPyInterface(); }
+bool GameData_RegPyInterface() {
+    return Tables().RegPyInterface && Tables().RegPyInterface();
+}
 IZoneSharedTables* GameData_GetZoneSharedTables() {
     return Tables().GetZoneSharedTables ? Tables().GetZoneSharedTables() : nullptr;
 }

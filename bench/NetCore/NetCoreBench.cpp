@@ -117,7 +117,8 @@ void PlainSocketEcho(benchmark::State& state) {
                 if (n > 0)
                     sent += static_cast<size_t>(n);
             }
-            ssize_t n = ::recv(s, back.data() + read, back.size() - read, sent < frames.size() ? MSG_DONTWAIT : 0);
+            ssize_t n =
+                ::recv(s, back.data() + read, back.size() - read, sent < frames.size() ? MSG_DONTWAIT : 0);
             if (n > 0)
                 read += static_cast<size_t>(n);
         }

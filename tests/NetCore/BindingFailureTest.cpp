@@ -36,7 +36,8 @@ TEST(ZoneNetCoreBinding, FailuresEndTheProcessWithTheirBox) {
     const Case cases[] = {
         {"probe-netcore-missing", "[Error report] ZoneNetCore.dll!!!Fail to start server!!!\n", 1},
         {"probe-netcore-partial",
-         "[Error report] Can't find PackRecorder_ShowForm function in ZoneNetCore.dll module!!!Fail to start server!!!\n",
+         "[Error report] Can't find PackRecorder_ShowForm function in ZoneNetCore.dll module!!!Fail to start "
+         "server!!!\n",
          1},
         {".", "bound\n", 0},
     };

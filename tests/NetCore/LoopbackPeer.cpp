@@ -76,8 +76,8 @@ void LoopbackPeer::CloseConnection() {
     m_Conn = -1;
 }
 
-std::string Frame(uint32_t session, uint16_t index, uint8_t kind, uint8_t routeA, uint8_t routeB, uint8_t flag,
-                  const std::string& payload) {
+std::string Frame(uint32_t session, uint16_t index, uint8_t kind, uint8_t routeA, uint8_t routeB,
+                  uint8_t flag, const std::string& payload) {
     uint32_t n = static_cast<uint32_t>(10 + payload.size());
     std::string f;
     for (int i = 0; i < 4; ++i)

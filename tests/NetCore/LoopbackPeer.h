@@ -23,5 +23,5 @@ private:
 };
 
 // Builds a frame as the wire carries it.
-std::string Frame(uint32_t session, uint16_t index, uint8_t kind, uint8_t routeA, uint8_t routeB, uint8_t flag,
-                  const std::string& payload);
+std::string Frame(uint32_t session, uint16_t index, uint8_t kind, uint8_t routeA, uint8_t routeB,
+                  uint8_t flag, const std::string& payload);

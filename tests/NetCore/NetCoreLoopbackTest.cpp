@@ -43,7 +43,9 @@ std::string Bytes(std::initializer_list<int> values) {
     return s;
 }
 
-std::string Text(const MMORPGPacket& p) { return std::string(p.Data(), static_cast<size_t>(p.Length())); }
+std::string Text(const MMORPGPacket& p) {
+    return std::string(p.Data(), static_cast<size_t>(p.Length()));
+}
 
 class NetCoreLoopback : public ::testing::Test {
 protected:
@@ -103,7 +105,8 @@ TEST_F(NetCoreLoopback, IncomingFramesAreSortedIntoTheirQueues) {
     std::string relay = Frame(0x66, 4, 2, 9, 6, 1, "relay");
     std::string all = client + login + global + relay;
     ASSERT_TRUE(m_Peer.Send(all));
-    ASSERT_TRUE(WaitFor([&] { return m_Process->GetRecvQueueCount() == 3 && m_Proxy->HasRelayPacket() == 1; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return m_Process->GetRecvQueueCount() == 3 && m_Proxy->HasRelayPacket() == 1; }));
     EXPECT_EQ(m_Process->GetRecvTotal(), static_cast<int64_t>(all.size()));
 
     MMORPGPacket* recv = m_Proxy->PopRecvPacket();
@@ -134,8 +137,8 @@ TEST_F(NetCoreLoopback, IncomingFramesAreSortedIntoTheirQueues) {
     EXPECT_EQ(rel.GetRouteA(), 9);
     EXPECT_EQ(rel.GetRouteB(), 6);
     EXPECT_EQ(rel.GetSendFlag(), 1);
-    m_Proxy->SendPacket(rel.GetRouteB(), rel.GetRouteA(), rel.SessionID(), rel.PlayerIndex(), rel.Type(), rel.Data(),
-                        rel.Length());
+    m_Proxy->SendPacket(rel.GetRouteB(), rel.GetRouteA(), rel.SessionID(), rel.PlayerIndex(), rel.Type(),
+                        rel.Data(), rel.Length());
     std::string back = Frame(0x66, 4, 2, 9, 6, 0, "relay");
     EXPECT_EQ(m_Peer.Read(back.size()), back);
 }
@@ -230,13 +233,13 @@ TEST_F(NetCoreLoopback, BadFramesDropTheLink) {
         bool PeerCloses;
     };
     const Case cases[] = {
-        {"count below the header", Bytes({9, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), "frame length 9 out of range",
-         false},
+        {"count below the header", Bytes({9, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+         "frame length 9 out of range", false},
         {"count over 16 MiB", Bytes({1, 0, 0, 1}), "frame length 16777217 out of range", false},
         {"count of garbage", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 'j', 'u', 'n', 'k'}),
          "frame length 4294967295 out of range", false},
-        {"truncated frame", Frame(1, 2, 1, 0, 0, 0, "payload").substr(0, 12), "truncated frame, 12 bytes left unread",
-         true},
+        {"truncated frame", Frame(1, 2, 1, 0, 0, 0, "payload").substr(0, 12),
+         "truncated frame, 12 bytes left unread", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

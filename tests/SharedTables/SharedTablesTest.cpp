@@ -16,7 +16,9 @@ namespace {
 TempDir g_Root;
 const bool g_RootSet = setenv("MAPSERVER_ROOT", g_Root.Path().c_str(), 1) == 0;
 
-std::string WorldMap(const std::string& file) { return PathAppend(TestDataDir(), "world/Map/" + file); }
+std::string WorldMap(const std::string& file) {
+    return PathAppend(TestDataDir(), "world/Map/" + file);
+}
 
 IMapFileLoader* Loader() {
     EXPECT_TRUE(LoadZoneSharedTables());
@@ -29,8 +31,8 @@ struct ChildResult {
 };
 
 ChildResult RunProbe(const std::string& folder, const std::string& args) {
-    std::string cmd = "'" + PathAppend(PathAppend(GetExecutableFolder(), folder), "sharedtables_probe") + "' " + args +
-                      " 2>&1";
+    std::string cmd = "'" + PathAppend(PathAppend(GetExecutableFolder(), folder), "sharedtables_probe") +
+                      "' " + args + " 2>&1";
     ChildResult r;
     FILE* f = popen(cmd.c_str(), "r");
     char buf[512];
@@ -89,14 +91,17 @@ TEST(SharedTables, MapInfoAndGroundEffects) {
     ASSERT_NE(info, nullptr);
     // The fixture numbers the getters 1 to 22 in their order.
     int (IPY_VornMapInfo::*getters[])() = {
-        &IPY_VornMapInfo::GetCountry,       &IPY_VornMapInfo::GetExistTime,     &IPY_VornMapInfo::GetMapFBType,
-        &IPY_VornMapInfo::GetAutoSize,      &IPY_VornMapInfo::GetPeriod,        &IPY_VornMapInfo::GetPeriodValue1,
-        &IPY_VornMapInfo::GetPeriodHour1,   &IPY_VornMapInfo::GetPeriodMinute1, &IPY_VornMapInfo::GetPeriodValue2,
-        &IPY_VornMapInfo::GetPeriodHour2,   &IPY_VornMapInfo::GetPeriodMinute2, &IPY_VornMapInfo::GetLocalReborn,
-        &IPY_VornMapInfo::GetSkillReborn,   &IPY_VornMapInfo::GetRebornMapID,   &IPY_VornMapInfo::GetRebornMapX,
-        &IPY_VornMapInfo::GetRebornMapY,    &IPY_VornMapInfo::GetMapLV,         &IPY_VornMapInfo::GetMapCanRide,
-        &IPY_VornMapInfo::GetMapCanOutPet,  &IPY_VornMapInfo::GetMapTreasureID, &IPY_VornMapInfo::GetInitAttackModel,
-        &IPY_VornMapInfo::GetAttackModels};
+        &IPY_VornMapInfo::GetCountry,         &IPY_VornMapInfo::GetExistTime,
+        &IPY_VornMapInfo::GetMapFBType,       &IPY_VornMapInfo::GetAutoSize,
+        &IPY_VornMapInfo::GetPeriod,          &IPY_VornMapInfo::GetPeriodValue1,
+        &IPY_VornMapInfo::GetPeriodHour1,     &IPY_VornMapInfo::GetPeriodMinute1,
+        &IPY_VornMapInfo::GetPeriodValue2,    &IPY_VornMapInfo::GetPeriodHour2,
+        &IPY_VornMapInfo::GetPeriodMinute2,   &IPY_VornMapInfo::GetLocalReborn,
+        &IPY_VornMapInfo::GetSkillReborn,     &IPY_VornMapInfo::GetRebornMapID,
+        &IPY_VornMapInfo::GetRebornMapX,      &IPY_VornMapInfo::GetRebornMapY,
+        &IPY_VornMapInfo::GetMapLV,           &IPY_VornMapInfo::GetMapCanRide,
+        &IPY_VornMapInfo::GetMapCanOutPet,    &IPY_VornMapInfo::GetMapTreasureID,
+        &IPY_VornMapInfo::GetInitAttackModel, &IPY_VornMapInfo::GetAttackModels};
     for (int i = 0; i < 22; ++i)
         EXPECT_EQ((info->*getters[i])(), i + 1) << "getter " << i;
     EXPECT_EQ(data->GetMapInfo(2001)->GetMapFBType(), 2);
@@ -193,14 +198,15 @@ TEST(SharedTables, BadTableFilesAreRefused) {
         {"short row", header + "X_1\t3001\t3001\n", mapInfo, "line 2: 3 cells, the header has 17"},
         {"not a number", header + "X_1\tabc\t3001\tX\tx\t1\t1\t1\t1\t1\t1\t\t0\t0\t0\t0\t0\n", mapInfo,
          "line 2: MapID \"abc\" is not a number"},
-        {"value too large", header + "X_1\t3001\t3001\tX\tx\t1\t1\t1\t70000\t1\t1\t\t0\t0\t0\t0\t0\n", mapInfo,
-         "line 2: MapValue 70000 is out of range"},
+        {"value too large", header + "X_1\t3001\t3001\tX\tx\t1\t1\t1\t70000\t1\t1\t\t0\t0\t0\t0\t0\n",
+         mapInfo, "line 2: MapValue 70000 is out of range"},
         {"duplicate map", header + goodRow + goodRow, mapInfo, "line 3: MapID 3001 appears twice"},
-        {"path as file name", header + "X_1\t3001\t3001\tX\t../x\t1\t1\t1\t1\t1\t1\t\t0\t0\t0\t0\t0\n", mapInfo,
-         "line 2: FileName \"../x\" is not a plain file name"},
+        {"path as file name", header + "X_1\t3001\t3001\tX\t../x\t1\t1\t1\t1\t1\t1\t\t0\t0\t0\t0\t0\n",
+         mapInfo, "line 2: FileName \"../x\" is not a plain file name"},
         {"bad area", header + "X_1\t3001\t3001\tX\tx\t1\t1\t1\t1\t1\t1\t1,a\t0\t0\t0\t0\t0\n", mapInfo,
          "line 2: Area \"1,a\" is not a list of map ids"},
-        {"missing column", "Name\tMapID\n" + std::string("X_1\t3001\n"), mapInfo, "column DataMapID is missing"},
+        {"missing column", "Name\tMapID\n" + std::string("X_1\t3001\n"), mapInfo,
+         "column DataMapID is missing"},
         {"map info missing", header + goodRow, "", "MapInfo.txt refused: missing"},
         {"map info short header", header + goodRow, infoHeader.substr(0, infoHeader.rfind('\t')) + "\n",
          "column AttackModels is missing"},
@@ -315,7 +321,8 @@ TEST(SharedTablesBinding, FailuresAreLoggedAndReportFalse) {
         int ExitCode;
     };
     const Case cases[] = {
-        {"probe-sharedtables-missing", "[ERROR] LoadLibrary(libZoneSharedTables.so) failed! Error Code = 126\n", 3},
+        {"probe-sharedtables-missing",
+         "[ERROR] LoadLibrary(libZoneSharedTables.so) failed! Error Code = 126\n", 3},
         {"probe-sharedtables-partial",
          "[ERROR] GetProcAddress() failed! Func name = ReleaseGameDataPtr, Error Code = 127\n", 3},
         {".", "loaded\n", 0},
