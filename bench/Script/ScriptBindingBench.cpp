@@ -69,8 +69,12 @@ void RunLoop(benchmark::State& state, const char* viewName) {
     state.SetItemsProcessed(state.iterations() * kCallsPerRun);
 }
 
-void BM_PlainPythonGetter(benchmark::State& state) { RunLoop(state, "plain"); }
-void BM_GeneratedGetter(benchmark::State& state) { RunLoop(state, "generated"); }
+void BM_PlainPythonGetter(benchmark::State& state) {
+    RunLoop(state, "plain");
+}
+void BM_GeneratedGetter(benchmark::State& state) {
+    RunLoop(state, "generated");
+}
 } // namespace
 
 BENCHMARK(BM_PlainPythonGetter);

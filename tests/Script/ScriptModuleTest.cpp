@@ -80,10 +80,10 @@ protected:
         std::string text = "(no error)";
         if (type) {
             PyObject* format = PyImport_ImportModule("traceback");
-            PyObject* lines = format ? PyObject_CallMethod(format, "format_exception", "OOO", type,
-                                                           value ? value : Py_None,
-                                                           traceback ? traceback : Py_None)
-                                     : nullptr;
+            PyObject* lines =
+                format ? PyObject_CallMethod(format, "format_exception", "OOO", type, value ? value : Py_None,
+                                             traceback ? traceback : Py_None)
+                       : nullptr;
             PyObject* joined = lines ? PyUnicode_Join(PyUnicode_FromString(""), lines) : nullptr;
             text = joined ? PyObjectToText(joined) : PyObjectToText(value);
             Py_XDECREF(joined);
@@ -121,12 +121,13 @@ TEST_F(ScriptModules, HookFirstThenTheModulesInTheirFixedOrder) {
     EXPECT_TRUE(g_HookRan);
     EXPECT_TRUE(g_ModulesAtHook.empty());
     const std::vector<std::string> expected = {
-        "_IPY_ClientToServer", "_IPY_Family",      "_IPY_GameDefine",  "_IPY_GameFB",
-        "_IPY_GameObj",        "_IPY_GameServerToMapServer",           "_IPY_GameWorld1",
-        "_IPY_Mail",           "_IPY_PlayerDefine", "_IPY_PlayerMail", "_IPY_RoleItem",
-        "_IPY_Script",         "_IPY_ServerDefine", "_IPY_SingleItem", "_IPY_Skill",
-        "_IPY_PetExpiation",   "_IPY_Dienstgrad",   "_IPY_Team",       "_IPY_XMLLoader",
-        "_IPY_GameMap",        "_IPY_Account"};
+        "_IPY_ClientToServer", "_IPY_Family",     "_IPY_GameDefine",
+        "_IPY_GameFB",         "_IPY_GameObj",    "_IPY_GameServerToMapServer",
+        "_IPY_GameWorld1",     "_IPY_Mail",       "_IPY_PlayerDefine",
+        "_IPY_PlayerMail",     "_IPY_RoleItem",   "_IPY_Script",
+        "_IPY_ServerDefine",   "_IPY_SingleItem", "_IPY_Skill",
+        "_IPY_PetExpiation",   "_IPY_Dienstgrad", "_IPY_Team",
+        "_IPY_XMLLoader",      "_IPY_GameMap",    "_IPY_Account"};
     EXPECT_EQ(ScriptModulesInSys(), expected);
     // Every proxy module imports.
     for (const std::string& name : expected) {
@@ -193,4 +194,3 @@ TEST_F(ScriptModules, ViewKeptPastItsObjectFailsTheCheck) {
     Py_DECREF(result);
 }
 } // namespace
-

@@ -5,7 +5,9 @@
 
 #include <Python.h>
 
-void RecordScriptCall(const char* name) { SetLastCallName(name); }
+void RecordScriptCall(const char* name) {
+    SetLastCallName(name);
+}
 
 void ScriptAssertFail(const char* condition) {
     LogError("assert fail: (%s)", condition);

@@ -18,14 +18,14 @@ void TranslateScriptException() noexcept;
 
 // The prologue of a view method: record "Class::Method", then check. The condition's source text
 // is what the log line shows, so write it as the check names it ("m_Instance", "curGameWorld").
-#define IPY_CHECK(condition)                                                                           \
-    do {                                                                                               \
-        if (!(condition))                                                                              \
-            ScriptAssertFail(#condition);                                                              \
+#define IPY_CHECK(condition)                                                                                 \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            ScriptAssertFail(#condition);                                                                    \
     } while (0)
 
-#define IPY_GUARD(callName, condition)                                                                 \
-    do {                                                                                               \
-        RecordScriptCall(callName);                                                                    \
-        IPY_CHECK(condition);                                                                          \
+#define IPY_GUARD(callName, condition)                                                                       \
+    do {                                                                                                     \
+        RecordScriptCall(callName);                                                                          \
+        IPY_CHECK(condition);                                                                                \
     } while (0)

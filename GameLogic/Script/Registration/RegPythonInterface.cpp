@@ -98,7 +98,9 @@ void ImportProxyModules() {
 }
 } // namespace
 
-void SetGameDataRegPyInterface(std::function<void()> hook) { GameDataHook() = std::move(hook); }
+void SetGameDataRegPyInterface(std::function<void()> hook) {
+    GameDataHook() = std::move(hook);
+}
 
 void RegPythonInterface(CPythonScriptEx* /*engine*/) {
     if (GameDataHook())

@@ -44,20 +44,36 @@ IPY_Probe* ProbePool_GetInterface(int index) {
     return object ? object->GetInterface() : nullptr;
 }
 
-ProbeObject* ProbePool_GetHandle(int index) { return At(index); }
+ProbeObject* ProbePool_GetHandle(int index) {
+    return At(index);
+}
 
 void ProbePool_Destroy() {
     ThePool().Objects.clear();
     ThePool().Free.clear();
 }
 
-int Probe_Bool(bool value) { return value ? 1 : 0; }
-DWORD Probe_DWord(DWORD value) { return value; }
-BYTE Probe_Byte(BYTE value) { return value; }
-double Probe_Double(double value) { return value; }
-const char* Probe_Text(const char* text) { return text; }
-std::string Probe_TextLength(const char* text) { return text ? std::to_string(std::string(text).size()) : "null"; }
-BinaryData Probe_Binary(const char* data, DWORD length) { return BinaryData(data, length); }
+int Probe_Bool(bool value) {
+    return value ? 1 : 0;
+}
+DWORD Probe_DWord(DWORD value) {
+    return value;
+}
+BYTE Probe_Byte(BYTE value) {
+    return value;
+}
+double Probe_Double(double value) {
+    return value;
+}
+const char* Probe_Text(const char* text) {
+    return text;
+}
+std::string Probe_TextLength(const char* text) {
+    return text ? std::to_string(std::string(text).size()) : "null";
+}
+BinaryData Probe_Binary(const char* data, DWORD length) {
+    return BinaryData(data, length);
+}
 
 int Probe_Sum(std::vector<int>& values) {
     int sum = 0;
@@ -66,7 +82,9 @@ int Probe_Sum(std::vector<int>& values) {
     return sum;
 }
 
-std::vector<int> Probe_Reverse(const std::vector<int>& values) { return {values.rbegin(), values.rend()}; }
+std::vector<int> Probe_Reverse(const std::vector<int>& values) {
+    return {values.rbegin(), values.rend()};
+}
 
 int Probe_Throw(int kind) {
     if (kind == 1)

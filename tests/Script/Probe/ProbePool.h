@@ -47,7 +47,9 @@ inline int IPY_Probe::GetValue() {
     return m_Instance->Value;
 }
 
-inline void IPY_Probe::Bind(ProbeObject& object) { m_Instance.Bind(&object, object.m_ScriptTarget); }
+inline void IPY_Probe::Bind(ProbeObject& object) {
+    m_Instance.Bind(&object, object.m_ScriptTarget);
+}
 
 // The pool scripts drive by index; a freed entry is the first one handed out again.
 int ProbePool_Alloc(int value);
