@@ -95,3 +95,7 @@ int Probe_Throw(int kind) {
         throw 42;
     return kind;
 }
+
+int Probe_LevelFlag(int level, bool flag) {
+    return level * 10 + (flag ? 1 : 0);
+}

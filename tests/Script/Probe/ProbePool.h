@@ -70,3 +70,5 @@ BinaryData Probe_Binary(const char* data, DWORD length);
 int Probe_Sum(std::vector<int>& values);
 std::vector<int> Probe_Reverse(const std::vector<int>& values);
 int Probe_Throw(int kind);
+// Overload dispatch with a default: level * 10 + flag.
+int Probe_LevelFlag(int level, bool flag = true);

@@ -35,3 +35,4 @@ BinaryData Probe_Binary(const char* data, DWORD length);
 int Probe_Sum(std::vector<int>& values);
 std::vector<int> Probe_Reverse(const std::vector<int>& values);
 int Probe_Throw(int kind);
+int Probe_LevelFlag(int level, bool flag = true);

@@ -66,6 +66,8 @@ def conversion_table():
         ("bool from 1", lambda: Probe.Probe_Bool(1), "ok", 1),
         ("bool from a text", lambda: Probe.Probe_Bool("x"), "ok", 1),
         ("bool from an empty list", lambda: Probe.Probe_Bool([]), "ok", 0),
+        ("bool 0 picks the overload", lambda: Probe.Probe_LevelFlag(3, 0), "ok", 30),
+        ("default argument supplied", lambda: Probe.Probe_LevelFlag(3), "ok", 31),
         ("double from an int", lambda: Probe.Probe_Double(3), "ok", 3.0),
         ("double from a text", lambda: Probe.Probe_Double("3"),
          "TypeError", "in method 'Probe_Double', argument 1 of type 'double'"),
