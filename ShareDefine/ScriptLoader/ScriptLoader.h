@@ -2,9 +2,11 @@
 #include "ShareDefine/AIndexList.h"
 #include "ShareDefine/AList.h"
 #include "ShareDefine/CThreadQueue.h"
+#include "ShareDefine/ClientRecords/PythonPacketParse.h"
 #include "ShareDefine/ScriptAsk.h"
 #include "ShareDefine/ScriptLoader/ScriptRegistration.h"
 #include "ShareDefine/TextHelpers.h"
+#include "ShareDefine/Utility.h"
 
 #include <cstdint>
 #include <functional>
@@ -54,14 +56,67 @@ public:
     std::function<void(int32_t playerIndex, const char* data, int length)> OnPackError;
     std::function<bool(int32_t playerIndex)> OnAskFilter;
 
+    // The asks and the frame run (GameLogic/ClientDispatch/ScriptLoaderAsks.cpp and
+    // ScriptLoaderFrame.cpp; callers link ClientDispatch).
+    enum QueueIndex {
+        PlayerInputQueue,
+        PlayerBackgroundQueue,
+        PlayerMessageQueue,
+        NPCBackgroundQueue,
+        NPCRefreshBackgroundQueue,
+        BossSummonQueue,
+        MapItemBackgroundQueue,
+        DebugQueue,
+        InitBackgroundQueue,
+        GameSysQueue,
+        QueueCount
+    };
+    void PostPacketAsk(int32_t id, int32_t value, uint8_t cmd, uint8_t subCmd, const std::string& packet);
+    void AddPlayerEventAsk(const std::string& className, int32_t id, int32_t value);
+    void RunPlayerBackgroundScript(const std::string& className, int32_t value);
+    void RunNPCBackgroundScript(const std::string& className, int32_t value);
+    void RunNPCRefreshBackgroundScript(const std::string& className, int32_t value);
+    void RunBossSummonScript(const std::string& className, int32_t value);
+    void RunMapItemBackgroundScript(const std::string& className, int32_t value);
+    void RunInitBackgroundScript(const std::string& className, int32_t value);
+    void RunGameSysScript(const std::string& className, int32_t value);
+    // kind 0: a function of "GameDebug.py"; 1 or 10 and above: an administrator command text.
+    void AddDebugCommand(const std::string& text, int32_t kind);
+
+    bool ProcessFrame(uint32_t tick, int32_t playerCount, int32_t npcCount, int32_t mapItemCount);
+    void RunScript(uint32_t tick);
+    void SetContinueRunOnError(bool value) { m_ContinueRunOnError = value; }
+    bool GetContinueRunOnError() const { return m_ContinueRunOnError; }
+    int QueueSize(QueueIndex queue) { return m_Queues[queue].Count(); }
+    PythonPacketParse& GetPythonPacketParse() { return m_PythonPacketParse; }
+
 private:
+    enum class AskMode { Value = 0, Packet = 1, Event = 2, NoArguments = 3 };
+    bool AddPacketAsk(int32_t id, int32_t value, const tagPyMemIni& entry, const std::string& packet);
+    void AddClassAsk(QueueIndex queue, const std::string& className, int32_t value, const char* queueName,
+                     bool dropWhenBusy);
+    void AddStateAsk(QueueIndex queue, const std::string& script, const std::string& func, int32_t value,
+                     const char* queueName, bool dropWhenBusy);
+    void RunPacketAsks(QueueIndex queue, uint32_t tick, const char* label, int32_t count, AskMode mode);
+    bool ReadPacketAsk(const tagScriptAsk& ask);
+    void ProcessPlayerInput(uint32_t tick);
+    void ProcessPlayerState(uint32_t tick);
+    void ProcessNPCBackground(uint32_t tick);
+    void ProcessNPCRefreshBackground(uint32_t tick);
+    void ProcessNPCBoss(uint32_t tick);
+    void ProcessMapItem(uint32_t tick);
+    void ProcessGameSys(uint32_t tick);
+    void DumpTraceLines();
+
     void RetireStrayScripts(const std::string& exeFolder);
     void ClearRegistrations();
     // Takes the entry; a class name is indexed against the entry the index holds for its key.
     void AddScriptEntry(tagIniScript* entry, bool isClass);
     void SortScriptList();
 
+    PythonPacketParse m_PythonPacketParse;
     int32_t m_Kind;
+    CTimeCount m_TimeCount;
     std::vector<tagPyMemIni> m_Packets; // [Cmd * 255 + SubCmd]
     AIndexListPro<std::string, tagIniScript> m_ScriptIndex{true};
     AList<tagIniScript> m_ScriptList{false, 10};
@@ -69,19 +124,17 @@ private:
     TextList m_ReloadList;
     std::string m_ConfigFile;
     std::string m_ScriptFolder;
+    int32_t m_PlayerCount = 0;
+    int32_t m_NPCCount = 0;
+    int32_t m_MapItemCount = 0;
     bool m_IsReloadPending = false;
     bool m_IsLoaded = false;
+    bool m_ContinueRunOnError = false;
 
-    CThreadQueue<tagScriptAsk> m_PlayerInputQueue;
-    CThreadQueue<tagScriptAsk> m_PlayerBackgroundQueue;
-    CThreadQueue<tagScriptAsk> m_PlayerMessageQueue;
-    CThreadQueue<tagScriptAsk> m_NPCBackgroundQueue;
-    CThreadQueue<tagScriptAsk> m_NPCRefreshBackgroundQueue;
-    CThreadQueue<tagScriptAsk> m_BossSummonQueue;
-    CThreadQueue<tagScriptAsk> m_MapItemBackgroundQueue;
-    CThreadQueue<tagScriptAsk> m_DebugQueue;
-    CThreadQueue<tagScriptAsk> m_InitBackgroundQueue;
-    CThreadQueue<tagScriptAsk> m_GameSysQueue;
+    // In QueueIndex order: m_PlayerInputQueue, m_PlayerBackgroundQueue, m_PlayerMessageQueue,
+    // m_NPCBackgroundQueue, m_NPCRefreshBackgroundQueue, m_BossSummonQueue, m_MapItemBackgroundQueue,
+    // m_DebugQueue, m_InitBackgroundQueue, m_GameSysQueue.
+    CThreadQueue<tagScriptAsk> m_Queues[QueueCount];
 };
 
 // The two process-wide loaders (the ask pool is built first, then the client, then the server loader).

@@ -1,0 +1,56 @@
+#include "GameLogic/ClientDispatch/ClientPacketGuard.h"
+
+#include "GameLogic/ClientDispatch/ServerPacketParse.h"
+#include "ShareDefine/ClientRecords/ClientPacketDump.h"
+#include "ShareDefine/Records/ServerPacketParse.h"
+#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "ShareDefine/ServerLog.h"
+
+void ClientPacketGuard::OnPlayerPackError(int32_t playerIndex, const char* data, int length, bool isServerPacket) {
+    ClientPlayerInfo info;
+    if (!m_Players.FindPlayer(playerIndex, info)) {
+        LogError("LoginControler::OnPlayerPackError, curPlayer = NULL, playerIndex = %d", playerIndex);
+        return;
+    }
+    if (info.IsEmpty) {
+        LogError("LoginControler::OnPlayerPackError, curPlayer = Empty, playerIndex = %d", playerIndex);
+        return;
+    }
+    const std::string dump = isServerPacket ? ServerPacketDump(data, length) : ClientPacketDump(data, length);
+    LogNotice("LoginControler::OnPlayerPackError,playerIndex = %d, playerId = %d, MapServerKick pack = %s",
+              playerIndex, info.PlayerID, dump.c_str());
+    m_Players.KickPlayer(playerIndex, kKickPackReadError);
+}
+
+bool ClientPacketGuard::FilterScriptAsk(int32_t playerIndex) {
+    ClientPlayerInfo info;
+    if (!m_Players.FindPlayer(playerIndex, info))
+        return true;
+    return !info.IsEmpty && !info.IsOffline;
+}
+
+void ClientPacketGuard::OnError(int32_t playerIndex, const char* data, int length) {
+    LogWarning("GameControlerManager::OnError, PlayerIndex = %d, data = %s", playerIndex,
+               ClientPacketDump(data, length).c_str());
+    ClientPlayerInfo info;
+    if (!m_Players.FindPlayer(playerIndex, info) || info.IsEmpty)
+        return;
+    LogWarning("%s|%s ip = %s", info.AccID.c_str(), "Pack Error Kick", info.IP.c_str());
+    m_Players.KickPlayer(playerIndex, kKickPackError);
+}
+
+void ClientPacketGuard::Bind(ScriptLoader& loader) {
+    const bool isServer = loader.GetKind() == 2;
+    loader.OnPackError = [this, isServer](int32_t index, const char* data, int length) {
+        OnPlayerPackError(index, data, length, isServer);
+    };
+    loader.OnAskFilter = [this](int32_t index) { return FilterScriptAsk(index); };
+}
+
+void ClientPacketGuard::Bind(ServerPacketParse& parse) {
+    parse.OnPackReadError.Bind(
+        [](void* owner, int index, const char* data, int length) {
+            static_cast<ClientPacketGuard*>(owner)->OnError(index, data, length);
+        },
+        this);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "GameLogic/ClientDispatch/ClientPlayerAccess.h"
+
+#include <cstdint>
+#include <string>
+
+class ScriptLoader;
+class ServerPacketParse;
+
+// The packet-error and filter handlers that the login controller and the controller manager bind:
+// a packet that does not read or names nothing known is logged (secrets hidden) and its player
+// kicked; an ask of a player who is gone is not run.
+class ClientPacketGuard {
+public:
+    explicit ClientPacketGuard(IClientPlayerAccess& players) : m_Players(players) {}
+
+    // A queued packet that failed to read for its script: kick with reason 14.
+    void OnPlayerPackError(int32_t playerIndex, const char* data, int length, bool isServerPacket = false);
+    // False when the player at that index is empty or logged off; true otherwise, also with no player.
+    bool FilterScriptAsk(int32_t playerIndex);
+    // A client packet the handler table refused, or whose native record does not read: kick with 12.
+    void OnError(int32_t playerIndex, const char* data, int length);
+
+    // The loader's packet-error and filter handlers; the table's read-error slot.
+    void Bind(ScriptLoader& loader);
+    void Bind(ServerPacketParse& parse);
+
+private:
+    IClientPlayerAccess& m_Players;
+};

@@ -1,0 +1,114 @@
+// ScriptLoader: posting script asks on its ten queues.
+#include "ShareDefine/ScriptLoader/ScriptConfigPaths.h"
+#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "ShareDefine/ServerLog.h"
+#include "ShareDefine/TextHelpers.h"
+
+void ScriptLoader::PostPacketAsk(int32_t id, int32_t value, uint8_t cmd, uint8_t subCmd, const std::string& packet) {
+    const tagPyMemIni* entry = GetPacketEntry(cmd, subCmd);
+    if (!entry || !entry->IsRegistered) {
+        LogNotice("(%d, %d) pack UnRegistered. %s", cmd, subCmd,
+                  FormatText("%s : %d", "ScriptLoaderAsks.cpp", __LINE__).c_str());
+        return;
+    }
+    AddPacketAsk(id, value, *entry, packet);
+}
+
+bool ScriptLoader::AddPacketAsk(int32_t id, int32_t value, const tagPyMemIni& entry, const std::string& packet) {
+    tagScriptAsk* ask = tagScriptAsk::GetAsk();
+    if (!ask)
+        return false;
+    ask->ScriptName = entry.ScriptName;
+    ask->FuncName = entry.FuncName;
+    ask->ID = id;
+    ask->Value = value;
+    ask->Data = packet;
+    m_Queues[PlayerInputQueue].Push(ask);
+    return true;
+}
+
+void ScriptLoader::AddPlayerEventAsk(const std::string& className, int32_t id, int32_t value) {
+    tagIniScript* entry = FindClassScript(className);
+    if (!entry)
+        return;
+    tagScriptAsk* ask = tagScriptAsk::GetAsk();
+    if (!ask)
+        return;
+    ask->ScriptName = entry->ScriptName;
+    ask->FuncName = entry->FuncName;
+    ask->ID = id;
+    ask->Value = value;
+    m_Queues[PlayerMessageQueue].Push(ask);
+}
+
+void ScriptLoader::AddClassAsk(QueueIndex queue, const std::string& className, int32_t value, const char* queueName,
+                               bool dropWhenBusy) {
+    tagIniScript* entry = FindClassScript(className);
+    if (!entry) {
+        if (queue == NPCBackgroundQueue)
+            LogWarning("ScriptLoader::RunNPCBackgroundScript script %s not found!", className.c_str());
+        return;
+    }
+    AddStateAsk(queue, entry->ScriptName, entry->FuncName, value, queueName, dropWhenBusy);
+}
+
+void ScriptLoader::AddStateAsk(QueueIndex queue, const std::string& script, const std::string& func, int32_t value,
+                               const char* queueName, bool dropWhenBusy) {
+    CThreadQueue<tagScriptAsk>& target = m_Queues[queue];
+    // A background queue still holding work means the frame cannot keep up: shed it all.
+    if (dropWhenBusy && target.Count() > 0) {
+        LogNotice("ScriptLoader::AddStateAsk, %s, queue->Count() = %d", queueName, target.Count());
+        target.Clear();
+        return;
+    }
+    tagScriptAsk* ask = tagScriptAsk::GetAsk();
+    if (!ask)
+        return;
+    ask->ScriptName = script;
+    ask->FuncName = func;
+    ask->Value = value;
+    target.Push(ask);
+}
+
+void ScriptLoader::RunPlayerBackgroundScript(const std::string& className, int32_t value) {
+    AddClassAsk(PlayerBackgroundQueue, className, value, "m_PlayerBackgroundQueue", true);
+}
+
+void ScriptLoader::RunNPCBackgroundScript(const std::string& className, int32_t value) {
+    AddClassAsk(NPCBackgroundQueue, className, value, "m_NPCBackgroundQueue", true);
+}
+
+void ScriptLoader::RunNPCRefreshBackgroundScript(const std::string& className, int32_t value) {
+    AddClassAsk(NPCRefreshBackgroundQueue, className, value, "m_NPCRefreshBackgroundQueue", true);
+}
+
+void ScriptLoader::RunBossSummonScript(const std::string& className, int32_t value) {
+    AddClassAsk(BossSummonQueue, className, value, "m_BossSummonQueue", true);
+}
+
+void ScriptLoader::RunMapItemBackgroundScript(const std::string& className, int32_t value) {
+    AddClassAsk(MapItemBackgroundQueue, className, value, "m_MapItemBackgroundQueue", true);
+}
+
+void ScriptLoader::RunInitBackgroundScript(const std::string& className, int32_t value) {
+    AddClassAsk(InitBackgroundQueue, className, value, "InitBackgroundQueue", false);
+}
+
+void ScriptLoader::RunGameSysScript(const std::string& className, int32_t value) {
+    AddClassAsk(GameSysQueue, className, value, "GameSysQueue", false);
+}
+
+void ScriptLoader::AddDebugCommand(const std::string& text, int32_t kind) {
+    if (kind == 0) {
+        AddStateAsk(DebugQueue, ResolveWindowsPath(m_ScriptFolder + "GameDebug.py"), text, 0, "m_DebugQueue", true);
+        return;
+    }
+    if (kind != 1 && kind < 10)
+        return;
+    tagScriptAsk* ask = tagScriptAsk::GetAsk();
+    if (!ask)
+        return;
+    ask->Data = text;
+    ask->Value = kind;
+    m_Queues[DebugQueue].Push(ask);
+}

@@ -1,0 +1,205 @@
+// ScriptLoader: the frame run over the ten queues.
+#include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "GameLogic/PythonHost/ScriptLog.h"
+#include "Platform/Clock.h"
+#include "Platform/Exception.h"
+#include "ShareDefine/Binding/ServerCommon.h"
+#include "ShareDefine/Records/ServerPacketParse.h"
+#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "ShareDefine/ServerLog.h"
+#include "ShareDefine/TextHelpers.h"
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+// The server loader's packet reader. There is one server loader, so one reader serves it.
+ServerPythonPacketParse& ServerPacketReader() {
+    static ServerPythonPacketParse parser;
+    return parser;
+}
+
+// The lines of a command text, as a string list splits them ("\r\n" or "\n"; no empty last line).
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+} // namespace
+
+bool ScriptLoader::ProcessFrame(uint32_t tick, int32_t playerCount, int32_t npcCount, int32_t mapItemCount) {
+    m_PlayerCount = playerCount;
+    m_NPCCount = npcCount;
+    m_MapItemCount = mapItemCount;
+    if (m_IsReloadPending) {
+        const TextList classNames = m_ReloadList;
+        InitPython();
+        for (const std::string& name : classNames)
+            RunInitBackgroundScript(name, static_cast<int32_t>(timeGetTime()));
+    }
+    if (m_Queues[InitBackgroundQueue].Count() > 0)
+        RunPacketAsks(InitBackgroundQueue, tick, "InitQueue", m_Queues[InitBackgroundQueue].Count(), AskMode::Value);
+    ProcessPlayerInput(tick);
+    RunPacketAsks(PlayerMessageQueue, tick, "PlayerMessage", m_Queues[PlayerMessageQueue].Count(), AskMode::Event);
+    if (playerCount != 0)
+        ProcessPlayerState(tick);
+    if (npcCount != 0)
+        ProcessNPCBackground(tick);
+    ProcessNPCRefreshBackground(tick);
+    ProcessNPCBoss(tick);
+    if (mapItemCount != 0)
+        ProcessMapItem(tick);
+    ProcessGameSys(tick);
+    if (m_Queues[DebugQueue].Count() > 0)
+        RunScript(tick);
+    return true;
+}
+
+void ScriptLoader::ProcessPlayerInput(uint32_t tick) {
+    RunPacketAsks(PlayerInputQueue, tick, "PlayerInput", m_Queues[PlayerInputQueue].Count(), AskMode::Packet);
+}
+
+void ScriptLoader::ProcessPlayerState(uint32_t tick) {
+    RunPacketAsks(PlayerBackgroundQueue, tick, "PlayerState", m_PlayerCount, AskMode::Value);
+}
+
+void ScriptLoader::ProcessNPCBackground(uint32_t tick) {
+    RunPacketAsks(NPCBackgroundQueue, tick, "NPCState", m_NPCCount, AskMode::Value);
+}
+
+void ScriptLoader::ProcessNPCRefreshBackground(uint32_t tick) {
+    RunPacketAsks(NPCRefreshBackgroundQueue, tick, "NPCRefreshState", m_NPCCount, AskMode::Value);
+}
+
+void ScriptLoader::ProcessNPCBoss(uint32_t tick) {
+    RunPacketAsks(BossSummonQueue, tick, "NPCState", m_NPCCount, AskMode::Value);
+}
+
+void ScriptLoader::ProcessMapItem(uint32_t tick) {
+    RunPacketAsks(MapItemBackgroundQueue, tick, "MapItemState", m_MapItemCount, AskMode::Value);
+}
+
+void ScriptLoader::ProcessGameSys(uint32_t tick) {
+    RunPacketAsks(GameSysQueue, tick, "GameWolrdState", 1, AskMode::Value);
+}
+
+bool ScriptLoader::ReadPacketAsk(const tagScriptAsk& ask) {
+    const char* data = ask.Data.data();
+    const int length = static_cast<int>(ask.Data.size());
+    bool read;
+    if (m_Kind == 1) {
+        read = m_PythonPacketParse.OnRecvPacket(ask.ID, data, length) != 0;
+    } else {
+        read = ServerPacketReader().OnRecvPacket(ask.ID, data, length) != 0;
+        if (!read)
+            LogError("m_ServerPythonPacketParse.OnRecvPacket, %s", ServerPacketDump(data, length).c_str());
+    }
+    if (!read && OnPackError)
+        OnPackError(ask.ID, data, length);
+    return read;
+}
+
+void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char* label, int32_t count,
+                                 AskMode mode) {
+    CPythonScriptEx* host = CPythonScriptEx::GetInstance();
+    CThreadQueue<tagScriptAsk>& asks = m_Queues[queue];
+    tagScriptAsk ask;
+    // Asks posted by the called functions, also to this queue, run in this same run.
+    while (asks.PacketPop(&ask)) {
+        if (mode == AskMode::Packet) {
+            if (OnAskFilter && !OnAskFilter(ask.ID))
+                continue;
+            if (!ReadPacketAsk(ask))
+                continue;
+        }
+        tagIniScript* entry = nullptr;
+        if (m_IsLoaded) {
+            entry = FindScriptEntry(ask.ScriptName, ask.FuncName);
+            if (!entry) {
+                // The asks behind this one wait for the next frame.
+                WriteScriptMessageLine(FormatText("Can'tFindFile : %s, %s", ask.ScriptName.c_str(), ask.FuncName.c_str()));
+                return;
+            }
+            if (!m_ContinueRunOnError && entry->IsError)
+                return;
+            entry->LastRunText = FormatText("%d = %s", count, label);
+            m_TimeCount.Start();
+        }
+        PyObject* args = nullptr;
+        if (host->IsReady()) {
+            if (mode == AskMode::Value)
+                args = Py_BuildValue("(i)", ask.Value);
+            else if (mode == AskMode::Packet || mode == AskMode::Event)
+                args = Py_BuildValue("(ii)", ask.ID, ask.Value);
+        }
+        PyObject* result = host->CallFunctionAndRelease(ask.ScriptName, ask.FuncName, args);
+        if (result)
+            Py_DECREF(result);
+        if (entry) {
+            const double elapsed = m_TimeCount.Elapsed();
+            entry->LastRunTime = elapsed;
+            entry->TotalRunTime += elapsed;
+            ++entry->RunCount;
+        }
+        if (!result)
+            WriteScriptMessageLine(FormatText("Func : %s , %s Failed!", ask.ScriptName.c_str(), ask.FuncName.c_str()));
+    }
+}
+
+void ScriptLoader::RunScript(uint32_t /*tick*/) {
+    CPythonScriptEx* host = CPythonScriptEx::GetInstance();
+    CThreadQueue<tagScriptAsk>& asks = m_Queues[DebugQueue];
+    tagScriptAsk ask;
+    try {
+        while (asks.PacketPop(&ask)) {
+            SetLastCallName("");
+            bool ok = true;
+            if (ask.Value == 0) {
+                PyObject* result = host->CallFunctionAndRelease(ask.ScriptName, ask.FuncName, nullptr);
+                ok = result != nullptr;
+                if (result)
+                    Py_DECREF(result);
+            } else if (ask.Value == 1 || ask.Value >= 10) {
+                std::vector<std::string> lines = SplitLines(ask.Data);
+                if (lines.size() <= 1)
+                    return;
+                std::string source;
+                for (size_t i = 1; i < lines.size(); ++i) {
+                    if (i > 1)
+                        source += '\n';
+                    source += lines[i];
+                }
+                ok = host->RunString(source);
+            }
+            if (!ok)
+                WriteScriptMessageLine(FormatText("Func : %s , %s Failed!", ask.ScriptName.c_str(), ask.FuncName.c_str()));
+        }
+    } catch (const Exception& e) {
+        const std::string text =
+            FormatText("ScriptLoader::RunScript, Func: %s, Script: %s, %s Error. Msg = %s(%s)", GetLastCallName().c_str(),
+                       ask.ScriptName.c_str(), ask.FuncName.c_str(), e.Message.c_str(), std::strerror(errno));
+        LogError("%s", text.c_str());
+        WriteScriptMessageLine(text);
+        DumpTraceLines();
+    }
+}
+
+void ScriptLoader::DumpTraceLines() {
+    for (const std::string& line : CPythonScriptEx::GetInstance()->GetTraceLines()) {
+        WriteScriptMessageLine(line);
+        LogWarning("%s", line.c_str());
+    }
+}
