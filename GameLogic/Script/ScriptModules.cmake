@@ -20,7 +20,7 @@ function(mapserver_add_script_modules target)
     add_custom_command(
       OUTPUT ${wrap} ${MAPSERVER_SCRIPT_MODULE_DIR}/${name}.py
       COMMAND ${SWIG_EXECUTABLE} -python -c++ -DSWIG_PYTHON_LEGACY_BOOL
-              -I${MAPSERVER_SCRIPT_SWIG_DIR} -I${interface_dir}
+              -I${MAPSERVER_SCRIPT_SWIG_DIR} -I${interface_dir} -I${CMAKE_BINARY_DIR}/generated
               -outdir ${MAPSERVER_SCRIPT_MODULE_DIR} -o ${wrap} -MMD -MF ${wrap}.d ${interface}
       DEPFILE ${wrap}.d
       DEPENDS ${interface}

@@ -5,6 +5,9 @@ Usage:
   cataloguegen.py --out DIR [--include-prefix P] CATALOGUE TABLE.tsv...     write the dispatcher
   cataloguegen.py --list-outputs --out DIR CATALOGUE TABLE.tsv...            print the files it would write
 
+It also writes <Name>Views.i, the script binding's declarations of every viewed record: its module
+function Get<record> and its view class with the getters.
+
 The catalogue lists every packet that a peer may send (group, SubCmd, record, flags); the tables hold
 the records' fields in the format of recordgen.py, possibly split over several files. The dispatcher
 <Name>Dispatch.h/.cpp has one entry per catalogue row, found by a switch on the two header bytes.
@@ -233,6 +236,42 @@ def emit(name, rows, records, src, prefix):
     return {f"{name}Dispatch.h": h.text(), f"{name}Dispatch.cpp": c.text()}
 
 
+# How a view getter's C++ return type reads in the script binding's declarations.
+SWIG_TYPES = {"int": "int", "uint32_t": "DWORD", "int32_t": "int", "double": "double",
+              "RecordText": "std::string", "RecordBytes": "BinaryData"}
+
+
+def emit_swig(name, records, order, src, prefix):
+    """The script module's declarations: per viewed record its module function, then its view."""
+    viewed = [records[n] for n in order if records[n].module]
+    families = []
+    for rec in viewed:
+        if rec.family not in families:
+            families.append(rec.family)
+    o = recordgen.Out()
+    o(recordgen.GENERATED.format(src=src))
+    o("%{")
+    for fam in families:
+        o(f'#include "{prefix}{fam}Views.h"')
+    o("%}")
+    o()
+    for rec in viewed:
+        view = recordgen.view_name(rec)
+        o(f"struct {rec.name};")
+        o(f"{rec.name}* Get{rec.name}();")
+        o(f"class {view} {{")
+        o("public:")
+        for f in rec.fields:
+            sig = recordgen.getter_signature(f, records)
+            if not sig:
+                continue
+            ret = SWIG_TYPES.get(sig[0], sig[0])
+            o(f"    {ret} Get{f.name}({sig[1]}) const;")
+        o("};")
+        o()
+    return {f"{name}Views.i": o.text()}
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", required=True)
@@ -249,6 +288,7 @@ def main():
         recordgen.check(records)
         check(rows, records)
         outputs = emit(name, rows, records, os.path.basename(args.catalogue), args.include_prefix)
+        outputs.update(emit_swig(name, records, order, os.path.basename(args.catalogue), args.include_prefix))
     except recordgen.TableError as e:
         print(f"cataloguegen: {e}", file=sys.stderr)
         return 1
