@@ -4,8 +4,12 @@
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 
 namespace {
-IGridMapData* MapData() {
-    return GetGameObjEnv().GetMapData();
+IPY_VornCurMapData* MapData() {
+    return GetCurMapData();
+}
+
+IPY_VornMapInfo* FindMapInfo(int mapID) {
+    return GetGameObjEnv().GetMapInfo(mapID);
 }
 } // namespace
 
@@ -66,9 +70,9 @@ void CGameMap::DeleteObj(GameObj* obj) {
         zone->DeleteObj(obj, m_GameWorldIndex, true);
 }
 
-void CGameMap::AddEffectRefresh(IGridEffectRefresh* effect) {
-    int x = effect->GetPosX();
-    int y = effect->GetPosY();
+void CGameMap::AddEffectRefresh(IPY_VornEffectRefreshData* effect) {
+    int x = effect->GetCenterX();
+    int y = effect->GetCenterY();
     int r = effect->GetRadius();
     for (int px = x - r; px <= x + r; ++px)
         for (int py = y - r; py <= y + r; ++py) {
@@ -79,12 +83,10 @@ void CGameMap::AddEffectRefresh(IGridEffectRefresh* effect) {
 }
 
 void CGameMap::InitEffectRefresh() {
-    IGridMapData* data = MapData();
-    if (!data)
-        return;
-    int count = data->GetEffectRefreshCount();
+    IGameObjEnv& env = GetGameObjEnv();
+    int count = env.GetEffectRefreshCount();
     for (int i = 0; i < count; ++i)
-        if (IGridEffectRefresh* effect = data->GetEffectRefreshAt(i))
+        if (IPY_VornEffectRefreshData* effect = env.GetEffectRefreshAt(i))
             AddEffectRefresh(effect);
 }
 
@@ -98,39 +100,39 @@ int CGameMap::GetMemSize() const {
 }
 
 bool CGameMap::IsValidPos(int x, int y) {
-    IGridMapData* data = MapData();
+    IPY_VornCurMapData* data = MapData();
     return data && data->IsValidPos(x, y);
 }
 bool CGameMap::CanMove(int x, int y) {
-    IGridMapData* data = MapData();
+    IPY_VornCurMapData* data = MapData();
     return data && data->CanMove(x, y);
 }
-bool CGameMap::CanLineTo(int a, int b, int c, int d) {
-    IGridMapData* data = MapData();
-    return data && data->CanLineTo(a, b, c, d);
+bool CGameMap::CanLineTo(int x1, int y1, int x2, int y2) {
+    IPY_VornCurMapData* data = MapData();
+    return data && data->CanLineTo(x1, y1, x2, y2);
 }
-bool CGameMap::CanJump(uint32_t a, uint32_t b, int c) {
-    IGridMapData* data = MapData();
-    return data && data->CanJump(a, b, c);
+bool CGameMap::CanJump(uint32_t x, uint32_t y, int jumpLevel) {
+    IPY_VornCurMapData* data = MapData();
+    return data && data->CanJump(x, y, jumpLevel);
 }
-bool CGameMap::CanJumpTo(int a, int b, int c, int d, int e) {
-    IGridMapData* data = MapData();
-    return data && data->CanJumpTo(a, b, c, d, e);
+bool CGameMap::CanJumpTo(int x1, int y1, int x2, int y2, int maxDistance) {
+    IPY_VornCurMapData* data = MapData();
+    return data && data->CanJumpTo(x1, y1, x2, y2, maxDistance);
 }
-GridPoint CGameMap::GetExtendPos(int a, int b, int c, int d, int e, int f) {
-    IGridMapData* data = MapData();
-    return data ? data->GetExtendPos(a, b, c, d, e, f) : GridPoint{};
+tagVornPoint CGameMap::GetExtendPos(int x, int y, int towardX, int towardY, int distance, int stopAtBlock) {
+    IPY_VornCurMapData* data = MapData();
+    return data ? data->GetExtendPos(x, y, towardX, towardY, distance, stopAtBlock) : tagVornPoint{0, 0};
 }
-GridPoint CGameMap::LineNearToPos(int a, int b, int c, int d, int e) {
-    IGridMapData* data = MapData();
-    return data ? data->LineNearToPos(a, b, c, d, e) : GridPoint{};
+tagVornPoint CGameMap::LineNearToPos(int x1, int y1, int x2, int y2, int nearDistance) {
+    IPY_VornCurMapData* data = MapData();
+    return data ? data->LineNearToPos(x1, y1, x2, y2, nearDistance) : tagVornPoint{0, 0};
 }
 int CGameMap::GetWidth() {
-    IGridMapData* data = MapData();
+    IPY_VornCurMapData* data = MapData();
     return data ? data->GetWidth() : 0;
 }
 int CGameMap::GetHeight() {
-    IGridMapData* data = MapData();
+    IPY_VornCurMapData* data = MapData();
     return data ? data->GetHeight() : 0;
 }
 
@@ -141,4 +143,56 @@ int CGameMap::ClampMapPosX(int x) {
 int CGameMap::ClampMapPosY(int y) {
     int last = GetHeight() - 1;
     return y < 0 ? 0 : (y > last ? last : y);
+}
+
+// Looked up once and kept; a failed lookup is tried again on the next call.
+IPY_VornMapInfo* CGameMap::GetMapInfo() {
+    if (!m_MapInfo)
+        m_MapInfo = FindMapInfo(GetGameObjEnv().GetRealMapID());
+    return m_MapInfo;
+}
+
+#define MAP_INFO_GETTER(Name)                                                                                \
+    int CGameMap::Name() {                                                                                   \
+        IPY_VornMapInfo* info = GetMapInfo();                                                                \
+        return info ? info->Name() : 0;                                                                      \
+    }
+MAP_INFO_GETTER(GetCountry)
+MAP_INFO_GETTER(GetExistTime)
+MAP_INFO_GETTER(GetMapFBType)
+MAP_INFO_GETTER(GetAutoSize)
+MAP_INFO_GETTER(GetPeriod)
+MAP_INFO_GETTER(GetPeriodValue1)
+MAP_INFO_GETTER(GetPeriodHour1)
+MAP_INFO_GETTER(GetPeriodMinute1)
+MAP_INFO_GETTER(GetPeriodValue2)
+MAP_INFO_GETTER(GetPeriodHour2)
+MAP_INFO_GETTER(GetPeriodMinute2)
+MAP_INFO_GETTER(GetLocalReborn)
+MAP_INFO_GETTER(GetSkillReborn)
+MAP_INFO_GETTER(GetRebornMapID)
+MAP_INFO_GETTER(GetRebornMapX)
+MAP_INFO_GETTER(GetRebornMapY)
+MAP_INFO_GETTER(GetMapLV)
+MAP_INFO_GETTER(GetMapCanRide)
+MAP_INFO_GETTER(GetMapCanOutPet)
+MAP_INFO_GETTER(GetMapTreasureID)
+MAP_INFO_GETTER(GetInitAttackModel)
+MAP_INFO_GETTER(GetAttackModels)
+#undef MAP_INFO_GETTER
+
+int CGameMap::GetCountryByMapID(int mapID) {
+    IPY_VornMapInfo* info = FindMapInfo(mapID);
+    return info ? info->GetCountry() : 0;
+}
+
+int CGameMap::GetMapFBTypeByMapID(int mapID) {
+    IPY_VornMapInfo* info = FindMapInfo(mapID);
+    return info ? info->GetMapFBType() : 0;
+}
+
+int CGameMap::GetMaxFbCount() {
+    IGameObjEnv& env = GetGameObjEnv();
+    const tagVornMapFile* map = env.GetMapFileByDataMapID(env.GetMapID());
+    return map ? static_cast<int>(map->MaxCopyCount) : 0;
 }

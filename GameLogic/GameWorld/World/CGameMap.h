@@ -1,6 +1,6 @@
 #pragma once
 #include "GameLogic/GameWorld/World/CGameMapObj.h"
-#include "GameLogic/GameWorld/World/IGridMapData.h"
+#include "Platform/Interfaces/IGameData.h"
 
 #include <cstdint>
 #include <vector>
@@ -8,7 +8,7 @@
 class GameObj;
 
 // The spatial index of one world copy: a cell per tile and a cell per 4 x 4-tile zone. Geometry and
-// every position test come from the current map data.
+// every position test come from the current map data of the shared data.
 class CGameMap {
 public:
     static constexpr int ZoneSize = 4; // tiles per zone side
@@ -30,7 +30,7 @@ public:
     void DeleteObj(GameObj* obj);
 
     void InitEffectRefresh();
-    void AddEffectRefresh(IGridEffectRefresh* effect);
+    void AddEffectRefresh(IPY_VornEffectRefreshData* effect);
 
     void SetGameWorldIndex(int index) { m_GameWorldIndex = index; }
     int GetGameWorldIndex() const { return m_GameWorldIndex; }
@@ -43,11 +43,11 @@ public:
     // Forwarded unchanged to the current map data.
     bool IsValidPos(int x, int y);
     bool CanMove(int x, int y);
-    bool CanLineTo(int a, int b, int c, int d);
-    bool CanJump(uint32_t a, uint32_t b, int c);
-    bool CanJumpTo(int a, int b, int c, int d, int e);
-    GridPoint GetExtendPos(int a, int b, int c, int d, int e, int f);
-    GridPoint LineNearToPos(int a, int b, int c, int d, int e);
+    bool CanLineTo(int x1, int y1, int x2, int y2);
+    bool CanJump(uint32_t x, uint32_t y, int jumpLevel);
+    bool CanJumpTo(int x1, int y1, int x2, int y2, int maxDistance);
+    tagVornPoint GetExtendPos(int x, int y, int towardX, int towardY, int distance, int stopAtBlock);
+    tagVornPoint LineNearToPos(int x1, int y1, int x2, int y2, int nearDistance);
     int GetWidth();
     int GetHeight();
 
@@ -55,8 +55,39 @@ public:
     int ClampMapPosX(int x);
     int ClampMapPosY(int y);
 
+    // This map's map-info record; 0 while there is none.
+    int GetCountry();
+    int GetExistTime();
+    int GetMapFBType();
+    int GetAutoSize();
+    int GetPeriod();
+    int GetPeriodValue1();
+    int GetPeriodHour1();
+    int GetPeriodMinute1();
+    int GetPeriodValue2();
+    int GetPeriodHour2();
+    int GetPeriodMinute2();
+    int GetLocalReborn();
+    int GetSkillReborn();
+    int GetRebornMapID();
+    int GetRebornMapX();
+    int GetRebornMapY();
+    int GetMapLV();
+    int GetMapCanRide();
+    int GetMapCanOutPet();
+    int GetMapTreasureID();
+    int GetInitAttackModel();
+    int GetAttackModels();
+    int GetCountryByMapID(int mapID);
+    int GetMapFBTypeByMapID(int mapID);
+    // The data map's maximum copy count.
+    int GetMaxFbCount();
+
 private:
+    IPY_VornMapInfo* GetMapInfo();
+
     TMapZoneArray m_Cells;
     TMapZoneArray m_Zones;
+    IPY_VornMapInfo* m_MapInfo = nullptr;
     int32_t m_GameWorldIndex = 0;
 };

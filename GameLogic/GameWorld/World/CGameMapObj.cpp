@@ -2,7 +2,7 @@
 
 #include "GameLogic/GameWorld/World/GameObj.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
-#include "GameLogic/GameWorld/World/IGridMapData.h"
+#include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/ServerLog.h"
 
 CGameMapObj::~CGameMapObj() {
@@ -53,13 +53,12 @@ CGameMapObj::EffectList* CGameMapObj::GetEffectList() {
     return m_EffectList;
 }
 
-void CGameMapObj::AddEffect(IGridEffectRefresh* effect) {
+void CGameMapObj::AddEffect(IPY_VornEffectRefreshData* effect) {
     EffectList* list = GetEffectList();
     uint32_t key = static_cast<uint32_t>(effect->GetEffectID());
     if (list->Find(key))
         return;
-    // The records belong to the shared data: the holder never releases them.
-    list->AddEx(key, new InterfaceWrap<IGridEffectRefresh>(effect, false));
+    list->AddEx(key, new EffectRef{effect});
 }
 
 int CGameMapObj::GetEffectID(int position) const {

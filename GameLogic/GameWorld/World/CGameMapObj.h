@@ -1,11 +1,10 @@
 #pragma once
 #include "ShareDefine/AIndexList.h"
-#include "ShareDefine/InterfaceWrap.h"
 
 #include <cstdint>
 
 class GameObj;
-class IGridEffectRefresh;
+class IPY_VornEffectRefreshData;
 
 // One cell of a map grid: a tile, or a zone of 4 x 4 tiles. Lists the objects on it by unique id,
 // and for tiles the ground effects placed there. Lists come into being on first use, so empty cells
@@ -13,7 +12,11 @@ class IGridEffectRefresh;
 class CGameMapObj {
 public:
     using ObjList = AIndexList<GameObj>;
-    using EffectList = AIndexList<InterfaceWrap<IGridEffectRefresh>>;
+    // Holds a ground effect of the shared data without owning it.
+    struct EffectRef {
+        IPY_VornEffectRefreshData* Effect;
+    };
+    using EffectList = AIndexList<EffectRef>;
 
     CGameMapObj() = default;
     ~CGameMapObj();
@@ -27,7 +30,7 @@ public:
     int GetObjCount() const { return m_ObjList ? m_ObjList->Count() : 0; }
     GameObj* GetObjByIndex(int position) const { return m_ObjList ? m_ObjList->GetAt(position) : nullptr; }
 
-    void AddEffect(IGridEffectRefresh* effect);
+    void AddEffect(IPY_VornEffectRefreshData* effect);
     int GetEffectCount() const { return m_EffectList ? m_EffectList->Count() : 0; }
     int GetEffectID(int position) const;
     bool HaveEffect(int effectID) const;

@@ -3,10 +3,10 @@
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
-#include "GameLogic/GameWorld/World/IGridMapData.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
 #include "Platform/Clock.h"
+#include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/Utility.h"
 
@@ -34,7 +34,7 @@ GameObj::~GameObj() {
 }
 
 bool GameObj::IsValidPos(int x, int y) {
-    IGridMapData* data = GetGameObjEnv().GetMapData();
+    IPY_VornCurMapData* data = GetCurMapData();
     return data && data->IsValidPos(x, y);
 }
 

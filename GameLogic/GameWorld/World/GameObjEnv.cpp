@@ -9,7 +9,13 @@ namespace {
 class NoEnv final : public IGameObjEnv {
 public:
     bool GetInitOK() override { return false; }
-    IGridMapData* GetMapData() override { return nullptr; }
+    IPY_VornCurMapData* GetCurMapData() override { return nullptr; }
+    int GetEffectRefreshCount() override { return 0; }
+    IPY_VornEffectRefreshData* GetEffectRefreshAt(int) override { return nullptr; }
+    IPY_VornMapInfo* GetMapInfo(int) override { return nullptr; }
+    const tagVornMapFile* GetMapFileByDataMapID(int) override { return nullptr; }
+    int GetRealMapID() override { return 0; }
+    int GetMapID() override { return 0; }
     CConfigEx* GetConfig() override { return nullptr; }
     IPlayerObj* FindPlayerByIndex(int) override { return nullptr; }
     bool IsDebugMarkerPresent() override { return false; }
@@ -34,6 +40,10 @@ void SetGameObjEnv(IGameObjEnv* env) {
 }
 IGameObjEnv& GetGameObjEnv() {
     return *g_Env;
+}
+
+IPY_VornCurMapData* GetCurMapData() {
+    return g_Env->GetCurMapData();
 }
 
 uint32_t GameObjCounters::NextSerial() {

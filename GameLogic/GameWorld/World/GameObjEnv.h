@@ -2,8 +2,11 @@
 #include <cstdint>
 
 class CConfigEx;
-class IGridMapData;
 class IPlayerObj;
+class IPY_VornCurMapData;
+class IPY_VornEffectRefreshData;
+class IPY_VornMapInfo;
+struct tagVornMapFile;
 
 // The process around the game objects: what the world manager, the player pool, the settings and
 // the script host provide. Installed once by the world manager; tests install their own.
@@ -11,7 +14,14 @@ class IGameObjEnv {
 public:
     virtual ~IGameObjEnv() = default;
     virtual bool GetInitOK() = 0;
-    virtual IGridMapData* GetMapData() = 0;
+    // What the shared data holds for this map; null or 0 while the library is not bound.
+    virtual IPY_VornCurMapData* GetCurMapData() = 0;
+    virtual int GetEffectRefreshCount() = 0;
+    virtual IPY_VornEffectRefreshData* GetEffectRefreshAt(int index) = 0;
+    virtual IPY_VornMapInfo* GetMapInfo(int mapID) = 0;
+    virtual const tagVornMapFile* GetMapFileByDataMapID(int dataMapID) = 0;
+    virtual int GetRealMapID() = 0;     // the map this process serves
+    virtual int GetMapID() = 0;         // its data map
     virtual CConfigEx* GetConfig() = 0; // null: every setting takes its default
     virtual IPlayerObj* FindPlayerByIndex(int index) = 0;
     virtual bool IsDebugMarkerPresent() = 0;
@@ -22,6 +32,8 @@ public:
 // Without an installed environment start-up has not finished, there is no map and no player.
 void SetGameObjEnv(IGameObjEnv* env);
 IGameObjEnv& GetGameObjEnv();
+// The current map data of the shared data, or null.
+IPY_VornCurMapData* GetCurMapData();
 
 // The world manager's object counters: the serial that gives every object its unique id, and the
 // live objects with their peak.

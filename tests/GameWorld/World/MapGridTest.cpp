@@ -158,7 +158,7 @@ TEST_F(GridFixture, GroundEffectsCoverWalkableTilesOfTheirSquare) {
     ASSERT_EQ(cell->GetEffectCount(), 2);
     EXPECT_EQ(cell->GetEffectID(0), 3);
     EXPECT_EQ(cell->GetEffectID(1), 7);
-    EXPECT_EQ(cell->GetEffectList()->GetAt(1)->Get(), data.GetEffectRefreshAt(0)); // the first record kept
+    EXPECT_EQ(cell->GetEffectList()->GetAt(1)->Effect, data.GetEffectRefreshAt(0)); // the first record kept
 
     LogCapture log;
     EXPECT_EQ(cell->GetEffectID(-1), 0);
@@ -174,4 +174,42 @@ TEST(CGameMap, WithoutMapDataEverythingIsOffTheMap) {
     EXPECT_EQ(world.GetGameMap()->GetZoneColumnCount(), 1);
     EXPECT_EQ(world.GetGameMap()->GetPosObj(0, 0), nullptr);
     EXPECT_EQ(world.GetGameMap()->GetZoneObj(0, 0), nullptr);
+}
+
+TEST_F(GridFixture, MapInfoOfThisMapIsLookedUpOnceFound) {
+    env.RealMapID = 101;
+    env.DataMapID = 7;
+    EXPECT_EQ(Map().GetCountry(), 0); // no record yet: 0, and asked again next time
+    KitMapInfo& info = data.MapInfos[101];
+    for (int i = 0; i < 22; ++i)
+        info.Values[static_cast<size_t>(i)] = 1000 + i;
+    using Getter = int (CGameMap::*)();
+    const Getter getters[] = {
+        &CGameMap::GetCountry,      &CGameMap::GetExistTime,     &CGameMap::GetMapFBType,
+        &CGameMap::GetAutoSize,     &CGameMap::GetPeriod,        &CGameMap::GetPeriodValue1,
+        &CGameMap::GetPeriodHour1,  &CGameMap::GetPeriodMinute1, &CGameMap::GetPeriodValue2,
+        &CGameMap::GetPeriodHour2,  &CGameMap::GetPeriodMinute2, &CGameMap::GetLocalReborn,
+        &CGameMap::GetSkillReborn,  &CGameMap::GetRebornMapID,   &CGameMap::GetRebornMapX,
+        &CGameMap::GetRebornMapY,   &CGameMap::GetMapLV,         &CGameMap::GetMapCanRide,
+        &CGameMap::GetMapCanOutPet, &CGameMap::GetMapTreasureID, &CGameMap::GetInitAttackModel,
+        &CGameMap::GetAttackModels};
+    for (int i = 0; i < 22; ++i)
+        EXPECT_EQ((Map().*getters[i])(), 1000 + i) << i;
+
+    data.MapInfos[55].Values[0] = 3;
+    data.MapInfos[55].Values[2] = 9;
+    EXPECT_EQ(Map().GetCountryByMapID(55), 3);
+    EXPECT_EQ(Map().GetMapFBTypeByMapID(55), 9);
+    EXPECT_EQ(Map().GetCountryByMapID(56), 0);
+
+    EXPECT_EQ(Map().GetMaxFbCount(), 0);
+    tagVornMapFile file{};
+    file.MaxCopyCount = 12;
+    data.MapFiles[7] = file;
+    EXPECT_EQ(Map().GetMaxFbCount(), 12);
+    EXPECT_EQ(Map().GetWidth(), 100);
+    EXPECT_EQ(Map().GetHeight(), 60);
+    data.AddWall(3, 4);
+    EXPECT_FALSE(Map().CanMove(3, 4));
+    EXPECT_TRUE(Map().CanMove(4, 4));
 }

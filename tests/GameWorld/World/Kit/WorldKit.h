@@ -5,11 +5,12 @@
 #include "GameLogic/GameWorld/World/GameObj.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
-#include "GameLogic/GameWorld/World/IGridMapData.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
+#include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/ConfigEx.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,11 +20,11 @@
 
 class TempDir;
 
-class KitEffect final : public IGridEffectRefresh {
+class KitEffect final : public IPY_VornEffectRefreshData {
 public:
     KitEffect(int x, int y, int r, int id) : m_X(x), m_Y(y), m_R(r), m_ID(id) {}
-    int GetPosX() override { return m_X; }
-    int GetPosY() override { return m_Y; }
+    int GetCenterX() override { return m_X; }
+    int GetCenterY() override { return m_Y; }
     int GetRadius() override { return m_R; }
     int GetEffectID() override { return m_ID; }
 
@@ -31,28 +32,71 @@ private:
     int m_X, m_Y, m_R, m_ID;
 };
 
-// A rectangle of tiles, all walkable but the walls.
-class KitMapData final : public IGridMapData {
+// A map-info row whose getters answer Values[0] (Country) to Values[21] (AttackModels) in order.
+class KitMapInfo final : public IPY_VornMapInfo {
+public:
+    std::array<int, 22> Values{};
+    int GetCountry() override { return Values[0]; }
+    int GetExistTime() override { return Values[1]; }
+    int GetMapFBType() override { return Values[2]; }
+    int GetAutoSize() override { return Values[3]; }
+    int GetPeriod() override { return Values[4]; }
+    int GetPeriodValue1() override { return Values[5]; }
+    int GetPeriodHour1() override { return Values[6]; }
+    int GetPeriodMinute1() override { return Values[7]; }
+    int GetPeriodValue2() override { return Values[8]; }
+    int GetPeriodHour2() override { return Values[9]; }
+    int GetPeriodMinute2() override { return Values[10]; }
+    int GetLocalReborn() override { return Values[11]; }
+    int GetSkillReborn() override { return Values[12]; }
+    int GetRebornMapID() override { return Values[13]; }
+    int GetRebornMapX() override { return Values[14]; }
+    int GetRebornMapY() override { return Values[15]; }
+    int GetMapLV() override { return Values[16]; }
+    int GetMapCanRide() override { return Values[17]; }
+    int GetMapCanOutPet() override { return Values[18]; }
+    int GetMapTreasureID() override { return Values[19]; }
+    int GetInitAttackModel() override { return Values[20]; }
+    int GetAttackModels() override { return Values[21]; }
+};
+
+// The shared data of one map: a rectangle of tiles, all walkable but the walls, with its ground
+// effects, map-info rows and map list.
+class KitMapData final : public IPY_VornCurMapData {
 public:
     KitMapData(int width, int height) : m_Width(width), m_Height(height) {}
+    // Current map data.
     int GetWidth() override { return m_Width; }
     int GetHeight() override { return m_Height; }
-    bool IsValidPos(int x, int y) override { return x >= 0 && y >= 0 && x < m_Width && y < m_Height; }
     bool CanMove(int x, int y) override { return IsValidPos(x, y) && !m_Walls.count({x, y}); }
+    bool IsValidPos(int x, int y) override { return x >= 0 && y >= 0 && x < m_Width && y < m_Height; }
     bool CanLineTo(int, int, int, int) override { return true; }
     bool CanJump(uint32_t, uint32_t, int) override { return true; }
     bool CanJumpTo(int, int, int, int, int) override { return true; }
-    GridPoint GetExtendPos(int a, int b, int, int, int, int) override { return {a, b}; }
-    GridPoint LineNearToPos(int a, int b, int, int, int) override { return {a, b}; }
-    int GetEffectRefreshCount() override { return static_cast<int>(m_Effects.size()); }
-    IGridEffectRefresh* GetEffectRefreshAt(int i) override {
+    tagVornPoint GetExtendPos(int x, int y, int, int, int, int) override { return {x, y}; }
+    tagVornPoint LineNearToPos(int x1, int y1, int, int, int) override { return {x1, y1}; }
+    int GetCollisionCode(int x, int y) override { return IsValidPos(x, y) ? (CanMove(x, y) ? 0 : 1) : -1; }
+    bool LoadCollisionFile(const char*) override { return false; }
+    int GetEffectRefreshCount() { return static_cast<int>(m_Effects.size()); }
+    IPY_VornEffectRefreshData* GetEffectRefreshAt(int i) {
         return m_Effects.at(static_cast<size_t>(i)).get();
+    }
+    IPY_VornMapInfo* GetMapInfo(int mapID) {
+        auto it = MapInfos.find(mapID);
+        return it == MapInfos.end() ? nullptr : &it->second;
+    }
+    const tagVornMapFile* GetMapFileByDataMapID(int dataMapID) {
+        auto it = MapFiles.find(dataMapID);
+        return it == MapFiles.end() ? nullptr : &it->second;
     }
 
     void AddWall(int x, int y) { m_Walls.insert({x, y}); }
     void AddEffect(int x, int y, int r, int id) {
         m_Effects.push_back(std::make_unique<KitEffect>(x, y, r, id));
     }
+
+    std::map<int, KitMapInfo> MapInfos;     // by real map id
+    std::map<int, tagVornMapFile> MapFiles; // by data map id
 
 private:
     int m_Width, m_Height;
@@ -66,7 +110,17 @@ public:
     KitEnv();
     ~KitEnv() override;
     bool GetInitOK() override { return InitOK; }
-    IGridMapData* GetMapData() override { return Map; }
+    IPY_VornCurMapData* GetCurMapData() override { return Map; }
+    int GetEffectRefreshCount() override { return Map ? Map->GetEffectRefreshCount() : 0; }
+    IPY_VornEffectRefreshData* GetEffectRefreshAt(int i) override {
+        return Map ? Map->GetEffectRefreshAt(i) : nullptr;
+    }
+    IPY_VornMapInfo* GetMapInfo(int mapID) override { return Map ? Map->GetMapInfo(mapID) : nullptr; }
+    const tagVornMapFile* GetMapFileByDataMapID(int id) override {
+        return Map ? Map->GetMapFileByDataMapID(id) : nullptr;
+    }
+    int GetRealMapID() override { return RealMapID; }
+    int GetMapID() override { return DataMapID; }
     CConfigEx* GetConfig() override { return m_Config.get(); }
     IPlayerObj* FindPlayerByIndex(int index) override;
     bool IsDebugMarkerPresent() override { return DebugMarker; }
@@ -77,7 +131,9 @@ public:
 
     bool InitOK = true;
     bool DebugMarker = false;
-    IGridMapData* Map = nullptr;
+    KitMapData* Map = nullptr;
+    int RealMapID = 0;
+    int DataMapID = 0;
     std::map<int, IPlayerObj*> Players; // the player pool by index
     std::vector<std::pair<uint32_t, int>> AppearWarns;
 
