@@ -15,17 +15,21 @@ uint8_t PythonPacketParse::OnRecvPacket(int32_t playerIndex, const char* data, i
         m_IsHandled = 0;
         return 0;
     }
+    return ReadPacket(*entry, data, length);
+}
+
+uint8_t PythonPacketParse::ReadPacket(const ClientPacketEntry& entry, const char* data, int length) {
     try {
         m_IsHandled = 1;
-        if (!entry->ReadStatic(data, length)) {
+        if (!entry.ReadStatic(data, length)) {
             m_IsHandled = 0;
             OnPackReadError(m_PlayerIndex, data, length);
         }
     } catch (const Exception& e) {
         // The record is half read: the loader must take the error road, not run the script.
         m_IsHandled = 0;
-        const std::string format = std::string("Fatal Error In ") + entry->Closure + ", Message : %s, data : %s";
-        LogError(format.c_str(), e.Message.c_str(), entry->Dump(data, length).c_str());
+        const std::string format = std::string("Fatal Error In ") + entry.Closure + ", Message : %s, data : %s";
+        LogError(format.c_str(), e.Message.c_str(), entry.Dump(data, length).c_str());
     }
     return m_IsHandled;
 }
