@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr size_t ReadChunk = 64 * 1024;
 
 // A non-blocking connect bounded by a timeout, so a silent address never stalls the caller.
 int ConnectWithTimeout(const std::string& ip, int port, bool& isV6) {
@@ -83,7 +82,6 @@ bool GameServerLink::Open(const std::string& ip, int port) {
         ::close(fd);
         return false;
     }
-    m_ReadBuf.resize(ReadChunk);
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Open = true;
     StartRead();
@@ -122,10 +120,9 @@ void GameServerLink::Drop(const std::string& why) {
 
 // Called with m_Mutex held.
 void GameServerLink::StartRead() {
-    if (m_ReadBuf.size() - m_ReadLen < ReadChunk / 4)
-        m_ReadBuf.resize(m_ReadLen + ReadChunk);
+    char* at = m_Reader.WritePtr();
     auto self = shared_from_this();
-    m_Socket.async_read_some(asio::buffer(m_ReadBuf.data() + m_ReadLen, m_ReadBuf.size() - m_ReadLen),
+    m_Socket.async_read_some(asio::buffer(at, m_Reader.WriteRoom()),
                              [self](const std::error_code& ec, size_t n) { self->OnRead(ec, n); });
 }
 
@@ -134,17 +131,17 @@ void GameServerLink::OnRead(const std::error_code& ec, size_t n) {
     if (ec) {
         if (!IsOpen())
             return;
-        if (ec == asio::error::eof && m_ReadLen == 0)
+        if (ec == asio::error::eof && m_Reader.Pending() == 0)
             Drop("GameServer link closed by peer");
         else if (ec == asio::error::eof)
-            Drop("GameServer link dropped: truncated frame, " + std::to_string(m_ReadLen) +
+            Drop("GameServer link dropped: truncated frame, " + std::to_string(m_Reader.Pending()) +
                  " bytes left unread");
         else
             Drop("GameServer link dropped: read error: " + ec.message());
         return;
     }
     m_Runtime.RecvTotal.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
-    m_ReadLen += n;
+    m_Reader.Commit(n);
     if (!ParseFrames())
         return;
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -155,42 +152,19 @@ void GameServerLink::OnRead(const std::error_code& ec, size_t n) {
 bool GameServerLink::ParseFrames() {
     thread_local std::vector<MMORPG::MMORPGPacket*> batch;
     batch.clear();
-    size_t pos = 0;
-    while (m_ReadLen - pos >= FrameCodec::PrefixSize) {
-        uint32_t n = FrameCodec::GetU32(m_ReadBuf.data() + pos);
-        if (n < FrameCodec::HeadSize || n > FrameCodec::MaxFrameLength) {
-            // The frames ahead of the bad one are whole: they are delivered.
-            m_Runtime.Deliver(batch);
-            m_ReadLen = 0;
-            Drop("GameServer link dropped: frame length " + std::to_string(n) + " out of range");
-            return false;
-        }
-        if (m_ReadLen - pos - FrameCodec::PrefixSize < n) {
-            // The rest of a large frame needs room; the buffer grows to hold it whole.
-            if (m_ReadBuf.size() < FrameCodec::PrefixSize + n) {
-                std::memmove(m_ReadBuf.data(), m_ReadBuf.data() + pos, m_ReadLen - pos);
-                m_ReadLen -= pos;
-                pos = 0;
-                m_ReadBuf.resize(FrameCodec::PrefixSize + n + ReadChunk);
-            }
-            break;
-        }
-        MMORPG::MMORPGPacket* p = m_Runtime.Pool.Alloc();
-        FrameCodec::Decode(m_ReadBuf.data() + pos + FrameCodec::PrefixSize, n, *p);
-        pos += FrameCodec::PrefixSize + n;
-        batch.push_back(p);
-    }
+    uint32_t badLength = 0;
+    bool ok = m_Reader.Cut(
+        [&](const char* body, uint32_t n) {
+            MMORPG::MMORPGPacket* p = m_Runtime.Pool.Alloc();
+            FrameCodec::Decode(body, n, *p);
+            batch.push_back(p);
+        },
+        badLength);
+    // The frames ahead of a bad one are whole: they are delivered.
     m_Runtime.Deliver(batch);
-    if (pos) {
-        std::memmove(m_ReadBuf.data(), m_ReadBuf.data() + pos, m_ReadLen - pos);
-        m_ReadLen -= pos;
-    }
-    // Give back the room a large frame needed once it has passed.
-    if (m_ReadLen == 0 && m_ReadBuf.size() > 4 * ReadChunk) {
-        m_ReadBuf.resize(ReadChunk);
-        m_ReadBuf.shrink_to_fit();
-    }
-    return true;
+    if (!ok)
+        Drop("GameServer link dropped: frame length " + std::to_string(badLength) + " out of range");
+    return ok;
 }
 
 void GameServerLink::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,

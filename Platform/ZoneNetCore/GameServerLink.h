@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/ZoneNetCore/FrameReader.h"
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 
 #include <asio/ip/tcp.hpp>
@@ -41,9 +42,8 @@ private:
     asio::ip::tcp::socket m_Socket;
     mutable std::mutex m_Mutex;
     bool m_Open = false;
-    // Only the read chain touches these (one read outstanding at a time).
-    std::vector<char> m_ReadBuf;
-    size_t m_ReadLen = 0;
+    // Only the read chain touches it (one read outstanding at a time).
+    FrameReader m_Reader;
     std::string m_Pending;
     std::string m_Writing;
     int m_PendingFrames = 0;

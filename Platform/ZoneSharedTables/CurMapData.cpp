@@ -102,6 +102,10 @@ bool CurMapData::LoadCollisionFile(const char* rawPath) {
         LogError("ZoneSharedTables: %s refused: cannot be read", path.c_str());
         return false;
     }
+    return LoadCollisionText(text, path);
+}
+
+bool CurMapData::LoadCollisionText(const std::string& text, const std::string& path) {
     auto refuse = [&](int line, const std::string& why) {
         LogError("ZoneSharedTables: %s refused: line %d: %s", path.c_str(), line, why.c_str());
         return false;

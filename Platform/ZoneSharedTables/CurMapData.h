@@ -24,6 +24,8 @@ public:
     tagVornPoint LineNearToPos(int x1, int y1, int x2, int y2, int nearDistance) override;
     int GetCollisionCode(int x, int y) override { return Code(x, y); }
     bool LoadCollisionFile(const char* path) override;
+    // The file's text; name is used in the log lines.
+    bool LoadCollisionText(const std::string& text, const std::string& name);
 
 private:
     int Code(int x, int y) const {

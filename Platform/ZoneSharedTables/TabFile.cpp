@@ -20,14 +20,18 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 } // namespace
 
 bool TabFile::Load(const std::string& path, std::string& error) {
-    m_Header.clear();
-    m_Rows.clear();
-    m_Lines.clear();
     std::string text;
     if (!ReadWholeFile(path, text)) {
         error = "cannot be read";
         return false;
     }
+    return Parse(text, error);
+}
+
+bool TabFile::Parse(const std::string& text, std::string& error) {
+    m_Header.clear();
+    m_Rows.clear();
+    m_Lines.clear();
     size_t pos = 0;
     int lineNo = 0;
     while (pos < text.size()) {

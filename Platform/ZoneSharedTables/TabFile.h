@@ -9,6 +9,7 @@ class TabFile {
 public:
     // False with a reason when the file cannot be read or a row does not fit.
     bool Load(const std::string& path, std::string& error);
+    bool Parse(const std::string& text, std::string& error);
     // False with a reason when a column is missing.
     bool RequireColumns(const std::vector<std::string>& names, std::string& error) const;
 
