@@ -1,0 +1,80 @@
+// The frame run: the ten queues in their order, load shedding and the debug commands.
+#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "tests/ClientDispatch/ClientRoadFixture.h"
+#include "tests/Records/ByteWriter.h"
+
+#include <string>
+
+namespace {
+using FrameRun = ClientRoad;
+
+TEST_F(FrameRun, RunsTheQueuesInTheirOrder) {
+    // Posted in the reverse of the running order.
+    s_Loader->AddDebugCommand("DumpAll", 0);
+    s_Loader->RunGameSysScript("GameWorldProcess", 11);
+    s_Loader->RunMapItemBackgroundScript("MapItemControler", 10);
+    s_Loader->RunBossSummonScript("BossSummonNPCControler", 9);
+    s_Loader->RunNPCRefreshBackgroundScript("NPCRefreshControler", 8);
+    s_Loader->RunNPCBackgroundScript("NormalNPCControler", 7);
+    s_Loader->RunPlayerBackgroundScript("PlayerControler", 6);
+    s_Loader->AddPlayerEventAsk("PlayerLogin", 7, 5);
+    m_Queue.push_back({7, ByteWriter().U8(5).U8(3).U16(4).Fill(8, 0).Bytes()});
+    m_Queue.push_back({8, ByteWriter().U8(5).U8(3).U16(3).Fill(8, 0).Bytes()});
+    Pump(2);
+    s_Loader->RunInitBackgroundScript("InitGameWorld", 1);
+    s_Loader->ProcessFrame(100, 1, 1, 1);
+    EXPECT_EQ(TakeCalls(), "[('init', 1), ('jump', 7, 4), ('jump', 8, 3), ('event', 7, 5), ('playerstate', 6), "
+                           "('npc', 7), ('npcrefresh', 8), ('boss', 9), ('mapitem', 10), ('gamesys', 11), "
+                           "('DumpAll',)]");
+    for (int q = 0; q < ScriptLoader::QueueCount; ++q)
+        EXPECT_EQ(s_Loader->QueueSize(static_cast<ScriptLoader::QueueIndex>(q)), 0) << q;
+}
+
+TEST_F(FrameRun, LoadSheddingSkipsQueuesAndDropsBusyBackgroundWork) {
+    s_Loader->RunPlayerBackgroundScript("PlayerControler", 1);
+    s_Loader->RunNPCBackgroundScript("NormalNPCControler", 2);
+    s_Loader->RunMapItemBackgroundScript("MapItemControler", 3);
+    s_Loader->RunNPCRefreshBackgroundScript("NPCRefreshControler", 4);
+    // Counts of 0: the player-state, NPC and ground-item queues wait.
+    s_Loader->ProcessFrame(100, 0, 0, 0);
+    EXPECT_EQ(TakeCalls(), "[('npcrefresh', 4)]");
+    EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::NPCBackgroundQueue), 1);
+
+    // A second posting while one waits clears the queue and is dropped as well.
+    RoadLog log;
+    s_Loader->RunNPCBackgroundScript("NormalNPCControler", 5);
+    EXPECT_TRUE(log.Has(LogLevel::Notice, "ScriptLoader::AddStateAsk, m_NPCBackgroundQueue, queue->Count() = 1"));
+    EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::NPCBackgroundQueue), 0);
+    s_Loader->RunNPCBackgroundScript("NormalNPCControler", 6);
+    EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::NPCBackgroundQueue), 1);
+
+    s_Loader->ProcessFrame(101, 1, 1, 1);
+    EXPECT_EQ(TakeCalls(), "[('playerstate', 1), ('npc', 6), ('mapitem', 3)]");
+}
+
+TEST_F(FrameRun, ClassWithoutRegistrationQueuesNothing) {
+    RoadLog log;
+    s_Loader->RunNPCBackgroundScript("NoSuchControler", 1);
+    s_Loader->AddPlayerEventAsk("PlayerDisconnect", 7, 1);
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "ScriptLoader::FindClassScript, curScript Name = NoSuchControler"));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "ScriptLoader::RunNPCBackgroundScript script NoSuchControler not found!"));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "ScriptLoader::FindClassScript, curScript Name = PlayerDisconnect"));
+    EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::NPCBackgroundQueue), 0);
+    EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::PlayerMessageQueue), 0);
+}
+
+TEST_F(FrameRun, DebugCommands) {
+    s_Loader->AddDebugCommand("Administrator Cmd\r\nimport builtins\r\nbuiltins.client_calls.append(('admin', 1))", 1);
+    s_Loader->AddDebugCommand("ignored", 5);
+    EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::DebugQueue), 1);
+    s_Loader->ProcessFrame(1, 0, 0, 0);
+    EXPECT_EQ(TakeCalls(), "[('admin', 1)]");
+
+    // A command of its first line only runs nothing and ends the debug run for this frame.
+    s_Loader->AddDebugCommand("Administrator Cmd\r\n", 1);
+    s_Loader->AddDebugCommand("DumpAll", 10); // kind 10: a text command
+    s_Loader->ProcessFrame(2, 0, 0, 0);
+    EXPECT_EQ(TakeCalls(), "[]");
+    EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::DebugQueue), 1);
+}
+} // namespace

@@ -1,0 +1,2 @@
+def InitPython():
+    return 0
