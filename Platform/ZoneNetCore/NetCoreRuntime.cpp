@@ -99,7 +99,8 @@ void NetCoreRuntime::NotifyDisconnect() {
 }
 
 // Routes set on an incoming packet mean it is passing through this server: it goes back out as it
-// stands. A login, or a packet that names no player, is a system packet. Everything else is for a
+// stands. A login, a heartbeat (kind 7, which the server ignores) or a packet that names no player
+// is a system packet. Everything else is for a
 // player's queue; what names no pooled player comes back through ReturnPacket.
 void NetCoreRuntime::Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets) {
     thread_local std::vector<MMORPG::MMORPGPacket*> relay, system, recv;
@@ -112,7 +113,7 @@ void NetCoreRuntime::Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets) 
         (h.Type == 1 ? ClientRate : ServerRate).Add();
         if (h.RouteA || h.RouteB)
             relay.push_back(p);
-        else if (h.Type == 4 || h.PlayerIndex == MMORPG::NoPlayerIndex)
+        else if (h.Type == 4 || h.Type == 7 || h.PlayerIndex == MMORPG::NoPlayerIndex)
             system.push_back(p);
         else
             recv.push_back(p);

@@ -103,10 +103,11 @@ TEST_F(NetCoreLoopback, IncomingFramesAreSortedIntoTheirQueues) {
     std::string login = Frame(0x55, 0xFFFF, 4, 0, 0, 0, "login");
     std::string global = Frame(0, 0xFFFF, 6, 0, 0, 0, std::string("\x08\x07", 2));
     std::string relay = Frame(0x66, 4, 2, 9, 6, 1, "relay");
-    std::string all = client + login + global + relay;
+    std::string heartbeat = Frame(0, 2, 7, 0, 0, 0, "");
+    std::string all = client + login + global + relay + heartbeat;
     ASSERT_TRUE(m_Peer.Send(all));
     ASSERT_TRUE(
-        WaitFor([&] { return m_Process->GetRecvQueueCount() == 3 && m_Proxy->HasRelayPacket() == 1; }));
+        WaitFor([&] { return m_Process->GetRecvQueueCount() == 4 && m_Proxy->HasRelayPacket() == 1; }));
     EXPECT_EQ(m_Process->GetRecvTotal(), static_cast<int64_t>(all.size()));
 
     MMORPGPacket* recv = m_Proxy->PopRecvPacket();
@@ -128,6 +129,10 @@ TEST_F(NetCoreLoopback, IncomingFramesAreSortedIntoTheirQueues) {
     EXPECT_EQ(sys.Type(), 6);
     EXPECT_EQ(sys.PlayerIndex(), 0xFFFF);
     EXPECT_EQ(Text(sys), std::string("\x08\x07", 2));
+    // A heartbeat never goes to a player's queue, whatever index it carries.
+    ASSERT_TRUE(m_Proxy->PopSystemPacket(&sys));
+    EXPECT_EQ(sys.Type(), 7);
+    EXPECT_EQ(sys.Length(), 0);
     EXPECT_FALSE(m_Proxy->HasSystemPacket());
 
     // A relayed packet goes back out with its own header, as the frame step does it.
