@@ -164,3 +164,28 @@ TEST(GameObj, DeadNPCMadeVisibleIsLogged) {
     EXPECT_EQ(npc.GetVisible(), 1);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Dead NPC(31) should not call SetVisible(true)"));
 }
+
+TEST_F(ObjFixture, SpeedChangeRestartsTheMoveFromWhereItStands) {
+    KitObj npc(gotNPC);
+    npc.SetID(5);
+    npc.Speed = 100;
+    npc.PlaceAt(world.get(), 10, 10);
+    SetClockOverride(1000);
+    npc.SetCurMoveType(1);
+    ASSERT_TRUE(npc.Move(20, 10));
+    npc.UpdatePos(1300);
+    ASSERT_EQ(npc.GetPosX(), 13);
+    SetClockOverride(1300);
+    npc.Speed = 50;
+    npc.SetSpeed(50);
+    EXPECT_EQ(npc.GetStartPosX(), 13);
+    EXPECT_EQ(npc.GetDestPosX(), 20);
+    EXPECT_EQ(npc.GetDestDist(), 7);
+    EXPECT_EQ(npc.GetMoveStartTick(), 1300u);
+
+    // Not moving: nothing to restart.
+    npc.StopMove();
+    SetClockOverride(2000);
+    npc.SetSpeed(80);
+    EXPECT_EQ(npc.GetMoveStartTick(), 1300u);
+}

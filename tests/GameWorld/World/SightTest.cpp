@@ -8,11 +8,17 @@
 #include <utility>
 
 namespace {
-enum Method { OrgSpread, OrgZone, Set, MethodCount };
-const char* const kMethodNames[] = {"org spread", "org zone", "set"};
+// The set method runs the same admission test over either scan.
+enum Method { OrgSpread, OrgZone, Set, SetSpread, MethodCount };
+const char* const kMethodNames[] = {"org spread", "org zone", "set", "set spread"};
 
 void UseMethod(Scene& s, Method m, int viewListMax = 100, bool visionFix = false) {
-    s.Env.SetViewSettings(m == Set, m == OrgSpread, visionFix, viewListMax);
+    s.Env.SetViewSettings(m == Set || m == SetSpread, m == OrgSpread || m == SetSpread, visionFix,
+                          viewListMax);
+}
+
+int Column(int method) {
+    return method == SetSpread ? Set : method;
 }
 
 } // namespace
@@ -23,7 +29,7 @@ TEST(Sight, AdmissionRules) {
     const struct {
         const char* Name;
         Setup Make;
-        bool Admitted[MethodCount];
+        bool Admitted[Set + 1]; // org spread, org zone, set
     } rows[] = {
         {"visible NPC, player viewer",
          [](Scene& s) {
@@ -169,7 +175,8 @@ TEST(Sight, AdmissionRules) {
             UseMethod(s, static_cast<Method>(m));
             auto [viewer, target] = row.Make(s);
             viewer->RefreshView();
-            EXPECT_EQ(viewer->CanSeeOther(target), row.Admitted[m]) << row.Name << ", " << kMethodNames[m];
+            EXPECT_EQ(viewer->CanSeeOther(target), row.Admitted[Column(m)])
+                << row.Name << ", " << kMethodNames[m];
         }
 }
 
@@ -184,7 +191,7 @@ TEST(Sight, DeadNPCRefusalIsLoggedOnlyOnADeveloperMachine) {
         viewer->RefreshView();
         s.Env.DebugMarker = true;
         viewer->RefreshView();
-        int expected = m == Set ? 0 : 1;
+        int expected = Column(m) == Set ? 0 : 1;
         EXPECT_EQ(log.Count("target->GetVisible()==1"), expected) << kMethodNames[m];
         if (m == OrgSpread) {
             EXPECT_TRUE(
@@ -284,7 +291,7 @@ TEST(Sight, RefreshDoesNothingWhileDisabled) {
 }
 
 TEST(Sight, HiddenPlayerAppearsAndLeavesWithItsVisibility) {
-    for (Method m : {OrgZone, OrgSpread, Set}) {
+    for (Method m : {OrgZone, OrgSpread, Set, SetSpread}) {
         Scene s;
         UseMethod(s, m);
         auto* viewer = s.Player(1, 100, 10, 10);
