@@ -135,7 +135,8 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
             }
             if (!m_ContinueRunOnError && entry->IsError)
                 return;
-            entry->LastRunText = FormatText("%d = %s", count, label);
+            // "%d = %s" of the count and the label, without a printf per ask.
+            entry->LastRunText.assign(std::to_string(count)).append(" = ").append(label);
             m_TimeCount.Start();
         }
         PyObject* args = nullptr;
