@@ -4,6 +4,8 @@
 #include "tests/ClientDispatch/ClientRoadFixture.h"
 #include "tests/Records/ByteWriter.h"
 
+#include <Python.h>
+
 #include <string>
 
 namespace {
@@ -115,5 +117,28 @@ TEST_F(ClientPacketRoad, FailingScriptIsReportedAndTheNextAskRuns) {
     s_Loader->ProcessFrame(90, 1, 0, 0);
     EXPECT_EQ(log.CountScript("Func : " + ScriptPath() + " , OnFails Failed!"), 1);
     EXPECT_EQ(TakeCalls(), "[('move', 8, 90, 10, 20, 30, 40, -1)]");
+}
+} // namespace
+
+namespace {
+bool ModuleHas(PyObject* module, const char* name) { return PyObject_HasAttrString(module, name) == 1; }
+
+TEST_F(ClientPacketRoad, ScriptModuleOffersTheViewsAndModuleFunctions) {
+    PyObject* module = PyImport_ImportModule("_IPY_ClientToServer");
+    ASSERT_NE(module, nullptr);
+    for (const char* name : {"GettagCPlayerLogin", "new_IPY_CPlayerLogin", "delete_IPY_CPlayerLogin",
+                             "IPY_CPlayerLogin_GetPassword", "IPY_CPlayerLogin_GetExtra", "GettagCAccessLogin",
+                             "IPY_CAccessLogin_GetAccessToken", "GettagGetNewGuyCountBackwardsAward",
+                             "IPY_GetNewGuyCountBackwardsAward_GetType", "IPY_CCheckSecurityCard_GetPosList",
+                             "GettagCAreaObjInfo", "IPY_CClickObjGetInfo_GetObjID", "GettagCJump",
+                             "IPY_CJump_GetEndPosY", "IPY_CPlayerStopMove_GetWorldTick"})
+        EXPECT_TRUE(ModuleHas(module, name)) << name;
+    EXPECT_FALSE(ModuleHas(module, "IPY_CCheckSecurityCard_GetReserved"));
+    // The module function hands out the static instance as an object the script does not own.
+    PyObject* instance = PyObject_CallMethod(module, "GettagCPlayerMove", nullptr);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_NE(instance, Py_None);
+    Py_DECREF(instance);
+    Py_DECREF(module);
 }
 } // namespace
