@@ -3,6 +3,7 @@
 #include "tests/ClientDispatch/ClientRoadFixture.h"
 #include "tests/Records/ByteWriter.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -76,5 +77,29 @@ TEST_F(FrameRun, DebugCommands) {
     s_Loader->ProcessFrame(2, 0, 0, 0);
     EXPECT_EQ(TakeCalls(), "[]");
     EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::DebugQueue), 1);
+}
+} // namespace
+
+namespace {
+TEST_F(FrameRun, ServerLoaderLogsAnUnreadablePacketBeforeTheKick) {
+    const char* data = std::getenv("MAPSERVER_TEST_DATA");
+    ASSERT_NE(data, nullptr);
+    ScriptLoader server(2);
+    ASSERT_TRUE(server.LoadScriptConfig("", std::string(data) + "/client/ServerScript.ini",
+                                        std::string(data) + "/client/Script/"));
+    server.SetLoaded(true);
+    m_Guard.Bind(server);
+    RoadLog log;
+    server.PostPacketAsk(7, 5, 1, 5, std::string("\x01\x05", 2));
+    server.PostPacketAsk(8, 6, 1, 5, std::string("\x01\x05\x02", 3));
+    server.ProcessFrame(1, 0, 0, 0);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "m_ServerPythonPacketParse.OnRecvPacket, 01 05 "));
+    EXPECT_EQ(m_Players.Kicks, (std::vector<std::pair<int32_t, int>>{{7, 14}}));
+    EXPECT_EQ(TakeCalls(), "[('serverinit', 8, 6)]");
+
+    // An unregistered packet is not queued.
+    server.PostPacketAsk(7, 5, 1, 6, std::string("\x01\x06", 2));
+    EXPECT_EQ(log.Count("(1, 6) pack UnRegistered. ScriptLoaderAsks.cpp : "), 1);
+    EXPECT_EQ(server.QueueSize(ScriptLoader::PlayerInputQueue), 0);
 }
 } // namespace

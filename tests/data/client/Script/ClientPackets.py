@@ -67,3 +67,7 @@ def MapItemState(tick):
 
 def GameSys(tick):
     calls.append(("gamesys", tick))
+
+
+def OnServerInitOK(index, value):
+    calls.append(("serverinit", index, value))
