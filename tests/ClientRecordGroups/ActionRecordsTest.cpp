@@ -22,8 +22,8 @@ TEST(ActionRecords, FirstHalf) {
          }},
         {"one byte long", Hex("03 01 07 E8 03 00"), 0, nullptr, READ(tagCAddPoint),
          [] { EXPECT_EQ(IPY_CAddPoint().GetPoint(), 0); }},
-        {"shortcut settings without a zero", Hex("03 03") + Repeat(100, 's'), 102, nullptr, READ(tagCSetShutCutData),
-         [] { EXPECT_EQ(IPY_CSetShutCutData().GetSetting(), Repeat(99, 's')); }},
+        {"shortcut settings without a zero", Hex("03 03") + Repeat(100, 's'), 102, nullptr,
+         READ(tagCSetShutCutData), [] { EXPECT_EQ(IPY_CSetShutCutData().GetSetting(), Repeat(99, 's')); }},
         {"store purchase", Hex("03 18 01 02 03 04 05 10 27"), 9, nullptr, READ(tagCBuyStoreItem),
          [] {
              IPY_CBuyStoreItem view;
@@ -42,8 +42,8 @@ TEST(ActionRecords, SecondHalf) {
         {"header alone", Hex("03 2D"), 2, nullptr, READ(tagCQuerySalaryDetail), nullptr},
         {"header alone with a byte more", Hex("03 2D 00"), 0, nullptr, READ(tagCQuerySalaryDetail), nullptr},
         {"player info with a full name",
-         Hex("03 3B") + Repeat(15, 'N') + Hex("4D 00 00 12 00") + Repeat(21, 'B') + Hex("31 32 00") + Repeat(16, '\0') +
-             Repeat(41, 'm') + Repeat(11, 'p') + Hex("43 00") + Repeat(9, '\0'),
+         Hex("03 3B") + Repeat(15, 'N') + Hex("4D 00 00 12 00") + Repeat(21, 'B') + Hex("31 32 00") +
+             Repeat(16, '\0') + Repeat(41, 'm') + Repeat(11, 'p') + Hex("43 00") + Repeat(9, '\0'),
          125, nullptr, READ(tagCSetPlayerInfo),
          [] {
              IPY_CSetPlayerInfo view;
@@ -58,7 +58,8 @@ TEST(ActionRecords, SecondHalf) {
          }},
         {"signature without a zero", Hex("03 3A") + Repeat(101, 'g'), 103, nullptr, READ(tagCSetSignature),
          [] { EXPECT_EQ(IPY_CSetSignature().GetSignature(), Repeat(100, 'g')); }},
-        {"unsigned production fields", Hex("03 33 01 00 00 00 80 05 00 00 00 FF 01"), 13, nullptr, READ(tagCStartProduce),
+        {"unsigned production fields", Hex("03 33 01 00 00 00 80 05 00 00 00 FF 01"), 13, nullptr,
+         READ(tagCStartProduce),
          [] {
              IPY_CStartProduce view;
              EXPECT_EQ(view.GetType(), 1);
@@ -100,6 +101,7 @@ TEST(ActionRecords, SecondHalf) {
              EXPECT_EQ(IPY_CImpeach().GetTalkLen(), 2);
              EXPECT_EQ(IPY_CImpeach().GetTalk(), "BC");
          }},
-        {"fake pack with a byte left over", Hex("03 FE 01 00 41 42"), 0, "tagCFakePack", READ(tagCFakePack), nullptr},
+        {"fake pack with a byte left over", Hex("03 FE 01 00 41 42"), 0, "tagCFakePack", READ(tagCFakePack),
+         nullptr},
     });
 }

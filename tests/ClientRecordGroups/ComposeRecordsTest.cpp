@@ -28,8 +28,10 @@ TEST(ComposeRecords, PacketsOfTheTables) {
              EXPECT_EQ(IPY_CPrestigeEquipMerge().GetEquipIndex(), 7);
              EXPECT_EQ(IPY_CPrestigeEquipMerge().GetMaterialIndex(), 9);
          }},
-        {"fine soul one short", Hex("0D 10 01 00 02 00 01 01"), 0, nullptr, READ(tagCComposeFineSoul), nullptr},
-        {"fine soul one long", Hex("0D 10 01 00 02 00 01 01 01 00"), 0, nullptr, READ(tagCComposeFineSoul), nullptr},
+        {"fine soul one short", Hex("0D 10 01 00 02 00 01 01"), 0, nullptr, READ(tagCComposeFineSoul),
+         nullptr},
+        {"fine soul one long", Hex("0D 10 01 00 02 00 01 01 01 00"), 0, nullptr, READ(tagCComposeFineSoul),
+         nullptr},
         {"element attribute without the C", Hex("0D 0D 01 00 02 00"), 6, nullptr, READ(tagEquipElementAttr),
          [] { EXPECT_EQ(IPY_EquipElementAttr().GetMaterialIndex(), 2); }},
         {"shop identify in capitals", Hex("0E 04 05"), 3, nullptr, READ(tagCShopIdentifyItem),

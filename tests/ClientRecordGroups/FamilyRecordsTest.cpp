@@ -13,9 +13,10 @@ TEST(FamilyRecords, PacketsOfTheTable) {
          }},
         {"search of five", Hex("0F 0D 05 41 42 43 44 45"), 8, nullptr, READ(tagCSearchFamily),
          [] { EXPECT_EQ(IPY_CSearchFamily().GetMsg(), "ABCDE"); }},
-        {"search count past the end", Hex("0F 0D 06 41 42 43 44 45"), 0, nullptr, READ(tagCSearchFamily), nullptr},
-        {"search with a byte left over", Hex("0F 0D 04 41 42 43 44 45"), 0, "tagCSearchFamily", READ(tagCSearchFamily),
+        {"search count past the end", Hex("0F 0D 06 41 42 43 44 45"), 0, nullptr, READ(tagCSearchFamily),
          nullptr},
+        {"search with a byte left over", Hex("0F 0D 04 41 42 43 44 45"), 0, "tagCSearchFamily",
+         READ(tagCSearchFamily), nullptr},
         {"search without its count", Hex("0F 0D"), 0, nullptr, READ(tagCSearchFamily), nullptr},
         {"search with a zero", Hex("0F 0D 03 41 00 42"), 6, nullptr, READ(tagCSearchFamily),
          [] {
@@ -27,12 +28,15 @@ TEST(FamilyRecords, PacketsOfTheTable) {
              EXPECT_EQ(IPY_CKingXiHongMing().GetNameLen(), 3);
              EXPECT_EQ(IPY_CKingXiHongMing().GetName(), "A");
          }},
-        {"king's name with a byte left over", Hex("0F 11 01 41 42"), 0, "tagCKingXiHongMing", READ(tagCKingXiHongMing),
-         nullptr},
-        {"broadcast without a zero", Hex("0F 04") + Repeat(200, 'b'), 202, nullptr, READ(tagCFamilyChangeBroadcast),
+        {"king's name with a byte left over", Hex("0F 11 01 41 42"), 0, "tagCKingXiHongMing",
+         READ(tagCKingXiHongMing), nullptr},
+        {"broadcast without a zero", Hex("0F 04") + Repeat(200, 'b'), 202, nullptr,
+         READ(tagCFamilyChangeBroadcast),
          [] { EXPECT_EQ(IPY_CFamilyChangeBroadcast().GetMsg(), Repeat(199, 'b')); }},
-        {"broadcast one short", Hex("0F 04") + Repeat(199, 'b'), 0, nullptr, READ(tagCFamilyChangeBroadcast), nullptr},
-        {"broadcast one long", Hex("0F 04") + Repeat(201, 'b'), 0, nullptr, READ(tagCFamilyChangeBroadcast), nullptr},
+        {"broadcast one short", Hex("0F 04") + Repeat(199, 'b'), 0, nullptr, READ(tagCFamilyChangeBroadcast),
+         nullptr},
+        {"broadcast one long", Hex("0F 04") + Repeat(201, 'b'), 0, nullptr, READ(tagCFamilyChangeBroadcast),
+         nullptr},
         {"full name, id after it", Hex("0F 05") + Repeat(33, 'n') + Hex("07 00 00 00"), 39, nullptr,
          READ(tagCAddFamilyPlayer),
          [] {

@@ -57,7 +57,8 @@ TEST(GroupDispatch, EveryGroupKnowsItsSubCmds) {
                 subCmds.insert(s);
         for (int s = 0; s < 256; ++s) {
             SCOPED_TRACE(testing::Message() << "group " << g.Group << " SubCmd " << s);
-            const ClientPacketEntry* entry = FindClientPacket(static_cast<uint8_t>(g.Group), static_cast<uint8_t>(s));
+            const ClientPacketEntry* entry =
+                FindClientPacket(static_cast<uint8_t>(g.Group), static_cast<uint8_t>(s));
             if (!subCmds.count(s)) {
                 EXPECT_EQ(entry, nullptr);
                 continue;
@@ -114,7 +115,8 @@ TEST(GroupDispatch, RecordsAtTheEndsOfEachGroup) {
         {50, 12, "tagCGMCMD"},
     };
     for (const auto& c : cases) {
-        const ClientPacketEntry* entry = FindClientPacket(static_cast<uint8_t>(c.Group), static_cast<uint8_t>(c.SubCmd));
+        const ClientPacketEntry* entry =
+            FindClientPacket(static_cast<uint8_t>(c.Group), static_cast<uint8_t>(c.SubCmd));
         ASSERT_NE(entry, nullptr) << c.Record;
         EXPECT_STREQ(entry->Record, c.Record);
         EXPECT_EQ(std::string(entry->Closure), std::string("On") + (c.Record + 3));
@@ -133,7 +135,8 @@ TEST(GroupDispatch, PacketsReachTheirStaticRecords) {
     const std::string salary = Hex("03 2E");
     EXPECT_EQ(parse.OnRecvPacket(5, salary.data(), 2), 1);
 
-    const std::string shop = Hex("14 01") + Repeat(51, 's') + Hex("01 01 02 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    const std::string shop =
+        Hex("14 01") + Repeat(51, 's') + Hex("01 01 02 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
     EXPECT_EQ(parse.OnRecvPacket(5, shop.data(), static_cast<int>(shop.size())), 1);
     EXPECT_EQ(IPY_CBeginShop().GetSellItemIndex(0)->GetGold(), 1u);
 
@@ -148,8 +151,8 @@ TEST(GroupDispatch, PacketsReachTheirStaticRecords) {
     EXPECT_EQ(IPY_CGMCMD().GetCmd(), "");
 
     // SubCmds that name no record reach none.
-    for (const char* unknown : {"02 00", "02 0E", "03 1A", "03 27", "03 FF", "07 2A", "07 44", "08 04", "08 21", "1A 0A",
-                                "1A 14", "18 02", "32 0B", "1C 01"}) {
+    for (const char* unknown : {"02 00", "02 0E", "03 1A", "03 27", "03 FF", "07 2A", "07 44", "08 04",
+                                "08 21", "1A 0A", "1A 14", "18 02", "32 0B", "1C 01"}) {
         const std::string packet = Hex(unknown) + Hex("00 00 00 00");
         EXPECT_EQ(parse.OnRecvPacket(7, packet.data(), static_cast<int>(packet.size())), 0) << unknown;
     }

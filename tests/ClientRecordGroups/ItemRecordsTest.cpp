@@ -15,9 +15,10 @@ TEST(ItemRecords, FirstHalf) {
              EXPECT_EQ(IPY_CUseSpeaker().GetItemIndex(), 3);
              EXPECT_EQ(IPY_CUseSpeaker().GetText(), Repeat(10, 't'));
          }},
-        {"speaker text one short", Hex("07 16 00 03 0A") + Repeat(9, 't'), 0, nullptr, READ(tagCUseSpeaker), nullptr},
-        {"speaker text one long", Hex("07 16 00 03 0A") + Repeat(11, 't'), 0, "tagCUseSpeaker", READ(tagCUseSpeaker),
-         [] { EXPECT_EQ(IPY_CUseSpeaker().GetText(), Repeat(10, 't')); }},
+        {"speaker text one short", Hex("07 16 00 03 0A") + Repeat(9, 't'), 0, nullptr, READ(tagCUseSpeaker),
+         nullptr},
+        {"speaker text one long", Hex("07 16 00 03 0A") + Repeat(11, 't'), 0, "tagCUseSpeaker",
+         READ(tagCUseSpeaker), [] { EXPECT_EQ(IPY_CUseSpeaker().GetText(), Repeat(10, 't')); }},
         {"speaker cut before its count", Hex("07 16 01 02"), 0, nullptr, READ(tagCUseSpeaker),
          [] {
              IPY_CUseSpeaker view;
@@ -61,7 +62,8 @@ TEST(ItemRecords, SecondHalf) {
              EXPECT_EQ(view.GetItem3Cnt(), 5);
              EXPECT_EQ(view.GetUseBindItem(), 6);
          }},
-        {"16-bit item index, odd equip index", Hex("07 3F 01 02 03 04 05"), 7, nullptr, READ(tagCUseIncreaseMaxAddSkill),
+        {"16-bit item index, odd equip index", Hex("07 3F 01 02 03 04 05"), 7, nullptr,
+         READ(tagCUseIncreaseMaxAddSkill),
          [] {
              EXPECT_EQ(IPY_CUseIncreaseMaxAddSkill().GetItemIndex(), 0x0201);
              EXPECT_EQ(IPY_CUseIncreaseMaxAddSkill().GetPackType(), 3);

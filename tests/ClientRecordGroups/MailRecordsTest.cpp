@@ -41,9 +41,10 @@ TEST(MailRecords, PacketsOfTheTables) {
              EXPECT_EQ(view.GetItem(1), 255);
              EXPECT_EQ(view.GetItem(2), 0);
          }},
-        {"one item byte missing", Mail("ABCDE", Hex("07 FF 00")).substr(0, 71), 0, nullptr, READ(tagCSendMail),
-         [] { EXPECT_EQ(IPY_CSendMail().GetItemCount(), 3); }},
-        {"a byte left over", Mail("ABCDE", Hex("07 FF 00")) + Hex("00"), 0, "tagCSendMail", READ(tagCSendMail), nullptr},
+        {"one item byte missing", Mail("ABCDE", Hex("07 FF 00")).substr(0, 71), 0, nullptr,
+         READ(tagCSendMail), [] { EXPECT_EQ(IPY_CSendMail().GetItemCount(), 3); }},
+        {"a byte left over", Mail("ABCDE", Hex("07 FF 00")) + Hex("00"), 0, "tagCSendMail",
+         READ(tagCSendMail), nullptr},
         {"content with a zero", Mail(Hex("41 00 42"), ""), 67, nullptr, READ(tagCSendMail),
          [] {
              EXPECT_EQ(IPY_CSendMail().GetContentLen(), 3);
@@ -53,7 +54,8 @@ TEST(MailRecords, PacketsOfTheTables) {
          [] { EXPECT_EQ(IPY_COpenLetter().GetMailID(), Repeat(39, 'i')); }},
         {"saved mail id without a zero", Hex("12 07") + Repeat(40, 'i'), 42, nullptr, READ(tagCSaveMail),
          [] { EXPECT_EQ(IPY_CSaveMail().GetMailID(), Repeat(39, 'i')); }},
-        {"friend's full name", Hex("11 01") + Repeat(33, 'f') + Hex("FF FF FF FF"), 39, nullptr, READ(tagCAddFriend),
+        {"friend's full name", Hex("11 01") + Repeat(33, 'f') + Hex("FF FF FF FF"), 39, nullptr,
+         READ(tagCAddFriend),
          [] {
              EXPECT_EQ(IPY_CAddFriend().GetTagName(), Repeat(32, 'f'));
              EXPECT_EQ(IPY_CAddFriend().GetTagID(), -1);

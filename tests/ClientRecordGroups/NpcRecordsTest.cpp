@@ -19,7 +19,8 @@ TEST(NpcRecords, PacketsOfTheTable) {
         {"answer without its count", Hex("08 02"), 0, nullptr, READ(tagCNPCAnswer), nullptr},
         {"answer shorter than its count", Hex("08 02 05 41 42"), 0, nullptr, READ(tagCNPCAnswer),
          [] { EXPECT_EQ(IPY_CNPCAnswer().GetAnswerLen(), 5); }},
-        {"answer with a byte left over", Hex("08 02 01 41 42"), 0, "tagCNPCAnswer", READ(tagCNPCAnswer), nullptr},
+        {"answer with a byte left over", Hex("08 02 01 41 42"), 0, "tagCNPCAnswer", READ(tagCNPCAnswer),
+         nullptr},
         {"answer with a zero", Hex("08 02 03 41 00 42"), 6, nullptr, READ(tagCNPCAnswer),
          [] {
              EXPECT_EQ(IPY_CNPCAnswer().GetAnswerLen(), 3);
@@ -34,7 +35,8 @@ TEST(NpcRecords, PacketsOfTheTable) {
          }},
         {"signed NPC id", Hex("08 01 FF FF FF FF 01 00 02 00"), 10, nullptr, READ(tagCNPCTalk),
          [] { EXPECT_EQ(IPY_CNPCTalk().GetNPCID(), -1); }},
-        {"build equip", Hex("08 19 01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 06 00 00 00 07 00 00 00 09"),
+        {"build equip",
+         Hex("08 19 01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 06 00 00 00 07 00 00 00 09"),
          31, nullptr, READ(tagCBuildEquip),
          [] {
              EXPECT_EQ(IPY_CBuildEquip().GetBuildID(), 1);

@@ -6,7 +6,9 @@
 // Bytes typed as hex pairs, "06 09 01 00".
 std::string Hex(const char* pairs);
 // n copies of a byte, for wide text fields.
-inline std::string Repeat(size_t n, char c) { return std::string(n, c); }
+inline std::string Repeat(size_t n, char c) {
+    return std::string(n, c);
+}
 
 // One packet of a record table: the bytes as the client sends them, what the record's ReadData
 // returns, the "Error in" line it writes (none when empty), and what its view reads afterwards.

@@ -17,7 +17,8 @@ TEST(PetRecords, PacketsOfTheTables) {
              EXPECT_EQ(IPY_CRenamePet().GetName(), "ABCD");
          }},
         {"name one short", Hex("16 05 01 00 00 00 04 41 42 43"), 0, nullptr, READ(tagCRenamePet), nullptr},
-        {"name one long", Hex("16 05 01 00 00 00 04 41 42 43 44 45"), 0, "tagCRenamePet", READ(tagCRenamePet), nullptr},
+        {"name one long", Hex("16 05 01 00 00 00 04 41 42 43 44 45"), 0, "tagCRenamePet", READ(tagCRenamePet),
+         nullptr},
         {"name with a zero", Hex("16 05 01 00 00 00 03 41 00 42"), 10, nullptr, READ(tagCRenamePet),
          [] {
              EXPECT_EQ(IPY_CRenamePet().GetName(), "A");
@@ -30,7 +31,8 @@ TEST(PetRecords, PacketsOfTheTables) {
              EXPECT_EQ(IPY_CFindPlayerByLabel().GetLabelList(1), -1);
          }},
         {"labels one short", labels.substr(0, 10), 0, nullptr, READ(tagCFindPlayerByLabel), nullptr},
-        {"labels one long", labels + Hex("00"), 0, "tagCFindPlayerByLabel", READ(tagCFindPlayerByLabel), nullptr},
+        {"labels one long", labels + Hex("00"), 0, "tagCFindPlayerByLabel", READ(tagCFindPlayerByLabel),
+         nullptr},
         {"no labels", Hex("19 09 00"), 3, nullptr, READ(tagCFindPlayerByLabel),
          [] { EXPECT_TRUE(GettagCFindPlayerByLabel()->LabelList.empty()); }},
         {"pet points without the C", Hex("16 07 01 00 00 00 02 FF FF"), 9, nullptr, READ(tagPetAddPoints),

@@ -8,8 +8,8 @@ TEST(RoomRecords, PacketsOfTheTables) {
     RunPacketCases({
         {"begin is the header alone", Hex("1A 07"), 2, nullptr, READ(tagCBeginVs), nullptr},
         {"begin with a byte more", Hex("1A 07 00"), 0, nullptr, READ(tagCBeginVs), nullptr},
-        {"room name without a zero", Hex("1A 01") + Repeat(15, 'r') + Hex("01 02 03") + Repeat(7, 'w'), 27, nullptr,
-         READ(tagCCreateRoom),
+        {"room name without a zero", Hex("1A 01") + Repeat(15, 'r') + Hex("01 02 03") + Repeat(7, 'w'), 27,
+         nullptr, READ(tagCCreateRoom),
          [] {
              IPY_CCreateRoom view;
              EXPECT_EQ(view.GetRoomName(), Repeat(14, 'r'));
@@ -27,7 +27,8 @@ TEST(RoomRecords, PacketsOfTheTables) {
          [] { EXPECT_EQ(IPY_CKickoutVsRoom().GetdwPlayerId(), 4294967295u); }},
         {"empty general pack", Hex("18 01 00 00"), 4, nullptr, READ(tagCGameServerGeneralPack),
          [] { EXPECT_EQ(IPY_CGameServerGeneralPack().GetData(), ""); }},
-        {"general pack keeps its zeros", Hex("18 01 03 00 41 00 42"), 7, nullptr, READ(tagCGameServerGeneralPack),
+        {"general pack keeps its zeros", Hex("18 01 03 00 41 00 42"), 7, nullptr,
+         READ(tagCGameServerGeneralPack),
          [] {
              EXPECT_EQ(IPY_CGameServerGeneralPack().GetDataLen(), 3);
              EXPECT_EQ(IPY_CGameServerGeneralPack().GetData(), std::string("A\0B", 3));
@@ -38,13 +39,15 @@ TEST(RoomRecords, PacketsOfTheTables) {
              EXPECT_EQ(IPY_CGMCMD().GetCmd(), "abc");
          }},
         {"GM command count past the end", Hex("32 0C 04 61 62 63"), 0, nullptr, READ(tagCGMCMD), nullptr},
-        {"GM command with a byte left over", Hex("32 0C 03 61 62 63 64"), 0, "tagCGMCMD", READ(tagCGMCMD), nullptr},
+        {"GM command with a byte left over", Hex("32 0C 03 61 62 63 64"), 0, "tagCGMCMD", READ(tagCGMCMD),
+         nullptr},
         {"room chat with a zero", Hex("1A 06 03 41 00 42"), 6, nullptr, READ(tagCChatVsRoom),
          [] {
              EXPECT_EQ(IPY_CChatVsRoom().GetLen(), 3);
              EXPECT_EQ(IPY_CChatVsRoom().GetContent(), "A");
          }},
-        {"room chat with a byte left over", Hex("1A 06 01 41 42"), 0, "tagCChatVsRoom", READ(tagCChatVsRoom), nullptr},
+        {"room chat with a byte left over", Hex("1A 06 01 41 42"), 0, "tagCChatVsRoom", READ(tagCChatVsRoom),
+         nullptr},
         {"price change after a full id", Hex("1B 06") + Repeat(40, 'g') + Hex("02 10 27 00 00"), 47, nullptr,
          READ(tagCGPlayerBourseItemChangePrice),
          [] {
@@ -57,7 +60,8 @@ TEST(RoomRecords, PacketsOfTheTables) {
              EXPECT_EQ(IPY_CMPlayerSellBourseItem().GetCount(), 2);
              EXPECT_EQ(IPY_CMPlayerSellBourseItem().GetPriceCount(), 4u);
          }},
-        {"bourse query is the header alone", Hex("1B 01"), 2, nullptr, READ(tagCGQueryPlayerBourseItem), nullptr},
+        {"bourse query is the header alone", Hex("1B 01"), 2, nullptr, READ(tagCGQueryPlayerBourseItem),
+         nullptr},
     });
 }
 

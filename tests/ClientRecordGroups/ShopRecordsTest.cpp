@@ -16,7 +16,9 @@ std::string Shop(int count, const std::string& items) {
     name.resize(51, '\0');
     return Hex("14 01") + name + Hex("04") + std::string(1, static_cast<char>(count)) + items;
 }
-int ReadShop(const std::string& p) { return GettagCBeginShop()->ReadData(p.data(), static_cast<int>(p.size())); }
+int ReadShop(const std::string& p) {
+    return GettagCBeginShop()->ReadData(p.data(), static_cast<int>(p.size()));
+}
 } // namespace
 
 TEST(ShopRecords, PacketsOfTheTables) {
@@ -34,18 +36,21 @@ TEST(ShopRecords, PacketsOfTheTables) {
          READ(tagCBeginShop), [] { EXPECT_EQ(GettagCBeginShop()->SellItemIndex.size(), 1u); }},
         {"two items, one byte more", Shop(2, Hex(kItemA) + Hex(kItemB)) + Hex("00"), 0, "tagCBeginShop",
          READ(tagCBeginShop), nullptr},
-        {"shop name without a zero", Hex("14 01") + Repeat(51, 'n') + Hex("01 00"), 55, nullptr, READ(tagCBeginShop),
-         [] { EXPECT_EQ(IPY_CBeginShop().GetShopName(), Repeat(50, 'n')); }},
-        {"shop cut inside its name", Hex("14 01") + Repeat(20, 'n'), 0, nullptr, READ(tagCBeginShop), nullptr},
+        {"shop name without a zero", Hex("14 01") + Repeat(51, 'n') + Hex("01 00"), 55, nullptr,
+         READ(tagCBeginShop), [] { EXPECT_EQ(IPY_CBeginShop().GetShopName(), Repeat(50, 'n')); }},
+        {"shop cut inside its name", Hex("14 01") + Repeat(20, 'n'), 0, nullptr, READ(tagCBeginShop),
+         nullptr},
         {"reset instance", Hex("15 06 02 00 FF FF FF FF"), 8, nullptr, READ(tagCResetFB),
          [] {
              EXPECT_EQ(IPY_CResetFB().GetItemIndex(), 2);
              EXPECT_EQ(IPY_CResetFB().GetTaskID(), -1);
          }},
         {"own gold orders", Hex("17 04"), 2, nullptr, READ(tagCRequestSelfBuyGoldInfo), nullptr},
-        {"own gold orders with a byte more", Hex("17 04 00"), 0, nullptr, READ(tagCRequestSelfBuyGoldInfo), nullptr},
+        {"own gold orders with a byte more", Hex("17 04 00"), 0, nullptr, READ(tagCRequestSelfBuyGoldInfo),
+         nullptr},
         {"cancel gold order", Hex("17 05"), 2, nullptr, READ(tagCCancelGoldOrder), nullptr},
-        {"cancel gold order with a byte more", Hex("17 05 00"), 0, nullptr, READ(tagCCancelGoldOrder), nullptr},
+        {"cancel gold order with a byte more", Hex("17 05 00"), 0, nullptr, READ(tagCCancelGoldOrder),
+         nullptr},
         {"change price", std::string(Hex("14 05")) + Hex(kItemA), 19, nullptr, READ(tagCChangePrice),
          [] {
              EXPECT_EQ(IPY_CChangePrice().GetGold(), 4294967295u);

@@ -38,7 +38,8 @@ TEST(TalkRecords, PacketsOfTheTable) {
              EXPECT_EQ(view.GetLen(), 2);
              EXPECT_EQ(view.GetContent(), "HI");
          }},
-        {"whisper with name and content", Hex("02 06 05 02 41 42 03 00 43 44 45"), 11, nullptr, READ(tagCTalkMi),
+        {"whisper with name and content", Hex("02 06 05 02 41 42 03 00 43 44 45"), 11, nullptr,
+         READ(tagCTalkMi),
          [] {
              IPY_CTalkMi view;
              EXPECT_EQ(view.GetTalkType(), 5);

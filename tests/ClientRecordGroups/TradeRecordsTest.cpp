@@ -41,7 +41,8 @@ TEST(TradeRecords, PacketsOfTheTables) {
              EXPECT_EQ(IPY_CPutItemInWarehouse().GetWarehouseIndex(), 3);
              EXPECT_EQ(IPY_CPutItemInWarehouse().GetCount(), 10);
          }},
-        {"take out of the warehouse", Hex("0C 02 05 00 03 00 0A 00"), 8, nullptr, READ(tagCGetItemInWarehouse),
+        {"take out of the warehouse", Hex("0C 02 05 00 03 00 0A 00"), 8, nullptr,
+         READ(tagCGetItemInWarehouse),
          [] {
              EXPECT_EQ(IPY_CGetItemInWarehouse().GetWarehouseIndex(), 5);
              EXPECT_EQ(IPY_CGetItemInWarehouse().GetItemIndex(), 3);
@@ -59,7 +60,8 @@ TEST(TradeRecords, PasswordsAreHiddenInDumps) {
     };
     const Case cases[] = {
         {"set", Hex("0C 05") + Repeat(15, 'p') + Repeat(15, 'o'), &tagCSetWarehousePsw::Dump},
-        {"set, one long", Hex("0C 05") + Repeat(15, 'p') + Repeat(15, 'o') + Hex("00"), &tagCSetWarehousePsw::Dump},
+        {"set, one long", Hex("0C 05") + Repeat(15, 'p') + Repeat(15, 'o') + Hex("00"),
+         &tagCSetWarehousePsw::Dump},
         {"send", Hex("0C 07") + Repeat(15, 'p'), &tagSendWarehousePsw::Dump},
         {"init", Hex("0C 08") + Repeat(15, 'o'), &tagCInitWarehousePsw::Dump},
     };
