@@ -5,7 +5,7 @@ Usage:
   cataloguegen.py --out DIR [--include-prefix P] CATALOGUE TABLE.tsv...     write the dispatcher
   cataloguegen.py --list-outputs --out DIR CATALOGUE TABLE.tsv...            print the files it would write
 
-It also writes <Name>Views.i, the script binding's declarations of every viewed record: its module
+It also writes <Name>Records.h, which includes every family of the built records, and <Name>Views.i, the script binding's declarations of every viewed record: its module
 function Get<record> and its view class with the getters.
 
 The catalogue lists every packet that a peer may send (group, SubCmd, record, flags); the tables hold
@@ -233,7 +233,13 @@ def emit(name, rows, records, src, prefix):
     c("    count = static_cast<int>(sizeof(kEntries) / sizeof(kEntries[0]));")
     c("    return kEntries;")
     c("}")
-    return {f"{name}Dispatch.h": h.text(), f"{name}Dispatch.cpp": c.text()}
+    a = recordgen.Out()
+    a(recordgen.GENERATED.format(src=src))
+    a("#pragma once")
+    a("// Every family of the built records, for code that visits them all (tests, fuzzing).")
+    for fam in families:
+        a(f'#include "{prefix}{fam}.h"')
+    return {f"{name}Dispatch.h": h.text(), f"{name}Dispatch.cpp": c.text(), f"{name}Records.h": a.text()}
 
 
 # How a view getter's C++ return type reads in the script binding's declarations.
