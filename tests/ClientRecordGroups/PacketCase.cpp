@@ -13,9 +13,11 @@ std::string Hex(const char* pairs) {
             ++p;
             continue;
         }
-        char* end = nullptr;
-        const long value = std::strtol(std::string(p, 2).c_str(), &end, 16);
-        out.push_back(static_cast<char>(value));
+        if (!p[1]) {
+            ADD_FAILURE() << "odd hex digit in " << pairs;
+            break;
+        }
+        out.push_back(static_cast<char>(std::strtol(std::string(p, 2).c_str(), nullptr, 16)));
         p += 2;
     }
     return out;
