@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The game tables of the shared-data library that the actors read: NPC types, skills with their
-// effects, refresh points, flying-object types and repeatable events. Shared by the server and the
+// The game tables of the shared-data library: NPC types, skills with their effects, refresh points,
+// items, NPC shops, store lists, flying-object types and repeatable events. Shared by the server and the
 // library: the order of the operations is the library's interface order and must not change.
 
 // An effect a skill carries; scripts attach it to a buff manager.
@@ -213,4 +213,99 @@ public:
 
 protected:
     ~IPY_VornRepeatEvent() = default;
+};
+
+// The integer properties of an item type, in the template's operation order after its name.
+#define VORN_ITEM_INT_FIELDS_A(X)                                                                       \
+    X(Type) X(EquipPlace) X(PackCount) X(UseLV) X(CanSell) X(CanRepair) X(CanTrade) X(CanDrop) X(CanBind) \
+    X(DieDrop) X(CanPlaceInShortcut) X(CDType) X(CDTime) X(PriceGene) X(GoldPrice) X(SilverPrice) X(UseTag) \
+    X(UseDist) X(CanInsertHole) X(JobLimit)
+#define VORN_ITEM_INT_FIELDS_B(X)                                                                       \
+    X(EventCanUse) X(SexReq) X(ItemColor) X(ItemQuality) X(MaxHoleCount) X(CanBreak) X(EndureReduceType) \
+    X(UseRestrict) X(NoEndureDisappear)
+#define VORN_ITEM_INT_FIELDS_C(X)                                                                       \
+    X(GoldPaperPrice) X(SilverPaperPrice) X(BindType) X(CanNPCDrop) X(CanIdentifyAppear) X(IsSoulOfWar)   \
+    X(CanRenZhu) X(ReincarnationLv) X(MaxAddSkillCnt) X(ExpireTime) X(MaxFitLV) X(SuiteID) X(Weight)      \
+    X(LimitSTR) X(LimitPHY) X(LimitPNE)
+
+// One item type.
+class IPY_VornItem {
+public:
+    // A template always holds a type; the test is kept for the item's own emptiness test.
+    virtual bool IsEmpty() = 0;
+    virtual int GetEffectCount() = 0;
+    virtual IPY_VornEffect* GetEffectByIndex(int index) = 0; // null outside the list
+    virtual int GetItemTypeID() = 0;
+    virtual int GetLV() = 0;
+    virtual int GetIdentify() = 0;
+    virtual const char* GetName() = 0;
+#define VORN_ITEM_GETTER(name) virtual int Get##name() = 0;
+    VORN_ITEM_INT_FIELDS_A(VORN_ITEM_GETTER)
+    // JobLimit is a bit set of jobs (bit n for job n); 0 lets every job use the item.
+    virtual int JobCanUse(int job) = 0;
+    VORN_ITEM_INT_FIELDS_B(VORN_ITEM_GETTER)
+    virtual int GetAddSkill(int index) = 0; // 0 outside the list
+    virtual int GetAddSkillCount() = 0;
+    VORN_ITEM_INT_FIELDS_C(VORN_ITEM_GETTER)
+#undef VORN_ITEM_GETTER
+    virtual bool IsBothHands() = 0;
+
+protected:
+    ~IPY_VornItem() = default;
+};
+
+// One item of an NPC's shop: 22 values in the order the shop record carries them; value 14 is a text.
+class IPY_VornShopItem {
+public:
+    virtual uint8_t GetValue1() = 0;
+    virtual uint16_t GetValue2() = 0;
+    virtual uint16_t GetValue3() = 0;
+    virtual uint8_t GetValue4() = 0;
+    virtual uint32_t GetValue5() = 0;
+    virtual uint8_t GetValue6() = 0;
+    virtual uint8_t GetValue7() = 0;
+    virtual uint16_t GetValue8() = 0;
+    virtual uint32_t GetValue9() = 0;
+    virtual uint8_t GetValue10() = 0;
+    virtual uint8_t GetValue11() = 0;
+    virtual uint16_t GetValue12() = 0;
+    virtual uint8_t GetValue13() = 0;
+    virtual const char* GetValue14() = 0;
+    virtual uint8_t GetValue15() = 0;
+    virtual uint32_t GetValue16() = 0;
+    virtual uint8_t GetValue17() = 0;
+    virtual uint16_t GetValue18() = 0;
+    virtual uint8_t GetValue19() = 0;
+    virtual uint16_t GetValue20() = 0;
+    virtual uint8_t GetValue21() = 0;
+    virtual uint16_t GetValue22() = 0;
+
+protected:
+    ~IPY_VornShopItem() = default;
+};
+
+// One item of a store list: seven values in the order the store record carries them.
+class IPY_VornStoreItem {
+public:
+    virtual uint32_t GetValue1() = 0;
+    virtual uint8_t GetValue2() = 0;
+    virtual uint16_t GetValue3() = 0;
+    virtual uint32_t GetValue4() = 0;
+    virtual uint32_t GetValue5() = 0;
+    virtual uint32_t GetValue6() = 0;
+    virtual uint32_t GetValue7() = 0;
+
+protected:
+    ~IPY_VornStoreItem() = default;
+};
+
+// The store list of four keys, with the value the table gives the list.
+class IPY_VornStoreList {
+public:
+    virtual uint8_t GetStoreValue() = 0;
+    virtual int GetItemCount() = 0;
+    virtual IPY_VornStoreItem* GetItemAt(int index) = 0; // null outside the list
+
+protected:
+    ~IPY_VornStoreList() = default;
 };

@@ -11,6 +11,29 @@
 const char* const VornSkill::FieldNames[FieldCount] = {VORN_SKILL_INT_FIELDS(VORN_SKILL_NAME)};
 #undef VORN_SKILL_NAME
 
+#define VORN_ITEM_NAME(name) #name,
+const char* const VornItem::FieldNames[FieldCount] = {VORN_ITEM_ALL_INT_FIELDS(VORN_ITEM_NAME)};
+#undef VORN_ITEM_NAME
+
+int VornItem::JobCanUse(int job) {
+    const auto limit = static_cast<uint32_t>(Values[kJobLimit]);
+    if (limit == 0)
+        return 1;
+    return job >= 0 && job < 32 && ((limit >> job) & 1u) ? 1 : 0;
+}
+
+const char* const VornShopItem::ValueNames[ValueCount] = {
+    "Value1",  "Value2",  "Value3",  "Value4",  "Value5",  "Value6",  "Value7",  "Value8",
+    "Value9",  "Value10", "Value11", "Value12", "Value13", "Value14", "Value15", "Value16",
+    "Value17", "Value18", "Value19", "Value20", "Value21", "Value22"};
+const int VornShopItem::ValueWidths[ValueCount] = {1, 2, 2, 1, 4, 1, 1, 2, 4, 1, 1, 2, 1, 0, 1, 4, 1, 2, 1, 2, 1, 2};
+const int VornStoreItem::ValueWidths[ValueCount] = {4, 1, 2, 4, 4, 4, 4};
+
+uint32_t GameTables::StoreKey(int a, int b, int c, int d) {
+    return static_cast<uint32_t>(a & 0xFF) << 24 | static_cast<uint32_t>(b & 0xFF) << 16 |
+           static_cast<uint32_t>(c & 0xFF) << 8 | static_cast<uint32_t>(d & 0xFF);
+}
+
 bool VornRefreshPoint::GetPos(int index, int& x, int& y) {
     if (index < 0 || index >= static_cast<int>(Positions.size()))
         return false;
@@ -261,6 +284,96 @@ bool ApplyRefreshPoints(const TabFile& file, WorldTables& t, std::string& error)
     return true;
 }
 
+bool ApplyItems(const TabFile& file, WorldTables& t, std::string& error) {
+    for (size_t r = 0; r < file.RowCount(); ++r) {
+        TabRow row(file, r);
+        VornItem item;
+        item.Name = row.Text("Name", 32);
+        for (int i = 0; i < VornItem::FieldCount; ++i)
+            item.Values[i] = static_cast<int>(row.Int(VornItem::FieldNames[i], I32Min, I32Max));
+        item.BothHands = row.Int("BothHands", 0, 1) != 0;
+        std::string effectText = row.Text("Effects", 256);
+        std::string skillText = row.Text("AddSkills", 256);
+        std::vector<int64_t> effects, skills;
+        if (row.Ok() && item.GetItemTypeID() <= 0)
+            row.Fail("ItemTypeID " + std::to_string(item.GetItemTypeID()) + " is out of range");
+        if (row.Ok() && ParseIdList(row, effectText, "Effects", effects))
+            ParseIdList(row, skillText, "AddSkills", skills);
+        for (int64_t id : effects) {
+            auto it = t.Game.Effects.find(static_cast<uint32_t>(id));
+            if (it == t.Game.Effects.end()) {
+                row.Fail("effect " + std::to_string(id) + " is not in the effect table");
+                break;
+            }
+            item.Effects.push_back(&it->second);
+        }
+        for (int64_t id : skills)
+            item.AddSkills.push_back(static_cast<int>(id));
+        uint32_t id = static_cast<uint32_t>(item.GetItemTypeID());
+        if (row.Ok() && t.Game.Items.count(id))
+            row.Fail("ItemTypeID " + std::to_string(id) + " appears twice");
+        if (!row.Ok())
+            return Refuse(row, error);
+        t.Game.Items.emplace(id, std::move(item));
+    }
+    return true;
+}
+
+bool ApplyShops(const TabFile& file, WorldTables& t, std::string& error) {
+    for (size_t r = 0; r < file.RowCount(); ++r) {
+        TabRow row(file, r);
+        auto item = std::make_unique<VornShopItem>();
+        uint32_t npcID = static_cast<uint32_t>(row.Int("NPCID", 1, U32Max));
+        for (int i = 0; i < VornShopItem::ValueCount; ++i) {
+            if (VornShopItem::ValueWidths[i] == 0)
+                item->Text = row.Text(VornShopItem::ValueNames[i], 255);
+            else
+                item->Values[i] = static_cast<uint32_t>(
+                    row.Int(VornShopItem::ValueNames[i], 0, MaxOfWidth(VornShopItem::ValueWidths[i])));
+        }
+        if (!row.Ok())
+            return Refuse(row, error);
+        std::vector<std::unique_ptr<VornShopItem>>& shop = t.Game.Shops[npcID];
+        // The shop record counts its items in 16 bits.
+        if (shop.size() >= 0xFFFF) {
+            row.Fail("the shop of NPC " + std::to_string(npcID) + " has more than 65535 items");
+            return Refuse(row, error);
+        }
+        shop.push_back(std::move(item));
+    }
+    return true;
+}
+
+bool ApplyStoreItems(const TabFile& file, WorldTables& t, std::string& error) {
+    static const char* const keys[] = {"Key1", "Key2", "Key3", "Key4"};
+    static const char* const values[] = {"Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7"};
+    for (size_t r = 0; r < file.RowCount(); ++r) {
+        TabRow row(file, r);
+        int k[4];
+        for (int i = 0; i < 4; ++i)
+            k[i] = static_cast<int>(row.Int(keys[i], 0, U8Max));
+        auto storeValue = static_cast<uint8_t>(row.Int("StoreValue", 0, U8Max));
+        auto item = std::make_unique<VornStoreItem>();
+        for (int i = 0; i < VornStoreItem::ValueCount; ++i)
+            item->Values[i] = static_cast<uint32_t>(row.Int(values[i], 0, MaxOfWidth(VornStoreItem::ValueWidths[i])));
+        if (!row.Ok())
+            return Refuse(row, error);
+        auto [it, isNew] = t.Game.StoreLists.try_emplace(GameTables::StoreKey(k[0], k[1], k[2], k[3]));
+        VornStoreList& list = it->second;
+        if (isNew)
+            list.StoreValue = storeValue;
+        // One value per list, and the record counts a list's items in one byte.
+        if (list.StoreValue != storeValue)
+            row.Fail("StoreValue differs from the list's earlier rows");
+        else if (list.Items.size() >= 0xFF)
+            row.Fail("the store list has more than 255 items");
+        if (!row.Ok())
+            return Refuse(row, error);
+        list.Items.push_back(std::move(item));
+    }
+    return true;
+}
+
 bool ApplyFlyObjTypes(const TabFile& file, WorldTables& t, std::string& error) {
     for (size_t r = 0; r < file.RowCount(); ++r) {
         TabRow row(file, r);
@@ -306,6 +419,17 @@ std::vector<std::string> NPCTypeColumns() {
         c.push_back(col.Name);
     return c;
 }
+std::vector<std::string> ItemColumns() {
+    std::vector<std::string> c{"Name", "Effects", "AddSkills", "BothHands"};
+    c.insert(c.end(), VornItem::FieldNames, VornItem::FieldNames + VornItem::FieldCount);
+    return c;
+}
+
+std::vector<std::string> ShopColumns() {
+    std::vector<std::string> c{"NPCID"};
+    c.insert(c.end(), VornShopItem::ValueNames, VornShopItem::ValueNames + VornShopItem::ValueCount);
+    return c;
+}
 } // namespace
 
 std::vector<TableSpec> GameTableSpecs() {
@@ -320,6 +444,12 @@ std::vector<TableSpec> GameTableSpecs() {
           "RefreshTimeType", "RefreshTime", "StartTime", "EndTime", "PatrolPos", "MinStopTime", "MaxStopTime",
           "Flag", "CustomMark"},
          &ApplyRefreshPoints},
+        {folder + "Item.txt", false, ItemColumns(), &ApplyItems},
+        {folder + "NPCShop.txt", false, ShopColumns(), &ApplyShops},
+        {folder + "StoreItem.txt", false,
+         {"Key1", "Key2", "Key3", "Key4", "StoreValue", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6",
+          "Value7"},
+         &ApplyStoreItems},
         {folder + "FlyObjType.txt",
          false,
          {"TypeID", "Size", "Speed", "BombOnArrive", "DisappearOnHit"},

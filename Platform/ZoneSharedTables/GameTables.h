@@ -76,6 +76,97 @@ public:
     bool GetPos(int index, int& x, int& y) override;
 };
 
+#define VORN_ITEM_ALL_INT_FIELDS(X) \
+    X(ItemTypeID) X(LV) X(Identify) VORN_ITEM_INT_FIELDS_A(X) VORN_ITEM_INT_FIELDS_B(X) VORN_ITEM_INT_FIELDS_C(X)
+
+class VornItem final : public IPY_VornItem {
+public:
+#define VORN_ITEM_INDEX(name) k##name,
+    enum Field : int { VORN_ITEM_ALL_INT_FIELDS(VORN_ITEM_INDEX) FieldCount };
+#undef VORN_ITEM_INDEX
+    static const char* const FieldNames[FieldCount];
+
+    int Values[FieldCount] = {};
+    std::string Name;
+    std::vector<IPY_VornEffect*> Effects;
+    std::vector<int> AddSkills;
+    bool BothHands = false;
+
+    bool IsEmpty() override { return false; }
+    int GetEffectCount() override { return static_cast<int>(Effects.size()); }
+    IPY_VornEffect* GetEffectByIndex(int index) override {
+        return index >= 0 && index < static_cast<int>(Effects.size()) ? Effects[static_cast<size_t>(index)] : nullptr;
+    }
+    const char* GetName() override { return Name.c_str(); }
+    int JobCanUse(int job) override;
+    int GetAddSkill(int index) override {
+        return index >= 0 && index < static_cast<int>(AddSkills.size()) ? AddSkills[static_cast<size_t>(index)] : 0;
+    }
+    int GetAddSkillCount() override { return static_cast<int>(AddSkills.size()); }
+    bool IsBothHands() override { return BothHands; }
+#define VORN_ITEM_GETTER(name) \
+    int Get##name() override { return Values[k##name]; }
+    VORN_ITEM_ALL_INT_FIELDS(VORN_ITEM_GETTER)
+#undef VORN_ITEM_GETTER
+};
+
+class VornShopItem final : public IPY_VornShopItem {
+public:
+    static constexpr int ValueCount = 22;
+    static const char* const ValueNames[ValueCount];
+    static const int ValueWidths[ValueCount]; // bytes; 0 for the text
+    uint32_t Values[ValueCount] = {};
+    std::string Text; // value 14
+
+    uint8_t GetValue1() override { return static_cast<uint8_t>(Values[0]); }
+    uint16_t GetValue2() override { return static_cast<uint16_t>(Values[1]); }
+    uint16_t GetValue3() override { return static_cast<uint16_t>(Values[2]); }
+    uint8_t GetValue4() override { return static_cast<uint8_t>(Values[3]); }
+    uint32_t GetValue5() override { return Values[4]; }
+    uint8_t GetValue6() override { return static_cast<uint8_t>(Values[5]); }
+    uint8_t GetValue7() override { return static_cast<uint8_t>(Values[6]); }
+    uint16_t GetValue8() override { return static_cast<uint16_t>(Values[7]); }
+    uint32_t GetValue9() override { return Values[8]; }
+    uint8_t GetValue10() override { return static_cast<uint8_t>(Values[9]); }
+    uint8_t GetValue11() override { return static_cast<uint8_t>(Values[10]); }
+    uint16_t GetValue12() override { return static_cast<uint16_t>(Values[11]); }
+    uint8_t GetValue13() override { return static_cast<uint8_t>(Values[12]); }
+    const char* GetValue14() override { return Text.c_str(); }
+    uint8_t GetValue15() override { return static_cast<uint8_t>(Values[14]); }
+    uint32_t GetValue16() override { return Values[15]; }
+    uint8_t GetValue17() override { return static_cast<uint8_t>(Values[16]); }
+    uint16_t GetValue18() override { return static_cast<uint16_t>(Values[17]); }
+    uint8_t GetValue19() override { return static_cast<uint8_t>(Values[18]); }
+    uint16_t GetValue20() override { return static_cast<uint16_t>(Values[19]); }
+    uint8_t GetValue21() override { return static_cast<uint8_t>(Values[20]); }
+    uint16_t GetValue22() override { return static_cast<uint16_t>(Values[21]); }
+};
+
+class VornStoreItem final : public IPY_VornStoreItem {
+public:
+    static constexpr int ValueCount = 7;
+    static const int ValueWidths[ValueCount];
+    uint32_t Values[ValueCount] = {};
+    uint32_t GetValue1() override { return Values[0]; }
+    uint8_t GetValue2() override { return static_cast<uint8_t>(Values[1]); }
+    uint16_t GetValue3() override { return static_cast<uint16_t>(Values[2]); }
+    uint32_t GetValue4() override { return Values[3]; }
+    uint32_t GetValue5() override { return Values[4]; }
+    uint32_t GetValue6() override { return Values[5]; }
+    uint32_t GetValue7() override { return Values[6]; }
+};
+
+class VornStoreList final : public IPY_VornStoreList {
+public:
+    uint8_t StoreValue = 0;
+    std::vector<std::unique_ptr<VornStoreItem>> Items;
+    uint8_t GetStoreValue() override { return StoreValue; }
+    int GetItemCount() override { return static_cast<int>(Items.size()); }
+    IPY_VornStoreItem* GetItemAt(int index) override {
+        return index >= 0 && index < static_cast<int>(Items.size()) ? Items[static_cast<size_t>(index)].get() : nullptr;
+    }
+};
+
 class VornFlyObjType final : public IPY_VornFlyObjType {
 public:
     uint32_t TypeID = 0;
@@ -110,11 +201,17 @@ struct GameTables {
     std::map<std::pair<uint32_t, int>, VornSkill*> SkillsByTypeAndLV;
     std::map<uint32_t, VornNPCType> NPCTypes;
     std::vector<std::unique_ptr<VornRefreshPoint>> RefreshPoints;
+    std::map<uint32_t, VornItem> Items;
+    // An NPC's shop items in table order, by NPC id.
+    std::map<uint32_t, std::vector<std::unique_ptr<VornShopItem>>> Shops;
+    // Store lists by their four keys (each a byte) packed into one number.
+    std::map<uint32_t, VornStoreList> StoreLists;
     std::map<uint32_t, VornFlyObjType> FlyObjTypes;
     std::map<uint32_t, VornRepeatEvent> RepeatEvents;
 
     IPY_VornSkill* FindSkill(uint32_t skillID);
     IPY_VornSkill* FindSkill(uint32_t skillTypeID, int lv);
+    static uint32_t StoreKey(int a, int b, int c, int d);
 };
 
 // The game tables' entries of the loader, in load order (effects before the skills that name them).
