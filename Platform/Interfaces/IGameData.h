@@ -114,6 +114,13 @@ public:
     virtual IPY_VornCurMapData* GetCurMapData() = 0;
     // Item and fly-object tables join here.
     virtual IPY_VornFlyObjType* GetFlyObjTypeByID(uint32_t typeID) = 0;
+    virtual IPY_VornItem* GetItemByTypeID(uint32_t itemTypeID) = 0;
+    // The shop of an NPC id becomes the selected one; an NPC without a shop selects none.
+    virtual void SelectShop(uint32_t npcID) = 0;
+    virtual uint16_t GetSelectedShopItemCount() = 0;
+    virtual IPY_VornShopItem* GetSelectedShopItemAt(int index) = 0;
+    // Null when the table has no list for the four keys (each a byte).
+    virtual IPY_VornStoreList* GetStoreList(int key1, int key2, int key3, int key4) = 0;
 
 protected:
     ~IGameData() = default;

@@ -28,6 +28,11 @@ public:
     IRefreshPoint* GetRefreshPointAt(int index) override;
     IPY_VornRepeatEvent* GetRepeatEventByID(uint32_t eventID) override;
     IPY_VornFlyObjType* GetFlyObjTypeByID(uint32_t typeID) override;
+    IPY_VornItem* GetItemByTypeID(uint32_t itemTypeID) override;
+    void SelectShop(uint32_t npcID) override;
+    uint16_t GetSelectedShopItemCount() override;
+    IPY_VornShopItem* GetSelectedShopItemAt(int index) override;
+    IPY_VornStoreList* GetStoreList(int key1, int key2, int key3, int key4) override;
 
     bool IsRunning() const { return m_Running; }
     uint32_t DataVersion() const { return m_DataVersion; }
@@ -45,4 +50,6 @@ private:
     std::vector<IRefreshPoint*> m_RefreshPoints;
     const void* m_RefreshPointsOf = nullptr; // the tables m_RefreshPoints was taken from
     uint32_t m_RefreshPointsMapID = 0;
+    const void* m_ShopOf = nullptr; // the tables the selected shop belongs to
+    uint32_t m_ShopNPCID = 0;
 };

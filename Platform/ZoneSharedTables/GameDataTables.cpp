@@ -60,3 +60,45 @@ IRefreshPoint* GameData::GetRefreshPointAt(int index) {
         return nullptr;
     return m_RefreshPoints[static_cast<size_t>(index)];
 }
+
+IPY_VornItem* GameData::GetItemByTypeID(uint32_t itemTypeID) {
+    WorldTables* t = CurrentWorldTables();
+    return t ? FindIn(t->Game.Items, itemTypeID) : nullptr;
+}
+
+// The selection is kept as the NPC id with the tables it was made on, so a reload in between
+// selects nothing instead of reading another load's shop.
+void GameData::SelectShop(uint32_t npcID) {
+    m_ShopOf = CurrentWorldTables();
+    m_ShopNPCID = npcID;
+}
+
+namespace {
+std::vector<std::unique_ptr<VornShopItem>>* SelectedShop(const void* of, uint32_t npcID) {
+    WorldTables* t = CurrentWorldTables();
+    if (!t || t != of)
+        return nullptr;
+    auto it = t->Game.Shops.find(npcID);
+    return it == t->Game.Shops.end() ? nullptr : &it->second;
+}
+} // namespace
+
+uint16_t GameData::GetSelectedShopItemCount() {
+    auto* shop = SelectedShop(m_ShopOf, m_ShopNPCID);
+    return shop ? static_cast<uint16_t>(shop->size()) : 0;
+}
+
+IPY_VornShopItem* GameData::GetSelectedShopItemAt(int index) {
+    auto* shop = SelectedShop(m_ShopOf, m_ShopNPCID);
+    if (!shop || index < 0 || index >= static_cast<int>(shop->size()))
+        return nullptr;
+    return (*shop)[static_cast<size_t>(index)].get();
+}
+
+IPY_VornStoreList* GameData::GetStoreList(int key1, int key2, int key3, int key4) {
+    WorldTables* t = CurrentWorldTables();
+    for (int k : {key1, key2, key3, key4})
+        if (k < 0 || k > 0xFF)
+            return nullptr;
+    return t ? FindIn(t->Game.StoreLists, GameTables::StoreKey(key1, key2, key3, key4)) : nullptr;
+}

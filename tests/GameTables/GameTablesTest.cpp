@@ -167,6 +167,8 @@ TEST(GameTables, BadRowsRefuseTheLoad) {
         {"NPCType.txt", nullptr, "Sight 300 is out of range"},
         {"RefreshPoint.txt", nullptr, "is not a list of x,y positions"},
         {"FlyObjType.txt", "TypeID\tSize\tSpeed\tBombOnArrive\n1\t1\t1\t0\n", "column DisappearOnHit is missing"},
+        {"StoreItem.txt", nullptr, "StoreValue differs from the list's earlier rows"},
+        {"Item.txt", nullptr, "line 3: ItemTypeID 3001 appears twice"},
     };
     IGameData* data = LoadFixture();
     for (const Case& c : cases) {
@@ -186,9 +188,13 @@ TEST(GameTables, BadRowsRefuseTheLoad) {
             text.replace(text.find("1001,1002"), 9, "1001,77");
         else if (std::string(c.File) == "NPCType.txt")
             text += AnotherNPCWithSight(text, "300");
+        else if (std::string(c.File) == "StoreItem.txt")
+            text += "1\t2\t3\t4\t8\t1\t1\t1\t1\t1\t1\t1\n";
+        else if (std::string(c.File) == "Item.txt")
+            text.replace(text.find("\t4001\t"), 6, "\t3001\t");
         else
             text.replace(text.find("30,30"), 5, "30;30");
-        if (std::string(c.File) == "Skill.txt")
+        if (std::string(c.File) != "SkillEffect.txt")
             WriteFile(PathAppend(dir.Path(), "GameData/SkillEffect.txt"), "EffectID\n1001\n1002\n2001\n");
         WriteFile(PathAppend(dir.Path(), std::string("GameData/") + c.File), text);
         LogCapture log;
@@ -196,4 +202,67 @@ TEST(GameTables, BadRowsRefuseTheLoad) {
         EXPECT_EQ(log.Count(c.Reason), 1) << c.Reason;
         EXPECT_NE(data->GetSkillBySkillID(102), nullptr);
     }
+}
+
+TEST(GameTables, ItemTypesWithTheirEffectsAndSkills) {
+    IGameData* data = LoadFixture();
+    IPY_VornItem* staff = data->GetItemByTypeID(4001);
+    ASSERT_NE(staff, nullptr);
+    EXPECT_FALSE(staff->IsEmpty());
+    EXPECT_STREQ(staff->GetName(), "Oak Staff");
+    EXPECT_EQ(staff->GetItemTypeID(), 4001);
+    EXPECT_EQ(staff->GetEquipPlace(), 5);
+    EXPECT_EQ(staff->GetEndureReduceType(), 7);
+    EXPECT_EQ(staff->GetLimitPNE(), 30);
+    EXPECT_TRUE(staff->IsBothHands());
+    ASSERT_EQ(staff->GetAddSkillCount(), 2);
+    EXPECT_EQ(staff->GetAddSkill(1), 201);
+    EXPECT_EQ(staff->GetAddSkill(2), 0);
+    EXPECT_EQ(staff->GetEffectCount(), 0);
+    // Jobs 1 and 2 only (bits of 6); a limit of 0 lets every job use the herb.
+    EXPECT_EQ(staff->JobCanUse(0), 0);
+    EXPECT_EQ(staff->JobCanUse(2), 1);
+    EXPECT_EQ(staff->JobCanUse(40), 0);
+    IPY_VornItem* herb = data->GetItemByTypeID(3001);
+    EXPECT_EQ(herb->JobCanUse(3), 1);
+    EXPECT_EQ(herb->GetPackCount(), 20);
+    EXPECT_EQ(herb->GetEffectByIndex(0)->GetEffectID(), 1001);
+    EXPECT_EQ(herb->GetEffectByIndex(1), nullptr);
+    EXPECT_EQ(data->GetItemByTypeID(3002), nullptr);
+}
+
+TEST(GameTables, SelectedShopAndStoreLists) {
+    IGameData* data = LoadFixture();
+    data->SelectShop(5001);
+    ASSERT_EQ(data->GetSelectedShopItemCount(), 2);
+    IPY_VornShopItem* herbs = data->GetSelectedShopItemAt(0);
+    EXPECT_EQ(herbs->GetValue1(), 1);
+    EXPECT_EQ(herbs->GetValue2(), 3001);
+    EXPECT_EQ(herbs->GetValue9(), 100000u);
+    EXPECT_STREQ(herbs->GetValue14(), "Herbs");
+    EXPECT_EQ(herbs->GetValue16(), 7u);
+    EXPECT_EQ(herbs->GetValue22(), 65535);
+    EXPECT_STREQ(data->GetSelectedShopItemAt(1)->GetValue14(), "");
+    EXPECT_EQ(data->GetSelectedShopItemAt(2), nullptr);
+    data->SelectShop(5002);
+    EXPECT_EQ(data->GetSelectedShopItemCount(), 0);
+    EXPECT_EQ(data->GetSelectedShopItemAt(0), nullptr);
+    // A reload drops the selection made on the tables before it.
+    data->SelectShop(5001);
+    LoadFixture();
+    EXPECT_EQ(data->GetSelectedShopItemCount(), 0);
+
+    IPY_VornStoreList* list = data->GetStoreList(1, 2, 3, 4);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetStoreValue(), 9);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    IPY_VornStoreItem* second = list->GetItemAt(1);
+    EXPECT_EQ(second->GetValue1(), 4001u);
+    EXPECT_EQ(second->GetValue2(), 2);
+    EXPECT_EQ(second->GetValue3(), 1);
+    EXPECT_EQ(second->GetValue7(), 4000000000u);
+    EXPECT_EQ(list->GetItemAt(2), nullptr);
+    EXPECT_EQ(data->GetStoreList(1, 2, 3, 5)->GetItemCount(), 1);
+    EXPECT_EQ(data->GetStoreList(1, 2, 3, 6), nullptr);
+    EXPECT_EQ(data->GetStoreList(257, 2, 3, 4), nullptr);
 }
