@@ -1,4 +1,5 @@
 // The frame run: the ten queues in their order, load shedding and the debug commands.
+#include "Platform/Clock.h"
 #include "ShareDefine/ScriptLoader/ScriptLoader.h"
 #include "tests/ClientDispatch/ClientRoadFixture.h"
 #include "tests/Records/ByteWriter.h"
@@ -101,5 +102,17 @@ TEST_F(FrameRun, ServerLoaderLogsAnUnreadablePacketBeforeTheKick) {
     server.PostPacketAsk(7, 5, 1, 6, std::string("\x01\x06", 2));
     EXPECT_EQ(log.Count("(1, 6) pack UnRegistered. ScriptLoaderAsks.cpp : "), 1);
     EXPECT_EQ(server.QueueSize(ScriptLoader::PlayerInputQueue), 0);
+}
+} // namespace
+
+namespace {
+TEST_F(FrameRun, PendingReloadRunsTheStartFunctionThenTheReloadClassesWithTheClock) {
+    TextList classes = {"InitGameWorld"};
+    s_Loader->RequestReload(&classes);
+    SetClockOverride(4242);
+    s_Loader->ProcessFrame(1, 0, 0, 0);
+    ClearClockOverride();
+    EXPECT_FALSE(s_Loader->IsReloadPending());
+    EXPECT_EQ(TakeCalls(), "[('init', 4242)]");
 }
 } // namespace
