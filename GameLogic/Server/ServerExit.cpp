@@ -1,9 +1,3 @@
 #include "GameLogic/Server/ServerExit.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-void ExitServerProcess(int code) {
-    std::fflush(nullptr);
-    std::exit(code & 0xFF);
-}
+void ExitServerProcess(int code) { throw ServerExitRequest{code}; }

@@ -1,4 +1,9 @@
 #pragma once
 
-// Ends the process at once with the exit code; -1 (0xFFFFFFFF) reaches the parent as 255.
+// Ends the start-up with the exit code: the process unwinds to its entry, which returns the code
+// (-1, 0xFFFFFFFF, reaches the parent as 255). Only start-up code may ask this.
+struct ServerExitRequest {
+    int Code;
+};
+
 [[noreturn]] void ExitServerProcess(int code);

@@ -14,12 +14,14 @@ void GameWorld::SetIndex(int index) {
     m_PlayerManager.SetWorldIndex(index);
     m_NPCManager.SetWorldIndex(index);
     m_MapItemManager.SetWorldIndex(index);
+    m_GameMap.SetGameWorldIndex(index);
 }
 
-void GameWorld::InitMap() {}
+void GameWorld::InitMap() { m_GameMap.Init(); }
 
 void GameWorld::Init(uint32_t tick) {
     m_NPCManager.Init();
+    m_GameMap.InitEffectRefresh();
     LogNotice("GameWorld::Init, fb %d, npcCount = %d", m_WorldIndex, m_NPCManager.GetNPCCount());
     for (const char* name : {"InitNPC", "InitPlayer", "InitItem", "InitGameWorld"})
         WorldScripts::RunInitBackgroundScript(name, static_cast<int>(tick));
@@ -63,4 +65,6 @@ void GameWorld::SetTickByType(int type, int value) {
 
 void GameWorld::ClearAllTick() { std::fill(m_Ticks.begin(), m_Ticks.end(), 0); }
 
-int GameWorld::GetMemorySize() const { return static_cast<int>(sizeof(GameWorld)) + m_NPCManager.GetMemorySize(); }
+int GameWorld::GetMemorySize() const {
+    return static_cast<int>(sizeof(GameWorld)) + m_NPCManager.GetMemorySize() + m_GameMap.GetMemSize();
+}

@@ -1,5 +1,8 @@
 #pragma once
 #include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
+#include "GameLogic/GameWorld/Team/Team.h" // the team list owns its teams: complete wherever it is destroyed
+#include "GameLogic/GameWorld/Team/TeamManager.h"
+#include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/StandIns/GameFlyObjManager.h"
 #include "GameLogic/StandIns/MapItemManager.h"
 #include "GameLogic/StandIns/NPCManager.h"
@@ -31,6 +34,8 @@ public:
     MapCopyPlayerManager* GetMapCopyPlayerManager() { return &m_PlayerManager; }
     NPCManager* GetNPCManager() { return &m_NPCManager; }
     MapItemManager* GetMapItemManager() { return &m_MapItemManager; }
+    TeamManager* GetTeamManager() { return &m_TeamManager; }
+    CGameMap* GetGameMap() { return &m_GameMap; }
     GameFlyObjManager* GetGameFlyObjManager() { return &m_FlyObjManager; }
 
     uint8_t GetOpenState() const { return m_OpenState; }
@@ -57,6 +62,8 @@ private:
     MapCopyPlayerManager m_PlayerManager;
     NPCManager m_NPCManager;
     MapItemManager m_MapItemManager;
+    TeamManager m_TeamManager;
+    CGameMap m_GameMap;
     GameFlyObjManager m_FlyObjManager;
     int m_Index = 0;
     uint32_t m_CloseFBTick = 0;

@@ -5,6 +5,7 @@
 #include "GameLogic/GameWorld/Manager/WorldLibraries.h"
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "Platform/Clock.h"
 #include "Platform/Exception.h"
 #include "Platform/FileSystem.h"
@@ -27,6 +28,7 @@ GameWorldManager::~GameWorldManager() { ClearGameWorlds(); }
 
 void GameWorldManager::BindLibraries() {
     std::string exeDir = WorldLibraries::ExeDir();
+    WorldLibraries::InstallObjectEnvironment(this);
     WorldLibraries::StartScriptHost();
     WorldLibraries::BindTimers(exeDir + "TickwellConfig.ini");
     if (!InitPackConfig())
@@ -57,11 +59,9 @@ bool GameWorldManager::InitPackConfig() {
     return true;
 }
 
-uint32_t GameWorldManager::OnGameObjCreated() {
-    if (++m_ObjCount > m_ObjPeak)
-        m_ObjPeak = m_ObjCount;
-    return ++m_ObjSerial;
-}
+int GameWorldManager::GetGameObjCount() const { return GameObjCounters::GetLiveCount(); }
+
+int GameWorldManager::GetGameObjPeak() const { return GameObjCounters::GetPeakCount(); }
 
 void GameWorldManager::LoadMapList(const std::string& path, int value) { WorldSharedData::LoadMapList(path, value); }
 

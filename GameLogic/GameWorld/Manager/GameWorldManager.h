@@ -3,7 +3,7 @@
 #include "GameLogic/GameWorld/Manager/MemConfig.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/StandIns/AllFbNPCManager.h"
-#include "GameLogic/StandIns/CGameLogic.h"
+#include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/StandIns/ItemFactory.h"
 #include "GameLogic/StandIns/MapServerData.h"
 #include "ShareDefine/AAutoQueue.h"
@@ -40,11 +40,9 @@ public:
     ItemFactory* GetItemFactory() { return &m_ItemFactory; }
     MapServerData* GetMapServerData() { return m_MapServerData.get(); }
 
-    // Game objects count themselves here; the serial is their unique id.
-    uint32_t OnGameObjCreated();
-    void OnGameObjDestroyed() { --m_ObjCount; }
-    int GetGameObjCount() const { return m_ObjCount; }
-    int GetGameObjPeak() const { return m_ObjPeak; }
+    // The game objects' own counters: live objects and their peak.
+    int GetGameObjCount() const;
+    int GetGameObjPeak() const;
 
     void LoadMapList(const std::string& path, int value);
     void LoadMap(const std::string& mapName, const std::string& mapFolder);
@@ -145,9 +143,6 @@ private:
     tagGameWorldKingInfo* FindOrAddKing(uint32_t country);
     void ClearGameWorlds();
 
-    int m_ObjCount = 0;
-    int m_ObjPeak = 0;
-    uint32_t m_ObjSerial = 0;
     PlayerManager m_PlayerManager;
     AllFbNPCManager m_AllFbNPCManager;
     CGameLogic m_GameLogic;

@@ -1,15 +1,14 @@
 #pragma once
+// tagGameWorldDict is the game objects' dictionary entry; the watcher list in the same header
+// needs the player side complete wherever it is instantiated.
+#include "GameLogic/GameWorld/World/GameObj.h"
+#include "GameLogic/GameWorld/World/SightPeers.h"
 #include "ShareDefine/AIndexList.h"
 
 #include <cstdint>
 #include <string>
 
 // World-level records the scripts read and write through the world manager.
-struct tagGameWorldDict {
-    std::string Key;
-    int32_t Value = 0;
-};
-
 using GameWorldDict = AIndexListPro<std::string, tagGameWorldDict>;
 
 struct tagGameWorldKingInfo {

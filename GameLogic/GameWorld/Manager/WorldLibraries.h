@@ -7,6 +7,8 @@ class GameWorldManager;
 namespace WorldLibraries {
 // The executable's folder, ending in "/".
 std::string ExeDir();
+// Lets the game objects reach this manager, the shared data and the scripts.
+void InstallObjectEnvironment(GameWorldManager* manager);
 // First use of the interpreter host starts the embedded interpreter.
 void StartScriptHost();
 // The timer groups of the settings file, calling scripts through the interpreter.

@@ -12,6 +12,7 @@ FakeWorldBindings& FakeWorldBindings::Get() {
 
 namespace WorldLibraries {
 std::string ExeDir() { return FakeWorldBindings::Get().ExeDir; }
+void InstallObjectEnvironment(GameWorldManager*) {}
 void StartScriptHost() {}
 void BindTimers(const std::string&) {}
 void RegisterDisconnectCallback(GameWorldManager*) {}

@@ -1,0 +1,13 @@
+#include "GameLogic/Server/StartupLibraries.h"
+
+#include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "GameLogic/Script/Registration/RegPythonInterface.h"
+#include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
+
+namespace StartupLibraries {
+void RegPythonInterface() {
+    // The shared-data library's own script types go first.
+    SetGameDataRegPyInterface([] { GameData_RegPyInterface(); });
+    ::RegPythonInterface(CPythonScriptEx::GetInstance());
+}
+} // namespace StartupLibraries

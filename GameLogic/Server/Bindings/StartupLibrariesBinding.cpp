@@ -1,0 +1,92 @@
+#include "GameLogic/Server/StartupLibraries.h"
+
+#include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "Platform/Interfaces/ILogger.h"
+#include "ShareDefine/Binding/OldLogFiles.h"
+#include "ShareDefine/Binding/QuillogProxy.h"
+#include "ShareDefine/Binding/ServerCommon.h"
+#include "ShareDefine/Binding/TickwellProxy.h"
+#include "ShareDefine/NetBinding/ZoneNetCoreProxy.h"
+#include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
+#include "ShareDefine/ScriptLoader/ScriptConfigPaths.h"
+#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+
+namespace {
+std::function<void(int, const std::string&)> g_OnScriptMessage;
+
+void ForwardScriptMessage(void*, int channel, const char* text) {
+    if (g_OnScriptMessage)
+        g_OnScriptMessage(channel, text == nullptr ? std::string() : std::string(text));
+}
+} // namespace
+
+namespace StartupLibraries {
+void SetProfilingEnabled(bool enabled) { ::SetProfilingEnabled(enabled); }
+bool IsDebugMarkerPresent() { return ::IsDebugMarkerPresent(); }
+void SetExeDir(const std::string& dir) { ::SetExeDir(dir); }
+
+void LoggerSetUp(bool debug, const std::string& appName) {
+    GetLog()->SetDebug(debug);
+    GetLog()->SetAppName(appName.c_str());
+}
+
+void LoggerSetFolder(const std::string& folder) { GetLog()->SetLogDir(folder.c_str(), ""); }
+
+void LoggerSetFile(const std::string& fileName) { GetLog()->SetLogFile(fileName.c_str()); }
+
+void LoggerAttachConsole(std::function<void(int channel, const std::string& text)> onMessage) {
+    g_OnScriptMessage = std::move(onMessage);
+    GetLog()->AttachConsole(ForwardScriptMessage, nullptr);
+}
+
+void LoggerFree() {
+    g_OnScriptMessage = nullptr;
+    Log_Free();
+}
+
+std::string LogFolder() { return GetServerLogDir(); }
+
+void DeleteOldLogFiles(const std::string& folder, int days) { ::DeleteOldLogFiles(folder, days); }
+
+bool LoadSharedTables() { return LoadZoneSharedTables(); }
+
+const char* SharedTablesLibraryName() { return "libZoneSharedTables.so"; }
+
+void ReleaseSharedTables() {
+    GameData_ReleaseGameDataPtr();
+    UnloadZoneSharedTables();
+}
+
+void ScriptHostInit() { CPythonScriptEx::GetInstance(); }
+
+// The script tracking tool is not built yet: no list is read and nothing is tracked.
+int LoadTrackList(const std::string&) { return 0; }
+void EnableTrack(bool) {}
+
+ScriptFiles ChooseScriptFiles(const std::vector<std::string>& params, const std::string& exeDir) {
+    ScriptConfigPaths paths = ChooseScriptConfigPaths(params, exeDir);
+    return ScriptFiles{paths.ScriptFolder, paths.ClientConfig, paths.ServerConfig};
+}
+
+void LoadScriptConfigs(const std::string& exeDir, const std::string& clientFile, const std::string& serverFile,
+                       const std::string& scriptFolder) {
+    GetClientScriptLoader()->LoadScriptConfig(exeDir, clientFile, scriptFolder);
+    GetServerScriptLoader()->LoadScriptConfig(exeDir, serverFile, scriptFolder);
+}
+
+void PackRecorderSetEnableAll(uint8_t enabled) { PackRecorder_SetEnableAll(enabled); }
+void PackRecorderAddRecorder(const std::string& name, int type, uint8_t enabled) {
+    PackRecorder_AddRecorder(name.c_str(), type, enabled);
+}
+void GameServerProcessInit() { GetGameServerProcess()->Init(); }
+bool GameServerConnect(const std::string& ip, int port) { return GetGameServerProcess()->Connect(ip.c_str(), port); }
+void GameServerStop() {
+    GetGameServerProcess()->Stop();
+    FreeGameServerProcess();
+}
+bool ThreadsRunning() { return GetThreadManagerInterface()->IsRunning(); }
+void StartThreads() { GetThreadManagerInterface()->StartThreads(); }
+void StopThreads() { GetThreadManagerInterface()->StopThreads(); }
+void FreeAllThreads() { GetThreadManagerInterface()->FreeAllThreads(); }
+void ReleaseTimerView() { TickwellView_Release(); }
+} // namespace StartupLibraries

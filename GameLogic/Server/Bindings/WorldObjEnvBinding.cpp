@@ -1,0 +1,70 @@
+#include "GameLogic/Server/Bindings/WorldObjEnvBinding.h"
+
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "Platform/Interfaces/IGameData.h"
+#include "ShareDefine/Binding/ServerCommon.h"
+#include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
+#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+namespace {
+// The world as its game objects see it.
+class WorldObjEnv final : public IGameObjEnv {
+public:
+    explicit WorldObjEnv(GameWorldManager* manager) : m_Manager(manager) {}
+
+    bool GetInitOK() override { return m_Manager->GetInitOK(); }
+    IPY_VornCurMapData* GetCurMapData() override {
+        IGameData* data = GameData_GetGameDataPtr();
+        return data == nullptr ? nullptr : data->GetCurMapData();
+    }
+    int GetEffectRefreshCount() override {
+        IGameData* data = GameData_GetGameDataPtr();
+        return data == nullptr ? 0 : data->GetEffectRefreshCount();
+    }
+    IPY_VornEffectRefreshData* GetEffectRefreshAt(int index) override {
+        IGameData* data = GameData_GetGameDataPtr();
+        return data == nullptr ? nullptr : data->GetEffectRefreshAt(index);
+    }
+    IPY_VornMapInfo* GetMapInfo(int mapID) override {
+        IGameData* data = GameData_GetGameDataPtr();
+        return data == nullptr ? nullptr : data->GetMapInfo(static_cast<uint32_t>(mapID));
+    }
+    const tagVornMapFile* GetMapFileByDataMapID(int dataMapID) override {
+        IMapFileLoader* loader = GameData_GetMapFileLoader();
+        return loader == nullptr ? nullptr : loader->GetMapFileByDataMapID(static_cast<uint32_t>(dataMapID));
+    }
+    int GetRealMapID() override { return m_Manager->GetRealMapID(); }
+    int GetMapID() override { return m_Manager->GetMapID(); }
+    CConfigEx* GetConfig() override { return m_Manager->GetConfig(); }
+    // The interim players are not game objects yet: no player is seen.
+    IPlayerObj* FindPlayerByIndex(int) override { return nullptr; }
+    bool IsDebugMarkerPresent() override { return ::IsDebugMarkerPresent(); }
+    void OnNPCAppearWarn(uint32_t tick, int npcID) override {
+        tagIniScript* script = GetClientScriptLoader()->FindClassScript("NPCAppearWarn");
+        if (script == nullptr)
+            return;
+        PyObject* args = Py_BuildValue("(Ii)", tick, npcID);
+        if (args == nullptr) {
+            PyErr_Clear();
+            return;
+        }
+        PyObject* result = CPythonScriptEx::GetInstance()->CallFunctionAndRelease(script->ScriptName, script->FuncName, args);
+        Py_XDECREF(result);
+    }
+
+private:
+    GameWorldManager* m_Manager;
+};
+} // namespace
+
+void InstallWorldObjEnv(GameWorldManager* manager) {
+    static WorldObjEnv* env = nullptr;
+    delete env;
+    env = new WorldObjEnv(manager);
+    SetGameObjEnv(env);
+}
