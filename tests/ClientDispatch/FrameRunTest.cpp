@@ -116,3 +116,24 @@ TEST_F(FrameRun, PendingReloadRunsTheStartFunctionThenTheReloadClassesWithTheClo
     EXPECT_EQ(TakeCalls(), "[('init', 4242)]");
 }
 } // namespace
+
+namespace {
+// An ask whose registration entry is gone stops its queue for the frame; the ask behind it waits.
+TEST_F(FrameRun, AskWithoutEntryStopsItsQueueUntilTheNextFrame) {
+    const std::string data = std::getenv("MAPSERVER_TEST_DATA");
+    ScriptLoader loader(1);
+    ASSERT_TRUE(loader.LoadScriptConfig("", data + "/client/Script.ini", data + "/client/Script/"));
+    loader.RunInitBackgroundScript("InitGameWorld", 1);
+    loader.RunInitBackgroundScript("InitGameWorld", 2);
+    ASSERT_TRUE(loader.LoadScriptConfig("", data + "/client/ServerScript.ini", data + "/client/Script/"));
+    loader.SetLoaded(true);
+    RoadLog log;
+    loader.ProcessFrame(1, 0, 0, 0);
+    EXPECT_EQ(log.CountScript("Can'tFindFile : " + ScriptPath() + ", InitQueue"), 1);
+    EXPECT_EQ(loader.QueueSize(ScriptLoader::InitBackgroundQueue), 1);
+    loader.ProcessFrame(2, 0, 0, 0);
+    EXPECT_EQ(log.CountScript("Can'tFindFile : "), 2);
+    EXPECT_EQ(loader.QueueSize(ScriptLoader::InitBackgroundQueue), 0);
+    EXPECT_EQ(TakeCalls(), "[]");
+}
+} // namespace
