@@ -6,7 +6,8 @@
 #include "ShareDefine/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/ServerLog.h"
 
-void ClientPacketGuard::OnPlayerPackError(int32_t playerIndex, const char* data, int length, bool isServerPacket) {
+void ClientPacketGuard::OnPlayerPackError(int32_t playerIndex, const char* data, int length,
+                                          bool isServerPacket) {
     ClientPlayerInfo info;
     if (!m_Players.FindPlayer(playerIndex, info)) {
         LogError("LoginControler::OnPlayerPackError, curPlayer = NULL, playerIndex = %d", playerIndex);

@@ -4,7 +4,8 @@
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
-void ScriptLoader::PostPacketAsk(int32_t id, int32_t value, uint8_t cmd, uint8_t subCmd, const std::string& packet) {
+void ScriptLoader::PostPacketAsk(int32_t id, int32_t value, uint8_t cmd, uint8_t subCmd,
+                                 const std::string& packet) {
     const tagPyMemIni* entry = GetPacketEntry(cmd, subCmd);
     if (!entry || !entry->IsRegistered) {
         LogNotice("(%d, %d) pack UnRegistered. %s", cmd, subCmd,
@@ -14,7 +15,8 @@ void ScriptLoader::PostPacketAsk(int32_t id, int32_t value, uint8_t cmd, uint8_t
     AddPacketAsk(id, value, *entry, packet);
 }
 
-bool ScriptLoader::AddPacketAsk(int32_t id, int32_t value, const tagPyMemIni& entry, const std::string& packet) {
+bool ScriptLoader::AddPacketAsk(int32_t id, int32_t value, const tagPyMemIni& entry,
+                                const std::string& packet) {
     tagScriptAsk* ask = tagScriptAsk::GetAsk();
     if (!ask)
         return false;
@@ -41,8 +43,8 @@ void ScriptLoader::AddPlayerEventAsk(const std::string& className, int32_t id, i
     m_Queues[PlayerMessageQueue].Push(ask);
 }
 
-void ScriptLoader::AddClassAsk(QueueIndex queue, const std::string& className, int32_t value, const char* queueName,
-                               bool dropWhenBusy) {
+void ScriptLoader::AddClassAsk(QueueIndex queue, const std::string& className, int32_t value,
+                               const char* queueName, bool dropWhenBusy) {
     tagIniScript* entry = FindClassScript(className);
     if (!entry) {
         if (queue == NPCBackgroundQueue)
@@ -52,8 +54,8 @@ void ScriptLoader::AddClassAsk(QueueIndex queue, const std::string& className, i
     AddStateAsk(queue, entry->ScriptName, entry->FuncName, value, queueName, dropWhenBusy);
 }
 
-void ScriptLoader::AddStateAsk(QueueIndex queue, const std::string& script, const std::string& func, int32_t value,
-                               const char* queueName, bool dropWhenBusy) {
+void ScriptLoader::AddStateAsk(QueueIndex queue, const std::string& script, const std::string& func,
+                               int32_t value, const char* queueName, bool dropWhenBusy) {
     CThreadQueue<tagScriptAsk>& target = m_Queues[queue];
     // A background queue still holding work means the frame cannot keep up: shed it all.
     if (dropWhenBusy && target.Count() > 0) {
@@ -100,7 +102,8 @@ void ScriptLoader::RunGameSysScript(const std::string& className, int32_t value)
 
 void ScriptLoader::AddDebugCommand(const std::string& text, int32_t kind) {
     if (kind == 0) {
-        AddStateAsk(DebugQueue, ResolveWindowsPath(m_ScriptFolder + "GameDebug.py"), text, 0, "m_DebugQueue", true);
+        AddStateAsk(DebugQueue, ResolveWindowsPath(m_ScriptFolder + "GameDebug.py"), text, 0, "m_DebugQueue",
+                    true);
         return;
     }
     if (kind != 1 && kind < 10)

@@ -51,9 +51,11 @@ bool ScriptLoader::ProcessFrame(uint32_t tick, int32_t playerCount, int32_t npcC
             RunInitBackgroundScript(name, static_cast<int32_t>(timeGetTime()));
     }
     if (m_Queues[InitBackgroundQueue].Count() > 0)
-        RunPacketAsks(InitBackgroundQueue, tick, "InitQueue", m_Queues[InitBackgroundQueue].Count(), AskMode::Value);
+        RunPacketAsks(InitBackgroundQueue, tick, "InitQueue", m_Queues[InitBackgroundQueue].Count(),
+                      AskMode::Value);
     ProcessPlayerInput(tick);
-    RunPacketAsks(PlayerMessageQueue, tick, "PlayerMessage", m_Queues[PlayerMessageQueue].Count(), AskMode::Event);
+    RunPacketAsks(PlayerMessageQueue, tick, "PlayerMessage", m_Queues[PlayerMessageQueue].Count(),
+                  AskMode::Event);
     if (playerCount != 0)
         ProcessPlayerState(tick);
     if (npcCount != 0)
@@ -130,7 +132,8 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
             entry = FindScriptEntry(ask.ScriptName, ask.FuncName);
             if (!entry) {
                 // The asks behind this one wait for the next frame.
-                WriteScriptMessageLine(FormatText("Can'tFindFile : %s, %s", ask.ScriptName.c_str(), ask.FuncName.c_str()));
+                WriteScriptMessageLine(
+                    FormatText("Can'tFindFile : %s, %s", ask.ScriptName.c_str(), ask.FuncName.c_str()));
                 return;
             }
             if (!m_ContinueRunOnError && entry->IsError)
@@ -156,7 +159,8 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
             ++entry->RunCount;
         }
         if (!result)
-            WriteScriptMessageLine(FormatText("Func : %s , %s Failed!", ask.ScriptName.c_str(), ask.FuncName.c_str()));
+            WriteScriptMessageLine(
+                FormatText("Func : %s , %s Failed!", ask.ScriptName.c_str(), ask.FuncName.c_str()));
     }
 }
 
@@ -186,12 +190,14 @@ void ScriptLoader::RunScript(uint32_t /*tick*/) {
                 ok = host->RunString(source);
             }
             if (!ok)
-                WriteScriptMessageLine(FormatText("Func : %s , %s Failed!", ask.ScriptName.c_str(), ask.FuncName.c_str()));
+                WriteScriptMessageLine(
+                    FormatText("Func : %s , %s Failed!", ask.ScriptName.c_str(), ask.FuncName.c_str()));
         }
     } catch (const Exception& e) {
         const std::string text =
-            FormatText("ScriptLoader::RunScript, Func: %s, Script: %s, %s Error. Msg = %s(%s)", GetLastCallName().c_str(),
-                       ask.ScriptName.c_str(), ask.FuncName.c_str(), e.Message.c_str(), std::strerror(errno));
+            FormatText("ScriptLoader::RunScript, Func: %s, Script: %s, %s Error. Msg = %s(%s)",
+                       GetLastCallName().c_str(), ask.ScriptName.c_str(), ask.FuncName.c_str(),
+                       e.Message.c_str(), std::strerror(errno));
         LogError("%s", text.c_str());
         WriteScriptMessageLine(text);
         DumpTraceLines();

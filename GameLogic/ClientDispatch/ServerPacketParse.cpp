@@ -31,7 +31,8 @@ bool ServerPacketParse::OnRecvPacket(int32_t playerIndex, int32_t value, const c
             OnPackUnhandled(m_PlayerIndex, data, length);
         }
     } catch (const Exception& e) {
-        const std::string format = std::string("Fatal Error In ") + entry->Closure + ", Message : %s, data : %s";
+        const std::string format =
+            std::string("Fatal Error In ") + entry->Closure + ", Message : %s, data : %s";
         LogError(format.c_str(), e.Message.c_str(), entry->Dump(data, length).c_str());
     }
     return m_IsHandled != 0;

@@ -10,7 +10,8 @@ uint8_t PythonPacketParse::OnRecvPacket(int32_t playerIndex, const char* data, i
     m_PlayerIndex = playerIndex;
     if (!data || length < 2)
         return 0;
-    const ClientPacketEntry* entry = FindClientPacket(static_cast<uint8_t>(data[0]), static_cast<uint8_t>(data[1]));
+    const ClientPacketEntry* entry =
+        FindClientPacket(static_cast<uint8_t>(data[0]), static_cast<uint8_t>(data[1]));
     if (!entry || !entry->ReadStatic) {
         m_IsHandled = 0;
         return 0;
@@ -28,7 +29,8 @@ uint8_t PythonPacketParse::ReadPacket(const ClientPacketEntry& entry, const char
     } catch (const Exception& e) {
         // The record is half read: the loader must take the error road, not run the script.
         m_IsHandled = 0;
-        const std::string format = std::string("Fatal Error In ") + entry.Closure + ", Message : %s, data : %s";
+        const std::string format =
+            std::string("Fatal Error In ") + entry.Closure + ", Message : %s, data : %s";
         LogError(format.c_str(), e.Message.c_str(), entry.Dump(data, length).c_str());
     }
     return m_IsHandled;

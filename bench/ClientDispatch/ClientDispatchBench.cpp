@@ -119,7 +119,6 @@ void BM_PlayerQueueToScriptCall(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerQueueToScriptCall);
 
-
 void BM_MemcpyOfAMove(benchmark::State& state) {
     const std::string packet = MovePacket();
     char target[sizeof(tagCPlayerMove)];

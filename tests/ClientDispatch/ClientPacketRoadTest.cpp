@@ -12,8 +12,24 @@ namespace {
 const std::string kMove = ByteWriter().U8(5).U8(1).U16(10).U16(20).U16(30).U16(40).U32(0xFFFFFFFF).Bytes();
 
 std::string Login(const std::string& password, int extraBytes) {
-    return ByteWriter().U8(1).U8(1).U8(0).Chars("acc", 65).Chars(password, 33).U32(1).U8(1).Chars("m", 18)
-               .Chars("a", 20).U32(2).Chars("t", 20).U8(0).U32(0xFFFFFFFF).U8(0).U16(2).Text("xy").Bytes() +
+    return ByteWriter()
+               .U8(1)
+               .U8(1)
+               .U8(0)
+               .Chars("acc", 65)
+               .Chars(password, 33)
+               .U32(1)
+               .U8(1)
+               .Chars("m", 18)
+               .Chars("a", 20)
+               .U32(2)
+               .Chars("t", 20)
+               .U8(0)
+               .U32(0xFFFFFFFF)
+               .U8(0)
+               .U16(2)
+               .Text("xy")
+               .Bytes() +
            std::string(static_cast<size_t>(extraBytes), '\x09');
 }
 
@@ -72,8 +88,10 @@ TEST_F(ClientPacketRoad, UnreadablePacketKicksWithReason14WithoutItsScript) {
     s_Loader->ProcessFrame(60, 1, 0, 0);
     EXPECT_EQ(TakeCalls(), "[]");
     EXPECT_EQ(m_Players.Kicks, (std::vector<std::pair<int32_t, int>>{{7, 14}}));
-    EXPECT_TRUE(log.Has(LogLevel::Notice, "LoginControler::OnPlayerPackError,playerIndex = 7, playerId = 1007, "
-                                          "MapServerKick pack = " + HexDump(shortMove.data(), shortMove.size())));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Notice, "LoginControler::OnPlayerPackError,playerIndex = 7, playerId = 1007, "
+                                  "MapServerKick pack = " +
+                                      HexDump(shortMove.data(), shortMove.size())));
 }
 
 TEST_F(ClientPacketRoad, UnreadableLoginHidesThePasswordInEveryLine) {
@@ -121,17 +139,20 @@ TEST_F(ClientPacketRoad, FailingScriptIsReportedAndTheNextAskRuns) {
 } // namespace
 
 namespace {
-bool ModuleHas(PyObject* module, const char* name) { return PyObject_HasAttrString(module, name) == 1; }
+bool ModuleHas(PyObject* module, const char* name) {
+    return PyObject_HasAttrString(module, name) == 1;
+}
 
 TEST_F(ClientPacketRoad, ScriptModuleOffersTheViewsAndModuleFunctions) {
     PyObject* module = PyImport_ImportModule("_IPY_ClientToServer");
     ASSERT_NE(module, nullptr);
-    for (const char* name : {"GettagCPlayerLogin", "new_IPY_CPlayerLogin", "delete_IPY_CPlayerLogin",
-                             "IPY_CPlayerLogin_GetPassword", "IPY_CPlayerLogin_GetExtra", "GettagCAccessLogin",
-                             "IPY_CAccessLogin_GetAccessToken", "GettagGetNewGuyCountBackwardsAward",
-                             "IPY_GetNewGuyCountBackwardsAward_GetType", "IPY_CCheckSecurityCard_GetPosList",
-                             "GettagCAreaObjInfo", "IPY_CClickObjGetInfo_GetObjID", "GettagCJump",
-                             "IPY_CJump_GetEndPosY", "IPY_CPlayerStopMove_GetWorldTick"})
+    for (const char* name :
+         {"GettagCPlayerLogin", "new_IPY_CPlayerLogin", "delete_IPY_CPlayerLogin",
+          "IPY_CPlayerLogin_GetPassword", "IPY_CPlayerLogin_GetExtra", "GettagCAccessLogin",
+          "IPY_CAccessLogin_GetAccessToken", "GettagGetNewGuyCountBackwardsAward",
+          "IPY_GetNewGuyCountBackwardsAward_GetType", "IPY_CCheckSecurityCard_GetPosList",
+          "GettagCAreaObjInfo", "IPY_CClickObjGetInfo_GetObjID", "GettagCJump", "IPY_CJump_GetEndPosY",
+          "IPY_CPlayerStopMove_GetWorldTick"})
         EXPECT_TRUE(ModuleHas(module, name)) << name;
     EXPECT_FALSE(ModuleHas(module, "IPY_CCheckSecurityCard_GetReserved"));
     // The module function hands out the static instance as an object the script does not own.

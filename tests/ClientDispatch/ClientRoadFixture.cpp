@@ -19,7 +19,9 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-void RoadLog::ScriptMessage(int, const std::string& text) { m_ScriptLines.push_back(text); }
+void RoadLog::ScriptMessage(int, const std::string& text) {
+    m_ScriptLines.push_back(text);
+}
 
 int RoadLog::CountScript(const std::string& fragment) const {
     int n = 0;
@@ -91,7 +93,9 @@ void ClientRoad::Pump(uint32_t tick) {
     }
 }
 
-std::string ClientRoad::ScriptPath() const { return s_Loader->GetScriptFolder() + "ClientPackets.py"; }
+std::string ClientRoad::ScriptPath() const {
+    return s_Loader->GetScriptFolder() + "ClientPackets.py";
+}
 
 std::string ClientRoad::TakeCalls() {
     PyObject* result = CPythonScriptEx::GetInstance()->CallFunction(ScriptPath(), "Take", nullptr);

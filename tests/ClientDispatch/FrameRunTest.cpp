@@ -25,9 +25,10 @@ TEST_F(FrameRun, RunsTheQueuesInTheirOrder) {
     Pump(2);
     s_Loader->RunInitBackgroundScript("InitGameWorld", 1);
     s_Loader->ProcessFrame(100, 1, 1, 1);
-    EXPECT_EQ(TakeCalls(), "[('init', 1), ('jump', 7, 4), ('jump', 8, 3), ('event', 7, 5), ('playerstate', 6), "
-                           "('npc', 7), ('npcrefresh', 8), ('boss', 9), ('mapitem', 10), ('gamesys', 11), "
-                           "('DumpAll',)]");
+    EXPECT_EQ(TakeCalls(),
+              "[('init', 1), ('jump', 7, 4), ('jump', 8, 3), ('event', 7, 5), ('playerstate', 6), "
+              "('npc', 7), ('npcrefresh', 8), ('boss', 9), ('mapitem', 10), ('gamesys', 11), "
+              "('DumpAll',)]");
     for (int q = 0; q < ScriptLoader::QueueCount; ++q)
         EXPECT_EQ(s_Loader->QueueSize(static_cast<ScriptLoader::QueueIndex>(q)), 0) << q;
 }
@@ -45,7 +46,8 @@ TEST_F(FrameRun, LoadSheddingSkipsQueuesAndDropsBusyBackgroundWork) {
     // A second posting while one waits clears the queue and is dropped as well.
     RoadLog log;
     s_Loader->RunNPCBackgroundScript("NormalNPCControler", 5);
-    EXPECT_TRUE(log.Has(LogLevel::Notice, "ScriptLoader::AddStateAsk, m_NPCBackgroundQueue, queue->Count() = 1"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Notice, "ScriptLoader::AddStateAsk, m_NPCBackgroundQueue, queue->Count() = 1"));
     EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::NPCBackgroundQueue), 0);
     s_Loader->RunNPCBackgroundScript("NormalNPCControler", 6);
     EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::NPCBackgroundQueue), 1);
@@ -58,15 +60,19 @@ TEST_F(FrameRun, ClassWithoutRegistrationQueuesNothing) {
     RoadLog log;
     s_Loader->RunNPCBackgroundScript("NoSuchControler", 1);
     s_Loader->AddPlayerEventAsk("PlayerDisconnect", 7, 1);
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "ScriptLoader::FindClassScript, curScript Name = NoSuchControler"));
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "ScriptLoader::RunNPCBackgroundScript script NoSuchControler not found!"));
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "ScriptLoader::FindClassScript, curScript Name = PlayerDisconnect"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Warning, "ScriptLoader::FindClassScript, curScript Name = NoSuchControler"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Warning, "ScriptLoader::RunNPCBackgroundScript script NoSuchControler not found!"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Warning, "ScriptLoader::FindClassScript, curScript Name = PlayerDisconnect"));
     EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::NPCBackgroundQueue), 0);
     EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::PlayerMessageQueue), 0);
 }
 
 TEST_F(FrameRun, DebugCommands) {
-    s_Loader->AddDebugCommand("Administrator Cmd\r\nimport builtins\r\nbuiltins.client_calls.append(('admin', 1))", 1);
+    s_Loader->AddDebugCommand(
+        "Administrator Cmd\r\nimport builtins\r\nbuiltins.client_calls.append(('admin', 1))", 1);
     s_Loader->AddDebugCommand("ignored", 5);
     EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::DebugQueue), 1);
     s_Loader->ProcessFrame(1, 0, 0, 0);

@@ -16,7 +16,9 @@ bool OnMove(void*, int index, const tagCPlayerMove& record) {
     g_Calls.push_back(std::to_string(index) + " " + std::to_string(record.DestY));
     return true;
 }
-bool ThrowingMove(void*, int, const tagCPlayerMove&) { throw Exception("boom"); }
+bool ThrowingMove(void*, int, const tagCPlayerMove&) {
+    throw Exception("boom");
+}
 
 using HandlerTable = ClientRoad;
 
@@ -45,8 +47,8 @@ TEST_F(HandlerTable, ExceptionIsLoggedWithTheSlotNameAndThePacketStays) {
 TEST_F(HandlerTable, KnownPacketWithoutScriptGoesToTheUnhandledSlot) {
     static int unhandled = 0;
     unhandled = 0;
-    m_Parse.OnPackUnhandled.Bind([](void*, int index, const char*, int length) { unhandled = index * 100 + length; },
-                                 nullptr);
+    m_Parse.OnPackUnhandled.Bind(
+        [](void*, int index, const char*, int length) { unhandled = index * 100 + length; }, nullptr);
     const char area[] = {4, 1, 0, 0, 0, 0, 0};
     EXPECT_TRUE(m_Parse.OnRecvPacket(3, 1, area, 7));
     EXPECT_EQ(unhandled, 307);

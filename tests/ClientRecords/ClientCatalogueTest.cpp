@@ -10,10 +10,10 @@
 namespace {
 TEST(ClientCatalogue, HoldsTheKnownPacketsOfEveryGroup) {
     // Packets per group byte.
-    const std::map<int, int> expected = {{1, 28},  {2, 13},  {3, 54},  {4, 5},   {5, 3},  {6, 12}, {7, 55},
-                                         {8, 35},  {9, 12},  {10, 8},  {11, 2},  {12, 16}, {13, 18}, {14, 4},
-                                         {15, 25}, {16, 2},  {17, 7},  {18, 7},  {19, 3}, {20, 5}, {21, 6},
-                                         {22, 13}, {23, 5},  {24, 1},  {25, 9},  {26, 12}, {27, 6}, {50, 1}};
+    const std::map<int, int> expected = {{1, 28},  {2, 13}, {3, 54}, {4, 5},  {5, 3},   {6, 12},  {7, 55},
+                                         {8, 35},  {9, 12}, {10, 8}, {11, 2}, {12, 16}, {13, 18}, {14, 4},
+                                         {15, 25}, {16, 2}, {17, 7}, {18, 7}, {19, 3},  {20, 5},  {21, 6},
+                                         {22, 13}, {23, 5}, {24, 1}, {25, 9}, {26, 12}, {27, 6},  {50, 1}};
     std::map<int, int> counted;
     int known = 0;
     for (int cmd = 0; cmd < 256; ++cmd)
@@ -51,15 +51,36 @@ TEST(ClientCatalogue, KnowsExactlyTheListedTypes) {
         const char* Record; // nullptr: not a packet
     };
     const Pair pairs[] = {
-        {3, 254, "tagCFakePack"}, {3, 253, nullptr}, {3, 255, nullptr}, {3, 26, nullptr}, {3, 31, nullptr},
-        {26, 9, "tagCKickoutVsRoom"}, {26, 10, nullptr}, {26, 16, nullptr}, {26, 17, "tagCHightLadderTopPlayerQuery"},
-        {50, 12, "tagCGMCMD"}, {50, 1, nullptr}, {8, 4, nullptr}, {8, 8, nullptr}, {8, 13, nullptr}, {8, 33, nullptr},
-        {0, 1, nullptr}, {28, 1, nullptr}, {49, 1, nullptr}, {51, 1, nullptr}, {255, 1, nullptr},
-        {1, 26, "tagGetNewGuyCountBackwardsAward"}, {12, 7, "tagSendWarehousePsw"}, {22, 13, "tagPetEquipMerge"},
-        {4, 1, "tagCAreaObjInfo"}, {5, 3, "tagCJump"}, {1, 36, "tagCAccessLogin"},
+        {3, 254, "tagCFakePack"},
+        {3, 253, nullptr},
+        {3, 255, nullptr},
+        {3, 26, nullptr},
+        {3, 31, nullptr},
+        {26, 9, "tagCKickoutVsRoom"},
+        {26, 10, nullptr},
+        {26, 16, nullptr},
+        {26, 17, "tagCHightLadderTopPlayerQuery"},
+        {50, 12, "tagCGMCMD"},
+        {50, 1, nullptr},
+        {8, 4, nullptr},
+        {8, 8, nullptr},
+        {8, 13, nullptr},
+        {8, 33, nullptr},
+        {0, 1, nullptr},
+        {28, 1, nullptr},
+        {49, 1, nullptr},
+        {51, 1, nullptr},
+        {255, 1, nullptr},
+        {1, 26, "tagGetNewGuyCountBackwardsAward"},
+        {12, 7, "tagSendWarehousePsw"},
+        {22, 13, "tagPetEquipMerge"},
+        {4, 1, "tagCAreaObjInfo"},
+        {5, 3, "tagCJump"},
+        {1, 36, "tagCAccessLogin"},
     };
     for (const Pair& p : pairs) {
-        const ClientPacketEntry* e = FindClientPacket(static_cast<uint8_t>(p.Cmd), static_cast<uint8_t>(p.SubCmd));
+        const ClientPacketEntry* e =
+            FindClientPacket(static_cast<uint8_t>(p.Cmd), static_cast<uint8_t>(p.SubCmd));
         if (!p.Record) {
             EXPECT_EQ(e, nullptr) << p.Cmd << "/" << p.SubCmd;
             continue;

@@ -16,8 +16,8 @@ namespace {
 struct ByteCase {
     const char* Name;
     std::string Packet;
-    uint8_t Handled;     // what the script-side parser answers
-    const char* Logged;  // the start of the one warning line, or nullptr for none
+    uint8_t Handled;    // what the script-side parser answers
+    const char* Logged; // the start of the one warning line, or nullptr for none
     std::function<void()> Check;
 };
 
@@ -29,11 +29,25 @@ std::string Bytes(std::initializer_list<int> values) {
 }
 
 // 176 bytes of the account login with the given AccID, password and ExtraLen; extra follows.
-std::string Login(const std::string& accID, const std::string& password, uint16_t extraLen, const std::string& extra,
-                  uint32_t serverID = 9) {
+std::string Login(const std::string& accID, const std::string& password, uint16_t extraLen,
+                  const std::string& extra, uint32_t serverID = 9) {
     return ByteWriter()
-        .U8(1).U8(1).U8(2).Chars(accID, 65).Chars(password, 33).U32(0x01020304).U8(3).Chars("AA-BB", 18)
-        .Chars("app", 20).U32(77).Chars("2030", 20).U8(1).U32(serverID).U8(1).U16(extraLen).Text(extra)
+        .U8(1)
+        .U8(1)
+        .U8(2)
+        .Chars(accID, 65)
+        .Chars(password, 33)
+        .U32(0x01020304)
+        .U8(3)
+        .Chars("AA-BB", 18)
+        .Chars("app", 20)
+        .U32(77)
+        .Chars("2030", 20)
+        .U8(1)
+        .U32(serverID)
+        .U8(1)
+        .U16(extraLen)
+        .Text(extra)
         .Bytes();
 }
 
@@ -63,8 +77,8 @@ const ByteCase kCases[] = {
          EXPECT_EQ(v.GetDestY(), 40);
          EXPECT_EQ(v.GetWorldTick(), -1);
      }},
-    {"char field of N non-zero bytes gives N - 1", ByteWriter().U8(1).U8(10).Fill(15, 'A').Bytes(), 1, nullptr,
-     [] { EXPECT_EQ(IPY_CCheckPlayerNameExist().GetName(), std::string(14, 'A')); }},
+    {"char field of N non-zero bytes gives N - 1", ByteWriter().U8(1).U8(10).Fill(15, 'A').Bytes(), 1,
+     nullptr, [] { EXPECT_EQ(IPY_CCheckPlayerNameExist().GetName(), std::string(14, 'A')); }},
     {"text of count 0 is empty", Bytes({1, 13, 0}), 1, nullptr,
      [] {
          EXPECT_EQ(IPY_CClientVersion().GetVersionLen(), 0);
@@ -72,8 +86,8 @@ const ByteCase kCases[] = {
      }},
     {"text holding a 0 byte: plain getter stops there", Bytes({1, 13, 5, '1', '.', 0, 'x', 'y'}), 1, nullptr,
      [] { EXPECT_EQ(IPY_CClientVersion().GetVersion(), "1."); }},
-    {"whole getter returns every byte", ByteWriter().U8(1).U8(33).U32(7).U16(5).Text(std::string("ab\0cd", 5)).Bytes(),
-     1, nullptr,
+    {"whole getter returns every byte",
+     ByteWriter().U8(1).U8(33).U32(7).U16(5).Text(std::string("ab\0cd", 5)).Bytes(), 1, nullptr,
      [] {
          EXPECT_EQ(IPY_CClientUserNote().GetDataLen(), 5);
          EXPECT_EQ(IPY_CClientUserNote().GetData(), std::string("ab\0cd", 5));
@@ -118,7 +132,8 @@ const ByteCase kCases[] = {
          EXPECT_EQ(v.GetExtra(), "");
      }},
     {"login of 175 bytes", Login("acc", "pw", 0, "").substr(0, 175), 0, nullptr, nullptr},
-    {"login of 177 bytes with ExtraLen 0", Login("acc", "pw", 0, "") + "\x01", 0, "Error in tagCPlayerLogin : ", nullptr},
+    {"login of 177 bytes with ExtraLen 0", Login("acc", "pw", 0, "") + "\x01", 0,
+     "Error in tagCPlayerLogin : ", nullptr},
     {"login with extra", Login("acc", "pw", 3, "xyz"), 1, nullptr,
      [] { EXPECT_EQ(IPY_CPlayerLogin().GetExtra(), "xyz"); }},
     {"login AccID of 65 non-zero bytes", Login(std::string(65, 'q'), "pw", 0, ""), 1, nullptr,
@@ -136,31 +151,45 @@ const ByteCase kCases[] = {
          EXPECT_EQ(IPY_CChangePassword().GetNewPsw(), "new");
          EXPECT_EQ(IPY_CChangePassword().GetPswLV2(), "x");
      }},
-    {"save card with its card number and password", Bytes({1, 19, 1, 2, '4', '2', 3, 'p', 'a', 's'}), 1, nullptr,
+    {"save card with its card number and password", Bytes({1, 19, 1, 2, '4', '2', 3, 'p', 'a', 's'}), 1,
+     nullptr,
      [] {
          EXPECT_EQ(IPY_CSaveCard().GetCardNo(), "42");
          EXPECT_EQ(IPY_CSaveCard().GetCardPassLen(), 3);
          EXPECT_EQ(IPY_CSaveCard().GetCardPass(), "pas");
      }},
-    {"machine note of n data bytes", ByteWriter().U8(1).U8(32).U32(0xA1B2C3D4).U16(3).Text("abc").Bytes(), 1, nullptr,
+    {"machine note of n data bytes", ByteWriter().U8(1).U8(32).U32(0xA1B2C3D4).U16(3).Text("abc").Bytes(), 1,
+     nullptr,
      [] {
          EXPECT_EQ(IPY_CClientMachineNote().GetKey(), 0xA1B2C3D4u);
          EXPECT_EQ(IPY_CClientMachineNote().GetData(), "abc");
      }},
     {"custom refresh with a 16-bit count", ByteWriter().U8(1).U8(21).U16(2).Text("ok").Bytes(), 1, nullptr,
      [] { EXPECT_EQ(IPY_CCustomRefresh().GetRefresh(), "ok"); }},
-    {"security card: the reserved bytes reach no script", ByteWriter().U8(1).U8(34).Fill(16, 'R').Fill(7, 'P').Bytes(),
-     1, nullptr, [] { EXPECT_EQ(IPY_CCheckSecurityCard().GetPosList(), "PPPPPP"); }},
-    {"access login with a full token", ByteWriter().U8(1).U8(36).Fill(256, 't').Chars("mac", 18).U32(5).U8(2).Bytes(),
-     1, nullptr,
+    {"security card: the reserved bytes reach no script",
+     ByteWriter().U8(1).U8(34).Fill(16, 'R').Fill(7, 'P').Bytes(), 1, nullptr,
+     [] { EXPECT_EQ(IPY_CCheckSecurityCard().GetPosList(), "PPPPPP"); }},
+    {"access login with a full token",
+     ByteWriter().U8(1).U8(36).Fill(256, 't').Chars("mac", 18).U32(5).U8(2).Bytes(), 1, nullptr,
      [] {
          EXPECT_EQ(IPY_CAccessLogin().GetAccessToken(), std::string(255, 't'));
          EXPECT_EQ(IPY_CAccessLogin().GetMAC(), "mac");
          EXPECT_EQ(IPY_CAccessLogin().GetVersion(), 5u);
          EXPECT_EQ(IPY_CAccessLogin().GetLineNO(), 2);
      }},
-    {"create role", ByteWriter().U8(1).U8(5).Chars("hero", 23).U8(1).U32(2).U32(3).U32(0xFFFFFFFF).U32(5).U8(6).U8(7)
-                        .Bytes(),
+    {"create role",
+     ByteWriter()
+         .U8(1)
+         .U8(5)
+         .Chars("hero", 23)
+         .U8(1)
+         .U32(2)
+         .U32(3)
+         .U32(0xFFFFFFFF)
+         .U32(5)
+         .U8(6)
+         .U8(7)
+         .Bytes(),
      1, nullptr,
      [] {
          IPY_CCreateRole v;
@@ -170,7 +199,8 @@ const ByteCase kCases[] = {
          EXPECT_EQ(v.GetFace(), -1);
          EXPECT_EQ(v.GetJob(), 7);
      }},
-    {"init map OK", Bytes({1, 7, 1, 0x34, 0x12}), 1, nullptr, [] { EXPECT_EQ(IPY_CInitMapOK().GetMapID(), 0x1234); }},
+    {"init map OK", Bytes({1, 7, 1, 0x34, 0x12}), 1, nullptr,
+     [] { EXPECT_EQ(IPY_CInitMapOK().GetMapID(), 0x1234); }},
     {"newcomer award without C", Bytes({1, 26, 4}), 1, nullptr,
      [] { EXPECT_EQ(IPY_GetNewGuyCountBackwardsAward().GetType(), 4); }},
     {"group 1 SubCmd 6 is no packet", Bytes({1, 6, 0}), 0, nullptr, nullptr},

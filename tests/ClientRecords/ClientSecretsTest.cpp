@@ -20,8 +20,23 @@ struct SecretCase {
 };
 
 std::string LoginPacket(int extraBytes) {
-    std::string p = ByteWriter().U8(1).U8(1).U8(2).Chars("visible-account", 65).Chars(kSecret, 33).U32(1).U8(1)
-                        .Chars("mac", 18).Chars("app", 20).U32(1).Chars("t", 20).U8(0).U32(1).U8(0).U16(0).Bytes();
+    std::string p = ByteWriter()
+                        .U8(1)
+                        .U8(1)
+                        .U8(2)
+                        .Chars("visible-account", 65)
+                        .Chars(kSecret, 33)
+                        .U32(1)
+                        .U8(1)
+                        .Chars("mac", 18)
+                        .Chars("app", 20)
+                        .U32(1)
+                        .Chars("t", 20)
+                        .U8(0)
+                        .U32(1)
+                        .U8(0)
+                        .U16(0)
+                        .Bytes();
     return p + std::string(static_cast<size_t>(extraBytes), '\x07');
 }
 
@@ -29,14 +44,18 @@ const SecretCase kCases[] = {
     {"login read to its end", LoginPacket(1), "visible-account"},
     {"login cut inside the password", LoginPacket(0).substr(0, 80), "visible-account"},
     {"role deletion", ByteWriter().U8(1).U8(9).Chars(kSecret, 33).U8(0).Bytes(), ""},
-    {"card password", ByteWriter().U8(1).U8(19).U8(1).U8(7).Text("card-no").U8(8).Text(kSecret).U8(0).Bytes(), "card-no"},
+    {"card password", ByteWriter().U8(1).U8(19).U8(1).U8(7).Text("card-no").U8(8).Text(kSecret).U8(0).Bytes(),
+     "card-no"},
     {"password change, old", ByteWriter().U8(1).U8(20).U8(8).Text(kSecret).U8(0).U8(0).U8(9).Bytes(), ""},
     {"password change, new", ByteWriter().U8(1).U8(20).U8(0).U8(8).Text(kSecret).U8(0).U8(9).Bytes(), ""},
-    {"password change, second level", ByteWriter().U8(1).U8(20).U8(0).U8(0).U8(8).Text(kSecret).U8(9).Bytes(), ""},
+    {"password change, second level", ByteWriter().U8(1).U8(20).U8(0).U8(0).U8(8).Text(kSecret).U8(9).Bytes(),
+     ""},
     {"password change cut inside", ByteWriter().U8(1).U8(20).U8(20).Text(kSecret).Bytes(), ""},
-    {"access token", ByteWriter().U8(1).U8(36).Chars(kSecret, 256).Chars("visible-mac", 18).U32(1).U8(1).U8(0).Bytes(),
+    {"access token",
+     ByteWriter().U8(1).U8(36).Chars(kSecret, 256).Chars("visible-mac", 18).U32(1).U8(1).U8(0).Bytes(),
      "visible-mac"},
-    {"warehouse password change", ByteWriter().U8(12).U8(5).Chars(kSecret, 15).Chars(kSecret, 15).U8(0).Bytes(), ""},
+    {"warehouse password change",
+     ByteWriter().U8(12).U8(5).Chars(kSecret, 15).Chars(kSecret, 15).U8(0).Bytes(), ""},
     {"warehouse password", ByteWriter().U8(12).U8(7).Chars(kSecret, 15).U8(0).Bytes(), ""},
     {"warehouse first password", ByteWriter().U8(12).U8(8).Chars(kSecret, 15).U8(0).Bytes(), ""},
 };
@@ -72,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Packets, ClientSecrets, ::testing::ValuesIn(kCases),
 
 TEST(ClientSecrets, OtherPacketsKeepTheirWholeDump) {
     const std::string move = ByteWriter().U8(5).U8(1).U16(1).U16(2).U16(3).U16(4).U32(5).U8(6).Bytes();
-    EXPECT_EQ(ClientPacketDump(move.data(), static_cast<int>(move.size())), HexDump(move.data(), move.size()));
+    EXPECT_EQ(ClientPacketDump(move.data(), static_cast<int>(move.size())),
+              HexDump(move.data(), move.size()));
     const std::string unknown = "\x1C\x01" + kSecret;
     EXPECT_EQ(ClientPacketDump(unknown.data(), static_cast<int>(unknown.size())),
               HexDump(unknown.data(), unknown.size()));

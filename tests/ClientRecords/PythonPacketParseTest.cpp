@@ -45,14 +45,17 @@ TEST(PythonPacketParse, ReadErrorCallbackOnlyForAFailedRead) {
     EXPECT_EQ(calls[0], "6:" + HexDump(kMove.data(), 13));
 }
 
-int ThrowingRead(const char*, int) { throw Exception("boom"); }
+int ThrowingRead(const char*, int) {
+    throw Exception("boom");
+}
 
 // A reader that throws leaves a half-read record: the answer is 0, so the loader kicks instead of
 // running the script on it. The line names the slot and hides the record's secrets.
 TEST(PythonPacketParse, ReaderExceptionIsLoggedAndReportedAsFailure) {
     ClientPacketEntry entry = *FindClientPacket(1, 1);
     entry.ReadStatic = &ThrowingRead;
-    const std::string login = ByteWriter().U8(1).U8(1).U8(0).Chars("acc", 65).Chars("topsecret", 33).Fill(75, 0).Bytes();
+    const std::string login =
+        ByteWriter().U8(1).U8(1).U8(0).Chars("acc", 65).Chars("topsecret", 33).Fill(75, 0).Bytes();
     LogCapture log;
     PythonPacketParse parse;
     EXPECT_EQ(parse.ReadPacket(entry, login.data(), static_cast<int>(login.size())), 0);
@@ -60,7 +63,8 @@ TEST(PythonPacketParse, ReaderExceptionIsLoggedAndReportedAsFailure) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].Level, LogLevel::Error);
     const std::string text = log.Lines()[0].Text;
-    EXPECT_EQ(text.rfind("Fatal Error In OnCPlayerLogin, Message : boom, data : 01 01 00 61 63 63 ", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("Fatal Error In OnCPlayerLogin, Message : boom, data : 01 01 00 61 63 63 ", 0), 0u)
+        << text;
     EXPECT_EQ(text.find(HexDump("topsecret", 9)), std::string::npos);
 }
 } // namespace

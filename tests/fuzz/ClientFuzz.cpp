@@ -47,7 +47,9 @@ const Reader kReaders[] = {CLIENTPACKET_RECORDS(READER)};
 #undef READER
 constexpr size_t kReaderCount = sizeof(kReaders) / sizeof(kReaders[0]);
 
-template <class R> bool Handler(void*, int, const R&) { return true; }
+template <class R> bool Handler(void*, int, const R&) {
+    return true;
+}
 
 void FuzzHandlerTable(const char* data, int length, bool bind) {
     ServerPacketParse parse;
@@ -58,7 +60,8 @@ void FuzzHandlerTable(const char* data, int length, bool bind) {
 #undef BIND
     }
     const bool known = parse.OnRecvPacket(1, 2, data, length);
-    Check(known == (length >= 2 && FindClientPacket(static_cast<uint8_t>(data[0]), static_cast<uint8_t>(data[1]))));
+    Check(known ==
+          (length >= 2 && FindClientPacket(static_cast<uint8_t>(data[0]), static_cast<uint8_t>(data[1]))));
 }
 } // namespace
 
