@@ -1,5 +1,6 @@
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "tests/GameWorld/Manager/WorldFixture.h"
+#include "tests/GameWorld/World/Kit/WorldKit.h"
 #include "tests/support/LogCapture.h"
 
 using Copies = WorldFixture;
@@ -97,4 +98,25 @@ TEST_F(Copies, TickArrayIgnoresIndexesOutsideIt) {
     EXPECT_EQ(world->GetTickByType(-1), -1);
     world->ClearAllTick();
     EXPECT_EQ(world->GetTickByType(1), 0);
+}
+
+TEST_F(Copies, EveryCopyGetsAGridOfTheMapAndItsGroundEffectsOnTheFirstFrame) {
+    KitEnv env;
+    KitMapData map(12, 8);
+    map.AddEffect(3, 2, 1, 501);
+    env.Map = &map;
+    m_Manager->CreateGameWorlds(2);
+    for (int i = 0; i < 2; ++i) {
+        CGameMap* grid = m_Manager->GetGameWorldByIndex(i)->GetGameMap();
+        EXPECT_EQ(grid->GetCellColumnCount(), 12);
+        EXPECT_EQ(grid->GetCellRowCount(), 8);
+        EXPECT_EQ(grid->GetGameWorldIndex(), i);
+    }
+    GameWorld* first = m_Manager->GetGameWorldByIndex(0);
+    EXPECT_EQ(first->GetGameMap()->GetPosObj(3, 2)->GetEffectCount(), 0);
+    first->Init(1);
+    EXPECT_EQ(first->GetGameMap()->GetPosObj(3, 2)->GetEffectCount(), 1);
+    EXPECT_EQ(first->GetGameMap()->GetPosObj(4, 3)->GetEffectCount(), 1);
+    EXPECT_EQ(first->GetGameMap()->GetPosObj(5, 2)->GetEffectCount(), 0);
+    EXPECT_EQ(m_Manager->GetGameWorldByIndex(1)->GetGameMap()->GetPosObj(3, 2)->GetEffectCount(), 0);
 }
