@@ -1,0 +1,322 @@
+#include "GameLogic/GameWorld/Player/Player.h"
+
+#include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
+#include "GameLogic/GameWorld/Player/PlayerNetLink.h"
+#include "GameLogic/GameWorld/World/CGameMap.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "GameLogic/GameWorld/World/IWorldCopy.h"
+#include "Platform/Interfaces/INetCore.h"
+
+#include <cstring>
+
+namespace {
+constexpr int PlayerTickType = 2;
+constexpr uint32_t PlayerTickIntervalMs = 2000;
+constexpr size_t MapTransferUserDataReserve = 20480;
+
+// Copies at most the field's width minus one bytes; the field stays zero-terminated.
+template <size_t N> void SetRecordText(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+template <size_t N> std::string GetRecordText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N - 1));
+}
+} // namespace
+
+Player::Player()
+    : m_IncBuff(this, bfIncBuff), m_EquipBuff(this, bfEquipBuff), m_MapBuff(this, bfMapBuff),
+      m_PassiveBuf(this, btPassiveBuf) {
+    GetTickManager().SetTick(PlayerTickType, PlayerTickIntervalMs);
+    m_DBPlayer = new tagDBPlayer();
+    m_PoolIndex = -1;
+    m_Speed = 0;
+    m_BaseSpeed = 0;
+    m_AttackTargetX = 0;
+    m_AttackTargetY = 0;
+    m_ProficiencyRate = 100;
+    m_MapTransferUserData.reserve(MapTransferUserDataReserve);
+    Clear();
+}
+
+Player::~Player() {
+    m_ScriptTarget.Expire();
+    // Off the grid while the position is still readable.
+    GameObj::LeaveMap();
+    if (m_PacketQueue)
+        GetPlayerNetLink().FreePacketQueue(m_PacketQueue);
+    delete m_DBPlayer;
+    m_DBPlayer = nullptr;
+}
+
+void Player::Clear() {
+    // Views of the previous occupant go stale.
+    m_ScriptTarget.Expire();
+
+    m_LastChatContent.clear();
+    m_GameServerInitOK = 0;
+    m_GameServerInitOKNext = 0;
+
+    m_GMIPList.Clear();
+    m_SendCounter.Reset();
+    m_RecvCounter.Reset();
+    m_ArrivalRemap.Clear();
+    m_LastChangeMapAnswer.Clear();
+    m_FirstLoginInMap = 0;
+    m_Speed = 0;
+    m_RefreshSuspended = 0;
+    m_RestoreTime = 0;
+    m_PersistBuffTick = 0;
+    m_BillboardLV = 0;
+    m_LoginTick = 0;
+    m_PrepareIndex = 0;
+    m_ChangeMapInitPending = 0;
+    m_IsMoving = 0;
+    m_Truck = 0;
+    m_RideHorseState = 0;
+    m_TargetCopyMapID = 0;
+    m_MoveCount = 0;
+    m_MoveDistDiff = 0;
+    m_AreaType = 0;
+    m_PickupDist = 0;
+    m_CanAttack = 0;
+    m_CurMissionID = 0;
+    m_TradeState = 0;
+    m_AutoFight = 0;
+    m_AutoEquipItem = 0;
+    m_ProcessEquipDurgTick = 0;
+    m_NameColor = 0;
+    m_Deleting = 0;
+    m_EventState = 0;
+    m_LastChatTick = 0;
+    m_AddCoin = 0;
+    m_InitOK = 0;
+    m_Vehicle = 0;
+    m_OpenWarehouseCount = 0;
+    m_WarehouseState = 0;
+    m_LastChangeEquipTick = 0;
+    m_SessionID = 0;
+    m_BattleState = 0;
+    m_DanceTick = 0;
+    m_FishTick = 0;
+    m_ComposeItemState = 0;
+    m_ResetWorldPosAskTick = 0;
+    m_EventHaveFixItem = 0;
+    m_FromLineID = 0;
+    m_LastTimeBattleState = 0;
+    m_TotalSoulPropertyLV = 0;
+    m_ForbiddenResetItem = 0;
+    m_WaitingForDBMailType = 0;
+    m_FaceDir = 0;
+    m_LastProcessTick = 0;
+    m_NeedProcess = 0;
+    m_PrizeQuery = 0;
+    m_Coin = 0;
+    m_GMForbidFight = 0;
+    m_GMForbidTalk = 0;
+    m_Confronting = 0;
+    m_ForbiddenSyncClient = 0;
+    m_FamilyLastWeekActiveValue = 0;
+    m_FamilyPerExp = 0;
+    m_MapLoadOK = 0;
+    m_TeamHPMPSyncTick = 0;
+    m_PosInfoTick = 0;
+    m_ResetItemTick = 0;
+    m_ShowFaceTick = 0;
+    m_GameEventTick = 0;
+    m_PlayerGameEvent = 0;
+    m_HaveGameBuff = 0;
+    m_LastOnlineReplyTick = 0;
+    m_OnlineReplyCount = 0;
+    m_TotalOnlineReplyTick = 0;
+    m_ViewFamilyState = 0;
+    m_WatchBillboardState = 0;
+    m_LastKillTick = 0;
+    m_KillCount = 0;
+    m_MultiKillCount = 0;
+    m_FamilyLV = 0;
+    m_FamilyMemberLV = 0;
+    m_LoginOff = 0;
+    m_ClientMoveTick = 0;
+    m_EventLock = 0;
+    m_PowerLV = 0;
+    m_FBRebornMapID = 0;
+    m_FBRebornPosX = 0;
+    m_FBRebornPosY = 0;
+    m_Account.Clear();
+    m_FBRegistered = 0;
+    m_GameWorld = nullptr;
+
+    if (GetID() != 0)
+        ObjLogWarning(GetIndex(), GetID(), "%d 清空人物", GetID());
+
+    Actor::Clear();
+
+    m_UseSkillID = 0;
+    m_UseSkillTargetType = 0;
+    m_UseSkillTargetID = 0;
+    m_UseSkillTargetX = 0;
+    m_UseSkillTargetY = 0;
+    m_AutoAtkType = 0;
+    m_AutoSkillID = 0;
+    m_FightPetExpRate = 100;
+    m_FightExpRate = 100;
+    m_GameEventExpRate = 100;
+    m_MagicWeaponExpRate = 100;
+    m_CanMove = 1;
+    m_EquipAtkDistance = 3;
+    SetCurMoveType(2);
+
+    for (int type = bfBuff; type < btBufMax; ++type) {
+        CBuffStateManager* manager = GetBuffManager(type);
+        if (manager == nullptr) {
+            ObjLogError(GetIndex(), GetID(), "Player::Clear player id = %d buf type = %d not found!", GetID(), type);
+            continue;
+        }
+        manager->Clear();
+    }
+
+    // The grid is left while the record still holds the position; a cleared player stands in no copy.
+    GameObj::Clear();
+    GameObj::SetCurrentGameWorld(nullptr);
+    m_Action = 0;
+    m_PrevAction = 0;
+    m_ActionObj = nullptr;
+    m_ActionObjID = 0;
+    m_ActionTick = 0;
+    m_AttackTick = 0;
+    m_LastBattleTick = 0;
+    m_NoSave = 1;
+    m_DBPlayer->Clear();
+    m_IndexInGameServer = -1;
+
+    m_Belongings.Clear();
+    m_STR = m_PNE = m_PHY = m_CON = 0;
+    m_PlayerType = 0;
+    m_TeamLV = 0;
+    m_Team = nullptr;
+    m_PrepareTime = 0;
+    m_PrepareState = 0;
+    m_PrepareID = 0;
+    m_ChangeLine = 0;
+    m_ChangeLine2 = 0;
+    m_CarrierNPC = 0;
+    m_ForbiddenItemTypes.Clear();
+    m_FightAssistant = 0;
+    m_ProficiencyRate = 100;
+    m_PhoneVIPStartText.clear();
+    m_PhoneVIPEndText.clear();
+    std::fill(m_MapTransferUserData.begin(), m_MapTransferUserData.end(), '\0');
+    m_MapTransferUserData.clear();
+    m_MapTransferUserDataLen = 0;
+    m_NewGuyCardState = 0;
+    m_MirrorSourceID = 0;
+}
+
+int Player::GetID() { return m_DBPlayer ? static_cast<int>(m_DBPlayer->PlayerID) : 0; }
+
+void Player::SetID(int id) {
+    if (m_DBPlayer)
+        m_DBPlayer->PlayerID = static_cast<uint32_t>(id);
+}
+
+// The property refresh to the sight comes with the attribute refresh.
+void Player::SetSpeed(int speed) { m_Speed = speed; }
+
+uint32_t Player::GetHP() { return m_DBPlayer ? m_DBPlayer->HP : 0; }
+uint32_t Player::GetHPEx() { return m_DBPlayer ? m_DBPlayer->HPEx : 0; }
+int Player::GetPosX() { return m_DBPlayer ? m_DBPlayer->PosX : 0; }
+int Player::GetPosY() { return m_DBPlayer ? m_DBPlayer->PosY : 0; }
+
+bool Player::IsAlive() { return m_DBPlayer && (m_DBPlayer->HP != 0 || m_DBPlayer->HPEx != 0); }
+
+// Stores the position and moves the player on its copy's grid; the position rules of the actions
+// come with them.
+void Player::ChangePos(int x, int y) {
+    // Not yet on the grid: the move is a plain add.
+    const bool placed = GetZone() != nullptr;
+    int oldX = placed ? GetPosX() : -1;
+    int oldY = placed ? GetPosY() : -1;
+    m_DBPlayer->PosX = static_cast<uint16_t>(x);
+    m_DBPlayer->PosY = static_cast<uint16_t>(y);
+    if (IWorldCopy* world = GameObj::GetCurrentGameWorld())
+        world->GetGameMap()->MoveObj(this, oldX, oldY, x, y);
+}
+
+CBuffStateManager* Player::GetBuffManager(int type) {
+    if (CBuffStateManager* manager = Actor::GetBuffManager(type))
+        return manager;
+    switch (type) {
+    case bfIncBuff:
+        return &m_IncBuff;
+    case btPassiveBuf:
+        return &m_PassiveBuf;
+    case bfEquipBuff:
+        return &m_EquipBuff;
+    case bfMapBuff:
+        return &m_MapBuff;
+    default:
+        return nullptr;
+    }
+}
+
+bool Player::IsBattleState() {
+    // The hurt list's battle test joins here with the battle state rules.
+    return m_BattleState != 0;
+}
+
+void Player::SendToClient(const uint8_t* data, uint32_t length) {
+    PushSend(data, static_cast<int>(length), pskClient, 0);
+}
+
+// The appearance and team records come with their own operations; until then they are empty.
+void Player::GetAreaInfoData(std::string& out) { out.clear(); }
+void Player::PackHPMP(std::string& out) { out.clear(); }
+void Player::PackPosition(std::string& out) { out.clear(); }
+
+uint32_t Player::GetVIPLv() { return m_DBPlayer ? m_DBPlayer->VIPLv : 0; }
+
+std::string Player::GetPlayerName() { return m_DBPlayer ? GetRecordText(m_DBPlayer->PlayerName) : std::string(); }
+
+void Player::SetPlayerName(const std::string& name) {
+    if (m_DBPlayer)
+        SetRecordText(m_DBPlayer->PlayerName, name);
+}
+
+std::string Player::GetAccID() { return m_DBPlayer ? GetRecordText(m_DBPlayer->AccID) : std::string(); }
+
+void Player::SetAccID(const std::string& accID) {
+    if (m_DBPlayer)
+        SetRecordText(m_DBPlayer->AccID, accID);
+}
+
+int Player::GetCopyMapID() { return m_DBPlayer ? static_cast<int>(m_DBPlayer->CopyMapID) : 0; }
+
+void Player::SetCopyMapID(int id) {
+    if (m_DBPlayer)
+        m_DBPlayer->CopyMapID = static_cast<uint32_t>(id);
+}
+
+int Player::GetMapID() { return GetGameObjEnv().GetMapID(); }
+
+void Player::ForbiddenItemTypeList_Append(int type) {
+    uint32_t key = static_cast<uint32_t>(type);
+    if (m_ForbiddenItemTypes.IndexOf(key) >= 0)
+        return;
+    auto* elem = new tagForbiddenElem;
+    elem->SkillTypeID = key;
+    m_ForbiddenItemTypes.AddEx(key, elem);
+}
+
+bool Player::ForbiddenItemTypeList_Delete(int type) {
+    return m_ForbiddenItemTypes.Delete(static_cast<uint32_t>(type));
+}
+
+int Player::ForbiddenItemTypeList_IndexOf(int type) {
+    return m_ForbiddenItemTypes.IndexOf(static_cast<uint32_t>(type));
+}
+
+int Player::ForbiddenItemTypeList_At(int index) {
+    const uint32_t* key = m_ForbiddenItemTypes.GetKeyAt(index);
+    return key ? static_cast<int>(*key) : -1;
+}

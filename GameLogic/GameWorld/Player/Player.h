@@ -1,0 +1,376 @@
+#pragma once
+#include "GameLogic/GameWorld/Actor/Actor.h"
+#include "GameLogic/GameWorld/Player/PlayerNeighbours.h"
+#include "GameLogic/GameWorld/World/SightPeers.h"
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "ShareDefine/AIndexList.h"
+#include "ShareDefine/AList.h"
+#include "ShareDefine/Counters.h"
+#include "ShareDefine/Records/DBPlayer.h"
+#include "ShareDefine/Records/LoginRemap.h"
+#include "ShareDefine/Records/PlayerServer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameWorld;
+class IMMORPGPacketQueue;
+class Team;
+struct tagNotifyStr;
+namespace MMORPG {
+class MMORPGPacket;
+}
+
+// Routing kinds of the packets a player sends.
+enum ePlayerSendKind : uint8_t {
+    pskClient = 1,        // the player's client
+    pskBalanceServer = 2, // the balance and DataServer side
+    pskDisconnect = 3,    // kick and the save of a logout
+    pskGameServer = 6,
+    pskMergeServer = 14,
+};
+
+// Mirror players are copies made by scripts; they have ids from here on and no link.
+constexpr int32_t MirrorPlayerIDBase = 100000000;
+
+// One entry of the chat channel table the scripts keep per player.
+struct tagTalkTick {
+    int32_t TalkTick = 0;
+    int32_t TalkCount = 0;
+};
+
+// The server-side character of one player: its saved record, its link to the GameServer, its
+// receive queue and the per-player state. Pooled by the player manager; Clear readies it for reuse.
+class Player : public Actor, public IPlayerObj {
+public:
+    Player();
+    ~Player() override;
+
+    // Game-object operations the player overrides.
+    void OnStartMove() override { m_IsMoving = 1; }
+    void OnStopMove() override { m_IsMoving = 0; }
+    int GetID() override;
+    int GetSpeed() override { return m_Speed; }
+    void SetID(int id) override;
+    void SetSpeed(int speed) override;
+    std::string GetName() override { return GetPlayerName(); }
+    uint32_t GetHP() override;
+    uint32_t GetHPEx() override;
+    int GetIndex() override { return m_PoolIndex; }
+    void SetIndex(int index) override { m_PoolIndex = index; }
+    void Clear() override;
+    int GetPosX() override;
+    int GetPosY() override;
+    void ChangePos(int x, int y) override;
+    int GetGameObjType() override { return 1; }
+    bool IsEmpty() override { return GetID() == 0; }
+    bool IsMoving() override { return m_IsMoving != 0; }
+    bool IsAlive() override;
+    void NotifyAll(const uint8_t* data, int length, bool includeSelf, int maxReceivers) override;
+    CBuffStateManager* GetBuffManager(int type) override;
+    int GetBuffManagerCount() override { return 10; }
+
+    // As the sight lists, watchers and teams see the player.
+    GameObj* GetObj() override { return this; }
+    void SendToClient(const uint8_t* data, uint32_t length) override;
+    void GetAreaInfoData(std::string& out) override;
+    void MoveFail() override { GameObj::MoveFail(); }
+    bool GetInitOK() override { return m_InitOK != 0; }
+    void PackHPMP(std::string& out) override;
+    void PackPosition(std::string& out) override;
+    uint32_t GetVIPLv() override;
+    void SetTeam(Team* team) override { m_Team = team; }
+    Team* GetTeam() const { return m_Team; }
+
+    // The link (PlayerLink.cpp).
+    void PushSend(const void* data, int length, uint8_t kind, uint8_t sendFlag);
+    void PushPacket(MMORPG::MMORPGPacket* packet);
+    int GetPacketCount();
+    bool PopPacket(MMORPG::MMORPGPacket* packet);
+    void Kick(uint8_t reason);
+    int32_t GetIsLoginOff() const { return m_LoginOff; }
+    void SetIsLoginOff(int32_t value) { m_LoginOff = value; }
+    SecCounter& GetSendCounter() { return m_SendCounter; }
+    SecCounter& GetRecvCounter() { return m_RecvCounter; }
+
+    // Chat, broadcasts and notices (PlayerChat.cpp, PlayerNotice.cpp).
+    void NotifyNearby(int radius, const uint8_t* data, int length, bool includeSelf);
+    void BroadcastAll(const uint8_t* data, int length);
+    void ChatQing(const std::string& content, uint32_t value, const std::string& extra);
+    void ChatArea(const std::string& content, uint32_t value, const std::string& extra);
+    void ChatGong(const std::string& content, uint32_t value, const std::string& extra);
+    void ChatFamily(const std::string& content, uint32_t value, const std::string& extra);
+    void ChatTeam(const std::string& content, uint32_t value, const std::string& extra);
+    void ChatCountry(const std::string& content, uint32_t value, const std::string& extra);
+    void ChatMiByID(uint8_t mode, uint32_t receiverID, const std::string& content, uint32_t value,
+                    const std::string& extra);
+    void ChatMiByName(uint8_t mode, const std::string& receiverName, const std::string& content, uint32_t value,
+                      const std::string& extra);
+    void Notify(uint32_t value, const std::string& text);
+    void BigNotify(const std::string& text);
+    void NotifyMiddle(uint32_t value, const std::string& text);
+    // params: the script's notify parameters in list order, or null for none.
+    void NotifyCode(const std::string& key, const std::vector<tagNotifyStr>* params);
+    void Sync_FbSystemMessage(uint32_t value, uint8_t arg, const std::string& text);
+    void Frm_Open(const std::string& text);
+    void OpenBubble(const std::string& text);
+    void Frm_FBHelp(const std::string& text);
+    void Frm_FBEnd(const std::string& text);
+    void GMAnswer(const std::string& text);
+    void DebugAnswer(const std::string& text);
+    void GameServer_GMCmd(const std::string& text);
+
+    // Chat counters the scripts keep.
+    void SetLastChatTick(int32_t tick) { m_LastChatTick = tick; }
+    int32_t GetLastChatTick() const { return m_LastChatTick; }
+    void SetLastChatContent(const std::string& text) { m_LastChatContent = text; }
+    const std::string& GetLastChatContent() const { return m_LastChatContent; }
+    void SetMaxChannelCount(int count);
+    int GetMaxChannelCount() const { return static_cast<int>(m_ChatTick.size()); }
+    void SetTalkTick(int channel, int32_t tick);
+    int32_t GetTalkTick(int channel);
+    void SetTalkCount(int channel, int32_t count);
+    int32_t GetTalkCount(int channel);
+
+    // Identity, record and registry state.
+    tagDBPlayer* GetDBPlayer() { return m_DBPlayer; }
+    std::string GetPlayerName();
+    void SetPlayerName(const std::string& name);
+    std::string GetAccID();
+    void SetAccID(const std::string& accID);
+    int GetCopyMapID();
+    void SetCopyMapID(int id);
+    uint32_t GetSessionID() const { return m_SessionID; }
+    void SetSessionID(uint32_t id) { m_SessionID = id; }
+    int32_t GetIndexInGameServer() const { return m_IndexInGameServer; }
+    void SetIndexInGameServer(int32_t index) { m_IndexInGameServer = index; }
+    int GetMapID();
+    // Registered in its world copy's player list.
+    bool GetFBRegistered() const { return m_FBRegistered != 0; }
+    void SetFBRegistered(bool value) { m_FBRegistered = value ? 1 : 0; }
+    bool GetIsFirstLoginInMap() const { return m_FirstLoginInMap != 0; }
+    void SetIsFirstLoginInMap(bool value) { m_FirstLoginInMap = value ? 1 : 0; }
+    // The no-save flag: while set, the daily save and the real-time backup skip the player.
+    bool GetIsOffline() const { return m_NoSave != 0; }
+    void SetIsOffline(bool value) { m_NoSave = value ? 1 : 0; }
+    void SetInitOK(bool value) { m_InitOK = value ? 1 : 0; }
+    using GameObj::SetCurrentGameWorld;
+    // The copy as the registry knows it; the grid is reached through the object's world copy.
+    void SetCurrentGameWorld(GameWorld* world) { m_GameWorld = world; }
+    GameWorld* GetGameWorld() const { return m_GameWorld; }
+    int32_t GetMirrorSourceID() const { return m_MirrorSourceID; }
+    void SetMirrorSourceID(int32_t id) { m_MirrorSourceID = id; }
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+
+    // Flags and small state.
+    bool GetForbiddenSyncClientState() const { return m_ForbiddenSyncClient != 0; }
+    void SetForbiddenSyncClientState(bool value) { m_ForbiddenSyncClient = value ? 1 : 0; }
+    void SetBattleState(uint8_t flag) { m_BattleState = flag; }
+    uint8_t GetBattleState() const { return m_BattleState; }
+    bool IsBattleState();
+    bool GetCanMove() const { return m_CanMove != 0; }
+    void SetCanMove(bool value) { m_CanMove = value ? 1 : 0; }
+    uint8_t GetMapLoadOK() const { return m_MapLoadOK; }
+    int32_t GetCurMoveTypeValue() { return GetCurMoveType(); }
+    int32_t GetEquipAtkDistance() const { return m_EquipAtkDistance; }
+    int32_t GetFightPetExpRate() const { return m_FightPetExpRate; }
+    int32_t GetFightExpRate() const { return m_FightExpRate; }
+    int32_t GetGameEventExpRate() const { return m_GameEventExpRate; }
+    int32_t GetMagicWeaponExpRate() const { return m_MagicWeaponExpRate; }
+    void SetFightPetExpRate(int32_t rate) { m_FightPetExpRate = rate; }
+    void SetFightExpRate(int32_t rate) { m_FightExpRate = rate; }
+    void SetGameEventExpRate(int32_t rate) { m_GameEventExpRate = rate; }
+    int32_t GetProficiencyRate() const { return m_ProficiencyRate; }
+    void SetProficiencyRate(int32_t rate) { m_ProficiencyRate = rate; }
+    int32_t GetPlayerChangeLine() const { return m_ChangeLine; }
+    void SetPlayerChangeLine(int32_t value) { m_ChangeLine = value; }
+    int32_t GetPlayerChangeLine2() const { return m_ChangeLine2; }
+    void SetPlayerChangeLine2(int32_t value) { m_ChangeLine2 = value; }
+    int32_t GetCON() const { return m_CON; }
+    int32_t GetSTR() const { return m_STR; }
+    int32_t GetPNE() const { return m_PNE; }
+    int32_t GetPHY() const { return m_PHY; }
+    int32_t GetFamilyMoney() const { return m_FamilyMoney; }
+    void SetFamilyMoney(int32_t money) { m_FamilyMoney = money; }
+    const std::string& GetMapTransferUserData() const { return m_MapTransferUserData; }
+    uint32_t GetMapTransferUserDataLen() const { return m_MapTransferUserDataLen; }
+    int GetAttackTargetPosX() const { return m_AttackTargetX; }
+    int GetAttackTargetPosY() const { return m_AttackTargetY; }
+    void SetAttackTargetPos(int x, int y) {
+        m_AttackTargetX = x;
+        m_AttackTargetY = y;
+    }
+
+    CBuffStateManager* GetIncBuff() { return &m_IncBuff; }
+    CBuffStateManager* GetEquipBuff() { return &m_EquipBuff; }
+    CBuffStateManager* GetMapBuff() { return &m_MapBuff; }
+    CBuffStateManager* GetPassiveBuf() { return &m_PassiveBuf; }
+
+    // Item types the scripts forbid the player, in ascending order.
+    void ForbiddenItemTypeList_Clear() { m_ForbiddenItemTypes.Clear(); }
+    void ForbiddenItemTypeList_Append(int type);
+    bool ForbiddenItemTypeList_Delete(int type);
+    int ForbiddenItemTypeList_IndexOf(int type);
+    int ForbiddenItemTypeList_Count() const { return m_ForbiddenItemTypes.Count(); }
+    int ForbiddenItemTypeList_At(int index);
+
+    // Neighbours of the player whose own classes come later.
+    PlayerBelongings& GetBelongings() { return m_Belongings; }
+
+private:
+    void SendRecord(const char* data, int length, uint8_t kind) { PushSend(data, length, kind, 0); }
+    IMMORPGPacketQueue* PacketQueue();
+
+    // Members in construction order; the comment gives what Clear leaves when it is not zero.
+    ScriptTarget m_ScriptTarget{this};
+    AList<tagDBGMIP> m_GMIPList{true, 10};
+    SecCounter m_SendCounter{1000};
+    SecCounter m_RecvCounter{1000};
+    int32_t m_GameServerInitOK = 0;
+    uint8_t m_GameServerInitOKNext = 0;
+    PlayerBelongings m_Belongings;
+    uint8_t m_FirstLoginInMap = 0;
+    tagDBPlayer* m_DBPlayer = nullptr; // allocated once, zero-filled by Clear
+    int32_t m_Speed = 0;
+    uint8_t m_RefreshSuspended = 0;
+    int32_t m_IndexInGameServer = -1; // Clear: -1
+    int32_t m_PoolIndex = -1;         // kept
+    int32_t m_NoSave = 1;             // Clear: 1
+    int32_t m_FamilyMoney = 0;        // kept
+    int32_t m_RestoreTime = 0;
+    int32_t m_PersistBuffTick = 0;
+    int32_t m_BillboardLV = 0;
+    IMMORPGPacketQueue* m_PacketQueue = nullptr; // kept
+    uint32_t m_LoginTick = 0;
+    int32_t m_BaseSpeed = 0; // kept
+    int32_t m_PrepareIndex = 0;
+    uint8_t m_ChangeMapInitPending = 0;
+    uint8_t m_IsMoving = 0;
+    int32_t m_Action = 0;
+    int32_t m_PrevAction = 0;
+    GameObj* m_ActionObj = nullptr;
+    int32_t m_ActionObjID = 0;
+    uint32_t m_ActionTick = 0;
+    uint32_t m_AttackTick = 0;
+    uint32_t m_LastBattleTick = 0;
+    int32_t m_Truck = 0;
+    int32_t m_RideHorseState = 0;
+    int32_t m_TargetCopyMapID = 0;
+    CBuffStateManager m_IncBuff;
+    CBuffStateManager m_EquipBuff;
+    CBuffStateManager m_MapBuff;
+    CBuffStateManager m_PassiveBuf;
+    int32_t m_MoveCount = 0;
+    int32_t m_MoveDistDiff = 0;
+    int32_t m_AreaType = 0;
+    int32_t m_STR = 0;
+    int32_t m_PNE = 0;
+    int32_t m_PHY = 0;
+    int32_t m_CON = 0;
+    int32_t m_PlayerType = 0;
+    int32_t m_FightPetExpRate = 100; // Clear: 100 (the four rates)
+    int32_t m_FightExpRate = 100;
+    int32_t m_GameEventExpRate = 100;
+    int32_t m_MagicWeaponExpRate = 100;
+    int32_t m_PickupDist = 0;
+    uint8_t m_CanAttack = 0;
+    int32_t m_CurMissionID = 0;
+    int32_t m_UseSkillID = 0;
+    int32_t m_UseSkillTargetType = 0;
+    int32_t m_UseSkillTargetID = 0;
+    int32_t m_UseSkillTargetX = 0;
+    int32_t m_UseSkillTargetY = 0;
+    uint8_t m_AutoAtkType = 0;
+    uint16_t m_AutoSkillID = 0;
+    int32_t m_TradeState = 0;
+    uint8_t m_AutoFight = 0;
+    uint8_t m_AutoEquipItem = 0;
+    int32_t m_EquipAtkDistance = 3; // Clear: 3
+    uint32_t m_ProcessEquipDurgTick = 0;
+    int32_t m_NameColor = 0;
+    uint8_t m_Deleting = 0;
+    int32_t m_EventState = 0;
+    int32_t m_LastChatTick = 0;
+    std::string m_LastChatContent;     // kept
+    std::vector<tagTalkTick> m_ChatTick; // kept
+    int32_t m_AddCoin = 0;
+    int32_t m_TeamLV = 0;
+    Team* m_Team = nullptr;
+    int32_t m_PrepareTime = 0;
+    int32_t m_PrepareState = 0;
+    int32_t m_PrepareID = 0;
+    tagDSAccount m_Account;
+    uint8_t m_InitOK = 0;
+    int32_t m_Vehicle = 0;
+    int32_t m_OpenWarehouseCount = 0;
+    int32_t m_WarehouseState = 0;
+    uint32_t m_LastChangeEquipTick = 0;
+    uint32_t m_SessionID = 0;
+    uint8_t m_BattleState = 0;
+    uint32_t m_DanceTick = 0;
+    uint32_t m_FishTick = 0;
+    int32_t m_ComposeItemState = 0;
+    tagMGPlayerRemap m_ArrivalRemap;
+    uint32_t m_ResetWorldPosAskTick = 0;
+    uint8_t m_EventHaveFixItem = 0;
+    int32_t m_FromLineID = 0;
+    int32_t m_LastTimeBattleState = 0;
+    int32_t m_TotalSoulPropertyLV = 0;
+    int32_t m_ForbiddenResetItem = 0;
+    AIndexList<tagForbiddenElem> m_ForbiddenItemTypes{true};
+    int32_t m_WaitingForDBMailType = 0;
+    uint8_t m_FaceDir = 0;
+    uint32_t m_LastProcessTick = 0;
+    uint8_t m_NeedProcess = 0;
+    uint8_t m_PrizeQuery = 0;
+    int32_t m_Coin = 0;
+    uint8_t m_GMForbidFight = 0;
+    uint8_t m_GMForbidTalk = 0;
+    uint8_t m_Confronting = 0;
+    uint8_t m_ForbiddenSyncClient = 0;
+    int32_t m_ChangeLine = 0;
+    int32_t m_ChangeLine2 = 0;
+    int32_t m_AttackTargetX = 0; // kept
+    int32_t m_AttackTargetY = 0; // kept
+    uint8_t m_FightAssistant = 0;
+    int32_t m_FamilyLastWeekActiveValue = 0;
+    int32_t m_FamilyPerExp = 0;
+    std::string m_PhoneVIPStartText;
+    std::string m_PhoneVIPEndText;
+    std::string m_MapTransferUserData;
+    uint32_t m_MapTransferUserDataLen = 0;
+    int32_t m_MirrorSourceID = 0;
+    uint8_t m_CanMove = 1; // Clear: 1
+    uint8_t m_MapLoadOK = 0;
+    int32_t m_CarrierNPC = 0;
+    uint32_t m_TeamHPMPSyncTick = 0;
+    uint32_t m_PosInfoTick = 0;
+    uint32_t m_ResetItemTick = 0;
+    uint32_t m_ShowFaceTick = 0;
+    uint32_t m_GameEventTick = 0;
+    int32_t m_PlayerGameEvent = 0;
+    uint8_t m_HaveGameBuff = 0;
+    uint32_t m_LastOnlineReplyTick = 0;
+    int32_t m_OnlineReplyCount = 0;
+    uint32_t m_TotalOnlineReplyTick = 0;
+    tagBMCanChangeMap m_LastChangeMapAnswer;
+    int32_t m_ViewFamilyState = 0;
+    int32_t m_WatchBillboardState = 0;
+    uint32_t m_LastKillTick = 0;
+    int32_t m_KillCount = 0;
+    int32_t m_MultiKillCount = 0;
+    int32_t m_FamilyLV = 0;
+    int32_t m_FamilyMemberLV = 0;
+    int32_t m_LoginOff = 0;
+    uint32_t m_ClientMoveTick = 0;
+    uint8_t m_EventLock = 0;
+    int32_t m_PowerLV = 0;
+    int32_t m_FBRebornMapID = 0;
+    int32_t m_FBRebornPosX = 0;
+    int32_t m_FBRebornPosY = 0;
+    int32_t m_ProficiencyRate = 100; // Clear: 100
+    int32_t m_NewGuyCardState = 0;
+    uint8_t m_FBRegistered = 0;
+    GameWorld* m_GameWorld = nullptr;
+};

@@ -1,0 +1,81 @@
+#include "GameLogic/GameWorld/Player/Player.h"
+
+#include "GameLogic/GameWorld/Player/PlayerNetLink.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "Platform/Interfaces/INetCore.h"
+#include "ShareDefine/Counters.h"
+#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "ShareDefine/ServerLog.h"
+
+void Player::PushSend(const void* data, int length, uint8_t kind, uint8_t sendFlag) {
+    if (m_LoginOff == 1)
+        return;
+    if (IsEmpty()) {
+        LogWarning("Player is Null(SessionId = %u, id = %d, index = %d), can't send pack", m_SessionID, GetID(),
+                   GetIndex());
+        return;
+    }
+    if (m_IndexInGameServer == -1) {
+        // Mirror players have no link: their packets vanish quietly.
+        if (GetID() < MirrorPlayerIDBase)
+            LogWarning("Player::PushSend player id = %d m_IndexInGameServer == -1", GetID());
+        return;
+    }
+    if (kind == pskClient && m_ForbiddenSyncClient)
+        return;
+    if (length < 0)
+        return;
+
+    IPlayerNetLink& link = GetPlayerNetLink();
+    IMapServerNetProxy* proxy = link.GetNetProxy();
+    MMORPG::MMORPGPacket* packet = proxy->NewPacket();
+    if (packet == nullptr) {
+        LogError("Player::PushSend player id = %d no free packet", GetID());
+        return;
+    }
+    packet->SetSessionID(m_SessionID);
+    packet->SetPlayerIndex(static_cast<uint16_t>(m_IndexInGameServer));
+    packet->SetType(kind);
+    packet->SetSendFlag(sendFlag);
+    packet->ReadData(static_cast<const char*>(data), length);
+    m_SendCounter.Add(static_cast<uint32_t>(length));
+    if (kind == pskClient) {
+        if (CNetTraffic* traffic = link.GetNetTraffic()) {
+            if (!traffic->Add(static_cast<uint32_t>(length), nttType1))
+                traffic->Add(static_cast<uint32_t>(length), nttType2);
+        }
+    }
+    proxy->SendPlayerPacket(packet);
+}
+
+// The queue is taken from the network library with the first packet received, so a pool grown
+// before the library is bound does not bind it; it stays with the pooled object until it is freed.
+IMMORPGPacketQueue* Player::PacketQueue() {
+    if (m_PacketQueue == nullptr)
+        m_PacketQueue = GetPlayerNetLink().NewPacketQueue();
+    return m_PacketQueue;
+}
+
+void Player::PushPacket(MMORPG::MMORPGPacket* packet) {
+    if (packet->Type() == pskClient) {
+        if (packet->Length() < 2) {
+            GetPlayerNetLink().GetNetProxy()->FreePacket(packet);
+            return;
+        }
+        m_RecvCounter.Add(static_cast<uint32_t>(packet->Length()));
+    }
+    PacketQueue()->Push(packet);
+}
+
+int Player::GetPacketCount() { return m_PacketQueue ? m_PacketQueue->Count() : 0; }
+
+bool Player::PopPacket(MMORPG::MMORPGPacket* packet) { return m_PacketQueue && m_PacketQueue->Pop(packet); }
+
+void Player::Kick(uint8_t reason) {
+    ObjLogWarning(GetIndex(), GetID(), "MapServer  Player::Kick  ID = %d, name = %s,  reason = %d", GetID(),
+                  GetPlayerName().c_str(), reason);
+    tagMapKickPlayer kick;
+    kick.Type = 1;
+    kick.Reason = reason;
+    PushSend(kick.GetBuffer(), kick.GetLength(), pskDisconnect, 0);
+}

@@ -1,0 +1,24 @@
+#include "GameLogic/GameWorld/Player/PlayerNetLink.h"
+
+#include "ShareDefine/Counters.h"
+#include "ShareDefine/NetBinding/ZoneNetCoreProxy.h"
+
+namespace {
+class LibraryNetLink final : public IPlayerNetLink {
+public:
+    IMapServerNetProxy* GetNetProxy() override { return GetGameServerProcess()->GetNetProxy(); }
+    IMMORPGPacketQueue* NewPacketQueue() override { return NewMMORPGPacketQueue(); }
+    void FreePacketQueue(IMMORPGPacketQueue* queue) override { FreeMMORPGPacketQueue(queue); }
+    CNetTraffic* GetNetTraffic() override { return &m_Traffic; }
+
+private:
+    CNetTraffic m_Traffic;
+};
+
+LibraryNetLink g_LibraryLink;
+IPlayerNetLink* g_Link = nullptr;
+} // namespace
+
+void SetPlayerNetLink(IPlayerNetLink* link) { g_Link = link; }
+
+IPlayerNetLink& GetPlayerNetLink() { return g_Link ? *g_Link : g_LibraryLink; }

@@ -1,0 +1,138 @@
+#include "GameLogic/GameWorld/Player/Player.h"
+
+#include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
+#include "ShareDefine/ServerLog.h"
+
+#include <algorithm>
+
+namespace {
+template <class TRecord> void FillText(TRecord& record, const std::string& text) { record.SetText(text); }
+} // namespace
+
+// Each notice is one record to the player's own client.
+#define PLAYER_SEND_RECORD(record, kind)                         \
+    do {                                                         \
+        const char* buffer = (record).GetBuffer();               \
+        SendRecord(buffer, (record).GetLength(), (kind));        \
+    } while (0)
+
+void Player::Notify(uint32_t value, const std::string& text) {
+    tagNotify record;
+    record.Value = value;
+    FillText(record, text);
+    PLAYER_SEND_RECORD(record, pskClient);
+}
+
+void Player::BigNotify(const std::string& text) {
+    tagBigNotify record;
+    FillText(record, text);
+    PLAYER_SEND_RECORD(record, pskClient);
+}
+
+void Player::NotifyMiddle(uint32_t value, const std::string& text) {
+    tagNotifyMiddle record;
+    record.Value = value;
+    FillText(record, text);
+    PLAYER_SEND_RECORD(record, pskClient);
+}
+
+void Player::NotifyCode(const std::string& key, const std::vector<tagNotifyStr>* params) {
+    tagNotifyCode record;
+    record.SetKey(key);
+    if (params != nullptr) {
+        // The count field says at most 255; the parameters past that are left out.
+        size_t count = std::min<size_t>(params->size(), 255);
+        record.Params.assign(params->begin(), params->begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    PLAYER_SEND_RECORD(record, pskClient);
+}
+
+void Player::Sync_FbSystemMessage(uint32_t value, uint8_t arg, const std::string& text) {
+    tagFbSystemMessage record;
+    record.MapID = static_cast<uint16_t>(GetMapID());
+    record.Value = value;
+    record.Arg = arg;
+    FillText(record, text);
+    PLAYER_SEND_RECORD(record, pskClient);
+}
+
+void Player::Frm_Open(const std::string& text) {
+    tagClientOpenFrm record;
+    FillText(record, text);
+    PLAYER_SEND_RECORD(record, pskClient);
+}
+
+void Player::OpenBubble(const std::string& text) {
+    tagOpenBubble record;
+    FillText(record, text);
+    PLAYER_SEND_RECORD(record, pskClient);
+}
+
+void Player::Frm_FBHelp(const std::string& text) {
+    tagFBHelp record;
+    FillText(record, text);
+    PLAYER_SEND_RECORD(record, pskClient);
+}
+
+void Player::Frm_FBEnd(const std::string& text) {
+    tagFBEnd record;
+    FillText(record, text);
+    PLAYER_SEND_RECORD(record, pskClient);
+}
+
+void Player::GMAnswer(const std::string& text) {
+    tagGMCmdAnswer record;
+    FillText(record, text);
+    PLAYER_SEND_RECORD(record, pskClient);
+}
+
+void Player::DebugAnswer(const std::string& text) {
+    tagServerResponse record;
+    FillText(record, text);
+    PLAYER_SEND_RECORD(record, pskClient);
+}
+
+void Player::GameServer_GMCmd(const std::string& text) {
+    tagGGMCmd record;
+    FillText(record, text);
+    PLAYER_SEND_RECORD(record, pskGameServer);
+}
+
+void Player::SetMaxChannelCount(int count) {
+    if (count < 0)
+        count = 0;
+    m_ChatTick.resize(static_cast<size_t>(count));
+}
+
+void Player::SetTalkTick(int channel, int32_t tick) {
+    if (channel < 0 || channel >= GetMaxChannelCount()) {
+        LogWarning("channel = %d, m_ChatTick.size() = %d", channel, GetMaxChannelCount());
+        return;
+    }
+    m_ChatTick[static_cast<size_t>(channel)].TalkTick = tick;
+}
+
+int32_t Player::GetTalkTick(int channel) {
+    if (channel < 0 || channel >= GetMaxChannelCount()) {
+        LogWarning("channel = %d, m_ChatTick.size() = %d", channel, GetMaxChannelCount());
+        return 0;
+    }
+    return m_ChatTick[static_cast<size_t>(channel)].TalkTick;
+}
+
+// A channel outside the table is refused like the tick accessors refuse it.
+void Player::SetTalkCount(int channel, int32_t count) {
+    if (channel < 0 || channel >= GetMaxChannelCount()) {
+        LogWarning("channel = %d, m_ChatTick.size() = %d", channel, GetMaxChannelCount());
+        return;
+    }
+    m_ChatTick[static_cast<size_t>(channel)].TalkCount = count;
+}
+
+int32_t Player::GetTalkCount(int channel) {
+    if (channel < 0 || channel >= GetMaxChannelCount()) {
+        LogWarning("channel = %d, m_ChatTick.size() = %d", channel, GetMaxChannelCount());
+        return 0;
+    }
+    return m_ChatTick[static_cast<size_t>(channel)].TalkCount;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Players from a pool on one map, linked to a network library stand-in that keeps every envelope
+// they send.
+#include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/Player/PlayerNetLink.h"
+#include "Platform/Interfaces/INetCore.h"
+#include "ShareDefine/AAutoQueue.h"
+#include "ShareDefine/Counters.h"
+#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "tests/GameWorld/World/Kit/WorldKit.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What left the server: the routing header, the send flag and the payload of one envelope.
+struct SentEnvelope {
+    uint32_t SessionID = 0;
+    uint16_t PlayerIndex = 0;
+    uint8_t Kind = 0;
+    uint8_t SendFlag = 0;
+    std::string Payload;
+};
+
+class FakePacketQueue final : public IMMORPGPacketQueue {
+public:
+    ~FakePacketQueue();
+    bool Pop(MMORPG::MMORPGPacket* packet) override;
+    void Push(MMORPG::MMORPGPacket* packet) override { m_Packets.push_back(packet); }
+    int Count() override { return static_cast<int>(m_Packets.size()); }
+
+private:
+    std::deque<MMORPG::MMORPGPacket*> m_Packets;
+};
+
+class FakeNet final : public IPlayerNetLink, public IMapServerNetProxy {
+public:
+    FakeNet() { SetPlayerNetLink(this); }
+    ~FakeNet() override { SetPlayerNetLink(nullptr); }
+
+    // The link.
+    IMapServerNetProxy* GetNetProxy() override { return this; }
+    IMMORPGPacketQueue* NewPacketQueue() override;
+    void FreePacketQueue(IMMORPGPacketQueue* queue) override;
+    CNetTraffic* GetNetTraffic() override { return &Traffic; }
+
+    // The proxy: envelopes and the player send queue; the rest is never reached by a player.
+    MMORPG::MMORPGPacket* NewPacket() override { return new MMORPG::MMORPGPacket(); }
+    void FreePacket(MMORPG::MMORPGPacket* packet) override {
+        ++Freed;
+        delete packet;
+    }
+    void SendPlayerPacket(MMORPG::MMORPGPacket* packet) override;
+    void SendPacket(uint8_t, uint8_t, uint32_t, uint16_t, uint8_t, const char*, int) override {}
+    void SendServerPacket(const char*, int) override {}
+    MMORPG::MMORPGPacket* PopRecvPacket() override { return nullptr; }
+    int GetServerPacketsPerSec() override { return 0; }
+    int GetClientPacketsPerSec() override { return 0; }
+    bool PopSystemPacket(MMORPG::MMORPGPacket*) override { return false; }
+    void ReturnPacket(MMORPG::MMORPGPacket* packet) override { delete packet; }
+    bool HasSystemPacket() override { return false; }
+    void ForwardPlayerPacket(MMORPG::MMORPGPacket* packet) override { delete packet; }
+    int GetRecvPacketCount() override { return 0; }
+    bool PopRelayPacket(MMORPG::MMORPGPacket*) override { return false; }
+    int HasRelayPacket() override { return 0; }
+    int GetPacketCount() override { return 0; }
+    int GetPacketPeak() override { return 0; }
+
+    // Envelopes sent to the player with that index in the GameServer.
+    std::vector<SentEnvelope> SentTo(uint16_t playerIndex) const;
+
+    std::vector<SentEnvelope> Sent;
+    int Freed = 0;
+    int QueuesMade = 0;
+    int QueuesFreed = 0;
+    CNetTraffic Traffic;
+
+private:
+    std::vector<std::unique_ptr<FakePacketQueue>> m_Queues;
+};
+
+// A 100 x 100 map with one world copy and a pool of players standing on it. A player at pool index
+// i has the GameServer index 500 + i and the session 1000 + i.
+class PlayerScene {
+public:
+    explicit PlayerScene(int width = 100, int height = 100);
+    ~PlayerScene();
+
+    // A pooled player logged in with that id, standing at (x, y) and listed in the pool by index.
+    Player* Login(int id, int x, int y, const std::string& name = "");
+    // Back to the pool, cleared.
+    void Logout(Player* player);
+    // Every player of the scene sees the others in its sight radius.
+    void RefreshSights();
+
+    FakeNet Net;
+    KitEnv Env;
+    KitMapData Data;
+    std::unique_ptr<KitWorld> World;
+    AAutoQueue<Player> Pool;
+    std::vector<Player*> Online;
+};
