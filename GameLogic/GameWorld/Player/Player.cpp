@@ -170,7 +170,8 @@ void Player::Clear() {
     for (int type = bfBuff; type < btBufMax; ++type) {
         CBuffStateManager* manager = GetBuffManager(type);
         if (manager == nullptr) {
-            ObjLogError(GetIndex(), GetID(), "Player::Clear player id = %d buf type = %d not found!", GetID(), type);
+            ObjLogError(GetIndex(), GetID(), "Player::Clear player id = %d buf type = %d not found!", GetID(),
+                        type);
             continue;
         }
         manager->Clear();
@@ -213,7 +214,9 @@ void Player::Clear() {
     m_MirrorSourceID = 0;
 }
 
-int Player::GetID() { return m_DBPlayer ? static_cast<int>(m_DBPlayer->PlayerID) : 0; }
+int Player::GetID() {
+    return m_DBPlayer ? static_cast<int>(m_DBPlayer->PlayerID) : 0;
+}
 
 void Player::SetID(int id) {
     if (m_DBPlayer)
@@ -221,14 +224,26 @@ void Player::SetID(int id) {
 }
 
 // The property refresh to the sight comes with the attribute refresh.
-void Player::SetSpeed(int speed) { m_Speed = speed; }
+void Player::SetSpeed(int speed) {
+    m_Speed = speed;
+}
 
-uint32_t Player::GetHP() { return m_DBPlayer ? m_DBPlayer->HP : 0; }
-uint32_t Player::GetHPEx() { return m_DBPlayer ? m_DBPlayer->HPEx : 0; }
-int Player::GetPosX() { return m_DBPlayer ? m_DBPlayer->PosX : 0; }
-int Player::GetPosY() { return m_DBPlayer ? m_DBPlayer->PosY : 0; }
+uint32_t Player::GetHP() {
+    return m_DBPlayer ? m_DBPlayer->HP : 0;
+}
+uint32_t Player::GetHPEx() {
+    return m_DBPlayer ? m_DBPlayer->HPEx : 0;
+}
+int Player::GetPosX() {
+    return m_DBPlayer ? m_DBPlayer->PosX : 0;
+}
+int Player::GetPosY() {
+    return m_DBPlayer ? m_DBPlayer->PosY : 0;
+}
 
-bool Player::IsAlive() { return m_DBPlayer && (m_DBPlayer->HP != 0 || m_DBPlayer->HPEx != 0); }
+bool Player::IsAlive() {
+    return m_DBPlayer && (m_DBPlayer->HP != 0 || m_DBPlayer->HPEx != 0);
+}
 
 // Stores the position and moves the player on its copy's grid; the position rules of the actions
 // come with them.
@@ -270,34 +285,50 @@ void Player::SendToClient(const uint8_t* data, uint32_t length) {
 }
 
 // The appearance and team records come with their own operations; until then they are empty.
-void Player::GetAreaInfoData(std::string& out) { out.clear(); }
-void Player::PackHPMP(std::string& out) { out.clear(); }
-void Player::PackPosition(std::string& out) { out.clear(); }
+void Player::GetAreaInfoData(std::string& out) {
+    out.clear();
+}
+void Player::PackHPMP(std::string& out) {
+    out.clear();
+}
+void Player::PackPosition(std::string& out) {
+    out.clear();
+}
 
-uint32_t Player::GetVIPLv() { return m_DBPlayer ? m_DBPlayer->VIPLv : 0; }
+uint32_t Player::GetVIPLv() {
+    return m_DBPlayer ? m_DBPlayer->VIPLv : 0;
+}
 
-std::string Player::GetPlayerName() { return m_DBPlayer ? GetRecordText(m_DBPlayer->PlayerName) : std::string(); }
+std::string Player::GetPlayerName() {
+    return m_DBPlayer ? GetRecordText(m_DBPlayer->PlayerName) : std::string();
+}
 
 void Player::SetPlayerName(const std::string& name) {
     if (m_DBPlayer)
         SetRecordText(m_DBPlayer->PlayerName, name);
 }
 
-std::string Player::GetAccID() { return m_DBPlayer ? GetRecordText(m_DBPlayer->AccID) : std::string(); }
+std::string Player::GetAccID() {
+    return m_DBPlayer ? GetRecordText(m_DBPlayer->AccID) : std::string();
+}
 
 void Player::SetAccID(const std::string& accID) {
     if (m_DBPlayer)
         SetRecordText(m_DBPlayer->AccID, accID);
 }
 
-int Player::GetCopyMapID() { return m_DBPlayer ? static_cast<int>(m_DBPlayer->CopyMapID) : 0; }
+int Player::GetCopyMapID() {
+    return m_DBPlayer ? static_cast<int>(m_DBPlayer->CopyMapID) : 0;
+}
 
 void Player::SetCopyMapID(int id) {
     if (m_DBPlayer)
         m_DBPlayer->CopyMapID = static_cast<uint32_t>(id);
 }
 
-int Player::GetMapID() { return GetGameObjEnv().GetMapID(); }
+int Player::GetMapID() {
+    return GetGameObjEnv().GetMapID();
+}
 
 void Player::ForbiddenItemTypeList_Append(int type) {
     uint32_t key = static_cast<uint32_t>(type);

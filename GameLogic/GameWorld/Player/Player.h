@@ -105,8 +105,8 @@ public:
     void ChatCountry(const std::string& content, uint32_t value, const std::string& extra);
     void ChatMiByID(uint8_t mode, uint32_t receiverID, const std::string& content, uint32_t value,
                     const std::string& extra);
-    void ChatMiByName(uint8_t mode, const std::string& receiverName, const std::string& content, uint32_t value,
-                      const std::string& extra);
+    void ChatMiByName(uint8_t mode, const std::string& receiverName, const std::string& content,
+                      uint32_t value, const std::string& extra);
     void Notify(uint32_t value, const std::string& text);
     void BigNotify(const std::string& text);
     void NotifyMiddle(uint32_t value, const std::string& text);
@@ -172,7 +172,6 @@ public:
     bool GetCanMove() const { return m_CanMove != 0; }
     void SetCanMove(bool value) { m_CanMove = value ? 1 : 0; }
     uint8_t GetMapLoadOK() const { return m_MapLoadOK; }
-    int32_t GetCurMoveTypeValue() { return GetCurMoveType(); }
     int32_t GetEquipAtkDistance() const { return m_EquipAtkDistance; }
     int32_t GetFightPetExpRate() const { return m_FightPetExpRate; }
     int32_t GetFightExpRate() const { return m_FightExpRate; }
@@ -219,7 +218,6 @@ public:
     PlayerBelongings& GetBelongings() { return m_Belongings; }
 
 private:
-    void SendRecord(const char* data, int length, uint8_t kind) { PushSend(data, length, kind, 0); }
     IMMORPGPacketQueue* PacketQueue();
 
     // Members in construction order; the comment gives what Clear leaves when it is not zero.
@@ -292,7 +290,7 @@ private:
     uint8_t m_Deleting = 0;
     int32_t m_EventState = 0;
     int32_t m_LastChatTick = 0;
-    std::string m_LastChatContent;     // kept
+    std::string m_LastChatContent;       // kept
     std::vector<tagTalkTick> m_ChatTick; // kept
     int32_t m_AddCoin = 0;
     int32_t m_TeamLV = 0;

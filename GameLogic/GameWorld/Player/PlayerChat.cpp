@@ -1,6 +1,7 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 
 #include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
+#include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/CGameMapObj.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
@@ -20,8 +21,9 @@ template <size_t N> void SetExtra(char (&field)[N], const std::string& extra) {
     std::memcpy(field, extra.data(), std::min(extra.size(), N));
 }
 
-template <class TRecord> void FillGameServerTalk(TRecord& record, const std::string& content, uint32_t value,
-                                                 const std::string& extra) {
+template <class TRecord>
+void FillGameServerTalk(TRecord& record, const std::string& content, uint32_t value,
+                        const std::string& extra) {
     record.SetContent(content);
     record.Value = value;
     SetExtra(record.Extra, extra);
@@ -95,7 +97,8 @@ void Player::BroadcastAll(const uint8_t* data, int length) {
     // The record holds at most 16 area maps, whatever its count says.
     const int areaCount = std::min<int>(mapFile->AreaCount, static_cast<int>(std::size(mapFile->Area)));
     record.MapIDs.assign(mapFile->Area, mapFile->Area + areaCount);
-    record.SetData(std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(std::max(length, 0))));
+    record.SetData(
+        std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(std::max(length, 0))));
     const char* buffer = record.GetBuffer();
     PushSend(buffer, record.GetLength(), pskBalanceServer, 0);
 }
@@ -121,29 +124,25 @@ void Player::ChatArea(const std::string& content, uint32_t value, const std::str
 void Player::ChatGong(const std::string& content, uint32_t value, const std::string& extra) {
     tagGTalkGong record;
     FillGameServerTalk(record, content, value, extra);
-    const char* buffer = record.GetBuffer();
-    SendRecord(buffer, record.GetLength(), pskGameServer);
+    SendRecord(*this, record, pskGameServer);
 }
 
 void Player::ChatFamily(const std::string& content, uint32_t value, const std::string& extra) {
     tagGTalkBang record;
     FillGameServerTalk(record, content, value, extra);
-    const char* buffer = record.GetBuffer();
-    SendRecord(buffer, record.GetLength(), pskGameServer);
+    SendRecord(*this, record, pskGameServer);
 }
 
 void Player::ChatTeam(const std::string& content, uint32_t value, const std::string& extra) {
     tagGTalkDui record;
     FillGameServerTalk(record, content, value, extra);
-    const char* buffer = record.GetBuffer();
-    SendRecord(buffer, record.GetLength(), pskGameServer);
+    SendRecord(*this, record, pskGameServer);
 }
 
 void Player::ChatCountry(const std::string& content, uint32_t value, const std::string& extra) {
     tagGTalkCountry record;
     FillGameServerTalk(record, content, value, extra);
-    const char* buffer = record.GetBuffer();
-    SendRecord(buffer, record.GetLength(), pskGameServer);
+    SendRecord(*this, record, pskGameServer);
 }
 
 void Player::ChatMiByID(uint8_t mode, uint32_t receiverID, const std::string& content, uint32_t value,
@@ -152,8 +151,7 @@ void Player::ChatMiByID(uint8_t mode, uint32_t receiverID, const std::string& co
     record.Mode = mode;
     record.TargetID = receiverID;
     FillGameServerTalk(record, content, value, extra);
-    const char* buffer = record.GetBuffer();
-    SendRecord(buffer, record.GetLength(), pskGameServer);
+    SendRecord(*this, record, pskGameServer);
 }
 
 void Player::ChatMiByName(uint8_t mode, const std::string& receiverName, const std::string& content,
@@ -162,6 +160,5 @@ void Player::ChatMiByName(uint8_t mode, const std::string& receiverName, const s
     record.Mode = mode;
     record.SetTargetName(receiverName);
     FillGameServerTalk(record, content, value, extra);
-    const char* buffer = record.GetBuffer();
-    SendRecord(buffer, record.GetLength(), pskGameServer);
+    SendRecord(*this, record, pskGameServer);
 }

@@ -11,8 +11,8 @@ void Player::PushSend(const void* data, int length, uint8_t kind, uint8_t sendFl
     if (m_LoginOff == 1)
         return;
     if (IsEmpty()) {
-        LogWarning("Player is Null(SessionId = %u, id = %d, index = %d), can't send pack", m_SessionID, GetID(),
-                   GetIndex());
+        LogWarning("Player is Null(SessionId = %u, id = %d, index = %d), can't send pack", m_SessionID,
+                   GetID(), GetIndex());
         return;
     }
     if (m_IndexInGameServer == -1) {
@@ -67,9 +67,13 @@ void Player::PushPacket(MMORPG::MMORPGPacket* packet) {
     PacketQueue()->Push(packet);
 }
 
-int Player::GetPacketCount() { return m_PacketQueue ? m_PacketQueue->Count() : 0; }
+int Player::GetPacketCount() {
+    return m_PacketQueue ? m_PacketQueue->Count() : 0;
+}
 
-bool Player::PopPacket(MMORPG::MMORPGPacket* packet) { return m_PacketQueue && m_PacketQueue->Pop(packet); }
+bool Player::PopPacket(MMORPG::MMORPGPacket* packet) {
+    return m_PacketQueue && m_PacketQueue->Pop(packet);
+}
 
 void Player::Kick(uint8_t reason) {
     ObjLogWarning(GetIndex(), GetID(), "MapServer  Player::Kick  ID = %d, name = %s,  reason = %d", GetID(),

@@ -19,6 +19,10 @@ LibraryNetLink g_LibraryLink;
 IPlayerNetLink* g_Link = nullptr;
 } // namespace
 
-void SetPlayerNetLink(IPlayerNetLink* link) { g_Link = link; }
+void SetPlayerNetLink(IPlayerNetLink* link) {
+    g_Link = link;
+}
 
-IPlayerNetLink& GetPlayerNetLink() { return g_Link ? *g_Link : g_LibraryLink; }
+IPlayerNetLink& GetPlayerNetLink() {
+    return g_Link ? *g_Link : g_LibraryLink;
+}

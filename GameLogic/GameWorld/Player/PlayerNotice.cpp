@@ -1,39 +1,29 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 
 #include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
+#include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "ShareDefine/ServerLog.h"
 
 #include <algorithm>
 
-namespace {
-template <class TRecord> void FillText(TRecord& record, const std::string& text) { record.SetText(text); }
-} // namespace
-
-// Each notice is one record to the player's own client.
-#define PLAYER_SEND_RECORD(record, kind)                         \
-    do {                                                         \
-        const char* buffer = (record).GetBuffer();               \
-        SendRecord(buffer, (record).GetLength(), (kind));        \
-    } while (0)
-
 void Player::Notify(uint32_t value, const std::string& text) {
     tagNotify record;
     record.Value = value;
-    FillText(record, text);
-    PLAYER_SEND_RECORD(record, pskClient);
+    record.SetText(text);
+    SendRecord(*this, record, pskClient);
 }
 
 void Player::BigNotify(const std::string& text) {
     tagBigNotify record;
-    FillText(record, text);
-    PLAYER_SEND_RECORD(record, pskClient);
+    record.SetText(text);
+    SendRecord(*this, record, pskClient);
 }
 
 void Player::NotifyMiddle(uint32_t value, const std::string& text) {
     tagNotifyMiddle record;
     record.Value = value;
-    FillText(record, text);
-    PLAYER_SEND_RECORD(record, pskClient);
+    record.SetText(text);
+    SendRecord(*this, record, pskClient);
 }
 
 void Player::NotifyCode(const std::string& key, const std::vector<tagNotifyStr>* params) {
@@ -44,7 +34,7 @@ void Player::NotifyCode(const std::string& key, const std::vector<tagNotifyStr>*
         size_t count = std::min<size_t>(params->size(), 255);
         record.Params.assign(params->begin(), params->begin() + static_cast<std::ptrdiff_t>(count));
     }
-    PLAYER_SEND_RECORD(record, pskClient);
+    SendRecord(*this, record, pskClient);
 }
 
 void Player::Sync_FbSystemMessage(uint32_t value, uint8_t arg, const std::string& text) {
@@ -52,50 +42,50 @@ void Player::Sync_FbSystemMessage(uint32_t value, uint8_t arg, const std::string
     record.MapID = static_cast<uint16_t>(GetMapID());
     record.Value = value;
     record.Arg = arg;
-    FillText(record, text);
-    PLAYER_SEND_RECORD(record, pskClient);
+    record.SetText(text);
+    SendRecord(*this, record, pskClient);
 }
 
 void Player::Frm_Open(const std::string& text) {
     tagClientOpenFrm record;
-    FillText(record, text);
-    PLAYER_SEND_RECORD(record, pskClient);
+    record.SetText(text);
+    SendRecord(*this, record, pskClient);
 }
 
 void Player::OpenBubble(const std::string& text) {
     tagOpenBubble record;
-    FillText(record, text);
-    PLAYER_SEND_RECORD(record, pskClient);
+    record.SetText(text);
+    SendRecord(*this, record, pskClient);
 }
 
 void Player::Frm_FBHelp(const std::string& text) {
     tagFBHelp record;
-    FillText(record, text);
-    PLAYER_SEND_RECORD(record, pskClient);
+    record.SetText(text);
+    SendRecord(*this, record, pskClient);
 }
 
 void Player::Frm_FBEnd(const std::string& text) {
     tagFBEnd record;
-    FillText(record, text);
-    PLAYER_SEND_RECORD(record, pskClient);
+    record.SetText(text);
+    SendRecord(*this, record, pskClient);
 }
 
 void Player::GMAnswer(const std::string& text) {
     tagGMCmdAnswer record;
-    FillText(record, text);
-    PLAYER_SEND_RECORD(record, pskClient);
+    record.SetText(text);
+    SendRecord(*this, record, pskClient);
 }
 
 void Player::DebugAnswer(const std::string& text) {
     tagServerResponse record;
-    FillText(record, text);
-    PLAYER_SEND_RECORD(record, pskClient);
+    record.SetText(text);
+    SendRecord(*this, record, pskClient);
 }
 
 void Player::GameServer_GMCmd(const std::string& text) {
     tagGGMCmd record;
-    FillText(record, text);
-    PLAYER_SEND_RECORD(record, pskGameServer);
+    record.SetText(text);
+    SendRecord(*this, record, pskGameServer);
 }
 
 void Player::SetMaxChannelCount(int count) {

@@ -9,8 +9,12 @@
 namespace {
 const uint8_t kRecord[] = {0x04, 0x18, 0x01};
 
-std::string U16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string U32(uint32_t v) { return U16(static_cast<uint16_t>(v & 0xFFFF)) + U16(static_cast<uint16_t>(v >> 16)); }
+std::string U16(uint16_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+std::string U32(uint32_t v) {
+    return U16(static_cast<uint16_t>(v & 0xFFFF)) + U16(static_cast<uint16_t>(v >> 16));
+}
 std::string Extra(const std::string& text) {
     std::string field(256, '\0');
     std::memcpy(field.data(), text.data(), std::min<size_t>(text.size(), 256));
@@ -35,12 +39,9 @@ TEST(PlayerNotifyAll, ReceiverLimitAndSelf) {
         int Max;
         size_t Expected;
     } rows[] = {
-        {"limit 3 reaches 4", 5, false, 3, 4},
-        {"no limit reaches all", 5, false, 0, 5},
-        {"limit above the count", 2, false, 3, 2},
-        {"self alone", 0, true, 0, 1},
-        {"nobody in sight", 0, false, 0, 0},
-        {"others and self", 2, true, 0, 3},
+        {"limit 3 reaches 4", 5, false, 3, 4},     {"no limit reaches all", 5, false, 0, 5},
+        {"limit above the count", 2, false, 3, 2}, {"self alone", 0, true, 0, 1},
+        {"nobody in sight", 0, false, 0, 0},       {"others and self", 2, true, 0, 3},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -69,10 +70,8 @@ TEST(PlayerNotifyAll, SightLevelsAndBlindReceivers) {
         bool Blind;
         bool Reached;
     } rows[] = {
-        {"same level", 2, 2, false, true},
-        {"other level", 2, 3, false, false},
-        {"receiver on level 1", 2, 1, false, true},
-        {"speaker on level 1", 1, 3, false, true},
+        {"same level", 2, 2, false, true},          {"other level", 2, 3, false, false},
+        {"receiver on level 1", 2, 1, false, true}, {"speaker on level 1", 1, 3, false, true},
         {"blind receiver", 0, 0, true, false},
     };
     for (const auto& row : rows) {
@@ -113,7 +112,10 @@ TEST(PlayerChat, LocalChatReachesTwentyFourCellsLeftAndTwentyThreeRight) {
     speaker->ChatQing("hi", 9, "ex");
     EXPECT_EQ(Receivers(scene.Net), expected);
 
-    std::string record = std::string("\x02\x02", 2) + U32(1) + "\x03" "Ann" + U16(2) + "hi" + U32(9) + Extra("ex");
+    std::string record = std::string("\x02\x02", 2) + U32(1) +
+                         "\x03"
+                         "Ann" +
+                         U16(2) + "hi" + U32(9) + Extra("ex");
     for (const SentEnvelope& sent : scene.Net.Sent) {
         EXPECT_EQ(sent.Kind, 1);
         EXPECT_EQ(sent.Payload, record);
@@ -138,8 +140,12 @@ TEST(PlayerChat, AreaChatGoesToTheBalanceServerWithTheBroadcastArea) {
     const SentEnvelope& sent = scene.Net.Sent[0];
     EXPECT_EQ(sent.PlayerIndex, 500);
     EXPECT_EQ(sent.Kind, 2);
-    std::string talk = std::string("\x02\x07", 2) + "\x02" "Bo" + U32(7) + U16(2) + "yo" + U32(3) + std::string(256, 'x');
-    std::string expected = std::string("\x08\x02", 2) + U16(101) + U16(0x1234) + U16(static_cast<uint16_t>(talk.size())) + talk;
+    std::string talk = std::string("\x02\x07", 2) +
+                       "\x02"
+                       "Bo" +
+                       U32(7) + U16(2) + "yo" + U32(3) + std::string(256, 'x');
+    std::string expected =
+        std::string("\x08\x02", 2) + U16(101) + U16(0x1234) + U16(static_cast<uint16_t>(talk.size())) + talk;
     EXPECT_EQ(sent.Payload, expected);
 }
 
@@ -219,11 +225,17 @@ TEST(PlayerChat, NoticesToThePlayerItself) {
     player->GMAnswer("i");
     player->DebugAnswer("j");
     const std::string expected[] = {
-        std::string("\x02\x10", 2) + U32(5) + "\x01" "a",
+        std::string("\x02\x10", 2) + U32(5) +
+            "\x01"
+            "a",
         std::string("\x02\x11\x01", 3) + "b",
-        std::string("\x02\x13", 2) + U32(6) + "\x01" "c",
+        std::string("\x02\x13", 2) + U32(6) +
+            "\x01"
+            "c",
         std::string("\x02\x12\x03", 3) + "key" + std::string("\x00", 1),
-        std::string("\x02\x12\x01", 3) + "k\x01" + U32(9) + "\x01" "p",
+        std::string("\x02\x12\x01", 3) + "k\x01" + U32(9) +
+            "\x01"
+            "p",
         std::string("\x02\x17", 2) + U16(0x0203) + U32(4) + "\x02" + U16(1) + "d",
         std::string("\x03\x15\x01", 3) + "e",
         std::string("\x03\x19", 2) + U16(1) + "f",

@@ -52,12 +52,12 @@ TEST(PlayerLink, DropRules) {
              p->SetIndexInGameServer(-1);
          },
          pskClient, false, nullptr},
-        {"client sync forbidden, client kind", [](Player* p) { p->SetForbiddenSyncClientState(true); }, pskClient,
-         false, nullptr},
+        {"client sync forbidden, client kind", [](Player* p) { p->SetForbiddenSyncClientState(true); },
+         pskClient, false, nullptr},
         {"client sync forbidden, GameServer kind", [](Player* p) { p->SetForbiddenSyncClientState(true); },
          pskGameServer, true, nullptr},
-        {"client sync forbidden, balance server kind", [](Player* p) { p->SetForbiddenSyncClientState(true); },
-         pskBalanceServer, true, nullptr},
+        {"client sync forbidden, balance server kind",
+         [](Player* p) { p->SetForbiddenSyncClientState(true); }, pskBalanceServer, true, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -165,7 +165,8 @@ TEST(PlayerLink, KickSendsTheKickRecordAndKeepsTheLink) {
     EXPECT_EQ(scene.Net.Sent[0].Kind, 3);
     EXPECT_EQ(scene.Net.Sent[0].SendFlag, 0);
     EXPECT_EQ(scene.Net.Sent[0].Payload, std::string("\x01\x0C", 2));
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "0x0\t77\tMapServer  Player::Kick  ID = 77, name = Ann,  reason = 12"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Warning, "0x0\t77\tMapServer  Player::Kick  ID = 77, name = Ann,  reason = 12"));
 
     EXPECT_EQ(player->GetIsLoginOff(), 0);
     player->PushSend(kPayload.data(), 3, pskClient, 0);
