@@ -1,7 +1,7 @@
 #include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
-#include "GameLogic/GameWorld/PlayerRegistry/PlayerStandIn.h"
+#include "GameLogic/GameWorld/Player/Player.h"
 #include "ShareDefine/ServerLog.h"
 
 MapCopyPlayerManager::MapCopyPlayerManager() : m_PlayersByID(false), m_PlayersByName(false), m_DuePlayers(false, 10) {}
@@ -58,7 +58,7 @@ int MapCopyPlayerManager::Broadcast(const void* data, int length) {
     for (int i = 0; i < count; ++i) {
         Player* player = m_PlayersByID.GetAt(i);
         if (player != nullptr && player->GetInitOK())
-            player->PushSend(data, length, 0, 1);
+            player->PushSend(data, length, pskClient, 0);
     }
     return count;
 }

@@ -203,7 +203,7 @@ void PlayerManager::MarkInUse(Player* player, bool inUse) {
     m_InUse[index] = inUse ? 1 : 0;
 }
 
-bool PlayerManager::IsInUse(const Player* player) const {
+bool PlayerManager::IsInUse(Player* player) const {
     size_t index = static_cast<size_t>(player->GetIndex());
     return index < m_InUse.size() && m_InUse[index] != 0;
 }

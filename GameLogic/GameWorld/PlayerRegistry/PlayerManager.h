@@ -1,7 +1,7 @@
 #pragma once
 #include "ShareDefine/AAutoQueue.h"
 #include "ShareDefine/AIndexList.h"
-#include "GameLogic/GameWorld/PlayerRegistry/PlayerStandIn.h"
+#include "GameLogic/GameWorld/Player/Player.h"
 
 #include <string>
 #include <vector>
@@ -49,7 +49,7 @@ private:
     void GrowPool();
     // Taken from the pool and not yet returned, whether registered or not.
     void MarkInUse(Player* player, bool inUse);
-    bool IsInUse(const Player* player) const;
+    bool IsInUse(Player* player) const;
 
     int m_PlayersInUse = 0;
     AAutoQueue<Player> m_Pool;

@@ -41,8 +41,10 @@ public:
     int GetRealMapID() override { return m_Manager->GetRealMapID(); }
     int GetMapID() override { return m_Manager->GetMapID(); }
     CConfigEx* GetConfig() override { return m_Manager->GetConfig(); }
-    // The interim players are not game objects yet: no player is seen.
-    IPlayerObj* FindPlayerByIndex(int) override { return nullptr; }
+    IPlayerObj* FindPlayerByIndex(int index) override {
+        Player* player = m_Manager->GetPlayerManager()->GetPlayerByIndex(index);
+        return player == nullptr || player->IsEmpty() ? nullptr : player;
+    }
     bool IsDebugMarkerPresent() override { return ::IsDebugMarkerPresent(); }
     void OnNPCAppearWarn(uint32_t tick, int npcID) override {
         tagIniScript* script = GetClientScriptLoader()->FindClassScript("NPCAppearWarn");

@@ -78,7 +78,7 @@ TEST_F(Registry, SecondLoginEvictsTheOlderOfTheSameNameIdOrAccount) {
     MapCopyPlayerManager* copy = m_Manager->GetGameWorldByIndex(0)->GetMapCopyPlayerManager();
     EXPECT_EQ(copy->GetPlayerCount(), 2);
     EXPECT_EQ(copy->FindPlayerByName("Cid"), again);
-    EXPECT_EQ(again->GetCurrentGameWorld(), m_Manager->GetGameWorldByIndex(0));
+    EXPECT_EQ(again->GetGameWorld(), m_Manager->GetGameWorldByIndex(0));
 
     EXPECT_TRUE(Players()->UpdatePlayerNameIndex("Bob", "Rob"));
     EXPECT_EQ(Players()->FindPlayerByName("Rob"), b);
