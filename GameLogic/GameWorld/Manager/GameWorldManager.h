@@ -3,7 +3,7 @@
 #include "GameLogic/GameWorld/Manager/MemConfig.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/StandIns/AllFbNPCManager.h"
-#include "GameLogic/StandIns/CGameLogic.h"
+#include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/StandIns/ItemFactory.h"
 #include "GameLogic/StandIns/MapServerData.h"
 #include "ShareDefine/AAutoQueue.h"

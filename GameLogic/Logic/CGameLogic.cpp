@@ -1,0 +1,198 @@
+#include "GameLogic/Logic/CGameLogic.h"
+
+#include "GameLogic/GameWorld/Manager/GameWorld.h"
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/Logic/GameControlerManager.h"
+#include "GameLogic/Logic/GameLogicLibraries.h"
+#include "GameLogic/Logic/ServerControlers.h"
+#include "Platform/Clock.h"
+#include "Platform/Interfaces/INetCore.h"
+#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "ShareDefine/ServerLog.h"
+
+namespace {
+constexpr uint8_t kClientPacket = 1;
+constexpr uint32_t kWorldSecond = 1000;
+constexpr uint32_t kIdleCopyInterval = 2000;
+} // namespace
+
+FrameCounts ShedFrameCounts(FrameCounts counts, int heldPackets, int npcLimit, int playerStateLimit) {
+    if (heldPackets >= npcLimit)
+        counts.NPCs = 0;
+    if (heldPackets >= playerStateLimit)
+        counts.Players = 0;
+    return counts;
+}
+
+CGameLogic::CGameLogic()
+    : m_Controlers(std::make_unique<GameControlerManager>()), m_Libraries(&RealGameLogicLibraries()) {
+    m_Ticks.SetTick(WorldSecondTick, kWorldSecond);
+    m_Ticks.SetTick(IdleCopyTick, kIdleCopyInterval);
+}
+
+CGameLogic::~CGameLogic() = default;
+
+void CGameLogic::SetLibraries(IGameLogicLibraries* libraries) {
+    m_Libraries = libraries != nullptr ? libraries : &RealGameLogicLibraries();
+}
+
+void CGameLogic::InitGameControlers(const std::string& backupPath) {
+    m_Controlers->CreateServerControlers();
+    m_BackupPath = backupPath;
+}
+
+void CGameLogic::CreateGameWorldControlers(int copyCount) {
+    m_Controlers->CreateGameWorldControlers(copyCount);
+    m_IdleCopyTicks.clear();
+}
+
+int CGameLogic::GetGameWorldControlerCount() const { return m_Controlers->GetGameControlerCount(); }
+
+void CGameLogic::StopGameControlers() {
+    m_Controlers->StopGameControlers([this] { m_Libraries->ReleaseGameData(); });
+    m_IdleCopyTicks.clear();
+}
+
+void CGameLogic::RunRealTimeBackup() {
+    if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
+        controler->RunRealTimeBackup();
+}
+
+int CGameLogic::GetBackupRequests() const {
+    const DataSaveControler* controler = m_Controlers->GetDataSaveControler();
+    return controler != nullptr ? controler->GetBackupRequests() : 0;
+}
+
+void CGameLogic::SetFPS(int fps) {
+    if (fps > 0)
+        m_FramePeriod = 1000u / static_cast<uint32_t>(fps);
+}
+
+void CGameLogic::SetLineID(int id) {
+    LogNotice("Set LineID = %d", id);
+    m_LineID = id;
+}
+
+int CGameLogic::Process(int value) {
+    const uint32_t now = timeGetTime();
+    GameWorldManager* manager = GetGameWorldManager();
+    // Until somebody plays, the server wakes once per idle period.
+    if (!manager->GetFirstPlayerLogin() && now - m_LastFrameTick <= m_IdlePeriod)
+        return static_cast<int>(m_IdlePeriod >> 1);
+    DrainForwardQueue();
+    DispatchRecvPackets();
+    if (now - m_LastFrameTick <= m_FramePeriod)
+        return 1;
+    if (OnUpdateManagerStatus)
+        OnUpdateManagerStatus(now);
+    manager->SetTick(now);
+    m_FPSCounter.Tick();
+    m_LastFrameTick = now;
+
+    ProcessServerPacket();
+    CheckServerStarted();
+    m_Controlers->ProcessServerControlers(value, now);
+    m_Libraries->ProcessTimers(now);
+    const bool second = m_Ticks.GetTick(WorldSecondTick)->IsDue(now);
+    for (int i = 0; i < manager->GetGameWorldCount(); ++i) {
+        manager->SetCurGameWorldIndex(i);
+        ProcessWorldFrame(value, manager->GetCurrentGameWorld(), second, now);
+    }
+    m_FirstFrame = 0;
+    manager->SetCurGameWorldIndex(-1);
+    return 0;
+}
+
+void CGameLogic::ProcessWorldFrame(int value, GameWorld* world, bool second, uint32_t now) {
+    if (world == nullptr)
+        return;
+    GameWorldManager* manager = GetGameWorldManager();
+    const int index = manager->GetCurGameWorldIndex();
+    if (manager->GetInitOK() && world->GetFBFirstOpen() != 0) {
+        world->Process(now);
+    } else if (manager->GetInitOK() && world->GetOpenState() == 0 && m_FirstFrame == 0) {
+        while (static_cast<int>(m_IdleCopyTicks.size()) <= index) {
+            m_IdleCopyTicks.emplace_back();
+            m_IdleCopyTicks.back().SetInterval(m_Ticks.GetTick(IdleCopyTick)->GetInterval());
+        }
+        if (!m_IdleCopyTicks[static_cast<size_t>(index)].IsDue(now))
+            return;
+        world->Process(now);
+    } else if (second) {
+        world->Process(now);
+    }
+    if (m_FirstFrame != 0)
+        world->Init(now);
+    m_Controlers->ProcessPlayerPackets(now);
+    m_Controlers->ProcessGameWorld(value, now);
+
+    FrameCounts counts;
+    counts.Players = world->GetMapCopyPlayerManager()->GetActivePlayerCount();
+    counts.Items = world->GetMapItemManager()->GetMapItemCount();
+    IMapServerNetProxy* proxy = m_Libraries->GetNetProxy();
+    const int held = proxy != nullptr ? proxy->GetPacketCount() : 0;
+    counts = ShedFrameCounts(counts, held, m_NoNPCPackCount, m_NoPlayerStatePackCount);
+    m_Libraries->RunScriptFrames(value, counts.Players, counts.NPCs, counts.Items);
+}
+
+void CGameLogic::DispatchRecvPackets() {
+    IMapServerNetProxy* proxy = m_Libraries->GetNetProxy();
+    if (proxy == nullptr)
+        return;
+    PlayerManager* players = GetGameWorldManager()->GetPlayerManager();
+    while (MMORPG::MMORPGPacket* packet = proxy->PopRecvPacket()) {
+        Player* player = players->GetPlayerByIndex(packet->PlayerIndex());
+        if (packet->Type() != kClientPacket && player == nullptr) {
+            proxy->ReturnPacket(packet);
+            continue;
+        }
+        if (player == nullptr || player->IsEmpty()) {
+            proxy->FreePacket(packet);
+            continue;
+        }
+        m_Libraries->PushPlayerPacket(player, packet);
+    }
+}
+
+void CGameLogic::DrainForwardQueue() {
+    IMapServerNetProxy* proxy = m_Libraries->GetNetProxy();
+    if (proxy == nullptr)
+        return;
+    MMORPG::MMORPGPacket_Stack packet;
+    while (proxy->HasRelayPacket() != 0) {
+        if (!proxy->PopRelayPacket(&packet))
+            break;
+        proxy->SendPacket(packet.GetRouteB(), packet.GetRouteA(), packet.SessionID(), packet.PlayerIndex(),
+                          packet.Type(), packet.Data(), packet.Length());
+    }
+}
+
+void CGameLogic::ProcessServerPacket() {
+    IMapServerNetProxy* proxy = m_Libraries->GetNetProxy();
+    if (proxy == nullptr)
+        return;
+    MMORPG::MMORPGPacket_Stack packet;
+    while (proxy->HasSystemPacket()) {
+        if (!proxy->PopSystemPacket(&packet))
+            break;
+        if (OnSpecialPacket)
+            OnSpecialPacket(packet);
+    }
+}
+
+void CGameLogic::CheckServerStarted() {
+    if (m_Started != 0 || !m_Libraries->IsSharedDataLoaded())
+        return;
+    m_Libraries->InitGameData();
+    if (!m_PyDataReceived)
+        m_Libraries->InitPyData();
+    OnMapServerStartOK();
+}
+
+void CGameLogic::OnMapServerStartOK() {
+    m_Started = 1;
+    GetGameWorldManager()->OnMapServerStartOK();
+    m_FirstFrame = 1;
+    m_Libraries->StartGameData();
+    LogNotice("MAP SERVER START OK!");
+}

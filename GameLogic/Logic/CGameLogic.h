@@ -1,0 +1,105 @@
+#pragma once
+#include "ShareDefine/Counters.h"
+#include "ShareDefine/TickManager.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameControlerManager;
+class GameWorld;
+class IGameLogicLibraries;
+namespace MMORPG {
+class MMORPGPacket;
+}
+
+// The script counts a copy's frame passes on, after load shedding.
+struct FrameCounts {
+    int32_t Players = 0;
+    int32_t NPCs = 0;
+    int32_t Items = 0;
+};
+
+// With that many envelopes held by the network library, the NPC background scripts and then the
+// player-state scripts are skipped for the frame.
+FrameCounts ShedFrameCounts(FrameCounts counts, int heldPackets, int npcLimit, int playerStateLimit);
+
+// The game loop's step, run by the console's idle pump: moves packets between the network library
+// and the players and, every frame period, runs one frame of the whole server.
+class CGameLogic {
+public:
+    CGameLogic();
+    ~CGameLogic();
+    CGameLogic(const CGameLogic&) = delete;
+    CGameLogic& operator=(const CGameLogic&) = delete;
+
+    // 0 when a frame ran, non-zero when none was due.
+    int Process(int value);
+
+    void InitGameControlers(const std::string& backupPath);
+    const std::string& GetRealTimeBackupPath() const { return m_BackupPath; }
+    // One GameControler per copy at Start; Stop releases them with the world.
+    void CreateGameWorldControlers(int copyCount);
+    int GetGameWorldControlerCount() const;
+    void StopGameControlers();
+    // The backup controller's handler, run when the last player left.
+    void RunRealTimeBackup();
+    int GetBackupRequests() const;
+    GameControlerManager* GetGameControlerManager() { return m_Controlers.get(); }
+
+    void SetWindowHandle(const void* handle) { m_Window = handle; }
+    const void* GetWindowHandle() const { return m_Window; }
+    void SetFPS(int fps);
+    uint32_t GetFramePeriod() const { return m_FramePeriod; }
+    int GetFPS() { return m_FPSCounter.GetFPS(); }
+    void SetGameWorldProcessTick(uint32_t ms) { m_Ticks.SetTick(WorldSecondTick, ms); }
+    void SetIdleProcessInterval(uint32_t ms) { m_IdlePeriod = ms; }
+    void SetNoNPCPackCount(int count) { m_NoNPCPackCount = count; }
+    void SetNoPlayerStatePackCount(int count) { m_NoPlayerStatePackCount = count; }
+    void SetLineID(int id);
+    int GetLineID() const { return m_LineID; }
+    void SetPyDataReceived(bool value) { m_PyDataReceived = value; }
+    bool GetPyDataReceived() const { return m_PyDataReceived; }
+    bool IsStarted() const { return m_Started != 0; }
+    bool IsFirstFrame() const { return m_FirstFrame != 0; }
+    uint32_t GetLastStatusTick() const { return m_LastStatusTick; }
+    void SetLastStatusTick(uint32_t tick) { m_LastStatusTick = tick; }
+
+    // Start-up completes once the shared data is loaded; also run after a system-data packet.
+    void CheckServerStarted();
+    void DispatchRecvPackets();
+    void DrainForwardQueue();
+
+    // The program's libraries unless a test sets its own.
+    void SetLibraries(IGameLogicLibraries* libraries);
+    // The system packets' handler and the status block's writer, bound by their own areas.
+    std::function<void(MMORPG::MMORPGPacket& packet)> OnSpecialPacket;
+    std::function<void(uint32_t now)> OnUpdateManagerStatus;
+
+private:
+    enum { WorldSecondTick = 0, IdleCopyTick = 1 };
+    void ProcessServerPacket();
+    void ProcessWorldFrame(int value, GameWorld* world, bool second, uint32_t now);
+    void OnMapServerStartOK();
+
+    std::unique_ptr<GameControlerManager> m_Controlers;
+    const void* m_Window = nullptr;
+    CFPSCounter m_FPSCounter;
+    std::string m_BackupPath;
+    int32_t m_FirstFrame = 0;
+    int32_t m_Started = 0;
+    int32_t m_NoNPCPackCount = 500000;
+    int32_t m_NoPlayerStatePackCount = 1000000;
+    bool m_PyDataReceived = false;
+    uint32_t m_LastFrameTick = 0;
+    uint32_t m_FramePeriod = 1000 / 30;
+    uint32_t m_IdlePeriod = 1000;
+    TickManager m_Ticks;
+    // One idle-copy tick per copy, so every idle copy gets its turn.
+    std::vector<TickObj> m_IdleCopyTicks;
+    uint32_t m_LastStatusTick = 0;
+    int32_t m_LineID = -1;
+    IGameLogicLibraries* m_Libraries;
+};

@@ -1,0 +1,83 @@
+#include "GameLogic/Logic/CopyControlers.h"
+
+#include "GameLogic/GameWorld/Manager/GameWorld.h"
+#include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
+#include "Platform/Clock.h"
+#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "ShareDefine/ServerLog.h"
+
+PlayerControler::PlayerControler() {
+    SetName("PlayerControler");
+    TickManager* ticks = GetTickManager();
+    ticks->SetTick(StateTick, 200);
+    ticks->SetTick(AllPlayerTick, 500);
+    ticks->SetTick(Reserved, 1000);
+    ticks->SetTick(WalkTick, 75);
+    ticks->SetTick(SightTick, 500);
+}
+
+void PlayerControler::OnProcess(uint32_t tick) {
+    GameWorld* world = GetGameWorld();
+    if (world == nullptr) {
+        LogError("PlayerControler::OnProcess curGameWorld == NULL");
+        return;
+    }
+    MapCopyPlayerManager* players = world->GetMapCopyPlayerManager();
+    // The sight tick is asked only inside the all-player pass, so sight refreshes follow the slower
+    // of the two. The per-player change-map initialisation and sight refresh belong to the player core.
+    if (IsTickDue(AllPlayerTick, tick))
+        IsTickDue(SightTick, timeGetTime());
+    if (!IsTickDue(StateTick, tick))
+        return;
+    players->ClearDuePlayers();
+    for (int i = 0; i < players->GetPlayerCount(); ++i) {
+        Player* player = players->GetPlayerByIndex(i);
+        if (player != nullptr && !player->IsEmpty())
+            players->AddDuePlayer(player);
+    }
+    if (players->GetActivePlayerCount() > 0)
+        GetClientScriptLoader()->RunPlayerBackgroundScript(GetName(), static_cast<int32_t>(tick));
+}
+
+NPCControler::NPCControler() {
+    SetName("NPCControler");
+    TickManager* ticks = GetTickManager();
+    ticks->SetTick(BackgroundTick, 1000);
+    ticks->SetTick(BossScriptTick, 500);
+    ticks->SetTick(NormalSightTick, 500);
+    ticks->SetTick(BossSightTick, 200);
+    ticks->SetTick(NormalWalkTick, 300);
+    ticks->SetTick(BossWalkTick, 75);
+    ticks->SetTick(RefreshPointTick, 3000);
+}
+
+// The ticks are asked in their fixed order; the movement, sight and filter passes over the copy's
+// NPCs join with the NPC registry, which the copy does not hold yet.
+void NPCControler::OnProcess(uint32_t tick) {
+    if (GetGameWorld() == nullptr) {
+        LogError("NPCControler::OnProcess curGameWorld == NULL");
+        return;
+    }
+    for (int type : {NormalWalkTick, BossWalkTick, NormalSightTick, BossSightTick, BossScriptTick, BackgroundTick})
+        IsTickDue(type, tick);
+}
+
+MapItemControler::MapItemControler() {
+    SetName("MapItemControler");
+    GetTickManager()->SetTick(0, m_Interval);
+}
+
+void MapItemControler::SetInterval(uint32_t ms) {
+    m_Interval = ms;
+    GetTickManager()->SetTick(0, ms);
+}
+
+void MapItemControler::OnProcess(uint32_t tick) {
+    GameWorld* world = GetGameWorld();
+    if (world == nullptr) {
+        LogError("MapItemControler::OnProcess curGameWorld == NULL");
+        return;
+    }
+    if (IsTickDue(0, tick) && world->GetMapItemManager()->GetMapItemCount() > 0)
+        GetClientScriptLoader()->RunMapItemBackgroundScript(GetName(), static_cast<int32_t>(tick));
+}

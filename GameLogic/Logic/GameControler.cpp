@@ -1,0 +1,49 @@
+#include "GameLogic/Logic/GameControler.h"
+
+#include "GameLogic/GameWorld/Manager/GameWorld.h"
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/Logic/CopyControlers.h"
+#include "GameLogic/Logic/GameControlerManager.h"
+#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "ShareDefine/ServerLog.h"
+
+void GameControler::Init(int worldIndex, GameControlerManager* manager) {
+    m_WorldIndex = worldIndex;
+    m_NPCControler = new NPCControler();
+    m_PlayerControler = new PlayerControler();
+    m_MapItemControler = new MapItemControler();
+    for (IGameControler* controler : {static_cast<IGameControler*>(m_NPCControler),
+                                      static_cast<IGameControler*>(m_PlayerControler),
+                                      static_cast<IGameControler*>(m_MapItemControler)}) {
+        controler->SetWorldIndex(worldIndex);
+        manager->AddControler(controler);
+    }
+}
+
+void GameControler::Process(uint32_t tick) {
+    if (m_NPCControler == nullptr) {
+        LogError("GameControler::Process m_NPCControler == NULL");
+        return;
+    }
+    if (m_MapItemControler == nullptr) {
+        LogError("GameControler::Process m_MapItemControler == NULL");
+        return;
+    }
+    if (m_PlayerControler == nullptr) {
+        LogError("GameControler::Process m_PlayerControler == NULL");
+        return;
+    }
+    m_PlayerControler->OnProcess(tick);
+    GameWorld* world = GetGameWorldManager()->GetGameWorldByIndex(m_WorldIndex);
+    if (world == nullptr) {
+        LogError("GameControler::Process curGameWorld == NULL");
+        return;
+    }
+    // Active NPCs, bosses and summons join this test with the NPC registry.
+    if (world->GetMapCopyPlayerManager()->GetPlayerCount() > 0) {
+        m_NPCControler->OnProcess(tick);
+        m_MapItemControler->OnProcess(tick);
+    }
+    if (m_NPCControler->IsTickDue(NPCControler::RefreshPointTick, tick))
+        GetClientScriptLoader()->RunNPCRefreshBackgroundScript("NPCRefreshControler", static_cast<int32_t>(tick));
+}

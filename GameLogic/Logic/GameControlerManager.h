@@ -1,0 +1,60 @@
+#pragma once
+#include "GameLogic/ClientDispatch/ServerPacketParse.h"
+#include "ShareDefine/AList.h"
+#include "ShareDefine/Records/ServerPacketParse.h"
+
+#include <cstdint>
+#include <functional>
+
+class DataSaveControler;
+class GameControler;
+class IGameControler;
+class LoginControler;
+class MapServerLoginControler;
+
+// Owns every controller of the process: the three server controllers, then the three of each copy
+// in copy order (NPC, player, ground item); the client packet dispatcher of the process.
+class GameControlerManager {
+public:
+    GameControlerManager();
+    ~GameControlerManager();
+    GameControlerManager(const GameControlerManager&) = delete;
+    GameControlerManager& operator=(const GameControlerManager&) = delete;
+
+    void CreateServerControlers();
+    // One GameControler per copy; the previous run's copy controllers are deleted first.
+    void CreateGameWorldControlers(int copyCount);
+    void ProcessServerControlers(int value, uint32_t tick);
+    // The controllers of the copy at the world manager's current copy index.
+    void ProcessGameWorld(int value, uint32_t tick);
+    // The current copy's player packet pump.
+    void ProcessPlayerPackets(uint32_t tick);
+    // Every controller's Stop, then the world and the game data are released.
+    void StopGameControlers(const std::function<void()>& releaseGameData);
+
+    void AddControler(IGameControler* controler) { m_Controlers.Add(controler); }
+    int GetControlerCount() const { return m_Controlers.Count(); }
+    IGameControler* GetControlerAt(int position) const { return m_Controlers.GetAt(position); }
+    int GetGameControlerCount() const { return m_GameControlers.Count(); }
+    GameControler* GetGameControler(int worldIndex) const { return m_GameControlers.GetAt(worldIndex); }
+
+    MapServerLoginControler* GetMapServerLoginControler() const { return m_MapServerLoginControler; }
+    LoginControler* GetLoginControler() const { return m_LoginControler; }
+    DataSaveControler* GetDataSaveControler() const { return m_DataSaveControler; }
+    ServerPacketParse* GetServerPacketParse() { return &m_ServerPacketParse; }
+    ServerToServerPacketParse* GetServerToServerPacketParse() { return &m_ServerToServerPacketParse; }
+
+    // The per-player packet pump of a copy, bound by the player core.
+    std::function<void(uint32_t tick)> OnProcessPlayerPackets;
+
+private:
+    void DeleteCopyControlers();
+
+    ServerPacketParse m_ServerPacketParse;
+    ServerToServerPacketParse m_ServerToServerPacketParse;
+    AList<IGameControler> m_Controlers{true, 10};
+    MapServerLoginControler* m_MapServerLoginControler = nullptr;
+    LoginControler* m_LoginControler = nullptr;
+    DataSaveControler* m_DataSaveControler = nullptr;
+    AList<GameControler> m_GameControlers{true, 10};
+};

@@ -1,0 +1,54 @@
+#include "GameLogic/Logic/GameLogicLibraries.h"
+
+#include "Platform/Interfaces/IGameData.h"
+#include "Platform/Interfaces/INetCore.h"
+#include "ShareDefine/Binding/TickwellProxy.h"
+#include "ShareDefine/NetBinding/ZoneNetCoreProxy.h"
+#include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
+#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+
+namespace {
+
+constexpr int kSharedDataLoaded = 2;
+
+class RealLibraries final : public IGameLogicLibraries {
+public:
+    IMapServerNetProxy* GetNetProxy() override {
+        IGameServerProcess* process = GetGameServerProcess();
+        return process == nullptr ? nullptr : process->GetNetProxy();
+    }
+    void ProcessTimers(uint32_t now) override { TickwellMgr_Process(now); }
+    bool IsSharedDataLoaded() override {
+        IZoneSharedTables* tables = GameData_GetZoneSharedTables();
+        return tables != nullptr && tables->GetSysTableInitState() == kSharedDataLoaded &&
+               tables->GetPyShareDataInitState() == kSharedDataLoaded;
+    }
+    void InitGameData() override {
+        if (IGameData* data = GameData_GetGameDataPtr())
+            data->Init();
+    }
+    void StartGameData() override {
+        if (IGameData* data = GameData_GetGameDataPtr())
+            data->Start();
+    }
+    void ReleaseGameData() override { GameData_ReleaseGameDataPtr(); }
+    // The Python system-data module joins with its own area; until then the packet road is the only source.
+    void InitPyData() override {}
+    void RunScriptFrames(int32_t value, int32_t playerCount, int32_t npcCount, int32_t itemCount) override {
+        const auto tick = static_cast<uint32_t>(value);
+        GetClientScriptLoader()->ProcessFrame(tick, playerCount, npcCount, itemCount);
+        GetServerScriptLoader()->ProcessFrame(tick, playerCount, npcCount, itemCount);
+    }
+    // The interim player keeps no packet queue: the packet is dropped as for an empty slot.
+    void PushPlayerPacket(Player*, MMORPG::MMORPGPacket* packet) override {
+        if (IMapServerNetProxy* proxy = GetNetProxy())
+            proxy->FreePacket(packet);
+    }
+};
+
+} // namespace
+
+IGameLogicLibraries& RealGameLogicLibraries() {
+    static RealLibraries libraries;
+    return libraries;
+}
