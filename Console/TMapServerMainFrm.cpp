@@ -2,6 +2,8 @@
 
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/GameWorldUniverse.h"
+#include "GameLogic/Control/ControlChannel.h"
+#include "Platform/FileSystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -52,9 +54,19 @@ TMapServerMainFrm::TMapServerMainFrm(std::vector<std::string> params) : m_Shell(
     connect(m_IdleTimer, &QTimer::timeout, this, [this] { ApplicationEvents1Idle(); });
     if (!m_Terminated)
         m_IdleTimer->start();
+    if (m_Shell.IsPrepared()) {
+        m_ControlChannel = std::make_unique<ControlChannel>([this](const ControlMessage& message) {
+            QMetaObject::invokeMethod(
+                this, [this, message] { DispatchControlMessage(message, m_ControlTarget); }, Qt::QueuedConnection);
+        });
+        m_ControlChannel->Open(ControlSocketPath(GetDataRoot(), m_Shell.GetProcessName()));
+    }
 }
 
-TMapServerMainFrm::~TMapServerMainFrm() { m_Shell.FormDestroy(); }
+TMapServerMainFrm::~TMapServerMainFrm() {
+    m_ControlChannel.reset();
+    m_Shell.FormDestroy();
+}
 
 void TMapServerMainFrm::SetCaption(const std::string& caption) { setWindowTitle(QString::fromUtf8(caption.c_str())); }
 
@@ -91,9 +103,12 @@ void TMapServerMainFrm::OnScriptMessage(int channel, const std::string& text) {
 }
 
 void TMapServerMainFrm::closeEvent(QCloseEvent* event) {
+    if (!m_Shell.FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     m_Closing = true;
-    if (m_Shell.IsStopEnabled())
-        m_Shell.Stop();
+    m_Shell.FormClose();
     event->accept();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include "GameLogic/Server/ConsoleView.h"
 #include "GameLogic/Server/MapServerShell.h"
+#include "GameLogic/Server/ShellControlTarget.h"
 
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class ControlChannel;
 
 // The operator console. Its creation runs the start-up; the idle timer pumps the game loop.
 class TMapServerMainFrm : public QMainWindow, public IConsoleView {
@@ -42,6 +45,9 @@ private:
     void ApplicationEvents1Idle();
 
     MapServerShell m_Shell;
+    ShellControlTarget m_ControlTarget{m_Shell, *this};
+    // The map manager's messages arrive on the channel's thread and are acted on here.
+    std::unique_ptr<ControlChannel> m_ControlChannel;
     QPushButton* btStart = nullptr;
     QPushButton* btStop = nullptr;
     QPushButton* btExecPy = nullptr;

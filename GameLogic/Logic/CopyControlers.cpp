@@ -24,9 +24,14 @@ void PlayerControler::OnProcess(uint32_t tick) {
     }
     MapCopyPlayerManager* players = world->GetMapCopyPlayerManager();
     // The sight tick is asked only inside the all-player pass, so sight refreshes follow the slower
-    // of the two. The per-player change-map initialisation and sight refresh belong to the player core.
-    if (IsTickDue(AllPlayerTick, tick))
-        IsTickDue(SightTick, timeGetTime());
+    // of the two. The change-map initialisation joins with the change of map.
+    if (IsTickDue(AllPlayerTick, tick) && IsTickDue(SightTick, timeGetTime())) {
+        for (int i = 0; i < players->GetPlayerCount(); ++i) {
+            Player* player = players->GetPlayerByIndex(i);
+            if (player != nullptr && !player->IsEmpty() && player->GetMapLoadOK() != 0)
+                player->RefreshView();
+        }
+    }
     if (!IsTickDue(StateTick, tick))
         return;
     players->ClearDuePlayers();

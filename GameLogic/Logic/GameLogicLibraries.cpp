@@ -1,5 +1,6 @@
 #include "GameLogic/Logic/GameLogicLibraries.h"
 
+#include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Binding/TickwellProxy.h"
@@ -39,11 +40,7 @@ public:
         GetClientScriptLoader()->ProcessFrame(tick, playerCount, npcCount, itemCount);
         GetServerScriptLoader()->ProcessFrame(tick, playerCount, npcCount, itemCount);
     }
-    // The interim player keeps no packet queue: the packet is dropped as for an empty slot.
-    void PushPlayerPacket(Player*, MMORPG::MMORPGPacket* packet) override {
-        if (IMapServerNetProxy* proxy = GetNetProxy())
-            proxy->FreePacket(packet);
-    }
+    void PushPlayerPacket(Player* player, MMORPG::MMORPGPacket* packet) override { player->PushPacket(packet); }
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "ShareDefine/TextHelpers.h"
 
 #include <cstdint>
+#include <ctime>
 
 namespace {
 constexpr int kOldLogDays = 7;
@@ -207,6 +208,45 @@ void MapServerShell::Stop() {
     LogNotice("GameWorld DeInit...");
     GetGameWorldManager()->GetGameLogic()->StopGameControlers();
     LogNotice("Server Stop OK!");
+}
+
+namespace {
+std::string LocalTimeText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+} // namespace
+
+bool MapServerShell::FormCloseQuery() {
+    return CloseQuery(*GetGameWorldManager(), m_Prepared && StartupLibraries::GameServerIsConnected());
+}
+
+void MapServerShell::FormClose() {
+    if (m_StopEnabled)
+        CloseRunningServer();
+}
+
+void MapServerShell::CloseRunningServer() {
+    SavePlayerData();
+    Stop();
+    LogNotice("Thread FreeAll...");
+    StartupLibraries::FreeAllThreads();
+    LogNotice("Server Closed!");
+}
+
+void MapServerShell::SavePlayerData() {
+    SaveAllPlayerData(*GetGameWorldManager(), m_ExeDir, m_ProcessName, m_PlayerSaveData);
+}
+
+void MapServerShell::QueryEndSession() {
+    if (!m_Prepared || !StartupLibraries::ThreadsRunning())
+        return;
+    LogWarning("WM_QUERYENDSESSION for the System Logoff,CurTime = %s", LocalTimeText().c_str());
+    LogError("#Wrong Operation#The system should not logoff,while the server is running!!!");
 }
 
 bool MapServerShell::IdlePump() {

@@ -1,4 +1,6 @@
 #pragma once
+#include "GameLogic/Server/ServerClose.h"
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,16 @@ public:
     void FormCreate();
     void Start();
     void Stop();
+    // The window's close: the close test, then the close of a running server (every player saved
+    // to a local file, Stop, the threads freed).
+    bool FormCloseQuery();
+    void FormClose();
+    void CloseRunningServer();
+    void SavePlayerData();
+    // The end of the session is never agreed to; while the server runs it is logged as an error.
+    void QueryEndSession();
+    // The players' save data for the save-all, bound by the player core.
+    void SetPlayerSaveData(PlayerSaveDataFunc func) { m_PlayerSaveData = std::move(func); }
     // One pass of the idle handler; answers the done flag (true: wait for the next event).
     bool IdlePump();
     void FormDestroy();
@@ -50,4 +62,5 @@ private:
     bool m_Prepared = false;
     bool m_LoggerBound = false;
     bool m_SharedTablesLoaded = false;
+    PlayerSaveDataFunc m_PlayerSaveData;
 };

@@ -46,6 +46,7 @@ void PackRecorderSetEnableAll(uint8_t enabled);
 void PackRecorderAddRecorder(const std::string& name, int type, uint8_t enabled);
 void GameServerProcessInit();
 bool GameServerConnect(const std::string& ip, int port);
+bool GameServerIsConnected();
 void GameServerStop();
 bool ThreadsRunning();
 void StartThreads();

@@ -80,6 +80,7 @@ void PackRecorderAddRecorder(const std::string& name, int type, uint8_t enabled)
 }
 void GameServerProcessInit() { GetGameServerProcess()->Init(); }
 bool GameServerConnect(const std::string& ip, int port) { return GetGameServerProcess()->Connect(ip.c_str(), port); }
+bool GameServerIsConnected() { return GetGameServerProcess()->IsConnected(); }
 void GameServerStop() {
     GetGameServerProcess()->Stop();
     FreeGameServerProcess();

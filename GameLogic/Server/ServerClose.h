@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+#include <string>
+
+class GameWorldManager;
+class Player;
+
+// The console's close test: refused while a player is online on a live GameServer link; a close
+// asked for by the map manager is then dropped (its flag lowered) and must be asked again.
+bool CloseQuery(GameWorldManager& manager, bool linkUp);
+
+// A player's save data with its header, as written to its ".mdat" file.
+using PlayerSaveDataFunc = std::function<std::string(Player& player)>;
+
+// Writes every registered player (owner-only files) to "<exe folder>/save/<process>_Save/<id>_<name>.mdat". A file that
+// cannot be written is logged and the other players are still saved; answers the files written.
+int SaveAllPlayerData(GameWorldManager& manager, const std::string& exeDir, const std::string& processName,
+                      const PlayerSaveDataFunc& saveData);
+
+// The name part of a save file: bytes that would leave the folder or name no file become "_".
+std::string SaveFileNamePart(const std::string& playerName);
