@@ -32,7 +32,9 @@ std::string ControlSocketPath(const std::string& dataRoot, const std::string& pr
 
 ControlChannel::ControlChannel(Handler handler) : m_Handler(std::move(handler)) {}
 
-ControlChannel::~ControlChannel() { Close(); }
+ControlChannel::~ControlChannel() {
+    Close();
+}
 
 bool ControlChannel::Open(const std::string& path) {
     Close();

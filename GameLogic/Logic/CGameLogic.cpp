@@ -46,7 +46,9 @@ void CGameLogic::CreateGameWorldControlers(int copyCount) {
     m_IdleCopyTicks.clear();
 }
 
-int CGameLogic::GetGameWorldControlerCount() const { return m_Controlers->GetGameControlerCount(); }
+int CGameLogic::GetGameWorldControlerCount() const {
+    return m_Controlers->GetGameControlerCount();
+}
 
 void CGameLogic::StopGameControlers() {
     m_Controlers->StopGameControlers([this] { m_Libraries->ReleaseGameData(); });

@@ -63,7 +63,8 @@ void NPCControler::OnProcess(uint32_t tick) {
         LogError("NPCControler::OnProcess curGameWorld == NULL");
         return;
     }
-    for (int type : {NormalWalkTick, BossWalkTick, NormalSightTick, BossSightTick, BossScriptTick, BackgroundTick})
+    for (int type :
+         {NormalWalkTick, BossWalkTick, NormalSightTick, BossSightTick, BossScriptTick, BackgroundTick})
         IsTickDue(type, tick);
 }
 

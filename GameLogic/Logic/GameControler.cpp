@@ -12,9 +12,9 @@ void GameControler::Init(int worldIndex, GameControlerManager* manager) {
     m_NPCControler = new NPCControler();
     m_PlayerControler = new PlayerControler();
     m_MapItemControler = new MapItemControler();
-    for (IGameControler* controler : {static_cast<IGameControler*>(m_NPCControler),
-                                      static_cast<IGameControler*>(m_PlayerControler),
-                                      static_cast<IGameControler*>(m_MapItemControler)}) {
+    for (IGameControler* controler :
+         {static_cast<IGameControler*>(m_NPCControler), static_cast<IGameControler*>(m_PlayerControler),
+          static_cast<IGameControler*>(m_MapItemControler)}) {
         controler->SetWorldIndex(worldIndex);
         manager->AddControler(controler);
     }
@@ -45,5 +45,6 @@ void GameControler::Process(uint32_t tick) {
         m_MapItemControler->OnProcess(tick);
     }
     if (m_NPCControler->IsTickDue(NPCControler::RefreshPointTick, tick))
-        GetClientScriptLoader()->RunNPCRefreshBackgroundScript("NPCRefreshControler", static_cast<int32_t>(tick));
+        GetClientScriptLoader()->RunNPCRefreshBackgroundScript("NPCRefreshControler",
+                                                               static_cast<int32_t>(tick));
 }

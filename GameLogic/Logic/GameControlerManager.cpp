@@ -10,7 +10,9 @@ constexpr int kServerControlerCount = 3;
 }
 
 // The server controllers live as long as the process's game logic; start-up only binds the dispatchers.
-GameControlerManager::GameControlerManager() { CreateServerControlers(); }
+GameControlerManager::GameControlerManager() {
+    CreateServerControlers();
+}
 GameControlerManager::~GameControlerManager() = default;
 
 void GameControlerManager::CreateServerControlers() {

@@ -40,7 +40,9 @@ public:
         GetClientScriptLoader()->ProcessFrame(tick, playerCount, npcCount, itemCount);
         GetServerScriptLoader()->ProcessFrame(tick, playerCount, npcCount, itemCount);
     }
-    void PushPlayerPacket(Player* player, MMORPG::MMORPGPacket* packet) override { player->PushPacket(packet); }
+    void PushPlayerPacket(Player* player, MMORPG::MMORPGPacket* packet) override {
+        player->PushPacket(packet);
+    }
 };
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 
-GameWorld* IGameControler::GetGameWorld() const { return GetGameWorldManager()->GetGameWorldByIndex(m_WorldIndex); }
+GameWorld* IGameControler::GetGameWorld() const {
+    return GetGameWorldManager()->GetGameWorldByIndex(m_WorldIndex);
+}
 
 bool IGameControler::IsTickDue(int tickType, uint32_t now) {
     TickObj* tick = m_Ticks.GetTick(tickType);

@@ -32,7 +32,8 @@ int SaveAllPlayerData(GameWorldManager& manager, const std::string& exeDir, cons
     if (processName.empty())
         return 0;
     PlayerManager* players = manager.GetPlayerManager();
-    LogNotice("Start Saving Player Data To save/%s_Save, count = %d", processName.c_str(), players->OnlineCount());
+    LogNotice("Start Saving Player Data To save/%s_Save, count = %d", processName.c_str(),
+              players->OnlineCount());
     const std::string folder = PathAppend(PathAppend(exeDir, "save"), processName + "_Save");
     if (!ForceDirectories(folder))
         LogError("Create %s failed!", folder.c_str());
@@ -43,8 +44,9 @@ int SaveAllPlayerData(GameWorldManager& manager, const std::string& exeDir, cons
             continue;
         const std::string data = saveData ? saveData(*player) : std::string();
         LogNotice("Saving Player id = %d, name = %s", player->GetID(), player->GetPlayerName().c_str());
-        const std::string path = PathAppend(
-            folder, FormatText("%d_%s.mdat", player->GetID(), SaveFileNamePart(player->GetPlayerName()).c_str()));
+        const std::string path =
+            PathAppend(folder, FormatText("%d_%s.mdat", player->GetID(),
+                                          SaveFileNamePart(player->GetPlayerName()).c_str()));
         // One file that cannot be written must not cost the other players their save.
         if (!WriteFileAtomic(path, data.data(), data.size(), 0600)) {
             LogError("Saving Player id = %d failed: %s", player->GetID(), path.c_str());

@@ -12,8 +12,8 @@ bool CloseQuery(GameWorldManager& manager, bool linkUp);
 // A player's save data with its header, as written to its ".mdat" file.
 using PlayerSaveDataFunc = std::function<std::string(Player& player)>;
 
-// Writes every registered player (owner-only files) to "<exe folder>/save/<process>_Save/<id>_<name>.mdat". A file that
-// cannot be written is logged and the other players are still saved; answers the files written.
+// Writes every registered player (owner-only files) to "<exe folder>/save/<process>_Save/<id>_<name>.mdat". A
+// file that cannot be written is logged and the other players are still saved; answers the files written.
 int SaveAllPlayerData(GameWorldManager& manager, const std::string& exeDir, const std::string& processName,
                       const PlayerSaveDataFunc& saveData);
 

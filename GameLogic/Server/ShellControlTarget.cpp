@@ -4,11 +4,27 @@
 #include "GameLogic/Server/ConsoleView.h"
 #include "GameLogic/Server/MapServerShell.h"
 
-void ShellControlTarget::CloseWindow() { m_View.Close(); }
-void ShellControlTarget::ReloadAllScripts() { WorldScripts::RequestReloadAll(); }
-bool ShellControlTarget::IsStartEnabled() const { return m_Shell.IsStartEnabled(); }
-void ShellControlTarget::Start() { m_Shell.Start(); }
-bool ShellControlTarget::IsStopEnabled() const { return m_Shell.IsStopEnabled(); }
-void ShellControlTarget::Stop() { m_Shell.Stop(); }
-void ShellControlTarget::ScriptMessage(int channel, const std::string& text) { m_View.OnScriptMessage(channel, text); }
-void ShellControlTarget::QueryEndSession() { m_Shell.QueryEndSession(); }
+void ShellControlTarget::CloseWindow() {
+    m_View.Close();
+}
+void ShellControlTarget::ReloadAllScripts() {
+    WorldScripts::RequestReloadAll();
+}
+bool ShellControlTarget::IsStartEnabled() const {
+    return m_Shell.IsStartEnabled();
+}
+void ShellControlTarget::Start() {
+    m_Shell.Start();
+}
+bool ShellControlTarget::IsStopEnabled() const {
+    return m_Shell.IsStopEnabled();
+}
+void ShellControlTarget::Stop() {
+    m_Shell.Stop();
+}
+void ShellControlTarget::ScriptMessage(int channel, const std::string& text) {
+    m_View.OnScriptMessage(channel, text);
+}
+void ShellControlTarget::QueryEndSession() {
+    m_Shell.QueryEndSession();
+}

@@ -54,8 +54,8 @@ public:
 } // namespace
 
 TEST(ControlDecoderTest, CutsMessagesAtAnyBoundaryAndRefusesOversizedCopyData) {
-    const std::vector<ControlMessage> sent{Msg(cmStart), Msg(cmCopyData, 0, "line %s 100%"), Msg(cmCopyData, 2),
-                                           Msg(cmQueryEndSession), Msg(9999)};
+    const std::vector<ControlMessage> sent{Msg(cmStart), Msg(cmCopyData, 0, "line %s 100%"),
+                                           Msg(cmCopyData, 2), Msg(cmQueryEndSession), Msg(9999)};
     std::string stream;
     for (const auto& m : sent)
         stream += ControlDecoder::Encode(m);
@@ -152,15 +152,17 @@ TEST(ControlChannelTest, MessagesFromTheOwnUserReachTheHandlerThroughAPrivateSoc
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, path.c_str());
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    const std::vector<ControlMessage> sent{Msg(cmClose), Msg(cmReloadAllScripts), Msg(cmStart), Msg(cmStop),
-                                           Msg(cmCopyData, 0, "Traceback"), Msg(cmQueryEndSession)};
+    const std::vector<ControlMessage> sent{
+        Msg(cmClose), Msg(cmReloadAllScripts),         Msg(cmStart),
+        Msg(cmStop),  Msg(cmCopyData, 0, "Traceback"), Msg(cmQueryEndSession)};
     std::string bytes;
     for (const auto& m : sent)
         bytes += ControlDecoder::Encode(m);
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     {
         std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return received.size() == sent.size(); }));
+        ASSERT_TRUE(
+            arrived.wait_for(lock, std::chrono::seconds(10), [&] { return received.size() == sent.size(); }));
         for (size_t i = 0; i < sent.size(); ++i)
             EXPECT_EQ(Describe(received[i]), Describe(sent[i]));
     }

@@ -26,10 +26,11 @@ TEST_F(Controlers, ServerControlersFirstThenEachCopysNPCPlayerAndGroundItemContr
     Logic()->InitGameControlers("/backup/MapA_1");
     EXPECT_EQ(Logic()->GetRealTimeBackupPath(), "/backup/MapA_1");
     m_Manager->CreateGameWorlds(2);
-    EXPECT_EQ(ListNames(manager),
-              (std::vector<std::string>{"MapServerLoginControler@-1", "LoginControler@-1", "DataSaveControler@-1",
-                                        "NPCControler@0", "PlayerControler@0", "MapItemControler@0",
-                                        "NPCControler@1", "PlayerControler@1", "MapItemControler@1"}));
+    EXPECT_EQ(
+        ListNames(manager),
+        (std::vector<std::string>{"MapServerLoginControler@-1", "LoginControler@-1", "DataSaveControler@-1",
+                                  "NPCControler@0", "PlayerControler@0", "MapItemControler@0",
+                                  "NPCControler@1", "PlayerControler@1", "MapItemControler@1"}));
     ASSERT_EQ(Logic()->GetGameWorldControlerCount(), 2);
     GameControler* second = manager->GetGameControler(1);
     EXPECT_EQ(second->GetWorldIndex(), 1);
@@ -49,7 +50,8 @@ TEST_F(Controlers, StopStopsEveryControlerClearsTheCopiesAndStartMakesFreshCopyC
                                                "Stop GameControlers(2)...", "Stop GameControlers(3)...",
                                                "Stop GameControlers(4)...", "Stop GameControlers(5)...",
                                                "Stop GameControlers(6)...", "Stop GameControlers(7)...",
-                                               "Stop GameControlers(8)...", "Clear GameWorld...", "Clear GameData..."}));
+                                               "Stop GameControlers(8)...", "Clear GameWorld...",
+                                               "Clear GameData..."}));
     EXPECT_EQ(m_Libs.Events, (std::vector<std::string>{"game data release"}));
     EXPECT_FALSE(manager->GetMapServerLoginControler()->IsRegistered());
     EXPECT_EQ(m_Manager->GetGameWorldCount(), 0);
@@ -70,7 +72,8 @@ TEST_F(Controlers, ACopyWithoutItsControlerIsLoggedAndTheFrameGoesOn) {
     Logic()->GetGameControlerManager()->CreateGameWorldControlers(0);
     LogCapture log;
     ASSERT_EQ(StepAt(m_Now + 100), 0);
-    EXPECT_TRUE(log.Has(LogLevel::Error, "GameControlerManager::ProcessGameWorld curGameWorldControler == NULL"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Error, "GameControlerManager::ProcessGameWorld curGameWorldControler == NULL"));
     EXPECT_EQ(m_Libs.Events.back(), "scripts copy=0 value=-1 players=0 npcs=0 items=0");
 }
 
@@ -88,7 +91,8 @@ TEST_F(Controlers, CopyControlersTicksKeepTheirConstructionIntervals) {
         TickManager* ticks = c.controler->GetTickManager();
         ASSERT_EQ(ticks->Count(), static_cast<int>(c.intervals.size())) << c.controler->GetName();
         for (int i = 0; i < ticks->Count(); ++i)
-            EXPECT_EQ(ticks->GetTick(i)->GetInterval(), c.intervals[static_cast<size_t>(i)]) << c.controler->GetName();
+            EXPECT_EQ(ticks->GetTick(i)->GetInterval(), c.intervals[static_cast<size_t>(i)])
+                << c.controler->GetName();
     }
     item.SetInterval(1234);
     EXPECT_EQ(item.GetInterval(), 1234u);

@@ -18,10 +18,15 @@ void FakeLoopLibraries::AddRecv(uint8_t kind, uint16_t playerIndex) {
     m_Recv.push_back(packet);
 }
 
-void FakeLoopLibraries::AddRelay(uint32_t sessionID) { m_Relay.push_back(sessionID); }
-void FakeLoopLibraries::AddSystem(uint8_t type) { m_System.push_back(type); }
+void FakeLoopLibraries::AddRelay(uint32_t sessionID) {
+    m_Relay.push_back(sessionID);
+}
+void FakeLoopLibraries::AddSystem(uint8_t type) {
+    m_System.push_back(type);
+}
 
-void FakeLoopLibraries::RunScriptFrames(int32_t value, int32_t playerCount, int32_t npcCount, int32_t itemCount) {
+void FakeLoopLibraries::RunScriptFrames(int32_t value, int32_t playerCount, int32_t npcCount,
+                                        int32_t itemCount) {
     Events.push_back(FormatText("scripts copy=%d value=%d players=%d npcs=%d items=%d",
                                 GetGameWorldManager()->GetCurGameWorldIndex(), value, playerCount, npcCount,
                                 itemCount));
@@ -32,7 +37,8 @@ void FakeLoopLibraries::PushPlayerPacket(Player*, MMORPG::MMORPGPacket* packet) 
     delete packet;
 }
 
-void FakeLoopLibraries::SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_t, uint8_t, const char*, int) {
+void FakeLoopLibraries::SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_t, uint8_t, const char*,
+                                   int) {
     Events.push_back(FormatText("relay %u", sessionID));
 }
 
@@ -65,7 +71,9 @@ bool FakeLoopLibraries::PopRelayPacket(MMORPG::MMORPGPacket* packet) {
     return true;
 }
 
-MMORPG::MMORPGPacket* FakeLoopLibraries::NewPacket() { return new MMORPG::MMORPGPacket(); }
+MMORPG::MMORPGPacket* FakeLoopLibraries::NewPacket() {
+    return new MMORPG::MMORPGPacket();
+}
 
 void FakeLoopLibraries::FreePacket(MMORPG::MMORPGPacket* packet) {
     Events.push_back(FormatText("free %d", packet->PlayerIndex()));

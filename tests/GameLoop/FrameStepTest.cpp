@@ -81,8 +81,12 @@ TEST_F(FrameStep, ReceivedPacketsGoToPooledPlayersOrBackToTheLibrary) {
     m_Libs.AddRecv(4, 900);    // a login names no pooled player: back to the system packets
     m_Libs.AddRecv(4, 0xFFFF); // likewise
     Logic()->DispatchRecvPackets();
-    std::vector<std::string> expected{FormatText("push %d", on),  FormatText("push %d", on), FormatText("free %d", off),
-                                      "free 900",                 "return 900",              "return 65535"};
+    std::vector<std::string> expected{FormatText("push %d", on),
+                                      FormatText("push %d", on),
+                                      FormatText("free %d", off),
+                                      "free 900",
+                                      "return 900",
+                                      "return 65535"};
     EXPECT_EQ(m_Libs.Events, expected);
 }
 
@@ -133,7 +137,9 @@ TEST_F(FrameStep, AFrameRunsItsPartsInOrderAndEveryCopyInIndexOrder) {
     m_Manager->CreateGameWorlds(2);
     m_Libs.AddSystem(96);
     std::vector<std::string>& events = m_Libs.Events;
-    Logic()->OnSpecialPacket = [&](MMORPG::MMORPGPacket& p) { events.push_back(FormatText("system %d", p.Type())); };
+    Logic()->OnSpecialPacket = [&](MMORPG::MMORPGPacket& p) {
+        events.push_back(FormatText("system %d", p.Type()));
+    };
     Logic()->OnUpdateManagerStatus = [&](uint32_t) { events.push_back("status"); };
     Logic()->GetGameControlerManager()->OnProcessPlayerPackets = [&](uint32_t) {
         events.push_back(FormatText("packets copy=%d", m_Manager->GetCurGameWorldIndex()));

@@ -42,7 +42,9 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 TestGameServer::TestGameServer() = default;
 
-TestGameServer::~TestGameServer() { Stop(); }
+TestGameServer::~TestGameServer() {
+    Stop();
+}
 
 std::string TestGameServer::Frame(const TestEnvelope& e) {
     std::string out;

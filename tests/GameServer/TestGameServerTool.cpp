@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     }
     server.SetOnReceive([](const TestEnvelope& e) {
         std::printf("recv session=%u index=%u kind=%u routes=%u/%u flag=%u len=%zu : %s\n", e.SessionID,
-                    e.PlayerIndex, e.Kind, e.RouteA, e.RouteB, e.SendFlag, e.Payload.size(), Hex(e.Payload).c_str());
+                    e.PlayerIndex, e.Kind, e.RouteA, e.RouteB, e.SendFlag, e.Payload.size(),
+                    Hex(e.Payload).c_str());
         std::fflush(stdout);
     });
     std::printf("GameServer listening on 127.0.0.1:%u\n", server.Port());

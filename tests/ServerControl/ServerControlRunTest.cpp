@@ -47,8 +47,8 @@ size_t Count(const std::string& text, const std::string& fragment) {
 TEST(ServerControlRun, StartWaitsForTheGameServerThenFramesRunAndTheCloseMessageStopsTheServer) {
     TempDir dir;
     ServerInstall server(dir.Path());
-    for (const char* part : {"MapServerConfig.ini", "TickwellConfig.ini", "Script.ini", "ServerScript.ini", "Script",
-                             "Map"})
+    for (const char* part :
+         {"MapServerConfig.ini", "TickwellConfig.ini", "Script.ini", "ServerScript.ini", "Script", "Map"})
         server.CopySample(part);
     TestGameServer gameServer;
     ASSERT_TRUE(gameServer.Listen());
@@ -94,7 +94,8 @@ TEST(ServerControlRun, StartWaitsForTheGameServerThenFramesRunAndTheCloseMessage
                 }
                 break;
             case 2: // connected, frames run: the map manager closes the process
-                if (gameServer.IsConnected() && Count(text, "world second") >= 2 && SendControl(socketPath, cmClose))
+                if (gameServer.IsConnected() && Count(text, "world second") >= 2 &&
+                    SendControl(socketPath, cmClose))
                     stage = 3;
                 break;
             default:
@@ -108,10 +109,9 @@ TEST(ServerControlRun, StartWaitsForTheGameServerThenFramesRunAndTheCloseMessage
     EXPECT_TRUE(run.Exited) << log;
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(beforeListening.find("Connecting Game Server...OK!"), std::string::npos) << beforeListening;
-    for (const char* line :
-         {"Connecting Game Server...OK!", "Starting Threads...OK", "Refreshing GUI...OK",
-          "Start Saving Player Data To save/SampleMap_1_Save, count = 0", "Saving Players OK!", "Server Stop OK!",
-          "Thread FreeAll...", "Server Closed!"})
+    for (const char* line : {"Connecting Game Server...OK!", "Starting Threads...OK", "Refreshing GUI...OK",
+                             "Start Saving Player Data To save/SampleMap_1_Save, count = 0",
+                             "Saving Players OK!", "Server Stop OK!", "Thread FreeAll...", "Server Closed!"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_GE(Count(run.Output, "world second"), 2u);
 }
@@ -119,8 +119,8 @@ TEST(ServerControlRun, StartWaitsForTheGameServerThenFramesRunAndTheCloseMessage
 TEST(ServerControlRun, ASettingsErrorEndsStartWithNothingStartedAndStartStaysEnabled) {
     TempDir dir;
     ServerInstall server(dir.Path());
-    for (const char* part : {"MapServerConfig.ini", "TickwellConfig.ini", "Script.ini", "ServerScript.ini", "Script",
-                             "Map"})
+    for (const char* part :
+         {"MapServerConfig.ini", "TickwellConfig.ini", "Script.ini", "ServerScript.ini", "Script", "Map"})
         server.CopySample(part);
     std::ifstream sample(std::string(MAPSERVER_SAMPLE_DIR) + "/MapServerSetting.txt");
     std::stringstream settings;
