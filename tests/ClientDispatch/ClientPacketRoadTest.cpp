@@ -56,6 +56,8 @@ struct Refused {
     const char* Name;
     std::string Packet;
 };
+// Test names come from the case name; the default printer would dump the struct's bytes, pointers included.
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.Name; }
 
 class RefusedPacket : public ClientRoad, public ::testing::WithParamInterface<Refused> {};
 

@@ -8,6 +8,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <functional>
 #include <string>
@@ -20,6 +21,8 @@ struct ByteCase {
     const char* Logged; // the start of the one warning line, or nullptr for none
     std::function<void()> Check;
 };
+// Test names come from the case name; the default printer would dump the struct's bytes, pointers included.
+void PrintTo(const ByteCase& c, std::ostream* os) { *os << c.Name; }
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string out;

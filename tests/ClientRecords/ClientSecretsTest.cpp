@@ -6,6 +6,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <string>
 
@@ -18,6 +19,8 @@ struct SecretCase {
     std::string Packet;
     std::string Shown; // bytes of the same packet that the dump keeps
 };
+// Test names come from the case name; the default printer would dump the struct's bytes, pointers included.
+void PrintTo(const SecretCase& c, std::ostream* os) { *os << c.Name; }
 
 std::string LoginPacket(int extraBytes) {
     std::string p = ByteWriter()
