@@ -133,22 +133,8 @@ def emit(name, rows, records, src, prefix):
         h("    int Unused = 0;")
     h("};")
     h()
-    h(f"struct {name}Entry {{")
-    h("    uint8_t Cmd;")
-    h("    uint8_t SubCmd;")
-    h("    const char* Record;")
-    h("    const char* Closure;")
-    h("    bool Secret;")
-    h("    // Null while no table describes the record.")
-    h(f"    bool (*IsBound)(const {name}Closures& closures);")
-    h("    // Reads the packet into a record of its own and hands it to the bound closure; false when it")
-    h("    // does not read.")
-    h(f"    bool (*ReadAndCall)(const {name}Closures& closures, int index, const char* data, int length);")
-    h("    // Reads the packet into the record's static instance; the bytes consumed or 0.")
-    h("    int (*ReadStatic)(const char* data, int length);")
-    h("    // The packet's hex dump with its secrets hidden (never null).")
-    h("    std::string (*Dump)(const char* data, int length);")
-    h("};")
+    recordgen.emit_entry_struct(h, name, ["    bool Secret;", "    // Null while no table describes the record."],
+                                "The packet's hex dump with its secrets hidden (never null).")
     h()
     h("// Every built record with its closure.")
     h(f"#define {upper}_RECORDS(X) \\")
@@ -167,26 +153,7 @@ def emit(name, rows, records, src, prefix):
         c(f'#include "{prefix}{fam}Views.h"')
     c('#include "ShareDefine/Records/RecordCodec.h"')
     c()
-    c("namespace {")
-    c(f"using Closures = {name}Closures;")
-    c()
-    c("template <class R, TPacketClosure<R> Closures::*Member> bool IsBound(const Closures& closures) {")
-    c("    return (closures.*Member).IsBound();")
-    c("}")
-    c()
-    c("template <class R, TPacketClosure<R> Closures::*Member>")
-    c("bool ReadAndCall(const Closures& closures, int index, const char* data, int length) {")
-    c("    R record;")
-    c("    if (!record.ReadData(data, length, 0))")
-    c("        return false;")
-    c("    (closures.*Member)(index, record);")
-    c("    return true;")
-    c("}")
-    c()
-    c("template <class R, R* (*Instance)()> int ReadStatic(const char* data, int length) {")
-    c("    return Instance()->ReadData(data, length, 0);")
-    c("}")
-    c()
+    recordgen.emit_entry_templates(c, name)
     c("[[maybe_unused]] std::string PlainDump(const char* data, int length) {")
     c("    return RecordDump(data, length, nullptr, 0);")
     c("}")
@@ -212,27 +179,7 @@ def emit(name, rows, records, src, prefix):
     c("#undef LISTED")
     c("} // namespace")
     c()
-    c(f"const {name}Entry* Find{name}(uint8_t cmd, uint8_t subCmd) {{")
-    c("    switch (cmd) {")
-    groups = {}
-    for i, r in enumerate(rows):
-        groups.setdefault(r.cmd, []).append((r.sub, i))
-    for cmd in sorted(groups):
-        c(f"    case {cmd}:")
-        c("        switch (subCmd) {")
-        for sub, i in sorted(groups[cmd]):
-            c(f"        case {sub}:")
-            c(f"            return &kEntries[{i}];")
-        c("        }")
-        c("        return nullptr;")
-    c("    }")
-    c("    return nullptr;")
-    c("}")
-    c()
-    c(f"const {name}Entry* {name}Entries(int& count) {{")
-    c("    count = static_cast<int>(sizeof(kEntries) / sizeof(kEntries[0]));")
-    c("    return kEntries;")
-    c("}")
+    recordgen.emit_entry_lookup(c, name, [(r.cmd, r.sub) for r in rows])
     a = recordgen.Out()
     a(recordgen.GENERATED.format(src=src))
     a("#pragma once")
@@ -298,18 +245,7 @@ def main():
     except recordgen.TableError as e:
         print(f"cataloguegen: {e}", file=sys.stderr)
         return 1
-    if args.list_outputs:
-        print(";".join(os.path.join(args.out, n) for n in sorted(outputs)))
-        return 0
-    os.makedirs(args.out, exist_ok=True)
-    for fname, text in outputs.items():
-        path = os.path.join(args.out, fname)
-        if os.path.exists(path):
-            with open(path, encoding="utf-8") as fh:
-                if fh.read() == text:
-                    continue
-        with open(path, "w", encoding="utf-8") as fh:
-            fh.write(text)
+    recordgen.write_outputs(args.out, outputs, args.list_outputs)
     return 0
 
 

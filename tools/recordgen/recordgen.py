@@ -797,53 +797,28 @@ def getter_signature(f, records):
     return (f"{view_name(elem)}*", "int index")
 
 
-def emit_dispatch(family, name, recs, src, prefix):
-    h = Out()
-    h(GENERATED.format(src=src))
-    h("#pragma once")
-    h('#include "ShareDefine/Records/PacketClosure.h"')
-    h()
-    h("#include <cstdint>")
-    h("#include <string>")
-    h()
-    for rec in recs:
-        h(f"struct {rec.name};")
-    h()
-    h(f"// One closure per record, named On + the record name without tag; all start unbound.")
-    h(f"struct {name}Closures {{")
-    for rec in recs:
-        h(f"    TPacketClosure<{rec.name}> On{rec.short};")
-    h("};")
-    h()
+def emit_entry_struct(h, name, extra, dump_note):
+    """The dispatcher's entry: its header bytes and names, then the extra lines, then its callbacks."""
     h(f"struct {name}Entry {{")
     h("    uint8_t Cmd;")
     h("    uint8_t SubCmd;")
     h("    const char* Record;")
     h("    const char* Closure;")
+    for line in extra:
+        h(line)
     h(f"    bool (*IsBound)(const {name}Closures& closures);")
     h("    // Reads the packet into a record of its own and hands it to the bound closure; false when it")
     h("    // does not read.")
     h(f"    bool (*ReadAndCall)(const {name}Closures& closures, int index, const char* data, int length);")
     h("    // Reads the packet into the record's static instance; the bytes consumed or 0.")
     h("    int (*ReadStatic)(const char* data, int length);")
-    h("    // The packet's hex dump with the record's secrets hidden.")
+    h(f"    // {dump_note}")
     h("    std::string (*Dump)(const char* data, int length);")
     h("};")
-    h()
-    h(f"// Every dispatched record with its closure.")
-    h(f"#define {name.upper()}_CLOSURES(X) \\")
-    h(" \\\n".join(f"    X({r.name}, On{r.short})" for r in recs))
-    h()
-    h(f"// The entry of a packet by its two header bytes, or null when the catalogue does not list it.")
-    h(f"const {name}Entry* Find{name}(uint8_t cmd, uint8_t subCmd);")
-    h(f"// Every entry, in table order.")
-    h(f"const {name}Entry* {name}Entries(int& count);")
-    c = Out()
-    c(GENERATED.format(src=src))
-    c(f'#include "{prefix}{family}Dispatch.h"')
-    c(f'#include "{prefix}{family}.h"')
-    c(f'#include "{prefix}{family}Views.h"')
-    c()
+
+
+def emit_entry_templates(c, name):
+    """Opens the dispatcher's anonymous namespace with the callbacks an entry points at."""
     c("namespace {")
     c(f"using Closures = {name}Closures;")
     c()
@@ -864,22 +839,16 @@ def emit_dispatch(family, name, recs, src, prefix):
     c("    return Instance()->ReadData(data, length, 0);")
     c("}")
     c()
-    c("#define ENTRY(CMD, SUB, R, ON) \\")
-    c("    { CMD, SUB, #R, #ON, &IsBound<R, &Closures::ON>, &ReadAndCall<R, &Closures::ON>, \\")
-    c("      &ReadStatic<R, &Get##R>, &R::Dump }")
-    c()
-    c(f"const {name}Entry kEntries[] = {{")
-    for rec in recs:
-        c(f"    ENTRY({rec.header[1]}, {rec.header[2]}, {rec.name}, On{rec.short}),")
-    c("};")
-    c("#undef ENTRY")
-    c("} // namespace")
-    c()
+
+
+def emit_entry_lookup(c, name, keys):
+    """Find<name> as a switch on the two header bytes and <name>Entries; keys[i] is the
+    (Cmd, SubCmd) of kEntries[i]."""
     c(f"const {name}Entry* Find{name}(uint8_t cmd, uint8_t subCmd) {{")
     c("    switch (cmd) {")
     groups = {}
-    for i, rec in enumerate(recs):
-        groups.setdefault(rec.header[1], []).append((rec.header[2], i))
+    for i, (cmd, sub) in enumerate(keys):
+        groups.setdefault(cmd, []).append((sub, i))
     for cmd in sorted(groups):
         c(f"    case {cmd}:")
         c("        switch (subCmd) {")
@@ -896,6 +865,72 @@ def emit_dispatch(family, name, recs, src, prefix):
     c("    count = static_cast<int>(sizeof(kEntries) / sizeof(kEntries[0]));")
     c("    return kEntries;")
     c("}")
+
+
+def write_outputs(out, outputs, list_only):
+    """With list_only, prints the paths it would write; otherwise writes every output under out."""
+    if list_only:
+        print(";".join(os.path.join(out, n) for n in sorted(outputs)))
+        return
+    os.makedirs(out, exist_ok=True)
+    for name, text in outputs.items():
+        path = os.path.join(out, name)
+        # Unchanged files keep their time stamps, so a table edit rebuilds only what it touched.
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as fh:
+                if fh.read() == text:
+                    continue
+        with open(path, "w", encoding="utf-8") as fh:
+            fh.write(text)
+
+
+def emit_dispatch(family, name, recs, src, prefix):
+    h = Out()
+    h(GENERATED.format(src=src))
+    h("#pragma once")
+    h('#include "ShareDefine/Records/PacketClosure.h"')
+    h()
+    h("#include <cstdint>")
+    h("#include <string>")
+    h()
+    for rec in recs:
+        h(f"struct {rec.name};")
+    h()
+    h(f"// One closure per record, named On + the record name without tag; all start unbound.")
+    h(f"struct {name}Closures {{")
+    for rec in recs:
+        h(f"    TPacketClosure<{rec.name}> On{rec.short};")
+    h("};")
+    h()
+    emit_entry_struct(h, name, [], "The packet's hex dump with the record's secrets hidden.")
+    h()
+    h(f"// Every dispatched record with its closure.")
+    h(f"#define {name.upper()}_CLOSURES(X) \\")
+    h(" \\\n".join(f"    X({r.name}, On{r.short})" for r in recs))
+    h()
+    h(f"// The entry of a packet by its two header bytes, or null when the catalogue does not list it.")
+    h(f"const {name}Entry* Find{name}(uint8_t cmd, uint8_t subCmd);")
+    h(f"// Every entry, in table order.")
+    h(f"const {name}Entry* {name}Entries(int& count);")
+    c = Out()
+    c(GENERATED.format(src=src))
+    c(f'#include "{prefix}{family}Dispatch.h"')
+    c(f'#include "{prefix}{family}.h"')
+    c(f'#include "{prefix}{family}Views.h"')
+    c()
+    emit_entry_templates(c, name)
+    c("#define ENTRY(CMD, SUB, R, ON) \\")
+    c("    { CMD, SUB, #R, #ON, &IsBound<R, &Closures::ON>, &ReadAndCall<R, &Closures::ON>, \\")
+    c("      &ReadStatic<R, &Get##R>, &R::Dump }")
+    c()
+    c(f"const {name}Entry kEntries[] = {{")
+    for rec in recs:
+        c(f"    ENTRY({rec.header[1]}, {rec.header[2]}, {rec.name}, On{rec.short}),")
+    c("};")
+    c("#undef ENTRY")
+    c("} // namespace")
+    c()
+    emit_entry_lookup(c, name, [rec.header[1:] for rec in recs])
     seen = {}
     for rec in recs:
         key = rec.header[1:]
@@ -928,19 +963,7 @@ def main():
     except TableError as e:
         print(f"recordgen: {e}", file=sys.stderr)
         return 1
-    if args.list_outputs:
-        print(";".join(os.path.join(args.out, n) for n in sorted(outputs)))
-        return 0
-    os.makedirs(args.out, exist_ok=True)
-    for name, text in outputs.items():
-        path = os.path.join(args.out, name)
-        # Unchanged files keep their time stamps, so a table edit rebuilds only what it touched.
-        if os.path.exists(path):
-            with open(path, encoding="utf-8") as fh:
-                if fh.read() == text:
-                    continue
-        with open(path, "w", encoding="utf-8") as fh:
-            fh.write(text)
+    write_outputs(args.out, outputs, args.list_outputs)
     return 0
 
 
