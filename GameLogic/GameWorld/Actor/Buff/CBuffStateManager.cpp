@@ -6,6 +6,25 @@
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/IGameTables.h"
 
+namespace {
+template <class Pack> void SetObject(Pack& pack, Actor* owner) {
+    pack.ObjType = static_cast<uint8_t>(owner ? owner->GetGameObjType() : 0);
+    pack.ObjID = static_cast<uint32_t>(owner ? owner->GetID() : 0);
+}
+
+tagObjAddBuffPackItem MakeAddItem(const CBuff* buff, int buffType, int buffID) {
+    tagObjAddBuffPackItem item;
+    item.BuffType = static_cast<uint8_t>(buffType);
+    item.BuffID = static_cast<uint16_t>(buffID);
+    item.RemainTime = static_cast<uint32_t>(buff->GetRemainTime());
+    item.Value = static_cast<uint32_t>(buff->GetValue());
+    item.Value1 = static_cast<uint32_t>(buff->GetValue1());
+    item.Value2 = static_cast<uint32_t>(buff->GetValue2());
+    item.Layer = static_cast<uint8_t>(buff->GetLayer());
+    return item;
+}
+} // namespace
+
 CBuffStateManager::CBuffStateManager(Actor* owner, int buffType) : m_Owner(owner), m_Type(buffType) {}
 
 // The pending list goes first: it only points into the buff list.
@@ -14,6 +33,21 @@ CBuffStateManager::~CBuffStateManager() { m_PendingSync.Clear(); }
 void CBuffStateManager::Notify(const char* data, int length) {
     if (m_Owner)
         m_Owner->NotifyAll(reinterpret_cast<const uint8_t*>(data), length, true, 0);
+}
+
+void CBuffStateManager::SendRefresh(const CBuff* buff, int buffID, int remainTime) {
+    tagObjBuffRefresh pack;
+    SetObject(pack, m_Owner);
+    pack.BuffType = static_cast<uint8_t>(m_Type);
+    pack.BuffID = static_cast<uint16_t>(buffID);
+    pack.RemainTime = static_cast<uint32_t>(remainTime);
+    pack.Value = static_cast<uint32_t>(buff->GetValue());
+    pack.Value1 = static_cast<uint32_t>(buff->GetValue1());
+    pack.Value2 = static_cast<uint32_t>(buff->GetValue2());
+    pack.Layer = static_cast<uint8_t>(buff->GetLayer());
+    pack.OwnerID = static_cast<uint32_t>(buff->GetOwnerID());
+    pack.OwnerType = static_cast<uint8_t>(buff->GetOwnerType());
+    Notify(pack.GetBuffer(), pack.GetLength());
 }
 
 CBuff* CBuffStateManager::NewBuff(int skillID, uint32_t tick, int sync) {
@@ -31,19 +65,7 @@ CBuff* CBuffStateManager::AddBuff(int skillID, uint32_t tick, int sync, int send
     CBuff* buff = NewBuff(skillID, tick, sync);
     if (!send)
         return buff;
-    tagObjBuffRefresh pack;
-    pack.ObjType = static_cast<uint8_t>(m_Owner ? m_Owner->GetGameObjType() : 0);
-    pack.ObjID = static_cast<uint32_t>(m_Owner ? m_Owner->GetID() : 0);
-    pack.BuffType = static_cast<uint8_t>(m_Type);
-    pack.BuffID = static_cast<uint16_t>(skillID);
-    pack.RemainTime = static_cast<uint32_t>(buff->GetRemainTime());
-    pack.Value = static_cast<uint32_t>(buff->GetValue());
-    pack.Value1 = static_cast<uint32_t>(buff->GetValue1());
-    pack.Value2 = static_cast<uint32_t>(buff->GetValue2());
-    pack.Layer = static_cast<uint8_t>(buff->GetLayer());
-    pack.OwnerID = static_cast<uint32_t>(buff->GetOwnerID());
-    pack.OwnerType = static_cast<uint8_t>(buff->GetOwnerType());
-    Notify(pack.GetBuffer(), pack.GetLength());
+    SendRefresh(buff, skillID, buff->GetRemainTime());
     return buff;
 }
 
@@ -58,20 +80,12 @@ void CBuffStateManager::Sync_AddBuffEx() {
     if (m_PendingSync.Count() == 0)
         return;
     tagObjAddBuffPack pack;
-    pack.ObjType = static_cast<uint8_t>(m_Owner ? m_Owner->GetGameObjType() : 0);
-    pack.ObjID = static_cast<uint32_t>(m_Owner ? m_Owner->GetID() : 0);
+    SetObject(pack, m_Owner);
     for (int i = 0; i < m_PendingSync.Count(); ++i) {
         const CBuff* buff = m_PendingSync.GetAt(i);
-        tagObjAddBuffPackItem item;
-        item.BuffType = static_cast<uint8_t>(m_Type);
-        item.BuffID = static_cast<uint16_t>(buff->GetSyncSkillID());
-        item.RemainTime = static_cast<uint32_t>(buff->GetRemainTime());
-        item.Value = static_cast<uint32_t>(buff->GetValue());
-        item.Value1 = static_cast<uint32_t>(buff->GetValue1());
-        item.Value2 = static_cast<uint32_t>(buff->GetValue2());
+        tagObjAddBuffPackItem item = MakeAddItem(buff, m_Type, buff->GetSyncSkillID());
         item.OwnerID = static_cast<uint32_t>(buff->GetOwnerID());
         item.OwnerType = static_cast<uint8_t>(buff->GetOwnerType());
-        item.Layer = static_cast<uint8_t>(buff->GetLayer());
         pack.Items.push_back(item);
     }
     const char* data = pack.GetBuffer();
@@ -83,25 +97,12 @@ void CBuffStateManager::Sync_RefreshBuff(int index, int remainTime) {
     const CBuff* buff = m_Buffs.GetAt(index);
     if (!buff || !buff->GetNeedSync())
         return;
-    tagObjBuffRefresh pack;
-    pack.ObjType = static_cast<uint8_t>(m_Owner ? m_Owner->GetGameObjType() : 0);
-    pack.ObjID = static_cast<uint32_t>(m_Owner ? m_Owner->GetID() : 0);
-    pack.BuffType = static_cast<uint8_t>(m_Type);
-    pack.BuffID = static_cast<uint16_t>(buff->GetSyncSkillID());
-    pack.RemainTime = static_cast<uint32_t>(remainTime);
-    pack.Value = static_cast<uint32_t>(buff->GetValue());
-    pack.Value1 = static_cast<uint32_t>(buff->GetValue1());
-    pack.Value2 = static_cast<uint32_t>(buff->GetValue2());
-    pack.Layer = static_cast<uint8_t>(buff->GetLayer());
-    pack.OwnerID = static_cast<uint32_t>(buff->GetOwnerID());
-    pack.OwnerType = static_cast<uint8_t>(buff->GetOwnerType());
-    Notify(pack.GetBuffer(), pack.GetLength());
+    SendRefresh(buff, buff->GetSyncSkillID(), remainTime);
 }
 
 void CBuffStateManager::SendDelete(int buffID) {
     tagObjDeleteBuff pack;
-    pack.ObjType = static_cast<uint8_t>(m_Owner ? m_Owner->GetGameObjType() : 0);
-    pack.ObjID = static_cast<uint32_t>(m_Owner ? m_Owner->GetID() : 0);
+    SetObject(pack, m_Owner);
     pack.BuffType = static_cast<uint8_t>(m_Type);
     pack.BuffID = static_cast<uint16_t>(buffID);
     Notify(pack.GetBuffer(), pack.GetLength());
@@ -137,8 +138,7 @@ void CBuffStateManager::DeleteBuffByTypeID(int skillTypeID) {
 void CBuffStateManager::Clear() {
     if (m_Buffs.Count() > 0) {
         tagObjClearBuff pack;
-        pack.ObjType = static_cast<uint8_t>(m_Owner ? m_Owner->GetGameObjType() : 0);
-        pack.ObjID = static_cast<uint32_t>(m_Owner ? m_Owner->GetID() : 0);
+        SetObject(pack, m_Owner);
         pack.BuffType = static_cast<uint8_t>(m_Type);
         Notify(pack.GetBuffer(), pack.GetLength());
     }
@@ -167,23 +167,15 @@ void CBuffStateManager::Sync_Buff() {
     if (m_Buffs.Count() == 0)
         return;
     tagObjAddBuffPack pack;
-    pack.ObjType = static_cast<uint8_t>(m_Owner ? m_Owner->GetGameObjType() : 0);
-    pack.ObjID = static_cast<uint32_t>(m_Owner ? m_Owner->GetID() : 0);
+    SetObject(pack, m_Owner);
     for (int i = 0; i < m_Buffs.Count(); ++i) {
         const CBuff* buff = m_Buffs.GetAt(i);
         if (!buff->GetSkill())
             return;
         if (!buff->GetNeedSync())
             continue;
-        tagObjAddBuffPackItem item;
-        item.BuffType = static_cast<uint8_t>(m_Type);
-        item.BuffID = static_cast<uint16_t>(buff->GetSkill()->GetSkillID());
-        item.RemainTime = static_cast<uint32_t>(buff->GetRemainTime());
-        item.Value = static_cast<uint32_t>(buff->GetValue());
-        item.Value1 = static_cast<uint32_t>(buff->GetValue1());
-        item.Value2 = static_cast<uint32_t>(buff->GetValue2());
-        item.Layer = static_cast<uint8_t>(buff->GetLayer());
-        pack.Items.push_back(item);
+        // The full-sight list leaves the owner of each buff at zero.
+        pack.Items.push_back(MakeAddItem(buff, m_Type, buff->GetSkill()->GetSkillID()));
     }
     const char* data = pack.GetBuffer();
     Notify(data, pack.GetLength());

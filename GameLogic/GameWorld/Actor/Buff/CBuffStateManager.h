@@ -57,6 +57,7 @@ private:
     CBuff* NewBuff(int skillID, uint32_t tick, int sync);
     void RemoveBuffAt(int index);
     void SendDelete(int buffID);
+    void SendRefresh(const CBuff* buff, int buffID, int remainTime);
     void Notify(const char* data, int length);
 
     Actor* m_Owner;
