@@ -1,61 +1,30 @@
 // Every client record reader, the script-side reader, the handler table and the masked dump over
-// arbitrary bytes. The first byte picks the reader (below 250 a record, 250 and 251 the handler
-// table with and without bound slots, above them the script-side reader and the dump); the rest is
-// the packet.
+// arbitrary bytes. The first byte picks the reader (below 250 a record, chosen by it and the second
+// byte; 250 and 251 the handler table with and without bound slots; above them the script-side
+// reader and the dump); the rest is the packet.
 #include "GameLogic/ClientDispatch/ServerPacketParse.h"
 #include "ShareDefine/ClientRecords/ClientPacketDispatch.h"
 #include "ShareDefine/ClientRecords/ClientPacketDump.h"
 #include "ShareDefine/ClientRecords/ClientPacketRecords.h"
 #include "ShareDefine/ClientRecords/PythonPacketParse.h"
-#include "ShareDefine/ServerLog.h"
+#include "tests/fuzz/FuzzRecord.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 namespace {
-struct NullSink : ILogSink {
-    void WriteLine(LogLevel, const std::string&) override {}
-};
+using fuzz::Check;
 
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-// A record that reads writes itself back to bytes that read again to the same bytes.
-template <class R> void FuzzRecord(const char* data, int length) {
-    if (length == 0)
-        return; // a length of 0 is the caller vouching for the buffer, which a fuzzer cannot do
-    R record;
-    const int used = record.ReadData(data, length);
-    Check(used >= 0 && used <= length);
-    if (used > 0) {
-        const int size = record.GetLength();
-        std::string wire(record.GetBuffer(), static_cast<size_t>(size));
-        R again;
-        Check(again.ReadData(wire.data(), size) == size);
-    }
-    R prefix;
-    Check(prefix.ReadFrom(data, length) <= length);
-    Check(R::Dump(data, length).size() == static_cast<size_t>(length) * 3);
-}
-
-using Reader = void (*)(const char*, int);
-#define READER(R, ON) &FuzzRecord<R>,
-const Reader kReaders[] = {CLIENTPACKET_RECORDS(READER)};
+#define READER(R, ON) &fuzz::FuzzRecord<R>,
+const fuzz::Reader kReaders[] = {CLIENTPACKET_RECORDS(READER)};
 #undef READER
 constexpr size_t kReaderCount = sizeof(kReaders) / sizeof(kReaders[0]);
-
-template <class R> bool Handler(void*, int, const R&) {
-    return true;
-}
 
 void FuzzHandlerTable(const char* data, int length, bool bind) {
     ServerPacketParse parse;
     parse.SetScriptLoader(nullptr);
     if (bind) {
-#define BIND(R, ON) parse.Closures.ON.Bind(&Handler<R>, nullptr);
+#define BIND(R, ON) parse.Closures.ON.Bind(&fuzz::Handler<R>, nullptr);
         CLIENTPACKET_RECORDS(BIND)
 #undef BIND
     }
@@ -66,8 +35,7 @@ void FuzzHandlerTable(const char* data, int length, bool bind) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static NullSink sink;
-    SetLogSink(&sink);
+    fuzz::InstallNullSink();
     return 0;
 }
 
@@ -78,7 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const int length = static_cast<int>(size - 1);
     const unsigned pick = bytes[0];
     if (pick < 250) {
-        kReaders[pick % kReaderCount](data, length);
+        // There are more readers than one byte can pick.
+        if (length < 1)
+            return 0;
+        const unsigned index = (pick << 8) | bytes[1];
+        kReaders[index % kReaderCount](data + 1, length - 1);
     } else if (pick < 252) {
         FuzzHandlerTable(data, length, pick == 250);
     } else {

@@ -9,53 +9,21 @@
 #include "ShareDefine/Records/ServerPacketParse.h"
 #include "ShareDefine/Records/ServerToMap.h"
 #include "ShareDefine/Records/ServerToMapViews.h"
+#include "tests/fuzz/FuzzRecord.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-struct NullSink : ILogSink {
-    void WriteLine(LogLevel, const std::string& line) override {
-        // A dump must never show more than the bytes it was given.
-        if (line.size() > (1u << 28))
-            std::abort();
-    }
-};
+using fuzz::Check;
 
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-// A record that reads writes itself back to bytes that read again to the same bytes.
-template <class R> void FuzzRecord(const char* data, int length) {
-    if (length == 0)
-        return; // a length of 0 is the caller vouching for the buffer, which a fuzzer cannot do
-    R record;
-    const int used = record.ReadData(data, length);
-    Check(used >= 0 && used <= length);
-    if (used > 0) {
-        const int size = record.GetLength();
-        std::string wire(record.GetBuffer(), static_cast<size_t>(size));
-        R again;
-        Check(again.ReadData(wire.data(), size) == size);
-        Check(std::string(again.GetBuffer(), static_cast<size_t>(again.GetLength())) == wire);
-    }
-    R prefix;
-    Check(prefix.ReadFrom(data, length) <= length);
-    Check(R::Dump(data, length).size() == static_cast<size_t>(length) * 3);
-}
-
-using Reader = void (*)(const char*, int);
-#define READER(R) &FuzzRecord<R>,
-const Reader kReaders[] = {
+#define READER(R) &fuzz::FuzzRecord<R>,
+const fuzz::Reader kReaders[] = {
     SERVERTOMAP_RECORDS(READER) PLAYERSERVER_RECORDS(READER) LOGINREMAP_RECORDS(READER) DBPLAYER_RECORDS(READER)
         SCRIPTBUILT_RECORDS(READER)};
 #undef READER
 constexpr size_t kReaderCount = sizeof(kReaders) / sizeof(kReaders[0]);
-
-template <class R> bool Handler(void*, int, const R&) { return true; }
 
 struct Poster : IServerScriptPoster {
     bool IsPacketRegistered(uint8_t cmd, uint8_t) override { return cmd % 2 == 0; }
@@ -68,7 +36,7 @@ void FuzzParsers(const char* data, int length, bool bind) {
     ServerToServerPacketParse parse;
     parse.SetScriptPoster(&poster);
     if (bind) {
-#define BIND(R, ON) parse.Closures.ON.Bind(&Handler<R>, nullptr);
+#define BIND(R, ON) parse.Closures.ON.Bind(&fuzz::Handler<R>, nullptr);
         SERVERPACKET_CLOSURES(BIND)
 #undef BIND
     }
@@ -86,8 +54,7 @@ void FuzzParsers(const char* data, int length, bool bind) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static NullSink sink;
-    SetLogSink(&sink);
+    fuzz::InstallNullSink();
     return 0;
 }
 
