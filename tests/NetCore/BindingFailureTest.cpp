@@ -1,29 +1,12 @@
 #include "Platform/FileSystem.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
-
 namespace {
-struct ChildResult {
-    std::string Output;
-    int ExitCode = -1;
-};
-
 // Runs a probe beside this test in its own folder, so it binds whatever library lies there.
 ChildResult RunProbe(const std::string& folder, const std::string& probe) {
-    std::string cmd = "'" + PathAppend(PathAppend(GetExecutableFolder(), folder), probe) + "' 2>&1";
-    ChildResult r;
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f)
-        return r;
-    char buf[512];
-    while (fgets(buf, sizeof(buf), f))
-        r.Output += buf;
-    int status = pclose(f);
-    r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunChild("'" + PathAppend(PathAppend(GetExecutableFolder(), folder), probe) + "' 2>&1");
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Platform/FileSystem.h"
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
-#include <sys/wait.h>
 
 namespace {
 // The machine-wide state of this test process and its children lives in a folder of its own.
@@ -25,22 +25,9 @@ IMapFileLoader* Loader() {
     return GameData_GetMapFileLoader();
 }
 
-struct ChildResult {
-    std::string Output;
-    int ExitCode = -1;
-};
-
 ChildResult RunProbe(const std::string& folder, const std::string& args) {
-    std::string cmd = "'" + PathAppend(PathAppend(GetExecutableFolder(), folder), "sharedtables_probe") +
-                      "' " + args + " 2>&1";
-    ChildResult r;
-    FILE* f = popen(cmd.c_str(), "r");
-    char buf[512];
-    while (f && fgets(buf, sizeof(buf), f))
-        r.Output += buf;
-    int status = f ? pclose(f) : -1;
-    r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunChild("'" + PathAppend(PathAppend(GetExecutableFolder(), folder), "sharedtables_probe") + "' " +
+                    args + " 2>&1");
 }
 } // namespace
 

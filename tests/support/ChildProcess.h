@@ -1,0 +1,24 @@
+#pragma once
+// Runs a shell command as a child process and keeps what it wrote and how it ended, for tests of
+// code that must end or block a whole process.
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+struct ChildResult {
+    std::string Output;
+    int ExitCode = -1; // -1 when the child could not start or did not exit normally
+};
+
+inline ChildResult RunChild(const std::string& command) {
+    ChildResult r;
+    FILE* f = popen(command.c_str(), "r");
+    if (!f)
+        return r;
+    char buf[512];
+    while (fgets(buf, sizeof(buf), f))
+        r.Output += buf;
+    const int status = pclose(f);
+    r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
