@@ -10,14 +10,7 @@
 
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The interpreter and the SWIG runtime keep blocks that LeakSanitizer cannot trace.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libpython3.11.so\n"
-           "leak:SwigPyClientData_New\n"
-           "leak:PyInit__IPY_\n";
-}
-#endif
+#include "tests/support/PythonLeakSuppressions.h"
 
 void RoadLog::ScriptMessage(int, const std::string& text) {
     m_ScriptLines.push_back(text);

@@ -10,15 +10,7 @@
 
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The interpreter keeps blocks LeakSanitizer cannot trace, and the SWIG runtime's per-type data goes
-// with the interpreter.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libpython3.11.so\n"
-           "leak:SwigPyClientData_New\n"
-           "leak:PyInit__IPY_\n";
-}
-#endif
+#include "tests/support/PythonLeakSuppressions.h"
 
 namespace {
 class ClientViewsScript : public ::testing::Test {

@@ -14,16 +14,8 @@
 
 extern "C" PyObject* PyInit__ScriptProbe();
 
-#if defined(__SANITIZE_ADDRESS__)
-// The interpreter keeps blocks LeakSanitizer cannot trace (and leaves some at finalisation), and the
-// SWIG runtime's per-type data and module variables go with the interpreter. The views' own lifetime
-// is checked by their live count instead (the fixture's TearDown).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libpython3.11.so\n"
-           "leak:SwigPyClientData_New\n"
-           "leak:PyInit__IPY_\n";
-}
-#endif
+// The views' own lifetime is checked by their live count instead (the fixture's TearDown).
+#include "tests/support/PythonLeakSuppressions.h"
 
 namespace {
 // Which script modules existed when the shared-data library's hook ran.
