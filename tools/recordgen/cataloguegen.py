@@ -45,37 +45,23 @@ class Row:
 
 def parse_catalogue(path):
     name = None
-    header = None
     rows = []
-    with open(path, encoding="utf-8") as fh:
-        for lineno, raw in enumerate(fh, 1):
-            line = raw.rstrip("\r\n")
-            where = f"{path}:{lineno}"
-            if line.startswith("#!"):
-                words = line[2:].split()
-                if len(words) != 2 or words[0] != "catalogue" or name:
-                    raise recordgen.TableError(f"{where}: expected one #!catalogue <Name>")
-                name = words[1]
-                continue
-            if not line.strip() or line.startswith("#"):
-                continue
-            cells = [c.strip() for c in line.split("\t")]
-            if header is None:
-                if cells != CAT_COLUMNS:
-                    raise recordgen.TableError(f"{where}: the first row must be the columns {CAT_COLUMNS}")
-                header = cells
-                continue
-            cells += [""] * (len(CAT_COLUMNS) - len(cells))
-            if len(cells) > len(CAT_COLUMNS):
-                raise recordgen.TableError(f"{where}: {len(cells)} cells, at most {len(CAT_COLUMNS)}")
-            group, sub, rec, flags = cells
-            if not (group.isdigit() and sub.isdigit() and 0 <= int(group) < 255 and 0 <= int(sub) < 255):
-                raise recordgen.TableError(f"{where}: group and SubCmd are numbers from 0 to 254")
-            if not re.fullmatch(r"tag\w+", rec):
-                raise recordgen.TableError(f"{where}: bad record name {rec!r}")
-            if flags not in ("", "secret"):
-                raise recordgen.TableError(f"{where}: unknown flag {flags}")
-            rows.append(Row(int(group), int(sub), rec, flags == "secret", where))
+
+    def directive(where, words):
+        nonlocal name
+        if len(words) != 2 or words[0] != "catalogue" or name:
+            raise recordgen.TableError(f"{where}: expected one #!catalogue <Name>")
+        name = words[1]
+
+    for where, cells in recordgen.table_rows(path, CAT_COLUMNS, directive, strip=True):
+        group, sub, rec, flags = cells
+        if not (group.isdigit() and sub.isdigit() and 0 <= int(group) < 255 and 0 <= int(sub) < 255):
+            raise recordgen.TableError(f"{where}: group and SubCmd are numbers from 0 to 254")
+        if not re.fullmatch(r"tag\w+", rec):
+            raise recordgen.TableError(f"{where}: bad record name {rec!r}")
+        if flags not in ("", "secret"):
+            raise recordgen.TableError(f"{where}: unknown flag {flags}")
+        rows.append(Row(int(group), int(sub), rec, flags == "secret", where))
     if not name:
         raise recordgen.TableError(f"{path}: no #!catalogue <Name> line")
     return name, rows

@@ -147,63 +147,76 @@ class Record:
         return (2 if self.has_cmd else 0) + sum(f.width for f in self.fields)
 
 
-def parse_table(path, records, order):
-    family = os.path.splitext(os.path.basename(path))[0]
-    directives = {}
+def table_rows(path, columns, directive, strip=False):
+    """Yields (where, cells) for every row after the column row, padded to the columns; "#!" lines go
+    to directive(where, words), blank and "#" lines are skipped. With strip the cells lose their
+    spaces before the column row is compared."""
     header = None
-    current = None
     with open(path, encoding="utf-8") as fh:
         for lineno, raw in enumerate(fh, 1):
             line = raw.rstrip("\r\n")
             where = f"{path}:{lineno}"
             if line.startswith("#!"):
-                words = line[2:].split()
-                if len(words) != 2 or words[0] != "dispatch":
-                    raise TableError(f"{where}: unknown directive")
-                directives["dispatch"] = words[1]
+                directive(where, line[2:].split())
                 continue
             if not line.strip() or line.startswith("#"):
                 continue
             cells = line.split("\t")
+            if strip:
+                cells = [c.strip() for c in cells]
             if header is None:
-                if cells != COLUMNS:
-                    raise TableError(f"{where}: the first row must be the columns {COLUMNS}")
+                if cells != columns:
+                    raise TableError(f"{where}: the first row must be the columns {columns}")
                 header = cells
                 continue
-            if len(cells) > len(COLUMNS):
-                raise TableError(f"{where}: {len(cells)} cells, at most {len(COLUMNS)}")
-            cells += [""] * (len(COLUMNS) - len(cells))
-            row = dict(zip(COLUMNS, [c.strip() for c in cells]))
-            name = row["record"]
-            if not re.fullmatch(r"[A-Za-z_]\w*", name):
-                raise TableError(f"{where}: bad record name {name!r}")
-            if current is None or current.name != name:
-                if name in records:
-                    raise TableError(f"{where}: {name} is defined twice (rows of a record stay together)")
-                current = Record(name, family, where)
-                current.set_header(row["header"], where)
-                current.set_rule(row["rule"], where)
-                current.module = row["module"] or None
-                records[name] = current
-                order.append(name)
-            else:
-                for col in ("header", "rule", "module"):
-                    if row[col]:
-                        raise TableError(f"{where}: {col} belongs on the first row of {name}")
-            if not row["field"]:
-                raise TableError(f"{where}: a row needs a field")
-            if current.header_only:
-                raise TableError(f"{where}: {name} is its header alone and takes no fields")
-            if row["field"] == "-":
-                # A packet that is its header alone: the one row of its record, with no field.
-                if current.fields or row["type"] not in ("", "-") or not current.has_cmd:
-                    raise TableError(f"{where}: a header-only record is one row of field - under a Cmd/SubCmd")
-                current.header_only = True
-                continue
-            if any(f.name == row["field"] for f in current.fields):
-                raise TableError(f"{where}: field {row['field']} twice in {name}")
-            current.fields.append(Field(current, row["field"], row["type"], row["count"], row["getter"],
-                                        row["flags"], where))
+            if len(cells) > len(columns):
+                raise TableError(f"{where}: {len(cells)} cells, at most {len(columns)}")
+            cells += [""] * (len(columns) - len(cells))
+            yield where, cells
+
+
+def parse_table(path, records, order):
+    family = os.path.splitext(os.path.basename(path))[0]
+    directives = {}
+    current = None
+
+    def directive(where, words):
+        if len(words) != 2 or words[0] != "dispatch":
+            raise TableError(f"{where}: unknown directive")
+        directives["dispatch"] = words[1]
+
+    for where, cells in table_rows(path, COLUMNS, directive):
+        row = dict(zip(COLUMNS, [c.strip() for c in cells]))
+        name = row["record"]
+        if not re.fullmatch(r"[A-Za-z_]\w*", name):
+            raise TableError(f"{where}: bad record name {name!r}")
+        if current is None or current.name != name:
+            if name in records:
+                raise TableError(f"{where}: {name} is defined twice (rows of a record stay together)")
+            current = Record(name, family, where)
+            current.set_header(row["header"], where)
+            current.set_rule(row["rule"], where)
+            current.module = row["module"] or None
+            records[name] = current
+            order.append(name)
+        else:
+            for col in ("header", "rule", "module"):
+                if row[col]:
+                    raise TableError(f"{where}: {col} belongs on the first row of {name}")
+        if not row["field"]:
+            raise TableError(f"{where}: a row needs a field")
+        if current.header_only:
+            raise TableError(f"{where}: {name} is its header alone and takes no fields")
+        if row["field"] == "-":
+            # A packet that is its header alone: the one row of its record, with no field.
+            if current.fields or row["type"] not in ("", "-") or not current.has_cmd:
+                raise TableError(f"{where}: a header-only record is one row of field - under a Cmd/SubCmd")
+            current.header_only = True
+            continue
+        if any(f.name == row["field"] for f in current.fields):
+            raise TableError(f"{where}: field {row['field']} twice in {name}")
+        current.fields.append(Field(current, row["field"], row["type"], row["count"], row["getter"],
+                                    row["flags"], where))
     return family, directives
 
 
