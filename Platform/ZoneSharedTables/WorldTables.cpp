@@ -155,8 +155,8 @@ std::vector<TableSpec> WorldTableSpecs(const std::string& mapListName) {
          {"MapID", "CenterX", "CenterY", "Radius", "EffectID"},
          &ApplyEffectRefresh},
     };
-    for (TableSpec& spec : GameTableSpecs())
-        specs.push_back(std::move(spec));
+    for (TableSpec& table : GameTableSpecs())
+        specs.push_back(std::move(table));
     return specs;
 }
 
@@ -168,22 +168,22 @@ std::unique_ptr<WorldTables> LoadWorldTables(const std::string& mapListPath, int
     auto tables = std::make_unique<WorldTables>();
     tables->MapFolder = folder;
     tables->ListValue = value;
-    for (const TableSpec& spec : WorldTableSpecs(listName)) {
+    for (const TableSpec& table : WorldTableSpecs(listName)) {
         bool folded = false;
-        std::string file = ResolvePathNoCase(PathAppend(folder, spec.FileName), &folded);
+        std::string file = ResolvePathNoCase(PathAppend(folder, table.FileName), &folded);
         if (!PathFileExists(file)) {
-            if (!spec.Required)
+            if (!table.Required)
                 continue;
             LogError("ZoneSharedTables: %s refused: missing", file.c_str());
             return nullptr;
         }
         if (folded)
-            LogWarning("ZoneSharedTables: %s found as %s (case differs)", spec.FileName.c_str(),
+            LogWarning("ZoneSharedTables: %s found as %s (case differs)", table.FileName.c_str(),
                        file.c_str());
         TabFile tab;
         std::string error;
-        if (!tab.Load(file, error) || !tab.RequireColumns(spec.Columns, error) ||
-            !spec.Apply(tab, *tables, error)) {
+        if (!tab.Load(file, error) || !tab.RequireColumns(table.Columns, error) ||
+            !table.Apply(tab, *tables, error)) {
             LogError("ZoneSharedTables: %s refused: %s", file.c_str(), error.c_str());
             return nullptr;
         }

@@ -32,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     std::vector<TableSpec> specs = WorldTableSpecs("MapID.txt");
-    const TableSpec& spec = specs[(data[0] / 2) % specs.size()];
+    const TableSpec& table = specs[(data[0] / 2) % specs.size()];
     TabFile file;
     WorldTables tables;
     std::string error;
-    if (file.Parse(text, error) && file.RequireColumns(spec.Columns, error))
-        spec.Apply(file, tables, error);
+    if (file.Parse(text, error) && file.RequireColumns(table.Columns, error))
+        table.Apply(file, tables, error);
     return 0;
 }
