@@ -99,7 +99,7 @@ void TMapServerMainFrm::OnScriptMessage(int channel, const std::string& text) {
     int copy = -1;
     if (GameWorldManager* manager = GetGameWorldUniverse()->GetCurGameWorldManager())
         copy = manager->GetCurGameWorldIndex();
-    memPyError->appendPlainText(QStringLiteral("(FB%1) : %2").arg(copy).arg(QString::fromUtf8(text.c_str())));
+    memPyError->appendPlainText(QStringLiteral("(FB%1) : %2").arg(copy).arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
 }
 
 void TMapServerMainFrm::closeEvent(QCloseEvent* event) {
@@ -110,6 +110,14 @@ void TMapServerMainFrm::closeEvent(QCloseEvent* event) {
     m_Closing = true;
     m_Shell.FormClose();
     event->accept();
+}
+
+void TMapServerMainFrm::CloseOnSignal() {
+    if (m_Closing)
+        return;
+    m_Closing = true;
+    m_Shell.CloseOnSignal();
+    QApplication::exit(0);
 }
 
 void TMapServerMainFrm::btStartClick() {

@@ -25,6 +25,8 @@ public:
     // Start-up asked the application to end: the message loop is not entered.
     bool IsTerminated() const { return m_Terminated; }
     MapServerShell& Shell() { return m_Shell; }
+    // SIGTERM or SIGINT: the running server is closed without the close query, then the loop ends.
+    void CloseOnSignal();
 
     void SetCaption(const std::string& caption) override;
     void SetButtons(bool startEnabled, bool stopEnabled) override;

@@ -2,30 +2,114 @@
 #include "Console/TMapServerMainFrm.h"
 #include "GameLogic/Server/ServerExit.h"
 #include "Platform/CallStack.h"
+#include "Platform/Exception.h"
 #include "Platform/MessageBox.h"
+#include "ShareDefine/ServerLog.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QSocketNotifier>
 
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
 #include <exception>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+// The exit code of a server ended by an exception that no handler caught.
+constexpr int kUnhandledExitCode = 3;
+
+TMapServerMainFrm* g_Form = nullptr;
+int g_SignalPipe[2] = {-1, -1};
+
+// Only posts the signal to the GUI thread, which closes the server.
+void OnCloseSignal(int signal) {
+    const char byte = static_cast<char>(signal);
+    [[maybe_unused]] const ssize_t n = write(g_SignalPipe[1], &byte, 1);
+}
+
+// An exception that leaves an event handler ends the server: it is logged with its stack and every
+// player's save is tried first, since nothing after it can be trusted.
+class MapServerApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const ServerExitRequest&) {
+            throw;
+        } catch (const Exception& e) {
+            Fail(e.Message, LastExceptionCallStack());
+        } catch (const std::exception& e) {
+            Fail(e.what(), CaptureCallStack(0, 64));
+        } catch (...) {
+            Fail("unknown exception", CaptureCallStack(0, 64));
+        }
+        return false;
+    }
+
+private:
+    [[noreturn]] static void Fail(const std::string& message, const std::string& stack) {
+        LogError("Unhandled exception in an event handler: %s\r\nCall stack:\r\n%s", message.c_str(), stack.c_str());
+        std::fprintf(stderr, "MapServer: unhandled exception: %s\n", message.c_str());
+        if (g_Form != nullptr) {
+            try {
+                g_Form->Shell().SavePlayerData();
+            } catch (...) {
+                LogError("Saving every player after the exception failed");
+            }
+        }
+        std::fflush(nullptr);
+        std::_Exit(kUnhandledExitCode);
+    }
+};
+
+void InstallCloseSignals(QObject* owner) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_SignalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_SignalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char byte = 0;
+        if (read(g_SignalPipe[0], &byte, 1) != 1 || g_Form == nullptr)
+            return;
+        g_Form->CloseOnSignal();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnCloseSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+} // namespace
 
 int main(int argc, char** argv) {
     InstallCrashHandler();
     // The map manager's parameters as given; the application takes its own options out of argv.
     std::vector<std::string> params(argv, argv + argc);
-    QApplication app(argc, argv);
+    MapServerApplication app(argc, argv);
     InstallConsoleMessageBox(QGuiApplication::platformName() != QStringLiteral("offscreen"));
+    InstallCloseSignals(&app);
     try {
         TMapServerMainFrm form(std::move(params));
-        if (form.IsTerminated())
+        g_Form = &form;
+        if (form.IsTerminated()) {
+            g_Form = nullptr;
             return 0;
+        }
         form.show();
-        QApplication::exec();
+        const int code = QApplication::exec();
+        g_Form = nullptr;
+        return code;
     } catch (const ServerExitRequest& request) {
+        g_Form = nullptr;
         return request.Code & 0xFF;
     } catch (const std::exception& e) {
+        g_Form = nullptr;
         ShowMessageBox(MessageBoxKind::Error, "", e.what());
     }
     return 0;

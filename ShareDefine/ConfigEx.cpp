@@ -107,6 +107,8 @@ bool CConfigEx::SelectConfig(const std::string& rowName) {
     return true;
 }
 
+bool CConfigEx::HasKey(const std::string& key) { return m_Selected && m_Selected->Find(key); }
+
 CConfigEx::Lookup CConfigEx::Find(const std::string& key, std::string& value, const char* missingText) {
     if (!m_Selected)
         return Lookup::NoRow;

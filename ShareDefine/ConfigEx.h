@@ -25,6 +25,8 @@ public:
 
     int RowCount() const { return m_Table->Count(); }
     bool HasSelection() const { return m_Selected != nullptr; }
+    // The selected row has the key (asked without a log line).
+    bool HasKey(const std::string& key);
     const std::string& FileName() const { return m_FileName; }
 
     // The strict integer conversion of the settings: blanks, sign, decimal or $/x/0x hex, 32 bits.

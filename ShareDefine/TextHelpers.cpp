@@ -1,5 +1,8 @@
 #include "ShareDefine/TextHelpers.h"
 
+#include <cerrno>
+#include <iconv.h>
+
 #include "Platform/FileSystem.h"
 
 #include <algorithm>
@@ -217,4 +220,47 @@ std::string DecodeSixBitText(const std::string& text) {
     std::string work(8192, '\0');
     int n = DecodeSixBit(text.c_str(), work.data(), 8192);
     return n > 0 ? work.substr(0, static_cast<size_t>(n)) : std::string();
+}
+
+std::string GameTextToUtf8(std::string_view text) {
+    bool ascii = true;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return std::string(text);
+    // One converter per thread: iconv keeps state and the log is written from several threads.
+    struct Converter {
+        iconv_t Handle = iconv_open("UTF-8", "GB18030");
+        ~Converter() {
+            if (Handle != reinterpret_cast<iconv_t>(-1))
+                iconv_close(Handle);
+        }
+    };
+    thread_local Converter holder;
+    iconv_t converter = holder.Handle;
+    std::string out;
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return std::string(text);
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    out.reserve(text.size() * 3 / 2 + 4);
+    char buffer[512];
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    while (inLeft > 0) {
+        char* to = buffer;
+        size_t toLeft = sizeof(buffer);
+        const size_t rc = iconv(converter, &in, &inLeft, &to, &toLeft);
+        out.append(buffer, static_cast<size_t>(to - buffer));
+        if (rc != static_cast<size_t>(-1) || errno == E2BIG)
+            continue;
+        // An invalid or cut-off sequence: one replacement character for its first byte.
+        out.append("\xEF\xBF\xBD");
+        ++in;
+        --inLeft;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,10 @@ std::string HexDumpMasked(const void* bytes, size_t count, const HexMaskRange* m
 // The reverse of HexDump for typed-in packets; returns the number of bytes stored. destination must
 // hold one byte per blank-separated piece (at most text.size() / 2 + 1).
 int HexListToBytes(unsigned char* destination, const std::string& text);
+
+// A game text (GB18030 bytes: names, chat, script messages) as UTF-8 for the log file and the
+// console. Bytes that are no GB18030 character become U+FFFD; ASCII passes unchanged.
+std::string GameTextToUtf8(std::string_view text);
 
 // GB2312/GBK lead byte of a double-byte character.
 inline bool IsDBCSLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }

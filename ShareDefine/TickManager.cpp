@@ -8,10 +8,12 @@ TickObj::TickObj() : m_Last(timeGetTime()) {}
 bool TickObj::IsDue(uint32_t now) {
     if (m_Interval == 0)
         return true;
-    // Serial-number arithmetic: across the clock's wrap the difference stays small, while a reading
-    // taken before the last due answer (a stale frame time) shows as a difference of 2^31 or more.
-    uint32_t elapsed = now - m_Last;
-    if (elapsed >= 0x80000000u || elapsed <= m_Interval)
+    // Unsigned differences stay right across the clock's wrap. A reading taken a little before the
+    // last due answer (a frame time read earlier in the same frame) is stale, not 49 days late;
+    // anything further behind is a tick nobody asked for in weeks, and that one is due.
+    const uint32_t elapsed = now - m_Last;
+    const uint32_t behind = m_Last - now;
+    if (elapsed <= m_Interval || (behind != 0 && behind <= kStaleWindowMs))
         return false;
     m_Last = now;
     return true;

@@ -7,6 +7,9 @@
 // it is due, and a due answer restarts it.
 class TickObj {
 public:
+    // How far a reading may lag the last due answer and still be taken as a stale frame time.
+    static constexpr uint32_t kStaleWindowMs = 60000;
+
     TickObj();
     // Due when more than the interval has passed since the last due answer, measured as an unsigned
     // 32-bit difference so the clock's wrap after 49.7 days does not stop the tick.

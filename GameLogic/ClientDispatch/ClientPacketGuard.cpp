@@ -3,7 +3,7 @@
 #include "GameLogic/ClientDispatch/ServerPacketParse.h"
 #include "ShareDefine/ClientRecords/ClientPacketDump.h"
 #include "ShareDefine/Records/ServerPacketParse.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/ServerLog.h"
 
 void ClientPacketGuard::OnPlayerPackError(int32_t playerIndex, const char* data, int length,

@@ -1,7 +1,7 @@
 #include "GameLogic/ClientDispatch/ServerPacketParse.h"
 
 #include "ShareDefine/Records/PacketRoute.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 
 ServerPacketParse::ServerPacketParse() : m_ScriptLoader(GetClientScriptLoader()) {}
 

@@ -3,7 +3,7 @@
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "Platform/Clock.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/ServerLog.h"
 
 PlayerControler::PlayerControler() {

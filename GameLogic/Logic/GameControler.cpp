@@ -4,7 +4,7 @@
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/Logic/CopyControlers.h"
 #include "GameLogic/Logic/GameControlerManager.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/ServerLog.h"
 
 void GameControler::Init(int worldIndex, GameControlerManager* manager) {

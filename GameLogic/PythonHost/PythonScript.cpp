@@ -127,8 +127,12 @@ CPythonScript::~CPythonScript() {
         Py_CLEAR(m_TraceFunction);
         Py_CLEAR(m_CurrentFunction);
         m_Modules.Clear();
-        if (m_OwnsInterpreter)
+        if (m_OwnsInterpreter) {
+            // A thread a script started must not hold the closed server alive: finalising waits
+            // for every non-daemon thread unless the wait is taken away.
+            PyRun_SimpleString("import threading\nthreading._shutdown = lambda: None\n");
             Py_FinalizeEx();
+        }
     }
     if (g_Current == this)
         g_Current = nullptr;

@@ -6,6 +6,7 @@
 #include "GameLogic/Server/CommandLine.h"
 #include "GameLogic/Server/ConsoleView.h"
 #include "GameLogic/Server/ServerExit.h"
+#include "GameLogic/Server/ServerSettings.h"
 #include "GameLogic/Server/ServerVersion.h"
 #include "GameLogic/Server/StartupLibraries.h"
 #include "Platform/CallStack.h"
@@ -17,6 +18,7 @@
 #include "ShareDefine/TextHelpers.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -61,6 +63,14 @@ void MapServerShell::FormCreate() {
     if (m_Params.size() < 6) {
         ShowMessageBox(MessageBoxKind::Information, "", "Start Me By MapManager Plz! :)");
         return;
+    }
+
+    // One process per name and data root: a second one must not take the first's socket or log.
+    std::string lockError;
+    if (!m_Lock.Acquire(PathAppend(GetDataRoot(), "run/" + m_Params[1] + ".lock"), lockError)) {
+        std::fprintf(stderr, "MapServer %s is already running in %s (%s)\n", m_Params[1].c_str(),
+                     GetDataRoot().c_str(), lockError.c_str());
+        ExitServerProcess(1);
     }
 
     StartupLibraries::LoggerSetUp(StartupLibraries::IsDebugMarkerPresent(), "MapServerQT");
@@ -161,6 +171,16 @@ void MapServerShell::Start() {
     }
     StartupLibraries::PackRecorderAddRecorder("RouteServer", 3, 1);
     CConfigEx* config = manager->GetConfig();
+    if (config->GetBool("EventShellEnable", false) &&
+        !StartupLibraries::EventShellInit(StartupLibraries::LogFolder(), config->GetString("EventShellIP", ""),
+                                          config->GetInt("EventShellPort", 60000), config->GetInt("GroupID", 0),
+                                          config->GetInt("ServerID", 0),
+                                          config->GetInt("EventShellHeartInterval", 60000))) {
+        LogError("Use EventShell ,but Init failed！");
+        return;
+    }
+    // Stop frees the GameServer process object, and its callback with it.
+    StartupLibraries::RegisterDisconnectCallback(manager);
     bool connected = false;
     try {
         manager->GetPlayerManager()->SetLoginMargin(StrToIntOrRaise(config->GetString("edtKeepPlayerCount", "5")));
@@ -197,6 +217,7 @@ void MapServerShell::Start() {
     SetStartStopButtons(true);
     manager->SetMapServerState(1);
     LogNotice("Refreshing GUI...OK");
+    ApplyServerSettings(*manager);
 }
 
 void MapServerShell::Stop() {
@@ -206,7 +227,10 @@ void MapServerShell::Stop() {
     StartupLibraries::StopThreads();
     SetStartStopButtons(false);
     LogNotice("GameWorld DeInit...");
-    GetGameWorldManager()->GetGameLogic()->StopGameControlers();
+    GameWorldManager* manager = GetGameWorldManager();
+    manager->GetGameLogic()->StopGameControlers();
+    if (manager->GetConfig()->GetBool("EventShellEnable", false))
+        StartupLibraries::EventShellRelease();
     LogNotice("Server Stop OK!");
 }
 
@@ -222,6 +246,9 @@ std::string LocalTimeText() {
 } // namespace
 
 bool MapServerShell::FormCloseQuery() {
+    // A window that never finished its start-up has nothing to guard.
+    if (!m_Prepared)
+        return true;
     return CloseQuery(*GetGameWorldManager(), m_Prepared && StartupLibraries::GameServerIsConnected());
 }
 
@@ -236,6 +263,12 @@ void MapServerShell::CloseRunningServer() {
     LogNotice("Thread FreeAll...");
     StartupLibraries::FreeAllThreads();
     LogNotice("Server Closed!");
+}
+
+void MapServerShell::CloseOnSignal() {
+    LogNotice("Close asked by signal");
+    if (m_StopEnabled)
+        CloseRunningServer();
 }
 
 void MapServerShell::SavePlayerData() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "GameLogic/Server/ServerClose.h"
+#include "Platform/ProcessLock.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     bool FormCloseQuery();
     void FormClose();
     void CloseRunningServer();
+    // A supervisor's SIGTERM or SIGINT: the close of a running server without the close query.
+    void CloseOnSignal();
     void SavePlayerData();
     // The end of the session is never agreed to; while the server runs it is logged as an error.
     void QueryEndSession();
@@ -63,4 +66,5 @@ private:
     bool m_LoggerBound = false;
     bool m_SharedTablesLoaded = false;
     PlayerSaveDataFunc m_PlayerSaveData;
+    ProcessLock m_Lock;
 };

@@ -38,22 +38,34 @@ int SaveAllPlayerData(GameWorldManager& manager, const std::string& exeDir, cons
     if (!ForceDirectories(folder))
         LogError("Create %s failed!", folder.c_str());
     int written = 0;
+    int unsaved = 0;
     for (int i = 0; i < players->OnlineCount(); ++i) {
         Player* player = players->OnlineAt(i);
         if (player == nullptr || player->IsEmpty())
             continue;
+        const std::string name = GameTextToUtf8(player->GetPlayerName());
         const std::string data = saveData ? saveData(*player) : std::string();
-        LogNotice("Saving Player id = %d, name = %s", player->GetID(), player->GetPlayerName().c_str());
+        // No save data means nothing to keep: an empty file would pass for a save.
+        if (data.empty()) {
+            LogWarning("Saving Player id = %d, name = %s skipped: no save data", player->GetID(), name.c_str());
+            ++unsaved;
+            continue;
+        }
+        LogNotice("Saving Player id = %d, name = %s", player->GetID(), name.c_str());
         const std::string path =
             PathAppend(folder, FormatText("%d_%s.mdat", player->GetID(),
                                           SaveFileNamePart(player->GetPlayerName()).c_str()));
         // One file that cannot be written must not cost the other players their save.
         if (!WriteFileAtomic(path, data.data(), data.size(), 0600)) {
-            LogError("Saving Player id = %d failed: %s", player->GetID(), path.c_str());
+            LogError("Saving Player id = %d failed: %s", player->GetID(), GameTextToUtf8(path).c_str());
+            ++unsaved;
             continue;
         }
         ++written;
     }
-    LogNotice("Saving Players OK!");
+    if (unsaved == 0)
+        LogNotice("Saving Players OK!");
+    else
+        LogWarning("Saving Players: %d saved, %d not saved", written, unsaved);
     return written;
 }

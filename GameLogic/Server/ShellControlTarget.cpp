@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/Server/ConsoleView.h"
 #include "GameLogic/Server/MapServerShell.h"
+#include "ShareDefine/TextHelpers.h"
 
 void ShellControlTarget::CloseWindow() {
     m_View.Close();
@@ -22,8 +23,9 @@ bool ShellControlTarget::IsStopEnabled() const {
 void ShellControlTarget::Stop() {
     m_Shell.Stop();
 }
+// The map manager writes its lines in the game's code page; the console shows UTF-8.
 void ShellControlTarget::ScriptMessage(int channel, const std::string& text) {
-    m_View.OnScriptMessage(channel, text);
+    m_View.OnScriptMessage(channel, GameTextToUtf8(text));
 }
 void ShellControlTarget::QueryEndSession() {
     m_Shell.QueryEndSession();

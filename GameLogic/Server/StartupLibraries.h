@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class GameWorldManager;
+
 // The sibling libraries and the script host as the start-up, Start and Stop use them.
 namespace StartupLibraries {
 void SetProfilingEnabled(bool enabled);
@@ -53,4 +55,9 @@ void StartThreads();
 void StopThreads();
 void FreeAllThreads();
 void ReleaseTimerView();
+// The GameServer-disconnect callback on the current GameServer process object.
+void RegisterDisconnectCallback(GameWorldManager* manager);
+bool EventShellInit(const std::string& logFolder, const std::string& ip, int port, int groupId, int serverId,
+                    int heartInterval);
+void EventShellRelease();
 } // namespace StartupLibraries

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -161,8 +162,18 @@ void CQuillogLogger::Write(Level level, const std::string& text) {
         } else {
             written = WriteToFileLocked(line);
             if (!written) {
+                const int error = errno;
                 ++m_Counters[cWriteFail];
                 CloseFileLocked();
+                // Nobody may ever read the log that failed: say it where a supervisor looks, once.
+                if (!m_SaidWriteFail) {
+                    m_SaidWriteFail = true;
+                    std::fprintf(stderr, "The log file %s cannot be written (%s); log lines are lost.\n",
+                                 PathAppend(PathAppend(m_Folder, m_SubFolder), m_FileName).c_str(),
+                                 std::strerror(error));
+                }
+            } else {
+                m_SaidWriteFail = false;
             }
         }
         if (isError) {

@@ -67,6 +67,7 @@ private:
     std::string m_OpenPath;
     std::string m_AppName;
     int m_Fd = -1;
+    bool m_SaidWriteFail = false;
     uint8_t m_Mask = 0xFF;
     bool m_Debug = false;
     LogScriptMessageFunc m_ScriptFunc = nullptr;

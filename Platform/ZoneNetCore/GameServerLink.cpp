@@ -8,6 +8,9 @@
 #include <asio/write.hpp>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <netdb.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,25 +22,56 @@
 
 namespace {
 
-// A non-blocking connect bounded by a timeout, so a silent address never stalls the caller.
-int ConnectWithTimeout(const std::string& ip, int port, bool& isV6) {
-    sockaddr_storage addr{};
-    socklen_t addrLen = 0;
+// An address literal as it stands; anything else is a host name and is resolved. A name that does
+// not resolve is said at most once a second, since Start retries every millisecond.
+bool ResolveAddress(const std::string& ip, int port, sockaddr_storage& addr, socklen_t& addrLen) {
     auto* v4 = reinterpret_cast<sockaddr_in*>(&addr);
     auto* v6 = reinterpret_cast<sockaddr_in6*>(&addr);
     if (inet_pton(AF_INET, ip.c_str(), &v4->sin_addr) == 1) {
         v4->sin_family = AF_INET;
         v4->sin_port = htons(static_cast<uint16_t>(port));
         addrLen = sizeof(*v4);
-        isV6 = false;
-    } else if (inet_pton(AF_INET6, ip.c_str(), &v6->sin6_addr) == 1) {
+        return true;
+    }
+    if (inet_pton(AF_INET6, ip.c_str(), &v6->sin6_addr) == 1) {
         v6->sin6_family = AF_INET6;
         v6->sin6_port = htons(static_cast<uint16_t>(port));
         addrLen = sizeof(*v6);
-        isV6 = true;
-    } else {
-        return -1;
+        return true;
     }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int rc = ip.empty() ? EAI_NONAME : ::getaddrinfo(ip.c_str(), nullptr, &hints, &found);
+    if (rc != 0 || found == nullptr) {
+        static std::atomic<int64_t> lastSaid{-1000000};
+        const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count();
+        int64_t last = lastSaid.load();
+        if (now - last >= 1000 && lastSaid.compare_exchange_strong(last, now))
+            LogWarning("GameServer address \"%s\" does not resolve: %s", ip.c_str(),
+                       rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc));
+        return false;
+    }
+    std::memcpy(&addr, found->ai_addr, found->ai_addrlen);
+    addrLen = found->ai_addrlen;
+    ::freeaddrinfo(found);
+    if (addr.ss_family == AF_INET)
+        v4->sin_port = htons(static_cast<uint16_t>(port));
+    else
+        v6->sin6_port = htons(static_cast<uint16_t>(port));
+    return true;
+}
+
+// A non-blocking connect bounded by a timeout, so a silent address never stalls the caller.
+int ConnectWithTimeout(const std::string& ip, int port, bool& isV6) {
+    sockaddr_storage addr{};
+    socklen_t addrLen = 0;
+    if (!ResolveAddress(ip, port, addr, addrLen))
+        return -1;
+    isV6 = addr.ss_family == AF_INET6;
     int fd = ::socket(addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;

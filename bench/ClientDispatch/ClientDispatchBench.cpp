@@ -8,7 +8,7 @@
 #include "GameLogic/Script/Registration/RegPythonInterface.h"
 #include "ShareDefine/ClientRecords/ClientGroup01.h"
 #include "ShareDefine/ClientRecords/ClientGroup04_05.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>

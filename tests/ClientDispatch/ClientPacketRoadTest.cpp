@@ -1,5 +1,5 @@
 // A client packet from the player's queue to its script function, and the roads that kick instead.
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/TextHelpers.h"
 #include "tests/ClientDispatch/ClientRoadFixture.h"
 #include "tests/Records/ByteWriter.h"

@@ -4,7 +4,7 @@
 #include "GameLogic/PythonHost/PyText.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "GameLogic/Script/Registration/RegPythonInterface.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 
 #include <Python.h>
 
@@ -52,6 +52,7 @@ void ClientRoad::SetUpTestSuite() {
     ASSERT_TRUE(s_Loader->LoadScriptConfig("", std::string(data) + "/client/Script.ini",
                                            std::string(data) + "/client/Script/"));
     s_Loader->SetLoaded(true);
+    s_Loader->SetStatEnabled(true);
 }
 
 void ClientRoad::TearDownTestSuite() {

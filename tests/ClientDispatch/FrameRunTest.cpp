@@ -1,6 +1,6 @@
 // The frame run: the ten queues in their order, load shedding and the debug commands.
 #include "Platform/Clock.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "tests/ClientDispatch/ClientRoadFixture.h"
 #include "tests/Records/ByteWriter.h"
 

@@ -1,7 +1,7 @@
 // The handler table's native road, its unhandled slot and its exception guard.
 #include "Platform/Exception.h"
 #include "ShareDefine/ClientRecords/ClientGroup04_05.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "tests/ClientDispatch/ClientRoadFixture.h"
 #include "tests/Records/ByteWriter.h"
 

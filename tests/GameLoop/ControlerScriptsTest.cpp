@@ -1,5 +1,5 @@
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "tests/GameLoop/LoopFixture.h"
 
 namespace {

@@ -229,7 +229,8 @@ TEST(PythonHost, LogUIMessagesGoToTheMessageLog) {
     EXPECT_EQ(back, text);
     EXPECT_EQ(host->GetMessages().back().rfind("[Alert][#", 0), 0u);
     EXPECT_EQ(MessageText(host->GetMessages().back()), text);
-    EXPECT_EQ(log.ScriptLines(), std::vector<std::string>{"0:" + text});
+    // The console and the log file read UTF-8.
+    EXPECT_EQ(log.ScriptLines(), std::vector<std::string>{"0:alert \xE4\xBD\xA0\xE5\xA5\xBD"});
 }
 
 TEST(PythonHost, NativeModulesAreImportableByName) {

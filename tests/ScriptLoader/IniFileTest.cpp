@@ -1,4 +1,4 @@
-#include "ShareDefine/ScriptLoader/IniFile.h"
+#include "GameLogic/ScriptLoader/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ShareDefine/ScriptLoader/ScriptConfigPaths.h"
+#include "GameLogic/ScriptLoader/ScriptConfigPaths.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 

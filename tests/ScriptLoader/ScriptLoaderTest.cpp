@@ -1,5 +1,5 @@
 #include "GameLogic/PythonHost/PythonScriptEx.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "tests/PythonHost/HostTestSupport.h"
 #include "tests/support/TempDir.h"
 

@@ -50,23 +50,29 @@ TEST_F(ServerClose, SaveAllWritesEveryPlayerAndGoesOnPastAFileItCannotWrite) {
     Login(1, "Ann");
     Login(2, "../../evil");
     Login(3, "Bob");
+    Login(4, "\xd5\xc5\xc8\xfd"); // a Chinese name, logged as UTF-8
     const std::string exeDir = m_Dir.Path() + "/";
     const std::string folder = exeDir + "save/MapA_1_Save/";
     // A folder in the way of Ann's file makes it unwritable.
     ASSERT_TRUE(ForceDirectories(folder + "1_Ann.mdat"));
     LogCapture log;
-    const int written = SaveAllPlayerData(*m_Manager, exeDir, "MapA_1",
-                                          [](Player& p) { return "data of " + std::to_string(p.GetID()); });
+    const int written = SaveAllPlayerData(*m_Manager, exeDir, "MapA_1", [](Player& p) {
+        // Player 4 has nothing to save.
+        return p.GetID() == 4 ? std::string() : "data of " + std::to_string(p.GetID());
+    });
     EXPECT_EQ(written, 2);
-    EXPECT_TRUE(log.Has(LogLevel::Notice, "Start Saving Player Data To save/MapA_1_Save, count = 3"));
-    EXPECT_EQ(log.Count("Saving Player id = "), 3 + 1);
+    EXPECT_TRUE(log.Has(LogLevel::Notice, "Start Saving Player Data To save/MapA_1_Save, count = 4"));
     EXPECT_EQ(log.Count("Saving Player id = 1 failed: "), 1);
-    EXPECT_TRUE(log.Has(LogLevel::Notice, "Saving Players OK!"));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "Saving Player id = 4, name = \xe5\xbc\xa0\xe4\xb8\x89 skipped: no save data"));
+    // Two players were not saved: the save-all must not say it went well.
+    EXPECT_EQ(log.Count("Saving Players OK!"), 0);
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "Saving Players: 2 saved, 2 not saved"));
     std::string content;
     ASSERT_TRUE(ReadWholeFile(folder + "2_.._.._evil.mdat", content));
     EXPECT_EQ(content, "data of 2");
     ASSERT_TRUE(ReadWholeFile(folder + "3_Bob.mdat", content));
     EXPECT_EQ(content, "data of 3");
+    EXPECT_FALSE(PathFileExists(folder + "4_\xd5\xc5\xc8\xfd.mdat")); // no empty file passes for a save
     struct stat info {};
     ASSERT_EQ(stat((folder + "3_Bob.mdat").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u); // save data holds the warehouse password
@@ -74,6 +80,14 @@ TEST_F(ServerClose, SaveAllWritesEveryPlayerAndGoesOnPastAFileItCannotWrite) {
     log.Reset();
     EXPECT_EQ(SaveAllPlayerData(*m_Manager, exeDir, "", nullptr), 0);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ServerClose, SaveAllOfEveryPlayerWrittenSaysOK) {
+    Login(3, "Bob");
+    LogCapture log;
+    EXPECT_EQ(SaveAllPlayerData(*m_Manager, m_Dir.Path() + "/", "MapA_1", [](Player&) { return std::string("x"); }),
+              1);
+    EXPECT_TRUE(log.Has(LogLevel::Notice, "Saving Players OK!"));
 }
 
 TEST(SaveFileNamePartTest, BytesThatLeaveTheFolderBecomeUnderscores) {

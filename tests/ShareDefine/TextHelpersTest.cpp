@@ -114,3 +114,24 @@ TEST(SixBit, RoundTripAndRejection) {
     char out[2];
     EXPECT_EQ(EncodeSixBit("abcdef", 6, out, 2), 2);
 }
+
+TEST(TextHelpers, GameTextToUtf8) {
+    struct Case {
+        std::string Game;
+        std::string Utf8;
+    };
+    const Case cases[] = {
+        {"Ann 42", "Ann 42"},
+        {"\xd5\xc5\xc8\xfd", "\xe5\xbc\xa0\xe4\xb8\x89"},                // 张三
+        {"a\xff" "b", "a\xef\xbf\xbd" "b"},                             // no character: U+FFFD
+        {"x\xd5", "x\xef\xbf\xbd"},                                     // cut after a lead byte
+        {std::string("n\0m", 3), std::string("n\0m", 3)},               // NUL kept
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameTextToUtf8(c.Game), c.Utf8) << c.Game;
+    // Longer than the converter's buffer: 300 times 0xB0 0xB0 (U+978D), then a lone lead byte.
+    std::string expected;
+    for (int i = 0; i < 300; ++i)
+        expected += "\xe9\x9e\x8d";
+    EXPECT_EQ(GameTextToUtf8(std::string(600, '\xb0') + "\xa1"), expected + "\xef\xbf\xbd");
+}

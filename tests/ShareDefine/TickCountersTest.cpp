@@ -42,6 +42,26 @@ TEST(TickObj, KeepsTickingAcrossTheClockWrap) {
     EXPECT_TRUE(tick.IsDue(0x00000500u));
 }
 
+TEST(TickObj, ATickLeftUnaskedForWeeksIsDueNotStale) {
+    struct Case {
+        uint32_t AskedAfter; // ms after the last due answer, as an unsigned difference
+        bool Due;
+    };
+    const Case cases[] = {
+        {0x80000000u, true},                        // 24.8 days unasked
+        {0xC0000000u, true},                        // 37 days
+        {0xFFFFFFFFu - TickObj::kStaleWindowMs, true}, // just outside the stale window
+        {0u - TickObj::kStaleWindowMs, false},      // a reading one window behind
+        {0xFFFFFFFFu, false},                       // a reading 1 ms behind
+    };
+    for (const Case& c : cases) {
+        FixedClock clock(5000);
+        TickObj tick;
+        tick.SetInterval(3000);
+        EXPECT_EQ(tick.IsDue(5000 + c.AskedAfter), c.Due) << c.AskedAfter;
+    }
+}
+
 TEST(TickManager, SetTickFillsGapsAndGetTickReportsMisses) {
     FixedClock clock(500);
     TickManager mgr;

@@ -3,6 +3,9 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <random>
 
 TEST(Base64, KnownTextsAndStops) {
@@ -57,7 +60,9 @@ TEST(Utility, Distances) {
     EXPECT_EQ(PointDistance(0, 0, 1, 1), 1);
     EXPECT_EQ(PointDistance(2, 2, 2, 2), 0);
     EXPECT_NEAR(PointDistanceF(0, 0, 1, 1), 1.41421f, 1e-4);
-    EXPECT_GT(PointDistance(-2000000000, 0, 2000000000, 0), 0); // no overflow on wild coordinates
+    // Wild coordinates from a peer: no overflow, the distance is cut to the largest int.
+    EXPECT_EQ(PointDistance(-2000000000, 0, 2000000000, 0), 2147483647);
+    EXPECT_EQ(PointDistance(-1000000000, 0, 1000000000, 0), 2000000000);
 }
 
 TEST(Utility, SubDirectoriesDepthFirst) {
@@ -74,9 +79,8 @@ TEST(Utility, TimeCountAndStacks) {
     CTimeCount t;
     EXPECT_EQ(t.Elapsed(), 0.0);
     t.Start();
-    double a = t.Elapsed();
-    double b = t.Elapsed();
-    EXPECT_GE(b, a);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(t.Elapsed(), 20.0); // milliseconds, not seconds or ticks
     EXPECT_EQ(GetCallStackByLevelsAsText(0, 5).rfind("Recent Call Stack:\r\n", 0), 0u);
     EXPECT_EQ(GetLastExceptionCallStackAsText().rfind("Exception Call Stack:\r\n", 0), 0u);
 }

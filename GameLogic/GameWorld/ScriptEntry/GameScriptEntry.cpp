@@ -3,7 +3,7 @@
 #include "GameLogic/PythonHost/PyObj.h"
 #include "GameLogic/PythonHost/PyText.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 
 #include <Python.h>
 

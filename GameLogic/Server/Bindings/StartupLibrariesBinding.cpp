@@ -1,6 +1,8 @@
 #include "GameLogic/Server/StartupLibraries.h"
 
+#include "GameLogic/GameWorld/Manager/WorldLibraries.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "ShareDefine/Binding/EventShellProxy.h"
 #include "Platform/Interfaces/ILogger.h"
 #include "ShareDefine/Binding/OldLogFiles.h"
 #include "ShareDefine/Binding/QuillogProxy.h"
@@ -8,8 +10,8 @@
 #include "ShareDefine/Binding/TickwellProxy.h"
 #include "ShareDefine/NetBinding/ZoneNetCoreProxy.h"
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
-#include "ShareDefine/ScriptLoader/ScriptConfigPaths.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptConfigPaths.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 
 namespace {
 std::function<void(int, const std::string&)> g_OnScriptMessage;
@@ -70,8 +72,11 @@ ScriptFiles ChooseScriptFiles(const std::vector<std::string>& params, const std:
 
 void LoadScriptConfigs(const std::string& exeDir, const std::string& clientFile, const std::string& serverFile,
                        const std::string& scriptFolder) {
-    GetClientScriptLoader()->LoadScriptConfig(exeDir, clientFile, scriptFolder);
-    GetServerScriptLoader()->LoadScriptConfig(exeDir, serverFile, scriptFolder);
+    for (auto [loader, file] : {std::pair{GetClientScriptLoader(), &clientFile}, std::pair{GetServerScriptLoader(), &serverFile}}) {
+        loader->LoadScriptConfig(exeDir, *file, scriptFolder);
+        loader->SetLoaded(true);
+        loader->SetStatEnabled(true);
+    }
 }
 
 void PackRecorderSetEnableAll(uint8_t enabled) { PackRecorder_SetEnableAll(enabled); }
@@ -90,4 +95,10 @@ void StartThreads() { GetThreadManagerInterface()->StartThreads(); }
 void StopThreads() { GetThreadManagerInterface()->StopThreads(); }
 void FreeAllThreads() { GetThreadManagerInterface()->FreeAllThreads(); }
 void ReleaseTimerView() { TickwellView_Release(); }
+void RegisterDisconnectCallback(GameWorldManager* manager) { WorldLibraries::RegisterDisconnectCallback(manager); }
+bool EventShellInit(const std::string& logFolder, const std::string& ip, int port, int groupId, int serverId,
+                    int heartInterval) {
+    return CEventShellProxy::GetInstance()->Init(logFolder, ip, port, groupId, serverId, heartInterval);
+}
+void EventShellRelease() { CEventShellProxy::GetInstance()->ReleaseDLL(); }
 } // namespace StartupLibraries

@@ -6,7 +6,7 @@
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>

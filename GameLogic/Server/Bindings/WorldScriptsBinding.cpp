@@ -1,6 +1,7 @@
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/Server/ServerSettings.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 
 namespace WorldScripts {
 void RunInitBackgroundScript(const std::string& className, int value) {
@@ -9,6 +10,5 @@ void RunInitBackgroundScript(const std::string& className, int value) {
 
 void RunGameSysScript(const std::string& className, int value) { GetClientScriptLoader()->RunGameSysScript(className, value); }
 
-// The console's reload list and its reload of every script are not built yet.
-void RequestReloadAll() {}
+void RequestReloadAll() { ReloadAllScripts(); }
 } // namespace WorldScripts

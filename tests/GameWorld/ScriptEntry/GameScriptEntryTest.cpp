@@ -2,7 +2,7 @@
 #include "GameLogic/PythonHost/PyObj.h"
 #include "GameLogic/PythonHost/PyText.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 

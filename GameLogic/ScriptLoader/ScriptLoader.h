@@ -4,7 +4,7 @@
 #include "ShareDefine/CThreadQueue.h"
 #include "ShareDefine/ClientRecords/PythonPacketParse.h"
 #include "ShareDefine/ScriptAsk.h"
-#include "ShareDefine/ScriptLoader/ScriptRegistration.h"
+#include "GameLogic/ScriptLoader/ScriptRegistration.h"
 #include "ShareDefine/TextHelpers.h"
 #include "ShareDefine/Utility.h"
 
@@ -46,6 +46,9 @@ public:
     int32_t GetKind() const { return m_Kind; }
     bool IsLoaded() const { return m_IsLoaded; }
     void SetLoaded(bool loaded) { m_IsLoaded = loaded; }
+    // Times every script call into its registration entry's statistics.
+    void SetStatEnabled(bool enabled) { m_StatEnabled = enabled; }
+    bool IsStatEnabled() const { return m_StatEnabled; }
     bool IsReloadPending() const { return m_IsReloadPending; }
     const TextList& GetReloadList() const { return m_ReloadList; }
     const std::string& GetConfigFile() const { return m_ConfigFile; }
@@ -56,8 +59,7 @@ public:
     std::function<void(int32_t playerIndex, const char* data, int length)> OnPackError;
     std::function<bool(int32_t playerIndex)> OnAskFilter;
 
-    // The asks and the frame run (GameLogic/ClientDispatch/ScriptLoaderAsks.cpp and
-    // ScriptLoaderFrame.cpp; callers link ClientDispatch).
+    // The asks and the frame run (ScriptLoaderAsks.cpp and ScriptLoaderFrame.cpp).
     enum QueueIndex {
         PlayerInputQueue,
         PlayerBackgroundQueue,
@@ -129,6 +131,7 @@ private:
     int32_t m_MapItemCount = 0;
     bool m_IsReloadPending = false;
     bool m_IsLoaded = false;
+    bool m_StatEnabled = false;
     bool m_ContinueRunOnError = false;
 
     // In QueueIndex order: m_PlayerInputQueue, m_PlayerBackgroundQueue, m_PlayerMessageQueue,

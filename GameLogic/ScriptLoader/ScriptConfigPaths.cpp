@@ -1,4 +1,4 @@
-#include "ShareDefine/ScriptLoader/ScriptConfigPaths.h"
+#include "GameLogic/ScriptLoader/ScriptConfigPaths.h"
 
 #include "Platform/FileSystem.h"
 #include "ShareDefine/ServerLog.h"

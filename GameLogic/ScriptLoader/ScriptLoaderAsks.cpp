@@ -1,6 +1,6 @@
 // ScriptLoader: posting script asks on its ten queues.
-#include "ShareDefine/ScriptLoader/ScriptConfigPaths.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptConfigPaths.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 

@@ -1,10 +1,10 @@
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "GameLogic/PythonHost/ScriptLog.h"
 #include "Platform/FileSystem.h"
-#include "ShareDefine/ScriptLoader/IniFile.h"
-#include "ShareDefine/ScriptLoader/ScriptConfigPaths.h"
+#include "GameLogic/ScriptLoader/IniFile.h"
+#include "GameLogic/ScriptLoader/ScriptConfigPaths.h"
 #include "ShareDefine/ServerLog.h"
 
 #define PY_SSIZE_T_CLEAN
@@ -73,6 +73,12 @@ bool ScriptLoader::LoadScriptConfig(const std::string& exeFolder, const std::str
 
         if (regType != 0) {
             AddScriptEntry(makeEntry(className, funcName), true);
+            continue;
+        }
+        // Every (Cmd, SubCmd) pair fits the table once; a larger count can only repeat pairs.
+        if (packCount > kPacketTableSize * kPacketTableSize) {
+            LogWarning("%s: RegisterPackCount=%d is more than the %d packets that exist, the section is skipped",
+                       section.c_str(), packCount, kPacketTableSize * kPacketTableSize);
             continue;
         }
         for (int32_t i = 1; i <= packCount; ++i) {

@@ -5,7 +5,7 @@
 #include "Platform/Exception.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/Records/ServerPacketParse.h"
-#include "ShareDefine/ScriptLoader/ScriptLoader.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
@@ -140,7 +140,8 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
                 return;
             // "%d = %s" of the count and the label, without a printf per ask.
             entry->LastRunText.assign(std::to_string(count)).append(" = ").append(label);
-            m_TimeCount.Start();
+            if (m_StatEnabled)
+                m_TimeCount.Start();
         }
         PyObject* args = nullptr;
         if (host->IsReady()) {
@@ -152,15 +153,23 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
         PyObject* result = host->CallFunctionAndRelease(ask.ScriptName, ask.FuncName, args);
         if (result)
             Py_DECREF(result);
-        if (entry) {
+        if (entry && m_StatEnabled) {
             const double elapsed = m_TimeCount.Elapsed();
             entry->LastRunTime = elapsed;
             entry->TotalRunTime += elapsed;
             ++entry->RunCount;
         }
-        if (!result)
-            WriteScriptMessageLine(
-                FormatText("Func : %s , %s Failed!", ask.ScriptName.c_str(), ask.FuncName.c_str()));
+        if (!result) {
+            const std::string failed =
+                FormatText("Func : %s , %s Failed!", ask.ScriptName.c_str(), ask.FuncName.c_str());
+            WriteScriptMessageLine(failed);
+            // Unless the loader continues on errors, a failed function is not called again until the
+            // next reload clears the flag.
+            if (entry) {
+                entry->IsError = true;
+                entry->ErrorText = failed;
+            }
+        }
     }
 }
 

@@ -1,0 +1,34 @@
+# The sample world's background classes: controllers' ticks, the start function and the reloads.
+Calls = {}
+
+
+def _count(name):
+    Calls[name] = Calls.get(name, 0) + 1
+
+
+def InitPython():
+    Calls.clear()
+
+
+def PlayerControler(tick):
+    _count("PlayerControler")
+
+
+def NormalNPCControler(tick):
+    _count("NormalNPCControler")
+
+
+def NPCRefreshControler(tick):
+    _count("NPCRefreshControler")
+
+
+def BossSummonNPCControler(tick):
+    _count("BossSummonNPCControler")
+
+
+def MapItemControler(tick):
+    _count("MapItemControler")
+
+
+def Reload(now):
+    _count("Reload")

@@ -1,0 +1,33 @@
+#include "tests/Harness/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+// A supervisor's signal closes the server by the close road: every player saved, Stop, the threads
+// freed, exit 0; it is not a question, so no close query stands in the way.
+TEST(ProcessLife, TermAndIntCloseARunningServerAndExitZero) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        ServerHarness server;
+        ASSERT_TRUE(server.Launch());
+        ASSERT_TRUE(server.StartAndConnect()) << server.OutputAndLog();
+        server.Signal(signal);
+        EXPECT_EQ(server.WaitExit(), 0) << signal << "\n" << server.OutputAndLog();
+        const std::string log = server.Log();
+        size_t at = 0;
+        for (const char* line : {"Start Saving Player Data To save/SampleMap_1_Save, count = 0", "Saving Players OK!",
+                                 "Server Stop OK!", "Thread FreeAll...", "Server Closed!"}) {
+            at = log.find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << "\n" << log;
+        }
+    }
+}
+
+TEST(ProcessLife, ASignalBeforeStartJustEndsTheProcess) {
+    ServerHarness server;
+    ASSERT_TRUE(server.Launch());
+    ASSERT_TRUE(server.WaitForStartedUp()) << server.OutputAndLog();
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.WaitExit(), 0) << server.OutputAndLog();
+    EXPECT_EQ(server.Log().find("Server Closed!"), std::string::npos) << server.Log();
+}

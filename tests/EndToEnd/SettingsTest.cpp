@@ -1,0 +1,82 @@
+#include "tests/Harness/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+// The frame ticks a class was called with, from its "<class> <tick>" lines; every copy of the map
+// calls it in the same frame with the same tick, so a tick counts once.
+std::vector<int64_t> Ticks(const std::string& output, const std::string& name) {
+    std::vector<int64_t> ticks;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(name + " ", 0) == 0) {
+            const int64_t tick = std::stoll(line.substr(name.size() + 1));
+            if (ticks.empty() || ticks.back() != tick)
+                ticks.push_back(tick);
+        }
+    return ticks;
+}
+
+std::vector<int64_t> Gaps(const std::vector<int64_t>& ticks) {
+    std::vector<int64_t> gaps;
+    for (size_t i = 1; i < ticks.size(); ++i)
+        gaps.push_back(static_cast<int64_t>(static_cast<uint32_t>(ticks[i] - ticks[i - 1])));
+    return gaps;
+}
+
+struct SettingsCase {
+    const char* Name;
+    std::vector<std::pair<const char*, const char*>> Cells; // key, value ("-" removes the key)
+    const char* Class;                                      // whose tick gaps show the setting
+    int64_t MinGap;                                         // every gap at least this
+    int64_t SomeGapBelow;                                   // at least one gap below this
+    const char* Logged;                                     // a line the apply must write, or nullptr
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.Name; }
+
+class Settings : public ::testing::TestWithParam<SettingsCase> {};
+} // namespace
+
+TEST_P(Settings, TheSettingsRowTunesTheRunningServer) {
+    const SettingsCase& c = GetParam();
+    ServerHarness server;
+    for (const auto& [key, value] : c.Cells) {
+        if (std::string(value) == "-")
+            server.RemoveSetting(key);
+        else
+            server.SetSetting(key, value);
+    }
+    ASSERT_TRUE(server.Launch());
+    ASSERT_TRUE(server.StartAndConnect()) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return Ticks(server.Output(), c.Class).size() >= 7; },
+                                 std::chrono::milliseconds(30000)))
+        << server.OutputAndLog();
+    // The first call may come before the settings were applied.
+    std::vector<int64_t> gaps = Gaps(Ticks(server.Output(), c.Class));
+    gaps.erase(gaps.begin());
+    ASSERT_FALSE(gaps.empty());
+    EXPECT_GE(*std::min_element(gaps.begin(), gaps.end()), c.MinGap) << server.Output();
+    EXPECT_LT(*std::min_element(gaps.begin(), gaps.end()), c.SomeGapBelow) << server.Output();
+    if (c.Logged) {
+        EXPECT_NE(server.Log().find(c.Logged), std::string::npos) << server.Log();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyFamilies, Settings,
+    ::testing::Values(
+        SettingsCase{"NPCControlerTicks", {{"edtRefreshTick", "300"}}, "NPCRefreshControler", 300, 2000, nullptr},
+        SettingsCase{"FrameRate", {{"labProcessFPS", "4"}, {"edtRefreshTick", "0"}}, "NPCRefreshControler", 250, 2000,
+                     nullptr},
+        // A bad or missing cell is said with its key and the keys after it still apply.
+        SettingsCase{"BadValue", {{"edtPlayerTick", "abc"}, {"edtRefreshTick", "300"}}, "NPCRefreshControler", 300, 2000,
+                     "config error:edtPlayerTick = \"abc\" is not a number, 250 is used"},
+        SettingsCase{"MissingKey", {{"labPlayerSyn", "-"}, {"edtRefreshTick", "300"}}, "NPCRefreshControler", 300, 2000,
+                     "config error:labPlayerSyn is missing, 500 is used"},
+        SettingsCase{"BadSaveTime", {{"SaveToDBTime", "25:00"}, {"edtRefreshTick", "300"}}, "NPCRefreshControler", 300,
+                     2000, "保存到DB的时间格式不正确！请重新设置！示例 1:00:00"}));

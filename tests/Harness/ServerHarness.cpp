@@ -1,0 +1,259 @@
+#include "tests/Harness/ServerHarness.h"
+
+#include "Platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream in(line);
+    std::string cell;
+    while (std::getline(in, cell, '\t'))
+        cells.push_back(cell);
+    if (!line.empty() && line.back() == '\t')
+        cells.emplace_back();
+    return cells;
+}
+
+std::string JoinTabs(const std::vector<std::string>& cells) {
+    std::string line;
+    for (size_t i = 0; i < cells.size(); ++i)
+        line += (i ? "\t" : "") + cells[i];
+    return line;
+}
+
+std::string ReadText(const std::string& path) {
+    std::string text;
+    ReadWholeFile(path, text);
+    return text;
+}
+
+// The settings table as lines of cells; rewritten whole by the setters.
+using Table = std::vector<std::vector<std::string>>;
+
+Table ReadTable(const std::string& path) {
+    Table table;
+    std::stringstream in(ReadText(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        table.push_back(SplitTabs(line));
+    }
+    return table;
+}
+
+void WriteTable(const std::string& path, const Table& table) {
+    std::string text;
+    for (const auto& row : table)
+        text += JoinTabs(row) + "\n";
+    ASSERT_TRUE(WriteFileAtomic(path, text.data(), text.size()));
+}
+
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+} // namespace
+
+size_t CountText(const std::string& text, const std::string& fragment) {
+    size_t n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++n;
+    return n;
+}
+
+const std::vector<std::string>& ServerHarness::DefaultParams() {
+    static const std::vector<std::string> params = {kProcess, "1204", "0", "Script", "x"};
+    return params;
+}
+
+ServerHarness::ServerHarness(const std::string& world) {
+    const fs::path folder(m_Dir.Path());
+    for (const auto& entry : fs::directory_iterator(MAPSERVER_BIN_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "MapServer" || (name.rfind("lib", 0) == 0 && entry.path().extension() == ".so"))
+            fs::copy_file(entry.path(), folder / name, fs::copy_options::overwrite_existing);
+        else if (name == "ScriptModules")
+            fs::copy(entry.path(), folder / name, fs::copy_options::recursive);
+    }
+    const auto layOver = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+    fs::copy(MAPSERVER_SAMPLE_DIR, folder, layOver);
+    if (!world.empty())
+        fs::copy(fs::path(MAPSERVER_TEST_DATA_DIR) / world, folder, layOver);
+    EXPECT_TRUE(m_GameServer.Listen());
+    m_Port = m_GameServer.Port();
+    SetSetting("edt_ip", "127.0.0.1");
+    SetSetting("edt_port", std::to_string(m_Port));
+}
+
+ServerHarness::~ServerHarness() {
+    Kill();
+    m_GameServer.Stop();
+}
+
+void ServerHarness::Write(const std::string& relative, const std::string& content) const {
+    const fs::path path = fs::path(m_Dir.Path()) / relative;
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(WriteFileAtomic(path.string(), content.data(), content.size()));
+}
+
+std::string ServerHarness::SettingsPath() const { return m_Dir.Path() + "/MapServerSetting.txt"; }
+
+void ServerHarness::SetSetting(const std::string& key, const std::string& value) {
+    Table table = ReadTable(SettingsPath());
+    ASSERT_FALSE(table.empty());
+    auto& header = table[0];
+    size_t column = 0;
+    while (column < header.size() && header[column] != key)
+        ++column;
+    if (column == header.size())
+        header.push_back(key);
+    bool found = false;
+    for (size_t i = 1; i < table.size(); ++i) {
+        auto& row = table[i];
+        if (row.empty() || row[0] != kProcess)
+            continue;
+        if (row.size() <= column)
+            row.resize(column + 1);
+        row[column] = value;
+        found = true;
+    }
+    ASSERT_TRUE(found) << "no settings row " << kProcess;
+    WriteTable(SettingsPath(), table);
+}
+
+void ServerHarness::RemoveSetting(const std::string& key) {
+    Table table = ReadTable(SettingsPath());
+    ASSERT_FALSE(table.empty());
+    size_t column = 0;
+    while (column < table[0].size() && table[0][column] != key)
+        ++column;
+    for (auto& row : table)
+        if (column < row.size())
+            row.erase(row.begin() + static_cast<long>(column));
+    WriteTable(SettingsPath(), table);
+}
+
+bool ServerHarness::Launch(const std::vector<std::string>& params) {
+    if (m_Pid > 0)
+        return false;
+    const std::string exe = m_Dir.Path() + "/MapServer";
+    const std::string output = m_Dir.Path() + "/output.txt";
+    m_ExitCode.reset();
+    m_Pid = fork();
+    if (m_Pid < 0)
+        return false;
+    if (m_Pid == 0) {
+        const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (fd < 0)
+            _exit(127);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("MAPSERVER_ROOT", m_Dir.Path().c_str(), 1);
+        if (chdir(m_Dir.Path().c_str()) != 0)
+            _exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(exe.c_str()));
+        for (const std::string& p : params)
+            argv.push_back(const_cast<char*>(p.c_str()));
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    return true;
+}
+
+bool ServerHarness::IsRunning() {
+    if (m_Pid <= 0)
+        return false;
+    int status = 0;
+    if (waitpid(m_Pid, &status, WNOHANG) != m_Pid)
+        return true;
+    m_ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    m_Pid = -1;
+    return false;
+}
+
+std::optional<int> ServerHarness::WaitExit(Ms wait) {
+    WaitUntil([this] { return !IsRunning(); }, wait);
+    return m_ExitCode;
+}
+
+void ServerHarness::Signal(int signal) const {
+    if (m_Pid > 0)
+        kill(m_Pid, signal);
+}
+
+void ServerHarness::Kill() {
+    if (m_Pid <= 0)
+        return;
+    kill(m_Pid, SIGKILL);
+    int status = 0;
+    waitpid(m_Pid, &status, 0);
+    m_ExitCode = 128 + SIGKILL;
+    m_Pid = -1;
+}
+
+std::string ServerHarness::Output() const { return ReadText(m_Dir.Path() + "/output.txt"); }
+
+std::string ServerHarness::Log(const std::string& process) const {
+    return ReadText(m_Dir.Path() + "/ServerLog/" + process + ".txt");
+}
+
+size_t ServerHarness::Count(const std::string& text) const { return CountText(OutputAndLog(), text); }
+
+bool ServerHarness::WaitUntil(const std::function<bool()>& done, Ms wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(Ms(20));
+    }
+    return true;
+}
+
+bool ServerHarness::WaitForText(const std::string& text, Ms wait) { return WaitForCount(text, 1, wait); }
+
+bool ServerHarness::WaitForCount(const std::string& text, size_t count, Ms wait) {
+    return WaitUntil([&] { return Count(text) >= count; }, wait);
+}
+
+std::string ServerHarness::ControlSocket(const std::string& process) const {
+    return m_Dir.Path() + "/run/" + process + ".sock";
+}
+
+bool ServerHarness::Control(const std::string& message, const std::string& text, const std::string& process) {
+    std::string command = "python3 " + ShellQuote(std::string(MAPSERVER_SOURCE_DIR) + "/scripts/control.py") +
+                          " --root " + ShellQuote(m_Dir.Path()) + " --process " + ShellQuote(process) + " " +
+                          ShellQuote(message);
+    if (!text.empty())
+        command += " " + ShellQuote(text);
+    command += " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool ServerHarness::WaitForStartedUp(Ms wait) {
+    return WaitUntil([this] { return fs::exists(ControlSocket()) || !IsRunning(); }, wait) && IsRunning();
+}
+
+bool ServerHarness::StartAndConnect(Ms wait) {
+    return WaitForStartedUp(wait) && Control("start") && m_GameServer.WaitForConnection(wait) &&
+           WaitForText("Starting Threads...OK", wait);
+}

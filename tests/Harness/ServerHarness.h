@@ -1,0 +1,77 @@
+#pragma once
+#include "tests/GameServer/TestGameServer.h"
+#include "tests/support/TempDir.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The real MapServer run as the map manager runs it, for end-to-end tests: a run folder laid from
+// the build (executable, sibling libraries, script modules) and a fixture world, the server started
+// headless there, its control socket driven through scripts/control.py, a test GameServer beside it
+// and its log read back. Everything it started is ended, within a bounded time, on destruction.
+class ServerHarness {
+public:
+    using Ms = std::chrono::milliseconds;
+    static constexpr const char* kProcess = "SampleMap_1";
+    static const std::vector<std::string>& DefaultParams();
+
+    // world: a folder of tests/data laid over the sample world of data/ (empty: the sample alone).
+    explicit ServerHarness(const std::string& world = "harness");
+    ~ServerHarness();
+    ServerHarness(const ServerHarness&) = delete;
+    ServerHarness& operator=(const ServerHarness&) = delete;
+
+    const std::string& Folder() const { return m_Dir.Path(); }
+    void Write(const std::string& relative, const std::string& content) const;
+    // Sets one cell of this process's settings row (the column is added when missing).
+    void SetSetting(const std::string& key, const std::string& value);
+    void RemoveSetting(const std::string& key);
+
+    // The test GameServer, listening on a free port that the settings row names.
+    TestGameServer& GameServer() { return m_GameServer; }
+    uint16_t GameServerPort() const { return m_Port; }
+
+    // Starts the server with the parameters (process name first); false when it cannot be started.
+    bool Launch(const std::vector<std::string>& params = DefaultParams());
+    pid_t Pid() const { return m_Pid; }
+    bool IsRunning();
+    // Exit code once the process ended within the wait (a signal death gives 128 + the signal).
+    std::optional<int> WaitExit(Ms wait = Ms(20000));
+    void Signal(int signal) const;
+    void Kill();
+
+    // Standard output and error of the server, and its log file.
+    std::string Output() const;
+    std::string Log(const std::string& process = kProcess) const;
+    std::string OutputAndLog() const { return Output() + Log(); }
+    size_t Count(const std::string& text) const;
+    // Polls until the predicate holds (asked with output and log) or the wait ends.
+    bool WaitUntil(const std::function<bool()>& done, Ms wait = Ms(20000));
+    bool WaitForText(const std::string& text, Ms wait = Ms(20000));
+    bool WaitForCount(const std::string& text, size_t count, Ms wait = Ms(20000));
+
+    // A map manager message through scripts/control.py; false when it reports a failure.
+    bool Control(const std::string& message, const std::string& text = std::string(),
+                 const std::string& process = kProcess);
+    std::string ControlSocket(const std::string& process = kProcess) const;
+    // Waits for the control socket, sends Start and waits until the GameServer has the link and
+    // the server's threads run.
+    bool StartAndConnect(Ms wait = Ms(30000));
+    bool WaitForStartedUp(Ms wait = Ms(30000));
+
+private:
+    std::string SettingsPath() const;
+
+    TempDir m_Dir;
+    TestGameServer m_GameServer;
+    uint16_t m_Port = 0;
+    pid_t m_Pid = -1;
+    std::optional<int> m_ExitCode;
+};
+
+size_t CountText(const std::string& text, const std::string& fragment);

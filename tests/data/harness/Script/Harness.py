@@ -1,0 +1,48 @@
+# The end-to-end tests' script: every class prints one line "<class> <value>" on standard output,
+# which the test reads. harness_switches.txt, written by a test beside this file, can make a class raise or
+# start a thread.
+import os
+import sys
+import threading
+
+_here = os.path.dirname(os.path.abspath(__file__))
+
+
+def _wants(name):
+    try:
+        with open(os.path.join(_here, "harness_switches.txt")) as f:
+            return name in f.read().split()
+    except OSError:
+        return False
+
+
+def _say(name, value):
+    print(name, value, flush=True)
+    if _wants("raise:" + name):
+        raise ValueError("harness raised in " + name)
+
+
+def InitPython():
+    _say("InitPython", 0)
+    if _wants("thread"):
+        threading.Thread(target=_forever, name="harness-forever").start()
+
+
+def _forever():
+    import time
+    while True:
+        time.sleep(0.05)
+
+
+def _make(name):
+    def call(*args):
+        _say(name, args[-1] if args else "")
+    call.__name__ = name
+    return call
+
+
+for _name in ["InitGameWorld", "GameWorldProcess", "InitNPC", "InitPlayer", "InitItem", "ReloadQuests",
+              "NPCRefreshControler", "PlayerControler", "NormalNPCControler", "BossSummonNPCControler",
+              "MapItemControler", "ReloadEvent", "ReloadItem", "ReloadSkill", "ReloadNPC", "ReloadGMCmd",
+              "ReloadAttack", "ReloadFBLogic", "ReloadCMDS", "ReloadQuery"]:
+    setattr(sys.modules[__name__], _name, _make(_name))
