@@ -10,8 +10,9 @@ inline std::string Repeat(size_t n, char c) {
     return std::string(n, c);
 }
 
-// One packet of a record table: the bytes as the client sends them, what the record's ReadData
-// returns, the "Error in" line it writes (none when empty), and what its view reads afterwards.
+// One packet of a record table: the bytes as the client sends them, what the reader returns (a
+// record's ReadData, or the script-side parser's yes or no), the "Error in" line it writes (nullptr
+// for none), and what the views read afterwards.
 struct PacketCase {
     const char* Name;
     std::string Packet;

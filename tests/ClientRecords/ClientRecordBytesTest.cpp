@@ -4,25 +4,20 @@
 #include "ShareDefine/ClientRecords/ClientGroup04_05.h"
 #include "ShareDefine/ClientRecords/ClientGroup04_05Views.h"
 #include "ShareDefine/ClientRecords/PythonPacketParse.h"
+#include "tests/ClientRecordGroups/PacketCase.h"
 #include "tests/Records/ByteWriter.h"
-#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
-#include <ostream>
 
-#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
-struct ByteCase {
-    const char* Name;
-    std::string Packet;
-    uint8_t Handled;    // what the script-side parser answers
-    const char* Logged; // the start of the one warning line, or nullptr for none
-    std::function<void()> Check;
-};
-// Test names come from the case name; the default printer would dump the struct's bytes, pointers included.
-void PrintTo(const ByteCase& c, std::ostream* os) { *os << c.Name; }
+// The script-side parser over a whole packet: what it answers is whether the script may run.
+int Dispatch(const std::string& packet) {
+    PythonPacketParse parse;
+    return parse.OnRecvPacket(3, packet.data(), static_cast<int>(packet.size()));
+}
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string out;
@@ -60,18 +55,18 @@ std::string PlayerMove(int size) {
     return p;
 }
 
-const ByteCase kCases[] = {
+const std::vector<PacketCase> kCases = {
     // Rules common to all client records.
-    {"fixed record one byte short", PlayerMove(13), 0, nullptr,
+    {"fixed record one byte short", PlayerMove(13), 0, nullptr, Dispatch,
      [] {
          EXPECT_EQ(GettagCPlayerMove()->Head.Cmd, 5);
          EXPECT_EQ(GettagCPlayerMove()->Head.SubCmd, 1);
          EXPECT_EQ(IPY_CPlayerMove().GetStartX(), 0);
          EXPECT_EQ(IPY_CPlayerMove().GetWorldTick(), 0);
      }},
-    {"fixed record one byte long", PlayerMove(15), 0, nullptr,
+    {"fixed record one byte long", PlayerMove(15), 0, nullptr, Dispatch,
      [] { EXPECT_EQ(IPY_CPlayerMove().GetDestY(), 0); }},
-    {"fixed record exact, signed tick", PlayerMove(14), 1, nullptr,
+    {"fixed record exact, signed tick", PlayerMove(14), 1, nullptr, Dispatch,
      [] {
          IPY_CPlayerMove v;
          EXPECT_EQ(v.GetStartX(), 10);
@@ -81,42 +76,42 @@ const ByteCase kCases[] = {
          EXPECT_EQ(v.GetWorldTick(), -1);
      }},
     {"char field of N non-zero bytes gives N - 1", ByteWriter().U8(1).U8(10).Fill(15, 'A').Bytes(), 1,
-     nullptr, [] { EXPECT_EQ(IPY_CCheckPlayerNameExist().GetName(), std::string(14, 'A')); }},
-    {"text of count 0 is empty", Bytes({1, 13, 0}), 1, nullptr,
+     nullptr, Dispatch, [] { EXPECT_EQ(IPY_CCheckPlayerNameExist().GetName(), std::string(14, 'A')); }},
+    {"text of count 0 is empty", Bytes({1, 13, 0}), 1, nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CClientVersion().GetVersionLen(), 0);
          EXPECT_EQ(IPY_CClientVersion().GetVersion(), "");
      }},
-    {"text holding a 0 byte: plain getter stops there", Bytes({1, 13, 5, '1', '.', 0, 'x', 'y'}), 1, nullptr,
+    {"text holding a 0 byte: plain getter stops there", Bytes({1, 13, 5, '1', '.', 0, 'x', 'y'}), 1, nullptr, Dispatch,
      [] { EXPECT_EQ(IPY_CClientVersion().GetVersion(), "1."); }},
     {"whole getter returns every byte",
-     ByteWriter().U8(1).U8(33).U32(7).U16(5).Text(std::string("ab\0cd", 5)).Bytes(), 1, nullptr,
+     ByteWriter().U8(1).U8(33).U32(7).U16(5).Text(std::string("ab\0cd", 5)).Bytes(), 1, nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CClientUserNote().GetDataLen(), 5);
          EXPECT_EQ(IPY_CClientUserNote().GetData(), std::string("ab\0cd", 5));
          EXPECT_EQ(IPY_CClientUserNote().GetKey(), 7u);
      }},
-    {"count beyond the bytes left fails silently", Bytes({1, 19, 3, 10, 'a', 'b'}), 0, nullptr,
+    {"count beyond the bytes left fails silently", Bytes({1, 19, 3, 10, 'a', 'b'}), 0, nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CSaveCard().GetCardType(), 3);
          EXPECT_EQ(IPY_CSaveCard().GetCardNoLen(), 10);
          EXPECT_EQ(IPY_CSaveCard().GetCardNo(), "");
      }},
     {"variable record with one byte left over", Bytes({1, 20, 1, 'o', 1, 'n', 1, 'l', 0x55}), 0,
-     "Error in tagCChangePassword : ",
+     "tagCChangePassword", Dispatch,
      [] {
          EXPECT_EQ(IPY_CChangePassword().GetOldPsw(), "o");
          EXPECT_EQ(IPY_CChangePassword().GetNewPsw(), "n");
          EXPECT_EQ(IPY_CChangePassword().GetPswLV2(), "l");
      }},
-    {"32-bit FF bytes: unsigned getter", Login("acc", "pw", 0, "", 0xFFFFFFFF), 1, nullptr,
+    {"32-bit FF bytes: unsigned getter", Login("acc", "pw", 0, "", 0xFFFFFFFF), 1, nullptr, Dispatch,
      [] { EXPECT_EQ(IPY_CPlayerLogin().GetServerID(), 4294967295u); }},
-    {"32-bit FF bytes: signed getter", Bytes({1, 2, 0xFF, 0xFF, 0xFF, 0xFF}), 1, nullptr,
+    {"32-bit FF bytes: signed getter", Bytes({1, 2, 0xFF, 0xFF, 0xFF, 0xFF}), 1, nullptr, Dispatch,
      [] { EXPECT_EQ(IPY_CChooseRole().GetPlayerID(), -1); }},
-    {"coin count FF bytes", Bytes({1, 16, 0xFF, 0xFF, 0xFF, 0xFF}), 1, nullptr,
+    {"coin count FF bytes", Bytes({1, 16, 0xFF, 0xFF, 0xFF, 0xFF}), 1, nullptr, Dispatch,
      [] { EXPECT_EQ(IPY_CCoinChange().GetCoinCnt(), -1); }},
     // Group 1.
-    {"login of 176 bytes", Login("acc", "pw", 0, ""), 1, nullptr,
+    {"login of 176 bytes", Login("acc", "pw", 0, ""), 1, nullptr, Dispatch,
      [] {
          IPY_CPlayerLogin v;
          EXPECT_EQ(v.GetIDType(), 2);
@@ -134,20 +129,20 @@ const ByteCase kCases[] = {
          EXPECT_EQ(v.GetExtraLen(), 0);
          EXPECT_EQ(v.GetExtra(), "");
      }},
-    {"login of 175 bytes", Login("acc", "pw", 0, "").substr(0, 175), 0, nullptr, nullptr},
+    {"login of 175 bytes", Login("acc", "pw", 0, "").substr(0, 175), 0, nullptr, Dispatch, nullptr},
     {"login of 177 bytes with ExtraLen 0", Login("acc", "pw", 0, "") + "\x01", 0,
-     "Error in tagCPlayerLogin : ", nullptr},
-    {"login with extra", Login("acc", "pw", 3, "xyz"), 1, nullptr,
+     "tagCPlayerLogin", Dispatch, nullptr},
+    {"login with extra", Login("acc", "pw", 3, "xyz"), 1, nullptr, Dispatch,
      [] { EXPECT_EQ(IPY_CPlayerLogin().GetExtra(), "xyz"); }},
-    {"login AccID of 65 non-zero bytes", Login(std::string(65, 'q'), "pw", 0, ""), 1, nullptr,
+    {"login AccID of 65 non-zero bytes", Login(std::string(65, 'q'), "pw", 0, ""), 1, nullptr, Dispatch,
      [] { EXPECT_EQ(IPY_CPlayerLogin().GetAccID(), std::string(64, 'q')); }},
-    {"change password: three empty passwords", Bytes({1, 20, 0, 0, 0}), 1, nullptr,
+    {"change password: three empty passwords", Bytes({1, 20, 0, 0, 0}), 1, nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CChangePassword().GetOldPswLen(), 0);
          EXPECT_EQ(IPY_CChangePassword().GetNewPsw(), "");
          EXPECT_EQ(IPY_CChangePassword().GetPswLV2(), "");
      }},
-    {"change password of 2, 3 and 1 bytes", Bytes({1, 20, 2, 'o', 'p', 3, 'n', 'e', 'w', 1, 'x'}), 1, nullptr,
+    {"change password of 2, 3 and 1 bytes", Bytes({1, 20, 2, 'o', 'p', 3, 'n', 'e', 'w', 1, 'x'}), 1, nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CChangePassword().GetOldPsw(), "op");
          EXPECT_EQ(IPY_CChangePassword().GetNewPswLen(), 3);
@@ -155,25 +150,25 @@ const ByteCase kCases[] = {
          EXPECT_EQ(IPY_CChangePassword().GetPswLV2(), "x");
      }},
     {"save card with its card number and password", Bytes({1, 19, 1, 2, '4', '2', 3, 'p', 'a', 's'}), 1,
-     nullptr,
+     nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CSaveCard().GetCardNo(), "42");
          EXPECT_EQ(IPY_CSaveCard().GetCardPassLen(), 3);
          EXPECT_EQ(IPY_CSaveCard().GetCardPass(), "pas");
      }},
     {"machine note of n data bytes", ByteWriter().U8(1).U8(32).U32(0xA1B2C3D4).U16(3).Text("abc").Bytes(), 1,
-     nullptr,
+     nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CClientMachineNote().GetKey(), 0xA1B2C3D4u);
          EXPECT_EQ(IPY_CClientMachineNote().GetData(), "abc");
      }},
-    {"custom refresh with a 16-bit count", ByteWriter().U8(1).U8(21).U16(2).Text("ok").Bytes(), 1, nullptr,
+    {"custom refresh with a 16-bit count", ByteWriter().U8(1).U8(21).U16(2).Text("ok").Bytes(), 1, nullptr, Dispatch,
      [] { EXPECT_EQ(IPY_CCustomRefresh().GetRefresh(), "ok"); }},
     {"security card: the reserved bytes reach no script",
-     ByteWriter().U8(1).U8(34).Fill(16, 'R').Fill(7, 'P').Bytes(), 1, nullptr,
+     ByteWriter().U8(1).U8(34).Fill(16, 'R').Fill(7, 'P').Bytes(), 1, nullptr, Dispatch,
      [] { EXPECT_EQ(IPY_CCheckSecurityCard().GetPosList(), "PPPPPP"); }},
     {"access login with a full token",
-     ByteWriter().U8(1).U8(36).Fill(256, 't').Chars("mac", 18).U32(5).U8(2).Bytes(), 1, nullptr,
+     ByteWriter().U8(1).U8(36).Fill(256, 't').Chars("mac", 18).U32(5).U8(2).Bytes(), 1, nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CAccessLogin().GetAccessToken(), std::string(255, 't'));
          EXPECT_EQ(IPY_CAccessLogin().GetMAC(), "mac");
@@ -193,7 +188,7 @@ const ByteCase kCases[] = {
          .U8(6)
          .U8(7)
          .Bytes(),
-     1, nullptr,
+     1, nullptr, Dispatch,
      [] {
          IPY_CCreateRole v;
          EXPECT_EQ(v.GetName(), "hero");
@@ -202,35 +197,35 @@ const ByteCase kCases[] = {
          EXPECT_EQ(v.GetFace(), -1);
          EXPECT_EQ(v.GetJob(), 7);
      }},
-    {"init map OK", Bytes({1, 7, 1, 0x34, 0x12}), 1, nullptr,
+    {"init map OK", Bytes({1, 7, 1, 0x34, 0x12}), 1, nullptr, Dispatch,
      [] { EXPECT_EQ(IPY_CInitMapOK().GetMapID(), 0x1234); }},
-    {"newcomer award without C", Bytes({1, 26, 4}), 1, nullptr,
+    {"newcomer award without C", Bytes({1, 26, 4}), 1, nullptr, Dispatch,
      [] { EXPECT_EQ(IPY_GetNewGuyCountBackwardsAward().GetType(), 4); }},
-    {"group 1 SubCmd 6 is no packet", Bytes({1, 6, 0}), 0, nullptr, nullptr},
-    {"group 1 SubCmd 28 is no packet", Bytes({1, 28, 0}), 0, nullptr, nullptr},
+    {"group 1 SubCmd 6 is no packet", Bytes({1, 6, 0}), 0, nullptr, Dispatch, nullptr},
+    {"group 1 SubCmd 28 is no packet", Bytes({1, 28, 0}), 0, nullptr, Dispatch, nullptr},
     // Groups 4 and 5.
-    {"area object: type before id", Bytes({4, 1, 3, 0xFF, 0xFF, 0xFF, 0xFF}), 1, nullptr,
+    {"area object: type before id", Bytes({4, 1, 3, 0xFF, 0xFF, 0xFF, 0xFF}), 1, nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CAreaObjInfo().GetObjType(), 3);
          EXPECT_EQ(IPY_CAreaObjInfo().GetObjID(), -1);
      }},
-    {"clicked object: id before type", Bytes({4, 2, 0x10, 0x20, 0, 0, 9}), 1, nullptr,
+    {"clicked object: id before type", Bytes({4, 2, 0x10, 0x20, 0, 0, 9}), 1, nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CClickObjGetInfo().GetObjID(), 0x2010);
          EXPECT_EQ(IPY_CClickObjGetInfo().GetObjType(), 9);
      }},
-    {"mission transport", Bytes({4, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0}), 1, nullptr,
+    {"mission transport", Bytes({4, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0}), 1, nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CMissionTransport().GetMapID(), -1);
          EXPECT_EQ(IPY_CMissionTransport().GetPosX(), 65535);
          EXPECT_EQ(IPY_CMissionTransport().GetPosY(), 2);
      }},
-    {"friend transport", Bytes({4, 4, 0xFF, 0xFF, 0xFF, 0xFF, 8}), 1, nullptr,
+    {"friend transport", Bytes({4, 4, 0xFF, 0xFF, 0xFF, 0xFF, 8}), 1, nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CFriendTransport().GetFriendID(), -1);
          EXPECT_EQ(IPY_CFriendTransport().GetExtField1(), 8);
      }},
-    {"world transfer", Bytes({4, 5, 1, 100, 0, 0, 0, 5, 0, 6, 0, 7}), 1, nullptr,
+    {"world transfer", Bytes({4, 5, 1, 100, 0, 0, 0, 5, 0, 6, 0, 7}), 1, nullptr, Dispatch,
      [] {
          IPY_CWorldTransfer v;
          EXPECT_EQ(v.GetType(), 1);
@@ -239,47 +234,25 @@ const ByteCase kCases[] = {
          EXPECT_EQ(v.GetPosY(), 6);
          EXPECT_EQ(v.GetExtField1(), 7);
      }},
-    {"stop move: tick at an odd offset", Bytes({5, 2, 1, 0, 2, 0, 6, 0x78, 0x56, 0x34, 0x12}), 1, nullptr,
+    {"stop move: tick at an odd offset", Bytes({5, 2, 1, 0, 2, 0, 6, 0x78, 0x56, 0x34, 0x12}), 1, nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CPlayerStopMove().GetDir(), 6);
          EXPECT_EQ(IPY_CPlayerStopMove().GetWorldTick(), 0x12345678);
      }},
-    {"jump", Bytes({5, 3, 9, 0, 1, 0, 2, 0, 3, 0, 4, 0}), 1, nullptr,
+    {"jump", Bytes({5, 3, 9, 0, 1, 0, 2, 0, 3, 0, 4, 0}), 1, nullptr, Dispatch,
      [] {
          EXPECT_EQ(IPY_CJump().GetSkillID(), 9);
          EXPECT_EQ(IPY_CJump().GetStartPosY(), 2);
          EXPECT_EQ(IPY_CJump().GetEndPosY(), 4);
      }},
-    {"group 4 SubCmd 6 is no packet", Bytes({4, 6, 0, 0, 0, 0, 0}), 0, nullptr, nullptr},
-    {"group 5 SubCmd 0 is no packet", Bytes({5, 0}), 0, nullptr, nullptr},
-    {"group 5 SubCmd 4 is no packet", Bytes({5, 4}), 0, nullptr, nullptr},
+    {"group 4 SubCmd 6 is no packet", Bytes({4, 6, 0, 0, 0, 0, 0}), 0, nullptr, Dispatch, nullptr},
+    {"group 5 SubCmd 0 is no packet", Bytes({5, 0}), 0, nullptr, Dispatch, nullptr},
+    {"group 5 SubCmd 4 is no packet", Bytes({5, 4}), 0, nullptr, Dispatch, nullptr},
 };
 
-class ClientRecordBytes : public ::testing::TestWithParam<ByteCase> {};
-
-TEST_P(ClientRecordBytes, ReadsAsDescribed) {
-    const ByteCase& c = GetParam();
-    LogCapture log;
-    PythonPacketParse parse;
-    EXPECT_EQ(parse.OnRecvPacket(3, c.Packet.data(), static_cast<int>(c.Packet.size())), c.Handled);
-    if (c.Logged) {
-        ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_EQ(log.Lines()[0].Level, LogLevel::Warning);
-        EXPECT_EQ(log.Lines()[0].Text.rfind(c.Logged, 0), 0u) << log.Lines()[0].Text;
-    } else {
-        EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].Text;
-    }
-    if (c.Check)
-        c.Check();
+TEST(ClientRecordBytes, ReadsAsDescribed) {
+    RunPacketCases(kCases);
 }
-
-INSTANTIATE_TEST_SUITE_P(Examples, ClientRecordBytes, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ByteCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.Name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
 
 // The instance holds the last packet read for any player; views made at different times agree.
 TEST(ClientRecordInstance, HoldsTheLastPacketForEveryView) {

@@ -73,6 +73,11 @@ class Field:
             self.kind = "list"
             self.elem = lm.group(1)
             self.width = 0
+        elif re.fullmatch(r"tag\w+", ftype):
+            # One header-less record in place, without a count; check() sets its least width.
+            self.kind = "record"
+            self.elem = ftype
+            self.width = 0
         else:
             raise TableError(f"{where}: unknown type {ftype}")
         if self.kind in ("text", "bytes", "list") and not self.count:
@@ -137,7 +142,7 @@ class Record:
 
     @property
     def fixed(self):
-        return not any(f.variable for f in self.fields)
+        return not any(f.variable or f.kind == "record" for f in self.fields)
 
     @property
     def short(self):
@@ -181,6 +186,10 @@ def parse_table(path, records, order):
     current = None
 
     def directive(where, words):
+        if len(words) == 2 and words[0] == "uses":
+            # A table of another family whose records this one lists or carries; relative to this table.
+            directives.setdefault("uses", []).append(words[1])
+            return
         if len(words) != 2 or words[0] != "dispatch":
             raise TableError(f"{where}: unknown directive")
         directives["dispatch"] = words[1]
@@ -242,6 +251,11 @@ def check(records):
                     raise TableError(f"{f.where}: unknown element record {f.elem}")
                 if records[f.elem].has_cmd:
                     raise TableError(f"{f.where}: list elements have no header")
+            if f.kind == "record":
+                if f.elem not in records:
+                    raise TableError(f"{f.where}: unknown embedded record {f.elem}")
+                if records[f.elem].header:
+                    raise TableError(f"{f.where}: an embedded record has no header")
             if f.carries and f.carries[0] not in records:
                 raise TableError(f"{f.where}: unknown carried record {f.carries[0]}")
             if f.carries and not records[f.carries[0]].fixed:
@@ -253,6 +267,20 @@ def check(records):
             pass
         if rec.module and any(f.kind in ("text", "bytes") and f.getter == "" for f in rec.fields):
             raise TableError(f"{rec.where}: counted texts of a record with views need getter whole, zero or -")
+        if rec.module and any(f.kind == "record" for f in rec.fields):
+            raise TableError(f"{rec.where}: a record with views cannot embed a record")
+
+    # An embedded record counts with its least size towards the least size of the one holding it.
+    def least(rec, holders):
+        if rec.name in holders:
+            raise TableError(f"{rec.where}: {rec.name} embeds itself")
+        for f in rec.fields:
+            if f.kind == "record":
+                f.width = least(records[f.elem], holders | {rec.name})
+        return rec.fixed_size()
+
+    for rec in records.values():
+        least(rec, frozenset())
 
 
 # ----------------------------------------------------------------------------------------------- emit
@@ -280,6 +308,8 @@ def member_decl(f, records):
         return f"RecordText {f.name};"
     if f.kind == "bytes":
         return f"RecordBytes {f.name};"
+    if f.kind == "record":
+        return f"{f.elem} {f.name};"
     if f.elem in INT_TYPES:
         return f"std::vector<{INT_TYPES[f.elem][0]}> {f.name};"
     return f"std::vector<{f.elem}> {f.name};"
@@ -303,7 +333,7 @@ def has_secrets(rec, records, seen=None):
     for f in rec.fields:
         if f.secret or f.carries:
             return True
-        if f.kind == "list" and f.elem in records and has_secrets(records[f.elem], records, seen):
+        if f.kind in ("list", "record") and f.elem in records and has_secrets(records[f.elem], records, seen):
             return True
     return False
 
@@ -406,6 +436,9 @@ def read_field_code(o, f, records, indent="    "):
         else:
             o(f"{indent}if (!in.Bytes({f.name}, {f.count}))")
             o(f"{indent}    return false;")
+    elif f.kind == "record":
+        o(f"{indent}if (!{f.name}.ReadFields(in, reserved))")
+        o(f"{indent}    return false;")
     elif f.kind == "list":
         if f.elem in INT_TYPES:
             ctype, width = INT_TYPES[f.elem]
@@ -451,6 +484,8 @@ def emit_code(o, rec, records):
                 o(f"    {f.name} = 0;")
             elif f.kind in ("chars", "fixbytes"):
                 o(f"    std::memset({f.name}, 0, sizeof({f.name}));")
+            elif f.kind == "record":
+                o(f"    {f.name}.Clear();")
             else:
                 o(f"    {f.name}.clear();")
         o("    m_Buffer.clear();")
@@ -563,6 +598,8 @@ def emit_code(o, rec, records):
             else:
                 o(f"    for (size_t i = 0, n = {cnt}; i < n; ++i)")
                 o(f"        length += {f.name}[i].GetLength();")
+        elif f.kind == "record" and not records[f.elem].fixed:
+            o(f"    length += {f.name}.GetLength() - {f.elem}::MIN_LENGTH;")
     o("    return static_cast<int>(length);")
     o("}")
     o()
@@ -585,6 +622,13 @@ def emit_code(o, rec, records):
             o(f"    out.Bytes({f.name}, {f.n});")
         elif f.kind in ("text", "bytes"):
             o(f"    out.Bytes({f.name}.data(), static_cast<int>({f.count}));")
+        elif f.kind == "record" and records[f.elem].fixed:
+            o(f"    out.Bytes({f.name}.GetBuffer(), {f.elem}::LENGTH);")
+        elif f.kind == "record":
+            o(f"    {{")
+            o(f"        const int size = {f.name}.GetLength();")
+            o(f"        out.Bytes({f.name}.GetBuffer(), size);")
+            o(f"    }}")
         elif f.elem in INT_TYPES:
             o(f"    for (size_t i = 0; i < {f.count}; ++i)")
             o(f"        out.Int({f.name}[i]);")
@@ -615,14 +659,14 @@ def family_deps(fam_records, records):
     deps = set()
     for rec in fam_records:
         for f in rec.fields:
-            if f.kind == "list" and f.elem in records:
+            if f.kind in ("list", "record") and f.elem in records:
                 deps.add(records[f.elem].family)
             if f.carries:
                 deps.add(records[f.carries[0]].family)
     return deps
 
 
-def emit_family(family, names, records, directives, src, prefix):
+def emit_family(family, names, records, directives, src, prefix, prefixes=None):
     fam = [records[n] for n in names]
     files = {}
     # header
@@ -631,7 +675,7 @@ def emit_family(family, names, records, directives, src, prefix):
     o("#pragma once")
     o('#include "ShareDefine/Records/RecordCodec.h"')
     for dep in sorted(family_deps(fam, records) - {family}):
-        o(f'#include "{prefix}{dep}.h"')
+        o(f'#include "{(prefixes or {}).get(dep, prefix)}{dep}.h"')
     o()
     o("#include <cstdint>")
     o("#include <string>")
@@ -645,7 +689,7 @@ def emit_family(family, names, records, directives, src, prefix):
             return
         emitted.add(rec.name)
         for f in rec.fields:
-            if f.kind == "list" and f.elem in records and records[f.elem].family == family:
+            if f.kind in ("list", "record") and f.elem in records and records[f.elem].family == family:
                 emit(records[f.elem])
             if f.carries and records[f.carries[0]].family == family:
                 emit(records[f.carries[0]])
@@ -955,6 +999,31 @@ def emit_dispatch(family, name, recs, src, prefix):
     return {f"{family}Dispatch.h": h.text(), f"{family}Dispatch.cpp": c.text()}
 
 
+def read_used_tables(tables, families, records, prefix):
+    """Reads the tables that "#!uses" names for their records only: their code is generated in their
+    own folder. Answers the include prefix of each such family: the using table's prefix followed
+    by the used table's folder relative to it."""
+    prefixes = {}
+    known = {family for family, _, _, _ in families}
+    pending = [(path, prefix, rel) for path, (_, _, directives, _) in zip(tables, families)
+               for rel in directives.get("uses", [])]
+    while pending:
+        using, base, rel = pending.pop(0)
+        path = os.path.join(os.path.dirname(using), rel)
+        family = os.path.splitext(os.path.basename(path))[0]
+        if family in known:
+            continue
+        if not os.path.isfile(path):
+            raise TableError(f"{using}: the used table {rel} does not exist")
+        known.add(family)
+        folder = os.path.normpath(os.path.join(base, os.path.dirname(rel)))
+        own = "" if folder == "." else folder + "/"
+        prefixes[family] = own
+        _, directives = parse_table(path, records, [])
+        pending += [(path, own, r) for r in directives.get("uses", [])]
+    return prefixes
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", required=True)
@@ -969,10 +1038,11 @@ def main():
             start = len(order)
             family, directives = parse_table(path, records, order)
             families.append((family, order[start:], directives, os.path.basename(path)))
+        prefixes = read_used_tables(args.tables, families, records, args.include_prefix)
         check(records)
         outputs = {}
         for family, names, directives, src in families:
-            outputs.update(emit_family(family, names, records, directives, src, args.include_prefix))
+            outputs.update(emit_family(family, names, records, directives, src, args.include_prefix, prefixes))
     except TableError as e:
         print(f"recordgen: {e}", file=sys.stderr)
         return 1
