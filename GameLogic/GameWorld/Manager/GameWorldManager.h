@@ -6,6 +6,7 @@
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/StandIns/ItemFactory.h"
 #include "GameLogic/StandIns/MapServerData.h"
+#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "ShareDefine/AAutoQueue.h"
 #include "ShareDefine/AIndexList.h"
 #include "ShareDefine/ConfigEx.h"
@@ -21,7 +22,7 @@ class GameWorld;
 // copies and the world-level state the scripts keep. One exists, made current at start-up.
 class GameWorldManager {
 public:
-    static constexpr int PackTotalMaxCount = 2000;
+    static constexpr int PackTotalMaxCount = PlayerDefine::Def_PackTotalMaxCount;
 
     GameWorldManager();
     ~GameWorldManager();

@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Player/PlayerNeighbours.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
 #include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "ShareDefine/AIndexList.h"
 #include "ShareDefine/AList.h"
 #include "ShareDefine/Counters.h"
@@ -32,7 +33,7 @@ enum ePlayerSendKind : uint8_t {
 };
 
 // Mirror players are copies made by scripts; they have ids from here on and no link.
-constexpr int32_t MirrorPlayerIDBase = 100000000;
+constexpr int32_t MirrorPlayerIDBase = PlayerDefine::Def_Player_MirrorID;
 
 // One entry of the chat channel table the scripts keep per player.
 struct tagTalkTick {

@@ -1,4 +1,5 @@
 #pragma once
+#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "ShareDefine/AIndexList.h"
 
 #include <cstdint>
@@ -8,7 +9,8 @@ class IPlayerObj;
 // A party of players on one world copy, kept by the scripts; members keyed by player id.
 class Team {
 public:
-    static constexpr int PropertyVIPLv = 113; // the only property the members are told of
+    // The only property the members are told of.
+    static constexpr int PropertyVIPLv = PlayerDefine::CDBPlayerRefresh_VIPLv;
 
     Team() = default;
     Team(const Team&) = delete;

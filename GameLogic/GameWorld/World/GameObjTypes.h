@@ -1,22 +1,12 @@
 #pragma once
+#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 
-// Object type codes, as the clients and the scripts know them.
-enum eGameObjType {
-    gotNone = 0,
-    gotPlayer = 1,
-    gotNPC = 2,  // every NPC kind: ordinary NPCs, summons, trucks, pets
-    gotItem = 3, // ground items
-    gotFlyObj = 4,
-    gotMax = 5,
-};
-
-// Kinds of NPC.
-enum eGameNPCObjType {
-    gnotNormal = 0,
-    gnotSummon = 1,
-    gnotTruck = 2,
-    gnotPet = 3,
-};
+// Object type codes and kinds of NPC, as the clients and the scripts know them: the scripts'
+// constant table (GameLogic/Script/Constants/PlayerDefine.tsv) is their one definition.
+using enum PlayerDefine::eGameObjType;    // gotNone .. gotMax; gotNPC covers every NPC kind
+using enum PlayerDefine::eGameNPCObjType; // gnotNormal, gnotSummon, gnotTruck, gnotPet
+using PlayerDefine::eGameNPCObjType;
+using PlayerDefine::eGameObjType;
 
 // View kinds an object can have besides the default 0.
 constexpr int ViewKindNarrow = 1;    // sees no ordinary NPCs and no ground items

@@ -1,19 +1,10 @@
 #pragma once
+#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 
-// Buff categories: one buff manager per category.
-enum TBuffType {
-    bfBuff = 1,
-    bfDeBuff = 2,
-    bfAura = 3,
-    bfIncBuff = 4,
-    btPassiveBuf = 5,
-    bfEquipBuff = 6,
-    bfMapBuff = 7,
-    bfActionBuff = 8,
-    bfProcessBuff = 9,
-    bfProcessDeBuff = 10,
-    btBufMax = 11,
-};
+// Buff categories: one buff manager per category. Defined once, in the scripts' constant table
+// (GameLogic/Script/Constants/PlayerDefine.tsv): bfBuff 1 .. btBufMax 11.
+using PlayerDefine::TBuffType;
+using enum PlayerDefine::TBuffType;
 
 // Categories a player does not save.
 constexpr bool IsNotSaveBufType(int type) {

@@ -26,6 +26,22 @@ def InitPython():
     _say("InitPython", 0)
     if _wants("thread"):
         threading.Thread(target=_forever, name="harness-forever").start()
+    if _wants("modules"):
+        _modules()
+
+
+def _modules():
+    # The constants modules and the XML loader, as a game script's start function uses them.
+    import IPY_GameDefine
+    import IPY_PlayerDefine
+    import IPY_ServerDefine
+    from IPY_XMLLoader import IPY_XMLLoader
+    print("constants", IPY_GameDefine.laNPCMove, IPY_PlayerDefine.gotPlayer, IPY_ServerDefine.mgServerInitOK,
+          IPY_ServerDefine.DATASAVE_MARK, flush=True)
+    loader = IPY_XMLLoader()
+    loaded = loader.LoadFromFile(os.path.join(_here, "harness_quest.xml"))
+    quest = loader.GetNodeList().FindNode("Quest") if loaded else None
+    print("xml", loaded, quest.GetAttribute("name") if quest else "-", flush=True)
 
 
 def _forever():

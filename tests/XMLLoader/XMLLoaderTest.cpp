@@ -1,0 +1,147 @@
+#include "GameLogic/PythonHost/PyText.h"
+#include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "GameLogic/Script/Registration/RegPythonInterface.h"
+#include "GameLogic/Script/Views/XML/XMLLoaderFactory.h"
+#include "tests/support/LogCapture.h"
+
+#include <Python.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/support/PythonLeakSuppressions.h"
+
+namespace {
+// The log lines of the running case; the cases read them through _xmltest.take_log().
+std::unique_ptr<LogCapture> g_Log;
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Notice:
+        return "notice";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    }
+    return "?";
+}
+
+// take_log() -> [(level, text)] since the last call.
+PyObject* TakeLog(PyObject*, PyObject*) {
+    PyObject* list = PyList_New(0);
+    if (!list || !g_Log)
+        return list;
+    for (const LogCapture::Line& line : g_Log->Lines()) {
+        PyObject* text = MakePyText(line.Text);
+        PyObject* row = text ? Py_BuildValue("(sO)", LevelName(line.Level), text) : nullptr;
+        Py_XDECREF(text);
+        if (!row || PyList_Append(list, row) != 0) {
+            Py_XDECREF(row);
+            Py_DECREF(list);
+            return nullptr;
+        }
+        Py_DECREF(row);
+    }
+    g_Log->Reset();
+    return list;
+}
+
+PyMethodDef g_Methods[] = {
+    {"take_log", TakeLog, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+PyModuleDef g_Module = {
+    PyModuleDef_HEAD_INIT, "_xmltest", nullptr, -1, g_Methods, nullptr, nullptr, nullptr, nullptr};
+
+std::string ErrorText() {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    std::string text = "(no error)";
+    if (type) {
+        PyObject* module = PyImport_ImportModule("traceback");
+        PyObject* lines = module
+                              ? PyObject_CallMethod(module, "format_exception", "OOO", type,
+                                                    value ? value : Py_None, traceback ? traceback : Py_None)
+                              : nullptr;
+        PyObject* empty = PyUnicode_FromString("");
+        PyObject* joined = lines && empty ? PyUnicode_Join(empty, lines) : nullptr;
+        text = joined ? PyObjectToText(joined) : PyObjectToText(value);
+        Py_XDECREF(joined);
+        Py_XDECREF(empty);
+        Py_XDECREF(lines);
+        Py_XDECREF(module);
+    }
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    PyErr_Clear();
+    return text;
+}
+
+class XMLLoader : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
+        ASSERT_TRUE(engine->IsReady());
+        RegPythonInterface(engine);
+        PyObject* helper = PyModule_Create(&g_Module);
+        ASSERT_NE(helper, nullptr);
+        PyDict_SetItemString(PyImport_GetModuleDict(), "_xmltest", helper);
+        Py_DECREF(helper);
+        PyObject* folder = MakePyPath(XML_LOADER_CASES);
+        PyList_Insert(PySys_GetObject("path"), 0, folder);
+        Py_DECREF(folder);
+        s_Cases = PyImport_ImportModule("xml_cases");
+        ASSERT_NE(s_Cases, nullptr) << ErrorText();
+    }
+    static void TearDownTestSuite() { Py_CLEAR(s_Cases); }
+
+    void SetUp() override { g_Log = std::make_unique<LogCapture>(); }
+    void TearDown() override {
+        PyGC_Collect();
+        ClearXML();
+        g_Log.reset();
+    }
+
+    static void Run(const char* function) {
+        ASSERT_NE(s_Cases, nullptr);
+        PyObject* result = PyObject_CallMethod(s_Cases, function, nullptr);
+        EXPECT_NE(result, nullptr) << function << "\n" << ErrorText();
+        Py_XDECREF(result);
+    }
+
+    static PyObject* s_Cases;
+};
+PyObject* XMLLoader::s_Cases = nullptr;
+
+TEST_F(XMLLoader, CacheSharesOneDocumentPerKey) {
+    Run("cache_cases");
+}
+TEST_F(XMLLoader, MissingAndMalformedFiles) {
+    Run("missing_and_malformed_files");
+}
+TEST_F(XMLLoader, EmptyViewsAnswerNeutralValuesSilently) {
+    Run("empty_views");
+}
+TEST_F(XMLLoader, NodeAndListEdges) {
+    Run("node_and_list_edges");
+}
+TEST_F(XMLLoader, TreeChanges) {
+    Run("tree_changes");
+}
+TEST_F(XMLLoader, GB2312FileRoundTrip) {
+    Run("gb2312_round_trip");
+}
+TEST_F(XMLLoader, FailureLines) {
+    Run("failure_lines");
+}
+TEST_F(XMLLoader, ViewsKeptPastTheirDocumentFailTheCheck) {
+    Run("views_kept_past_their_document");
+}
+TEST_F(XMLLoader, ExternalEntitiesAreNotRead) {
+    Run("external_entities");
+}
+} // namespace
