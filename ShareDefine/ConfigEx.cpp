@@ -1,6 +1,7 @@
 #include "ShareDefine/ConfigEx.h"
 
 #include "Platform/FileSystem.h"
+#include "Platform/TabText.h"
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
@@ -65,9 +66,9 @@ bool CConfigEx::LoadFromFile(const std::string& fileName) {
         return false;
     }
     TextList keys, cells;
-    SplitString(lines[0], "\t", keys);
+    SplitTabCells(lines[0], keys);
     for (size_t line = 1; line < lines.size(); ++line) {
-        SplitString(lines[line], "\t", cells);
+        SplitTabCells(lines[line], cells);
         if (cells.size() != keys.size()) {
             LogWarning("Invalid config in %s:Value count(%d) is not equal to key count(%d), config line = %d",
                        fileName.c_str(), static_cast<int>(cells.size()), static_cast<int>(keys.size()),

@@ -3,6 +3,7 @@
 #include "GameLogic/PythonHost/ScriptLog.h"
 #include "Platform/Clock.h"
 #include "Platform/Exception.h"
+#include "ShareDefine/Binding/Profile.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/Records/ServerPacketParse.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
@@ -50,9 +51,11 @@ bool ScriptLoader::ProcessFrame(uint32_t tick, int32_t playerCount, int32_t npcC
         for (const std::string& name : classNames)
             RunInitBackgroundScript(name, static_cast<int32_t>(timeGetTime()));
     }
-    if (m_Queues[InitBackgroundQueue].Count() > 0)
+    if (m_Queues[InitBackgroundQueue].Count() > 0) {
+        ProfileSection section("Init");
         RunPacketAsks(InitBackgroundQueue, tick, "InitQueue", m_Queues[InitBackgroundQueue].Count(),
                       AskMode::Value);
+    }
     ProcessPlayerInput(tick);
     RunPacketAsks(PlayerMessageQueue, tick, "PlayerMessage", m_Queues[PlayerMessageQueue].Count(),
                   AskMode::Event);
@@ -71,30 +74,37 @@ bool ScriptLoader::ProcessFrame(uint32_t tick, int32_t playerCount, int32_t npcC
 }
 
 void ScriptLoader::ProcessPlayerInput(uint32_t tick) {
+    ProfileSection section("ProcessPlayerInput");
     RunPacketAsks(PlayerInputQueue, tick, "PlayerInput", m_Queues[PlayerInputQueue].Count(), AskMode::Packet);
 }
 
 void ScriptLoader::ProcessPlayerState(uint32_t tick) {
+    ProfileSection section("ProcessPlayerState");
     RunPacketAsks(PlayerBackgroundQueue, tick, "PlayerState", m_PlayerCount, AskMode::Value);
 }
 
 void ScriptLoader::ProcessNPCBackground(uint32_t tick) {
+    ProfileSection section("ProcessNPCBackground");
     RunPacketAsks(NPCBackgroundQueue, tick, "NPCState", m_NPCCount, AskMode::Value);
 }
 
 void ScriptLoader::ProcessNPCRefreshBackground(uint32_t tick) {
+    ProfileSection section("ProcessNPCRefreshBackground");
     RunPacketAsks(NPCRefreshBackgroundQueue, tick, "NPCRefreshState", m_NPCCount, AskMode::Value);
 }
 
 void ScriptLoader::ProcessNPCBoss(uint32_t tick) {
+    ProfileSection section("ProcessNPCBoss");
     RunPacketAsks(BossSummonQueue, tick, "NPCState", m_NPCCount, AskMode::Value);
 }
 
 void ScriptLoader::ProcessMapItem(uint32_t tick) {
+    ProfileSection section("ProcessMapItem");
     RunPacketAsks(MapItemBackgroundQueue, tick, "MapItemState", m_MapItemCount, AskMode::Value);
 }
 
 void ScriptLoader::ProcessGameSys(uint32_t tick) {
+    ProfileSection section("ProcessGameSys");
     RunPacketAsks(GameSysQueue, tick, "GameWolrdState", 1, AskMode::Value);
 }
 
@@ -150,7 +160,11 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
             else if (mode == AskMode::Packet || mode == AskMode::Event)
                 args = Py_BuildValue("(ii)", ask.ID, ask.Value);
         }
-        PyObject* result = host->CallFunctionAndRelease(ask.ScriptName, ask.FuncName, args);
+        PyObject* result;
+        {
+            ProfileSection section(ask.FuncName);
+            result = host->CallFunctionAndRelease(ask.ScriptName, ask.FuncName, args);
+        }
         if (result)
             Py_DECREF(result);
         if (entry && m_StatEnabled) {

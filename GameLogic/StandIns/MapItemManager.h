@@ -1,6 +1,6 @@
 #pragma once
 
-// Interim ground-item registry of a copy: no ground items yet.
+// Interim ground-item registry of a copy: no ground items yet. Replaced by the ground items (issue 28).
 class MapItemManager {
 public:
     void SetWorldIndex(int index) { m_WorldIndex = index; }

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-// Interim status block for the map manager: remembers who it is for and what it last reported.
+// Interim status block for the map manager: remembers who it is for and what it last reported,
+// writes nothing anywhere. Replaced by the shared-memory status block (issue 18).
 class MapServerData {
 public:
     MapServerData(const std::string& serverName, int mapID) : m_ServerName(serverName), m_MapID(mapID) {}

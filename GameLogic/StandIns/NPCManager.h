@@ -1,6 +1,6 @@
 #pragma once
 
-// Interim NPC registry of a copy: the copy has no NPCs yet.
+// Interim NPC registry of a copy: the copy has no NPCs yet. Replaced by the NPC manager (issue 26).
 class NPCManager {
 public:
     void Init() {}

@@ -1,23 +1,10 @@
 #include "Platform/ZoneSharedTables/TabFile.h"
 
 #include "Platform/FileSystem.h"
+#include "Platform/TabText.h"
 
 #include <cerrno>
 #include <cstdlib>
-
-namespace {
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> cells;
-    size_t start = 0;
-    while (true) {
-        size_t tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            return cells;
-        start = tab + 1;
-    }
-}
-} // namespace
 
 bool TabFile::Load(const std::string& path, std::string& error) {
     std::string text;
@@ -43,7 +30,7 @@ bool TabFile::Parse(const std::string& text, std::string& error) {
             line.pop_back();
         if (line.empty())
             continue;
-        std::vector<std::string> cells = SplitTabs(line);
+        std::vector<std::string> cells = SplitTabCells(line);
         if (m_Header.empty()) {
             m_Header = std::move(cells);
             continue;

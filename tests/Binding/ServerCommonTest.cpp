@@ -3,6 +3,7 @@
 #include "Platform/FileSystem.h"
 #include "ShareDefine/Binding/ExceptionName.h"
 #include "ShareDefine/Binding/OldLogFiles.h"
+#include "ShareDefine/Binding/Profile.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/Binding/ShareDefineMath.h"
 #include "ShareDefine/Binding/UserLog.h"
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 TEST(ServerCommon, EscapeAndCleanTexts) {
@@ -44,10 +46,69 @@ TEST(ServerCommon, ProcessWideValuesKeepWhatWasSet) {
     EXPECT_EQ(GetExeDir(), "");
     SetExeDir("/opt/mapserver/");
     EXPECT_EQ(GetExeDir(), "/opt/mapserver/");
-    EXPECT_FALSE(IsProfilingEnabled());
-    SetProfilingEnabled(true);
-    EXPECT_TRUE(IsProfilingEnabled());
     EXPECT_EQ(IsTrueDebug(), 1);
+}
+
+namespace {
+CZK_ProfileManager* ThisThreadsProfile() {
+    CProfile* profile = CProfile::GetInstance();
+    for (int i = 0; i < profile->GetCount(); ++i)
+        if (profile->GetAt(i)->GetThreadID() == static_cast<uint32_t>(gettid()))
+            return profile->GetAt(i);
+    return nullptr;
+}
+} // namespace
+
+// The switch guards every bracket: nothing is recorded until the console's creation sets it.
+TEST(ServerCommon, ProfileSectionsRecordOnlyWhileProfilingIsOn) {
+    { ProfileSection off("Off"); }
+    EXPECT_EQ(ThisThreadsProfile(), nullptr);
+    SetProfilingEnabled(true);
+    {
+        ProfileSection frame("Frame");
+        ProfileSection call("Call");
+    }
+    CZK_ProfileManager* manager = ThisThreadsProfile();
+    ASSERT_NE(manager, nullptr);
+    CZK_ProfileNode* frame = manager->GetRoot()->GetChild("Frame");
+    EXPECT_EQ(frame->GetCallCount(), 1);
+    EXPECT_EQ(frame->GetChild("Call")->GetCallCount(), 1);
+    EXPECT_EQ(manager->GetCurrent(), manager->GetRoot());
+}
+
+TEST(Profile, TreeRules) {
+    CZK_ProfileManager manager;
+    manager.Begin("A");
+    manager.Begin("A"); // directly inside itself: one call, the same node
+    EXPECT_EQ(manager.GetCurrent()->GetName(), "A");
+    manager.Begin("X");
+    manager.End();
+    manager.End();
+    manager.Begin("B");
+    manager.Begin("X"); // one label under two parents: two nodes
+    manager.End();
+    manager.End();
+    manager.End(); // more ends than begins keep the root current
+    CZK_ProfileNode* root = manager.GetRoot();
+    EXPECT_EQ(manager.GetCurrent(), root);
+    EXPECT_EQ(root->GetChildCount(), 2);
+    EXPECT_EQ(root->GetChild("A")->GetCallCount(), 1);
+    EXPECT_NE(root->GetChild("A")->GetChild("X"), root->GetChild("B")->GetChild("X"));
+    // The root sums its direct children's last times; a child of a parent without time shows 100.
+    EXPECT_DOUBLE_EQ(root->GetLastTime(), root->GetChild("A")->GetLastTime() + root->GetChild("B")->GetLastTime());
+    CZK_ProfileNode lone("lone", nullptr);
+    EXPECT_EQ(lone.GetChild("c")->GetPercent(), 100);
+    manager.SetName("");
+    EXPECT_EQ(manager.GetName(), "ProfileSample");
+    manager.Reset();
+    EXPECT_EQ(root->GetChildCount(), 0);
+}
+
+TEST(Profile, AThreadThatOnlyEndsGetsNoTree) {
+    std::thread([] {
+        CProfile::GetInstance()->End();
+        EXPECT_EQ(ThisThreadsProfile(), nullptr);
+    }).join();
 }
 
 TEST(ServerCommon, DebugMarkerIsLookedUpOnce) {

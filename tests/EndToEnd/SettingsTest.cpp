@@ -67,16 +67,28 @@ TEST_P(Settings, TheSettingsRowTunesTheRunningServer) {
     }
 }
 
+// Until a player logs in, the step runs once per idle period; the cases shorten it so the keys they
+// show are not hidden behind it.
 INSTANTIATE_TEST_SUITE_P(
     KeyFamilies, Settings,
     ::testing::Values(
-        SettingsCase{"NPCControlerTicks", {{"edtRefreshTick", "300"}}, "NPCRefreshControler", 300, 2000, nullptr},
-        SettingsCase{"FrameRate", {{"labProcessFPS", "4"}, {"edtRefreshTick", "0"}}, "NPCRefreshControler", 250, 2000,
-                     nullptr},
+        SettingsCase{"IdlePeriod", {{"labIdleDefaultProcessInterval", "10"}, {"edtRefreshTick", "0"}},
+                     "NPCRefreshControler", 0, 500, nullptr},
+        SettingsCase{"WorldSecond", {{"labIdleDefaultProcessInterval", "10"}, {"edtGameWorldProcessTick", "200"}},
+                     "GameWorldProcess", 200, 900, nullptr},
+        SettingsCase{"NPCControlerTicks", {{"labIdleDefaultProcessInterval", "10"}, {"edtRefreshTick", "300"}},
+                     "NPCRefreshControler", 300, 900, nullptr},
+        SettingsCase{"FrameRate",
+                     {{"labIdleDefaultProcessInterval", "10"}, {"labProcessFPS", "4"}, {"edtRefreshTick", "0"}},
+                     "NPCRefreshControler", 250, 900, nullptr},
         // A bad or missing cell is said with its key and the keys after it still apply.
-        SettingsCase{"BadValue", {{"edtPlayerTick", "abc"}, {"edtRefreshTick", "300"}}, "NPCRefreshControler", 300, 2000,
+        SettingsCase{"BadValue",
+                     {{"labIdleDefaultProcessInterval", "10"}, {"edtPlayerTick", "abc"}, {"edtRefreshTick", "300"}},
+                     "NPCRefreshControler", 300, 900,
                      "config error:edtPlayerTick = \"abc\" is not a number, 250 is used"},
-        SettingsCase{"MissingKey", {{"labPlayerSyn", "-"}, {"edtRefreshTick", "300"}}, "NPCRefreshControler", 300, 2000,
-                     "config error:labPlayerSyn is missing, 500 is used"},
-        SettingsCase{"BadSaveTime", {{"SaveToDBTime", "25:00"}, {"edtRefreshTick", "300"}}, "NPCRefreshControler", 300,
-                     2000, "保存到DB的时间格式不正确！请重新设置！示例 1:00:00"}));
+        SettingsCase{"MissingKey",
+                     {{"labIdleDefaultProcessInterval", "10"}, {"labPlayerSyn", "-"}, {"edtRefreshTick", "300"}},
+                     "NPCRefreshControler", 300, 900, "config error:labPlayerSyn is missing, 500 is used"},
+        SettingsCase{"BadSaveTime",
+                     {{"labIdleDefaultProcessInterval", "10"}, {"SaveToDBTime", "25:00"}, {"edtRefreshTick", "300"}},
+                     "NPCRefreshControler", 300, 900, "保存到DB的时间格式不正确！请重新设置！示例 1:00:00"}));

@@ -1,6 +1,7 @@
 #include "tests/Harness/ServerHarness.h"
 
 #include "Platform/FileSystem.h"
+#include "Platform/TabText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> cells;
-    std::stringstream in(line);
-    std::string cell;
-    while (std::getline(in, cell, '\t'))
-        cells.push_back(cell);
-    if (!line.empty() && line.back() == '\t')
-        cells.emplace_back();
-    return cells;
-}
-
 std::string JoinTabs(const std::vector<std::string>& cells) {
     std::string line;
     for (size_t i = 0; i < cells.size(); ++i)
@@ -49,7 +39,7 @@ Table ReadTable(const std::string& path) {
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        table.push_back(SplitTabs(line));
+        table.push_back(SplitTabCells(line));
     }
     return table;
 }
