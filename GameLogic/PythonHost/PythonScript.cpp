@@ -129,8 +129,10 @@ CPythonScript::~CPythonScript() {
         m_Modules.Clear();
         if (m_OwnsInterpreter) {
             // A thread a script started must not hold the closed server alive: finalising waits
-            // for every non-daemon thread unless the wait is taken away.
-            PyRun_SimpleString("import threading\nthreading._shutdown = lambda: None\n");
+            // for every non-daemon thread unless the wait is taken away. Without the threading
+            // module no such thread can exist.
+            if (PyDict_GetItemString(PyImport_GetModuleDict(), "threading"))
+                PyRun_SimpleString("import threading\nthreading._shutdown = lambda: None\n");
             Py_FinalizeEx();
         }
     }

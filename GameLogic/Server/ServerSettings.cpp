@@ -40,11 +40,11 @@ std::optional<int> ParseTimeOfDay(const std::string& text) {
     int parts[3] = {0, 0, 0};
     int count = 0;
     size_t at = 0;
-    while (count < 3) {
+    while (true) {
         size_t end = at;
         while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
             ++end;
-        if (end == at || end - at > 2)
+        if (end == at || end - at > 2 || count == 3)
             return std::nullopt;
         parts[count++] = std::stoi(text.substr(at, end - at));
         if (end == text.size())
@@ -53,7 +53,7 @@ std::optional<int> ParseTimeOfDay(const std::string& text) {
             return std::nullopt;
         at = end + 1;
     }
-    if (count < 2 || at > text.size() || parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+    if (count < 2 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
         return std::nullopt;
     return parts[0] * 3600 + parts[1] * 60 + parts[2];
 }

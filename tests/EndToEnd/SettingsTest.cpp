@@ -69,6 +69,8 @@ TEST_P(Settings, TheSettingsRowTunesTheRunningServer) {
 
 // Until a player logs in, the step runs once per idle period; the cases shorten it so the keys they
 // show are not hidden behind it.
+// Until a player logs in, the step runs once per idle period; the cases shorten it so the keys they
+// show are not hidden behind it.
 INSTANTIATE_TEST_SUITE_P(
     KeyFamilies, Settings,
     ::testing::Values(

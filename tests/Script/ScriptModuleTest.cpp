@@ -4,6 +4,7 @@
 #include "GameLogic/Script/Registration/RegPythonInterface.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PyErrorText.h"
 
 #include <Python.h>
 #include <gtest/gtest.h>
@@ -57,43 +58,18 @@ protected:
         PyList_Insert(PySys_GetObject("path"), 0, folder);
         Py_DECREF(folder);
         s_Cases = PyImport_ImportModule("binding_cases");
-        ASSERT_NE(s_Cases, nullptr) << ErrorText();
+        ASSERT_NE(s_Cases, nullptr) << PendingPyErrorText();
     }
     static void TearDownTestSuite() {
         Py_CLEAR(s_Cases);
         PyGC_Collect();
     }
 
-    // The pending Python error with its traceback; clears it.
-    static std::string ErrorText() {
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
-        PyErr_NormalizeException(&type, &value, &traceback);
-        std::string text = "(no error)";
-        if (type) {
-            PyObject* format = PyImport_ImportModule("traceback");
-            PyObject* lines =
-                format ? PyObject_CallMethod(format, "format_exception", "OOO", type, value ? value : Py_None,
-                                             traceback ? traceback : Py_None)
-                       : nullptr;
-            PyObject* joined = lines ? PyUnicode_Join(PyUnicode_FromString(""), lines) : nullptr;
-            text = joined ? PyObjectToText(joined) : PyObjectToText(value);
-            Py_XDECREF(joined);
-            Py_XDECREF(lines);
-            Py_XDECREF(format);
-        }
-        Py_XDECREF(type);
-        Py_XDECREF(value);
-        Py_XDECREF(traceback);
-        PyErr_Clear();
-        return text;
-    }
-
     // Calls a case function; a new reference, or null with the failure in *failure.
     static PyObject* Call(const char* function, std::string* failure) {
         PyObject* result = PyObject_CallMethod(s_Cases, function, nullptr);
         if (!result)
-            *failure = ErrorText();
+            *failure = PendingPyErrorText();
         return result;
     }
 
@@ -124,7 +100,7 @@ TEST_F(ScriptModules, HookFirstThenTheModulesInTheirFixedOrder) {
     // Every proxy module imports.
     for (const std::string& name : expected) {
         PyObject* proxy = PyImport_ImportModule(name.c_str() + 1);
-        EXPECT_NE(proxy, nullptr) << name << ": " << ErrorText();
+        EXPECT_NE(proxy, nullptr) << name << ": " << PendingPyErrorText();
         Py_XDECREF(proxy);
     }
 }

@@ -8,36 +8,10 @@
 
 #include <string>
 
+#include "tests/support/PyErrorText.h"
 #include "tests/support/PythonLeakSuppressions.h"
 
 namespace {
-// The pending Python error with its traceback; clears it.
-std::string ErrorText() {
-    PyObject *type, *value, *traceback;
-    PyErr_Fetch(&type, &value, &traceback);
-    PyErr_NormalizeException(&type, &value, &traceback);
-    std::string text = "(no error)";
-    if (type) {
-        PyObject* module = PyImport_ImportModule("traceback");
-        PyObject* lines = module
-                              ? PyObject_CallMethod(module, "format_exception", "OOO", type,
-                                                    value ? value : Py_None, traceback ? traceback : Py_None)
-                              : nullptr;
-        PyObject* empty = PyUnicode_FromString("");
-        PyObject* joined = lines && empty ? PyUnicode_Join(empty, lines) : nullptr;
-        text = joined ? PyObjectToText(joined) : PyObjectToText(value);
-        Py_XDECREF(joined);
-        Py_XDECREF(empty);
-        Py_XDECREF(lines);
-        Py_XDECREF(module);
-    }
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(traceback);
-    PyErr_Clear();
-    return text;
-}
-
 class ScriptConstants : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -48,14 +22,14 @@ protected:
         PyList_Insert(PySys_GetObject("path"), 0, folder);
         Py_DECREF(folder);
         s_Cases = PyImport_ImportModule("constants_cases");
-        ASSERT_NE(s_Cases, nullptr) << ErrorText();
+        ASSERT_NE(s_Cases, nullptr) << PendingPyErrorText();
     }
     static void TearDownTestSuite() { Py_CLEAR(s_Cases); }
 
     static void Run(const char* function) {
         ASSERT_NE(s_Cases, nullptr);
         PyObject* result = PyObject_CallMethod(s_Cases, function, nullptr);
-        EXPECT_NE(result, nullptr) << function << "\n" << ErrorText();
+        EXPECT_NE(result, nullptr) << function << "\n" << PendingPyErrorText();
         Py_XDECREF(result);
     }
 

@@ -1,8 +1,10 @@
 #include "GameLogic/Server/ServerClose.h"
+#include "GameLogic/Server/ServerSettings.h"
 #include "Platform/FileSystem.h"
 #include "tests/GameWorld/Manager/WorldFixture.h"
 #include "tests/support/LogCapture.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,4 +104,18 @@ TEST(SaveFileNamePartTest, BytesThatLeaveTheFolderBecomeUnderscores) {
                                            {std::string("x\ny\x7f", 4), "x_y_"},
                                            {"\xd5\xc5\xc8\xfd", "\xd5\xc5\xc8\xfd"}})
         EXPECT_EQ(SaveFileNamePart(c.name), c.part) << c.name;
+}
+
+TEST(ServerSettings, DailySaveTimeOfDay) {
+    struct Case {
+        const char* Text;
+        std::optional<int> Seconds;
+    };
+    const Case cases[] = {
+        {"1:00:00", 3600},           {"1:00", 3600},        {"23:59:59", 86399},     {"0:0", 0},
+        {"25:00", std::nullopt},     {"1:60", std::nullopt}, {"1", std::nullopt},     {"", std::nullopt},
+        {"1:00:00:00", std::nullopt}, {"1:", std::nullopt},  {"a:00", std::nullopt}, {"100:00", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseTimeOfDay(c.Text), c.Seconds) << c.Text;
 }

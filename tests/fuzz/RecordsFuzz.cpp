@@ -1,9 +1,21 @@
-// Every generated record reader and both server packet parsers over arbitrary bytes. The first byte
-// picks the reader (below 250 a record, 250 and 251 the parsers with and without bound handlers,
-// above them the login and mail-item helpers), the rest is the packet.
+// Every generated server-side record reader (the records from the servers, the saved records and
+// the outgoing ones) and both server packet parsers over arbitrary bytes. The first byte picks the
+// road: below 250 a record, picked by the first two bytes as there are more than 250 of them;
+// 250 and 251 the parsers with and without bound handlers; above them the login and mail-item
+// helpers. The rest is the packet.
 #include "ShareDefine/Records/DBPlayer.h"
 #include "ShareDefine/Records/LoginRecords.h"
 #include "ShareDefine/Records/LoginRemap.h"
+#include "ShareDefine/Records/Outgoing/ActionRecords.h"
+#include "ShareDefine/Records/Outgoing/ChatNoticeRecords.h"
+#include "ShareDefine/Records/Outgoing/DataServerRecords.h"
+#include "ShareDefine/Records/Outgoing/FBFamilyWarRecords.h"
+#include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
+#include "ShareDefine/Records/Outgoing/ItemPackRecords.h"
+#include "ShareDefine/Records/Outgoing/LoginViewRecords.h"
+#include "ShareDefine/Records/Outgoing/MailFamilyRecords.h"
+#include "ShareDefine/Records/Outgoing/PetTruckRecords.h"
+#include "ShareDefine/Records/Outgoing/QuestEventRecords.h"
 #include "ShareDefine/Records/PlayerServer.h"
 #include "ShareDefine/Records/ScriptBuilt.h"
 #include "ShareDefine/Records/ServerPacketParse.h"
@@ -21,7 +33,10 @@ using fuzz::Check;
 #define READER(R) &fuzz::FuzzRecord<R>,
 const fuzz::Reader kReaders[] = {
     SERVERTOMAP_RECORDS(READER) PLAYERSERVER_RECORDS(READER) LOGINREMAP_RECORDS(READER) DBPLAYER_RECORDS(READER)
-        SCRIPTBUILT_RECORDS(READER)};
+        SCRIPTBUILT_RECORDS(READER) DATASERVERRECORDS_RECORDS(READER) LOGINVIEWRECORDS_RECORDS(READER)
+            GAMESERVERPLAYERRECORDS_RECORDS(READER) CHATNOTICERECORDS_RECORDS(READER) ACTIONRECORDS_RECORDS(READER)
+                ITEMPACKRECORDS_RECORDS(READER) QUESTEVENTRECORDS_RECORDS(READER) MAILFAMILYRECORDS_RECORDS(READER)
+                    PETTRUCKRECORDS_RECORDS(READER) FBFAMILYWARRECORDS_RECORDS(READER)};
 #undef READER
 constexpr size_t kReaderCount = sizeof(kReaders) / sizeof(kReaders[0]);
 
@@ -65,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const int length = static_cast<int>(size - 1);
     const unsigned pick = bytes[0];
     if (pick < 250) {
-        kReaders[pick % kReaderCount](data, length);
+        if (size < 2)
+            return 0;
+        kReaders[((pick << 8) | bytes[1]) % kReaderCount](data + 1, length - 1);
     } else if (pick < 252) {
         FuzzParsers(data, length, pick == 250);
     } else {

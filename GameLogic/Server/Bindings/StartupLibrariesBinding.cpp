@@ -2,16 +2,16 @@
 
 #include "GameLogic/GameWorld/Manager/WorldLibraries.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
-#include "ShareDefine/Binding/EventShellProxy.h"
+#include "GameLogic/ScriptLoader/ScriptConfigPaths.h"
+#include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "Platform/Interfaces/ILogger.h"
+#include "ShareDefine/Binding/EventShellProxy.h"
 #include "ShareDefine/Binding/OldLogFiles.h"
 #include "ShareDefine/Binding/QuillogProxy.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/Binding/TickwellProxy.h"
 #include "ShareDefine/NetBinding/ZoneNetCoreProxy.h"
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
-#include "GameLogic/ScriptLoader/ScriptConfigPaths.h"
-#include "GameLogic/ScriptLoader/ScriptLoader.h"
 
 namespace {
 std::function<void(int, const std::string&)> g_OnScriptMessage;
@@ -72,11 +72,13 @@ ScriptFiles ChooseScriptFiles(const std::vector<std::string>& params, const std:
 
 void LoadScriptConfigs(const std::string& exeDir, const std::string& clientFile, const std::string& serverFile,
                        const std::string& scriptFolder) {
-    for (auto [loader, file] : {std::pair{GetClientScriptLoader(), &clientFile}, std::pair{GetServerScriptLoader(), &serverFile}}) {
-        loader->LoadScriptConfig(exeDir, *file, scriptFolder);
+    auto load = [&](ScriptLoader* loader, const std::string& file) {
+        loader->LoadScriptConfig(exeDir, file, scriptFolder);
         loader->SetLoaded(true);
         loader->SetStatEnabled(true);
-    }
+    };
+    load(GetClientScriptLoader(), clientFile);
+    load(GetServerScriptLoader(), serverFile);
 }
 
 void PackRecorderSetEnableAll(uint8_t enabled) { PackRecorder_SetEnableAll(enabled); }
