@@ -38,6 +38,7 @@ void CGameLogic::SetLibraries(IGameLogicLibraries* libraries) {
 
 void CGameLogic::InitGameControlers(const std::string& backupPath) {
     m_Controlers->CreateServerControlers();
+    m_Controlers->BindDispatchers();
     m_BackupPath = backupPath;
 }
 
@@ -179,6 +180,8 @@ void CGameLogic::ProcessServerPacket() {
             break;
         if (OnSpecialPacket)
             OnSpecialPacket(packet);
+        else
+            ProcessSpecialPacket(packet);
     }
 }
 

@@ -74,8 +74,12 @@ public:
 
     // The program's libraries unless a test sets its own.
     void SetLibraries(IGameLogicLibraries* libraries);
-    // The system packets' handler and the status block's writer, bound by their own areas.
+    // One envelope of the system-packet queue: logins, server packets for a player, and the system
+    // packets by their type byte.
+    void ProcessSpecialPacket(MMORPG::MMORPGPacket& packet);
+    // Tests may watch the system queue instead of handling it.
     std::function<void(MMORPG::MMORPGPacket& packet)> OnSpecialPacket;
+    // The status block's writer, bound by its own area.
     std::function<void(uint32_t now)> OnUpdateManagerStatus;
 
 private:
@@ -83,6 +87,12 @@ private:
     void ProcessServerPacket();
     void ProcessWorldFrame(int value, GameWorld* world, bool second, uint32_t now);
     void OnMapServerStartOK();
+    void OnPlayerLogin(MMORPG::MMORPGPacket& packet);
+    void OnPlayerServerPacket(MMORPG::MMORPGPacket& packet);
+    void OnMapRegisterAnswer(MMORPG::MMORPGPacket& packet);
+    void OnSystemGameData(const char* data, int length);
+    void OnPythonGameData(const char* data, int length);
+    void ForwardToPlayer(MMORPG::MMORPGPacket& packet);
 
     std::unique_ptr<GameControlerManager> m_Controlers;
     const void* m_Window = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class DataSaveControler;
 class GameControler;
@@ -22,6 +23,9 @@ public:
     GameControlerManager& operator=(const GameControlerManager&) = delete;
 
     void CreateServerControlers();
+    // Binds both dispatchers' read-error closures, the server parser's native handlers and its script
+    // queue, and the login controller's closures; once, at start-up.
+    void BindDispatchers();
     // One GameControler per copy; the previous run's copy controllers are deleted first.
     void CreateGameWorldControlers(int copyCount);
     void ProcessServerControlers(int value, uint32_t tick);
@@ -52,6 +56,7 @@ private:
 
     ServerPacketParse m_ServerPacketParse;
     ServerToServerPacketParse m_ServerToServerPacketParse;
+    std::unique_ptr<IServerScriptPoster> m_ServerScriptPoster;
     AList<IGameControler> m_Controlers{true, 10};
     MapServerLoginControler* m_MapServerLoginControler = nullptr;
     LoginControler* m_LoginControler = nullptr;

@@ -35,6 +35,7 @@ public:
     void ReleaseGameData() override { GameData_ReleaseGameDataPtr(); }
     // The Python system-data module joins with its own area; until then the packet road is the only source.
     void InitPyData() override {}
+    void AddPyData(const char*, int) override {}
     void RunScriptFrames(int32_t value, int32_t playerCount, int32_t npcCount, int32_t itemCount) override {
         const auto tick = static_cast<uint32_t>(value);
         GetClientScriptLoader()->ProcessFrame(tick, playerCount, npcCount, itemCount);

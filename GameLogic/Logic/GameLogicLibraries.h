@@ -21,6 +21,8 @@ public:
     virtual void StartGameData() = 0;
     virtual void ReleaseGameData() = 0;
     virtual void InitPyData() = 0;
+    // Python system data that arrived by packet.
+    virtual void AddPyData(const char* data, int length) = 0;
     // The script frame of the client loader, then of the server loader.
     virtual void RunScriptFrames(int32_t value, int32_t playerCount, int32_t npcCount, int32_t itemCount) = 0;
     // Hands a received envelope over to the player's packet queue.

@@ -1,26 +1,61 @@
 #pragma once
 #include "GameLogic/Logic/IGameControler.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
-// The three controllers of the whole process, run once per frame in this order. Registration with
-// the GameServer, the script error bindings and the backup fill these bodies from their own areas.
+class ClientPacketGuard;
+class IClientPlayerAccess;
 
+// The three controllers of the whole process, run once per frame in this order.
+
+// Ties the map server to the cluster: registers the map with the GameServer on the first frame of a
+// link, says when the scripts have it prepared, and reports the server state every 90 s and after
+// every change it makes.
 class MapServerLoginControler final : public IGameControler {
 public:
-    MapServerLoginControler() { SetName("MapServerLoginControler"); }
-    // A new link registers anew.
-    void Stop() override { m_Registered = false; }
-    bool IsRegistered() const { return m_Registered; }
-    void SetRegistered(bool value) { m_Registered = value; }
+    enum Tick { UnusedTick = 0, StateReportTick = 1 };
+    MapServerLoginControler();
+    void OnProcess(uint32_t tick) override;
+    // A new link registers anew, so the next GameServer learns of this map too.
+    void Stop() override;
+
+    void RegisterMapServer();
+    // The GameServer's answer to the registration.
+    void OnMapRegisterOK();
+    // The scripts' "initialisation done": the prepared notice, once per link.
+    void SetMapServerPrepared();
+    bool GetRegistered() const { return m_Registered != 0; }
+    void ReportMapServerState();
+    // The link dropped: whatever was registered is gone with it.
+    void OnLinkLost() { m_Registered = 0; }
 
 private:
-    bool m_Registered = false;
+    std::atomic<uint8_t> m_Registered{0};
+    uint8_t m_RegisterSent = 0;
+    uint8_t m_PreparedSent = 0;
 };
 
+// Binds the error and filter handlers of both script loaders, of the interpreter and of the
+// logging library: a packet a script parser cannot read kicks its player, and script and log errors
+// become the server state and the status block's error text.
 class LoginControler final : public IGameControler {
 public:
-    LoginControler() { SetName("LoginControler"); }
+    LoginControler();
+    ~LoginControler() override;
+    // Bound once at start-up, not at construction: only the running server has a logger to hook.
+    void BindClosures();
+    // The kick and filter handlers, also for the server packet parser's read errors.
+    ClientPacketGuard& GetGuard();
+    static void OnScriptError(const std::string& text);
+    static void OnLogError(const std::string& text);
+
+private:
+    std::unique_ptr<IClientPlayerAccess> m_Players;
+    std::unique_ptr<ClientPacketGuard> m_Guard;
+    bool m_Bound = false;
 };
 
 // Holds the backup and daily-save tuning; the backup itself and the daily save come with the
@@ -30,6 +65,9 @@ public:
     DataSaveControler() { SetName("DataSaveControler"); }
     // The real-time backup's tick handler, also run when the last player leaves.
     void RunRealTimeBackup() { ++m_BackupRequests; }
+    // Restores the last run's backup and resends its players at registration; nothing to restore
+    // until the backup writer exists.
+    void RestoreStreamData() {}
     int GetBackupRequests() const { return m_BackupRequests; }
 
     // A product of 10000 ms or less keeps the interval.

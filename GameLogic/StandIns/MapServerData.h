@@ -13,10 +13,15 @@ public:
     void SetWindowHandle(const void* handle) { m_Window = handle; }
     void UpdateManagerStatus(int state) { m_LastState = state; }
     int GetLastState() const { return m_LastState; }
+    void SetErrorText(const std::string& text) { m_ErrorText = text; }
+    void SetErrorTime(const std::string& text) { m_ErrorTime = text; }
+    const std::string& GetErrorText() const { return m_ErrorText; }
 
 private:
     std::string m_ServerName;
     int m_MapID;
     const void* m_Window = nullptr;
     int m_LastState = -1;
+    std::string m_ErrorText;
+    std::string m_ErrorTime;
 };

@@ -40,7 +40,8 @@ TEST_F(Controlers, ServerControlersFirstThenEachCopysNPCPlayerAndGroundItemContr
 TEST_F(Controlers, StopStopsEveryControlerClearsTheCopiesAndStartMakesFreshCopyControlers) {
     m_Manager->CreateGameWorlds(2);
     GameControlerManager* manager = Logic()->GetGameControlerManager();
-    manager->GetMapServerLoginControler()->SetRegistered(true);
+    manager->GetMapServerLoginControler()->OnMapRegisterOK();
+    ASSERT_TRUE(manager->GetMapServerLoginControler()->GetRegistered());
     LogCapture log;
     Logic()->StopGameControlers();
     std::vector<std::string> lines;
@@ -53,7 +54,7 @@ TEST_F(Controlers, StopStopsEveryControlerClearsTheCopiesAndStartMakesFreshCopyC
                                                "Stop GameControlers(8)...", "Clear GameWorld...",
                                                "Clear GameData..."}));
     EXPECT_EQ(m_Libs.Events, (std::vector<std::string>{"game data release"}));
-    EXPECT_FALSE(manager->GetMapServerLoginControler()->IsRegistered());
+    EXPECT_FALSE(manager->GetMapServerLoginControler()->GetRegistered());
     EXPECT_EQ(m_Manager->GetGameWorldCount(), 0);
     EXPECT_EQ(manager->GetControlerCount(), 3);
     EXPECT_EQ(Logic()->GetGameWorldControlerCount(), 0);

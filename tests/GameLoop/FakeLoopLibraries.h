@@ -36,6 +36,7 @@ public:
     void StartGameData() override { Events.push_back("game data start"); }
     void ReleaseGameData() override { Events.push_back("game data release"); }
     void InitPyData() override { Events.push_back("py data init"); }
+    void AddPyData(const char*, int length) override { Events.push_back("py data " + std::to_string(length)); }
     void RunScriptFrames(int32_t value, int32_t playerCount, int32_t npcCount, int32_t itemCount) override;
     void PushPlayerPacket(Player* player, MMORPG::MMORPGPacket* packet) override;
 

@@ -16,6 +16,7 @@
 #include "ShareDefine/Records/Outgoing/MailFamilyRecords.h"
 #include "ShareDefine/Records/Outgoing/PetTruckRecords.h"
 #include "ShareDefine/Records/Outgoing/QuestEventRecords.h"
+#include "ShareDefine/Records/Outgoing/RegistrationRecords.h"
 #include "ShareDefine/Records/PlayerServer.h"
 #include "ShareDefine/Records/ScriptBuilt.h"
 #include "ShareDefine/Records/ServerPacketParse.h"
@@ -36,7 +37,8 @@ const fuzz::Reader kReaders[] = {
         SCRIPTBUILT_RECORDS(READER) DATASERVERRECORDS_RECORDS(READER) LOGINVIEWRECORDS_RECORDS(READER)
             GAMESERVERPLAYERRECORDS_RECORDS(READER) CHATNOTICERECORDS_RECORDS(READER) ACTIONRECORDS_RECORDS(READER)
                 ITEMPACKRECORDS_RECORDS(READER) QUESTEVENTRECORDS_RECORDS(READER) MAILFAMILYRECORDS_RECORDS(READER)
-                    PETTRUCKRECORDS_RECORDS(READER) FBFAMILYWARRECORDS_RECORDS(READER)};
+                    PETTRUCKRECORDS_RECORDS(READER) FBFAMILYWARRECORDS_RECORDS(READER)
+                        REGISTRATIONRECORDS_RECORDS(READER)};
 #undef READER
 constexpr size_t kReaderCount = sizeof(kReaders) / sizeof(kReaders[0]);
 

@@ -139,6 +139,9 @@ public:
     std::string GetPlayerName();
     void SetPlayerName(const std::string& name);
     std::string GetAccID();
+    // The last recharge order the GameServer confirmed for the player.
+    void SetLastOrderId(std::string orderID) { m_LastOrderId = std::move(orderID); }
+    const std::string& GetLastOrderId() const { return m_LastOrderId; }
     void SetAccID(const std::string& accID);
     int GetCopyMapID();
     void SetCopyMapID(int id);
@@ -335,6 +338,7 @@ private:
     uint8_t m_FightAssistant = 0;
     int32_t m_FamilyLastWeekActiveValue = 0;
     int32_t m_FamilyPerExp = 0;
+    std::string m_LastOrderId;
     std::string m_PhoneVIPStartText;
     std::string m_PhoneVIPEndText;
     std::string m_MapTransferUserData;

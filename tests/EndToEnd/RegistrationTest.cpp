@@ -1,0 +1,101 @@
+#include "tests/Harness/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+using Ms = std::chrono::milliseconds;
+
+namespace {
+std::string Bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values)
+        out.push_back(static_cast<char>(v));
+    return out;
+}
+
+// The envelopes the GameServer received whose payload opens with prefix.
+std::vector<TestEnvelope> ReceivedWith(TestGameServer& server, const std::string& prefix) {
+    std::vector<TestEnvelope> found;
+    for (const TestEnvelope& e : server.Received())
+        if (e.Payload.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(e);
+    return found;
+}
+
+bool WaitForPayload(ServerHarness& harness, const std::string& prefix, size_t count = 1) {
+    return harness.WaitUntil([&] { return ReceivedWith(harness.GameServer(), prefix).size() >= count; },
+                             Ms(20000));
+}
+
+const std::string kStatePrefix = Bytes({8, 7, 0, 0xE9, 0x03, 0, 0}); // state report of map 1001
+
+class Registration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_Server.Launch());
+        ASSERT_TRUE(m_Server.StartAndConnect()) << m_Server.OutputAndLog();
+        ASSERT_TRUE(WaitForPayload(m_Server, Bytes({1, 0xE9, 0x03, 0, 0}))) << m_Server.Log();
+    }
+    ServerHarness m_Server;
+};
+} // namespace
+
+TEST_F(Registration, TheFirstFrameRegistersTheMapAsABareRecord) {
+    const TestEnvelope reg = ReceivedWith(m_Server.GameServer(), Bytes({1, 0xE9, 0x03, 0, 0})).front();
+    EXPECT_EQ(reg.SessionID, 0u);
+    EXPECT_EQ(reg.PlayerIndex, 0xFFFF);
+    EXPECT_EQ(reg.Kind, 0);
+    ASSERT_EQ(reg.Payload.size(), 23u);
+    // Data map id 1001, nothing in the reserved bytes, map value and flag 0 (sample map list).
+    EXPECT_EQ(reg.Payload.substr(5, 4), Bytes({0xE9, 0x03, 0, 0}));
+    EXPECT_EQ(reg.Payload.substr(9, 10), std::string(10, '\0'));
+    EXPECT_EQ(reg.Payload.substr(19, 2), Bytes({0, 0}));
+    EXPECT_LE(static_cast<uint8_t>(reg.Payload[21]), 1); // asks for the shared data when nobody loaded it
+    EXPECT_NE(m_Server.Log().find("地图Server注册自己, id = 1001"), std::string::npos) << m_Server.Log();
+}
+
+TEST_F(Registration, TheAnswerMakesTheServerRegisteredAndAStateReportFollows) {
+    // The registration answer carries the line number.
+    ASSERT_TRUE(m_Server.GameServer().SendServerRecord(Bytes({1, 5, 0, 0, 0})));
+    ASSERT_TRUE(WaitForPayload(m_Server, kStatePrefix + Bytes({2}))) << m_Server.Log();
+    const TestEnvelope report = ReceivedWith(m_Server.GameServer(), kStatePrefix + Bytes({2})).front();
+    EXPECT_EQ(report.Kind, 6);
+    EXPECT_EQ(report.PlayerIndex, 0xFFFF);
+    EXPECT_EQ(report.Payload.size(), 8u);
+    const std::string log = m_Server.Log();
+    for (const char* line : {"Map Register OK!", "Map Register LineNO:5", "Set LineID = 5"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+TEST_F(Registration, AScriptErrorSetsState4AndReportsIt) {
+    m_Server.Write("Script/harness_switches.txt", "raise:ReloadEvent");
+    ASSERT_TRUE(m_Server.Control("reload"));
+    ASSERT_TRUE(WaitForPayload(m_Server, kStatePrefix + Bytes({4}))) << m_Server.OutputAndLog();
+}
+
+TEST_F(Registration, ASystemPacketOfAnUnknownTypeIsLoggedOnceAndChangesNothing) {
+    ASSERT_TRUE(m_Server.GameServer().SendServerRecord(Bytes({0xEE, 1, 2, 3, 4, 5, 6})));
+    ASSERT_TRUE(m_Server.WaitForText("system packet type 238 for no player")) << m_Server.Log();
+    // The next packet still works: the server registers on the answer.
+    ASSERT_TRUE(m_Server.GameServer().SendServerRecord(Bytes({1, 5, 0, 0, 0})));
+    ASSERT_TRUE(WaitForPayload(m_Server, kStatePrefix + Bytes({2}))) << m_Server.Log();
+    EXPECT_EQ(m_Server.Count("system packet type 238"), 1u);
+}
+
+TEST_F(Registration, ALoginIsRefusedUntilLoginsAreTaken) {
+    // Index 3, session 77, an IP, no saved data, no account bytes.
+    std::string login = Bytes({3, 0, 0, 0, 77, 0, 0, 0}) + std::string(16, '\0') + std::string(10, '\0');
+    TestEnvelope envelope;
+    envelope.Kind = 4;
+    envelope.SessionID = 77;
+    envelope.PlayerIndex = 0xFFFF; // no pool index before the answer
+    envelope.Payload = login;
+    ASSERT_TRUE(m_Server.GameServer().Send(envelope));
+    ASSERT_TRUE(m_Server.WaitForText("logins are not taken yet")) << m_Server.Log();
+    // The GameServer hears the refusal {1, 7} for that player and session, on kind 3.
+    ASSERT_TRUE(WaitForPayload(m_Server, Bytes({1, 7})));
+    const TestEnvelope refusal = ReceivedWith(m_Server.GameServer(), Bytes({1, 7})).front();
+    EXPECT_EQ(refusal.Kind, 3);
+    EXPECT_EQ(refusal.SessionID, 77u);
+    EXPECT_EQ(refusal.PlayerIndex, 3);
+    EXPECT_EQ(refusal.Payload.size(), 2u);
+}
