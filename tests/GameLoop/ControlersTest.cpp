@@ -37,6 +37,15 @@ TEST_F(Controlers, ServerControlersFirstThenEachCopysNPCPlayerAndGroundItemContr
     EXPECT_EQ(second->GetPlayerControler(), manager->GetControlerAt(7));
 }
 
+TEST_F(Controlers, ALostLinkTakesTheRegistrationWithIt) {
+    MapServerLoginControler* login = Logic()->GetGameControlerManager()->GetMapServerLoginControler();
+    login->OnMapRegisterOK();
+    ASSERT_TRUE(login->GetRegistered());
+    m_Manager->OnGameServerDisconnect();
+    EXPECT_FALSE(login->GetRegistered());
+    EXPECT_EQ(m_Manager->GetMapServerState(), 6);
+}
+
 TEST_F(Controlers, StopStopsEveryControlerClearsTheCopiesAndStartMakesFreshCopyControlers) {
     m_Manager->CreateGameWorlds(2);
     GameControlerManager* manager = Logic()->GetGameControlerManager();

@@ -5,6 +5,8 @@
 #include "GameLogic/GameWorld/Manager/WorldLibraries.h"
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
+#include "GameLogic/Logic/GameControlerManager.h"
+#include "GameLogic/Logic/ServerControlers.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "Platform/Clock.h"
 #include "Platform/Exception.h"
@@ -181,6 +183,11 @@ void GameWorldManager::OnMapServerStartOK() {
     WorldScripts::RunInitBackgroundScript("ReloadQuests", static_cast<int>(std::time(nullptr)));
 }
 
+void GameWorldManager::BalanceServer_MapServerInitOK() {
+    if (MapServerLoginControler* login = m_GameLogic.GetGameControlerManager()->GetMapServerLoginControler())
+        login->SetMapServerPrepared();
+}
+
 void GameWorldManager::Clear() {
     m_PlayersByCountry.Clear();
     m_Tick = 0;
@@ -193,6 +200,9 @@ void GameWorldManager::Clear() {
 
 int GameWorldManager::OnGameServerDisconnect() {
     m_NeedBackup = true;
+    // Whatever was registered went with the link.
+    if (MapServerLoginControler* login = m_GameLogic.GetGameControlerManager()->GetMapServerLoginControler())
+        login->OnLinkLost();
     if (m_CloseFlag)
         return 1000;
     m_ServerState = 6;

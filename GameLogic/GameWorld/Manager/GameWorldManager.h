@@ -61,6 +61,9 @@ public:
     void SetMapServerState(int state) { m_ServerState = state; }
     int GetMapServerState() const { return m_ServerState; }
     void SetInitOK(bool flag);
+    // The scripts say the map is prepared: the GameServer gets the prepared notice (the script view
+    // that calls it comes with the world views, issue 20).
+    void BalanceServer_MapServerInitOK();
     bool GetInitOK() const { return m_InitOK; }
     void SetCloseFlag(bool flag) { m_CloseFlag = flag; }
     bool GetCloseFlag() const { return m_CloseFlag; }
