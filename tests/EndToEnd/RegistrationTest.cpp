@@ -99,3 +99,10 @@ TEST_F(Registration, ALoginIsRefusedUntilLoginsAreTaken) {
     EXPECT_EQ(refusal.PlayerIndex, 3);
     EXPECT_EQ(refusal.Payload.size(), 2u);
 }
+
+TEST_F(Registration, ANewLinkAfterStopAndStartRegistersAgain) {
+    ASSERT_TRUE(m_Server.Control("stop"));
+    ASSERT_TRUE(m_Server.WaitForText("Server Stop OK!"));
+    ASSERT_TRUE(m_Server.Control("start"));
+    ASSERT_TRUE(WaitForPayload(m_Server, Bytes({1, 0xE9, 0x03, 0, 0}), 2)) << m_Server.Log();
+}
