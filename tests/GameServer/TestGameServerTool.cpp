@@ -1,5 +1,5 @@
-// A GameServer to run the map server against by hand: prints what the map server sends and sends
-// what is typed on standard input.
+// A GameServer to run the map server against by hand: prints what the map server sends, answers its
+// registration, and sends what is typed on standard input.
 //   test_gameserver [port]           (default 19001, the sample settings' edt_port)
 // Commands, one a line (bytes in hexadecimal, e.g. "01 02 ff"):
 //   server <bytes>                       a bare server record
@@ -48,10 +48,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", port);
         return 1;
     }
-    server.SetOnReceive([](const TestEnvelope& e) {
+    server.SetOnReceive([&server](const TestEnvelope& e) {
         std::printf("recv session=%u index=%u kind=%u routes=%u/%u flag=%u len=%zu : %s\n", e.SessionID,
                     e.PlayerIndex, e.Kind, e.RouteA, e.RouteB, e.SendFlag, e.Payload.size(),
                     Hex(e.Payload).c_str());
+        // A map registration (type 1, 23 bytes, no player) is answered as a GameServer does: type 1
+        // and the line number 1.
+        if (e.Kind == 0 && e.Payload.size() == 23 && e.Payload[0] == 1) {
+            server.SendServerRecord(std::string("\x01\x01\x00\x00\x00", 5));
+            std::printf("answered the map registration with line 1\n");
+        }
         std::fflush(stdout);
     });
     std::printf("GameServer listening on 127.0.0.1:%u\n", server.Port());
