@@ -106,3 +106,20 @@ TEST_F(Registration, ANewLinkAfterStopAndStartRegistersAgain) {
     ASSERT_TRUE(m_Server.Control("start"));
     ASSERT_TRUE(WaitForPayload(m_Server, Bytes({1, 0xE9, 0x03, 0, 0}), 2)) << m_Server.Log();
 }
+
+// The data-requesting server completes its start-up once the GameServer sent the shared and the
+// Python system data; the start function then runs without being asked.
+TEST_F(Registration, StartUpCompletesOnTheSystemDataAndRunsTheStartFunction) {
+    const TestEnvelope reg = ReceivedWith(m_Server.GameServer(), Bytes({1, 0xE9, 0x03, 0, 0})).front();
+    if (reg.Payload[21] != 1)
+        GTEST_SKIP() << "another map server of this machine requested the shared data";
+    ASSERT_TRUE(m_Server.GameServer().SendServerRecord(Bytes({1, 5, 0, 0, 0})));
+    // Type, five skipped bytes, the data.
+    ASSERT_TRUE(m_Server.GameServer().SendServerRecord(Bytes({96, 0, 0, 0, 0, 0, 'd', 'a', 't', 'a'})));
+    ASSERT_TRUE(m_Server.GameServer().SendServerRecord(Bytes({97, 0, 0, 0, 0, 0, 'p', 'y'})));
+    ASSERT_TRUE(m_Server.WaitForText("MAP SERVER START OK!")) << m_Server.Log();
+    EXPECT_TRUE(m_Server.WaitForText("InitPython 0")) << m_Server.OutputAndLog();
+    const std::string log = m_Server.Log();
+    for (const char* line : {"have recieved sys game data :len = 4", "had received py sys data: 2"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
