@@ -28,6 +28,8 @@ CGameLogic::CGameLogic()
     : m_Controlers(std::make_unique<GameControlerManager>()), m_Libraries(&RealGameLogicLibraries()) {
     m_Ticks.SetTick(WorldSecondTick, kWorldSecond);
     m_Ticks.SetTick(IdleCopyTick, kIdleCopyInterval);
+    // Tests may put their own writer in place.
+    OnUpdateManagerStatus = [this](uint32_t now) { UpdateManagerStatus(now); };
 }
 
 CGameLogic::~CGameLogic() = default;
@@ -95,6 +97,7 @@ int CGameLogic::Process(int value) {
     ProcessServerPacket();
     CheckServerStarted();
     m_Controlers->ProcessServerControlers(value, now);
+    ServeManagerRequests();
     m_Libraries->ProcessTimers(now);
     const bool second = m_Ticks.GetTick(WorldSecondTick)->IsDue(now);
     for (int i = 0; i < manager->GetGameWorldCount(); ++i) {

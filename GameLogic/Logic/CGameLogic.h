@@ -11,6 +11,7 @@
 class GameControlerManager;
 class GameWorld;
 class IGameLogicLibraries;
+class IManagerStatusSources;
 namespace MMORPG {
 class MMORPGPacket;
 }
@@ -82,6 +83,12 @@ public:
     // The status block's writer, bound by its own area.
     std::function<void(uint32_t now)> OnUpdateManagerStatus;
 
+    // The status block for the map manager (ManagerStatus.cpp): written at most once a second,
+    // and the manager's requests served once a frame.
+    void SetStatusSources(IManagerStatusSources* sources) { m_StatusSources = sources; }
+    void UpdateManagerStatus(uint32_t now);
+    void ServeManagerRequests();
+
 private:
     enum { WorldSecondTick = 0, IdleCopyTick = 1 };
     void ProcessServerPacket();
@@ -112,4 +119,5 @@ private:
     uint32_t m_LastStatusTick = 0;
     int32_t m_LineID = -1;
     IGameLogicLibraries* m_Libraries;
+    IManagerStatusSources* m_StatusSources = nullptr;
 };

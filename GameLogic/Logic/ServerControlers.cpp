@@ -3,6 +3,7 @@
 #include "GameLogic/ClientDispatch/ClientPacketGuard.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/MapServerData.h"
 #include "GameLogic/GameWorld/Manager/GameWorldUniverse.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/GameWorld/Player/Player.h"
@@ -68,14 +69,6 @@ public:
             player->Kick(reason);
     }
 };
-
-std::string NowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return FormatText("%d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                      local.tm_hour, local.tm_min, local.tm_sec);
-}
 
 void SetStateAndReport(int state) {
     GameWorldManager* manager = GetGameWorldManager();
@@ -236,7 +229,7 @@ void LoginControler::OnScriptError(const std::string& text) {
     SetStateAndReport(4);
     if (MapServerData* data = manager->GetMapServerData()) {
         data->SetErrorText(text);
-        data->SetErrorTime(NowText());
+        data->SetErrorTime(std::time(nullptr));
     }
 }
 

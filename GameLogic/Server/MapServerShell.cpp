@@ -139,9 +139,9 @@ void MapServerShell::FormCreate() {
 
     manager->CreateMapServerData();
     StartupLibraries::GameServerProcessInit();
-    manager->GetMapServerData()->SetWindowHandle(&m_View);
     manager->GetGameLogic()->SetWindowHandle(&m_View);
-    manager->GetMapServerData()->UpdateManagerStatus(manager->GetMapServerState());
+    manager->GetGameLogic()->SetStatusSources(&StartupLibraries::ManagerStatusSources());
+    manager->GetGameLogic()->UpdateManagerStatus(timeGetTime());
     m_View.SetCaption(MainCaption());
     m_Prepared = true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 class GameWorldManager;
+class IManagerStatusSources;
 
 // The sibling libraries and the script host as the start-up, Start and Stop use them.
 namespace StartupLibraries {
@@ -60,4 +61,8 @@ void RegisterDisconnectCallback(GameWorldManager* manager);
 bool EventShellInit(const std::string& logFolder, const std::string& ip, int port, int groupId, int serverId,
                     int heartInterval);
 void EventShellRelease();
+// The log sink, the XML loader's cache and the client script loader for the status block.
+IManagerStatusSources& ManagerStatusSources();
+// Entries of the XML loader's cache; 0 while the script modules are not part of the tree.
+int XMLCacheCount();
 } // namespace StartupLibraries

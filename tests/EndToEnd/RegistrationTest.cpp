@@ -66,10 +66,19 @@ TEST_F(Registration, TheAnswerMakesTheServerRegisteredAndAStateReportFollows) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
-TEST_F(Registration, AScriptErrorSetsState4AndReportsIt) {
+TEST_F(Registration, AScriptErrorSetsState4ReportsItAndLeavesItsTextInTheStatusBlock) {
     m_Server.Write("Script/harness_switches.txt", "raise:ReloadEvent");
     ASSERT_TRUE(m_Server.Control("reload"));
     ASSERT_TRUE(WaitForPayload(m_Server, kStatePrefix + Bytes({4}))) << m_Server.OutputAndLog();
+    // The map manager reads the state, the error and when it happened.
+    std::map<std::string, std::string> fields;
+    EXPECT_TRUE(m_Server.WaitUntil([&] {
+        fields = m_Server.ReadStatus();
+        return fields["ServerState"].rfind("4", 0) == 0;
+    })) << fields["ServerState"];
+    EXPECT_NE(fields["ErrorText"].find("ValueError:harness raised in ReloadEvent"), std::string::npos)
+        << fields["ErrorText"];
+    EXPECT_EQ(fields["ErrorTime"].size(), 19u) << fields["ErrorTime"];
 }
 
 TEST_F(Registration, ASystemPacketOfAnUnknownTypeIsLoggedOnceAndChangesNothing) {

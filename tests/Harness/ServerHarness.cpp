@@ -1,11 +1,14 @@
 #include "tests/Harness/ServerHarness.h"
 
 #include "Platform/FileSystem.h"
+#include "Platform/SharedMem.h"
 #include "Platform/TabText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sstream>
@@ -51,6 +54,20 @@ void WriteTable(const std::string& path, const Table& table) {
     ASSERT_TRUE(WriteFileAtomic(path, text.data(), text.size()));
 }
 
+// The first cell of the row named from becomes to.
+void RenameRow(const std::string& path, const std::string& from, const std::string& to) {
+    Table table = ReadTable(path);
+    bool found = false;
+    for (size_t i = 1; i < table.size(); ++i) {
+        if (!table[i].empty() && table[i][0] == from) {
+            table[i][0] = to;
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found) << "no row " << from << " in " << path;
+    WriteTable(path, table);
+}
+
 std::string ShellQuote(const std::string& text) {
     std::string quoted = "'";
     for (char c : text)
@@ -71,7 +88,7 @@ const std::vector<std::string>& ServerHarness::DefaultParams() {
     return params;
 }
 
-ServerHarness::ServerHarness(const std::string& world) {
+ServerHarness::ServerHarness(const std::string& world, const std::string& process) : m_Process(process) {
     const fs::path folder(m_Dir.Path());
     for (const auto& entry : fs::directory_iterator(MAPSERVER_BIN_DIR)) {
         const std::string name = entry.path().filename().string();
@@ -84,6 +101,10 @@ ServerHarness::ServerHarness(const std::string& world) {
     fs::copy(MAPSERVER_SAMPLE_DIR, folder, layOver);
     if (!world.empty())
         fs::copy(fs::path(MAPSERVER_TEST_DATA_DIR) / world, folder, layOver);
+    if (m_Process != kProcess) {
+        RenameRow(m_Dir.Path() + "/Map/MapID.txt", kProcess, m_Process);
+        RenameRow(SettingsPath(), kProcess, m_Process);
+    }
     EXPECT_TRUE(m_GameServer.Listen());
     m_Port = m_GameServer.Port();
     SetSetting("edt_ip", "127.0.0.1");
@@ -93,6 +114,25 @@ ServerHarness::ServerHarness(const std::string& world) {
 ServerHarness::~ServerHarness() {
     Kill();
     m_GameServer.Stop();
+    // The block outlives the server as it would for its map manager; nobody else removes it here.
+    CSharedMem::Remove(StatusBlockName());
+}
+
+std::string ServerHarness::StatusBlockName() const {
+    // The server names it after the map name (the process name without its last "_" part) and
+    // the real map id of the process's row in the map list.
+    const size_t underscore = m_Process.rfind('_');
+    const std::string mapName = underscore == std::string::npos ? std::string() : m_Process.substr(0, underscore);
+    std::string mapID = "0";
+    const Table table = ReadTable(m_Dir.Path() + "/Map/MapID.txt");
+    if (!table.empty()) {
+        const auto& header = table[0];
+        const size_t column = static_cast<size_t>(std::find(header.begin(), header.end(), "MapID") - header.begin());
+        for (size_t i = 1; i < table.size(); ++i)
+            if (!table[i].empty() && table[i][0] == m_Process && column < table[i].size())
+                mapID = table[i][column];
+    }
+    return mapName + "_" + mapID + "_Config";
 }
 
 void ServerHarness::Write(const std::string& relative, const std::string& content) const {
@@ -115,14 +155,14 @@ void ServerHarness::SetSetting(const std::string& key, const std::string& value)
     bool found = false;
     for (size_t i = 1; i < table.size(); ++i) {
         auto& row = table[i];
-        if (row.empty() || row[0] != kProcess)
+        if (row.empty() || row[0] != m_Process)
             continue;
         if (row.size() <= column)
             row.resize(column + 1);
         row[column] = value;
         found = true;
     }
-    ASSERT_TRUE(found) << "no settings row " << kProcess;
+    ASSERT_TRUE(found) << "no settings row " << m_Process;
     WriteTable(SettingsPath(), table);
 }
 
@@ -136,6 +176,12 @@ void ServerHarness::RemoveSetting(const std::string& key) {
         if (column < row.size())
             row.erase(row.begin() + static_cast<long>(column));
     WriteTable(SettingsPath(), table);
+}
+
+bool ServerHarness::Launch() {
+    std::vector<std::string> params = DefaultParams();
+    params[0] = m_Process;
+    return Launch(params);
 }
 
 bool ServerHarness::Launch(const std::vector<std::string>& params) {
@@ -204,7 +250,7 @@ void ServerHarness::Kill() {
 std::string ServerHarness::Output() const { return ReadText(m_Dir.Path() + "/output.txt"); }
 
 std::string ServerHarness::Log(const std::string& process) const {
-    return ReadText(m_Dir.Path() + "/ServerLog/" + process + ".txt");
+    return ReadText(m_Dir.Path() + "/ServerLog/" + Named(process) + ".txt");
 }
 
 size_t ServerHarness::Count(const std::string& text) const { return CountText(OutputAndLog(), text); }
@@ -226,17 +272,43 @@ bool ServerHarness::WaitForCount(const std::string& text, size_t count, Ms wait)
 }
 
 std::string ServerHarness::ControlSocket(const std::string& process) const {
-    return m_Dir.Path() + "/run/" + process + ".sock";
+    return m_Dir.Path() + "/run/" + Named(process) + ".sock";
 }
 
 bool ServerHarness::Control(const std::string& message, const std::string& text, const std::string& process) {
     std::string command = "python3 " + ShellQuote(std::string(MAPSERVER_SOURCE_DIR) + "/scripts/control.py") +
-                          " --root " + ShellQuote(m_Dir.Path()) + " --process " + ShellQuote(process) + " " +
+                          " --root " + ShellQuote(m_Dir.Path()) + " --process " + ShellQuote(Named(process)) + " " +
                           ShellQuote(message);
     if (!text.empty())
         command += " " + ShellQuote(text);
     command += " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+}
+
+std::map<std::string, std::string> ServerHarness::ReadStatus() const {
+    const std::string command = "python3 " + ShellQuote(std::string(MAPSERVER_SOURCE_DIR) + "/scripts/status.py") +
+                                " --root " + ShellQuote(m_Dir.Path()) + " --process " + ShellQuote(m_Process) +
+                                " 2>/dev/null";
+    std::map<std::string, std::string> fields;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return fields;
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        output.append(buffer, n);
+    if (pclose(pipe) != 0)
+        return fields;
+    std::stringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos)
+            continue;
+        const size_t value = line.find_first_not_of(' ', space);
+        fields[line.substr(0, space)] = value == std::string::npos ? std::string() : line.substr(value);
+    }
+    return fields;
 }
 
 bool ServerHarness::WaitForStartedUp(Ms wait) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -13,7 +14,8 @@
 // The real MapServer run as the map manager runs it, for end-to-end tests: a run folder laid from
 // the build (executable, sibling libraries, script modules) and a fixture world, the server started
 // headless there, its control socket driven through scripts/control.py, a test GameServer beside it
-// and its log read back. Everything it started is ended, within a bounded time, on destruction.
+// and its log read back. Everything it started is ended, within a bounded time, on destruction, and
+// the server's status block removed.
 class ServerHarness {
 public:
     using Ms = std::chrono::milliseconds;
@@ -21,12 +23,17 @@ public:
     static const std::vector<std::string>& DefaultParams();
 
     // world: a folder of tests/data laid over the sample world of data/ (empty: the sample alone).
-    explicit ServerHarness(const std::string& world = "harness");
+    // process: another name for the sample map's process (its map list and settings rows are
+    // renamed), so that its status block, named after it, is the test's own.
+    explicit ServerHarness(const std::string& world = "harness", const std::string& process = kProcess);
     ~ServerHarness();
     ServerHarness(const ServerHarness&) = delete;
     ServerHarness& operator=(const ServerHarness&) = delete;
 
     const std::string& Folder() const { return m_Dir.Path(); }
+    const std::string& Process() const { return m_Process; }
+    // The shared-memory name of the process's status block, without the leading "/".
+    std::string StatusBlockName() const;
     void Write(const std::string& relative, const std::string& content) const;
     // Sets one cell of this process's settings row (the column is added when missing).
     void SetSetting(const std::string& key, const std::string& value);
@@ -37,7 +44,9 @@ public:
     uint16_t GameServerPort() const { return m_Port; }
 
     // Starts the server with the parameters (process name first); false when it cannot be started.
-    bool Launch(const std::vector<std::string>& params = DefaultParams());
+    // Without parameters: DefaultParams with this harness's process name.
+    bool Launch();
+    bool Launch(const std::vector<std::string>& params);
     pid_t Pid() const { return m_Pid; }
     bool IsRunning();
     // Exit code once the process ended within the wait (a signal death gives 128 + the signal).
@@ -45,9 +54,9 @@ public:
     void Signal(int signal) const;
     void Kill();
 
-    // Standard output and error of the server, and its log file.
+    // Standard output and error of the server, and its log file (process: this harness's when empty).
     std::string Output() const;
-    std::string Log(const std::string& process = kProcess) const;
+    std::string Log(const std::string& process = std::string()) const;
     std::string OutputAndLog() const { return Output() + Log(); }
     size_t Count(const std::string& text) const;
     // Polls until the predicate holds (asked with output and log) or the wait ends.
@@ -57,8 +66,12 @@ public:
 
     // A map manager message through scripts/control.py; false when it reports a failure.
     bool Control(const std::string& message, const std::string& text = std::string(),
-                 const std::string& process = kProcess);
-    std::string ControlSocket(const std::string& process = kProcess) const;
+                 const std::string& process = std::string());
+    std::string ControlSocket(const std::string& process = std::string()) const;
+    // The status block as scripts/status.py prints it for this process: field name to value text,
+    // empty when the tool found no block.
+    std::map<std::string, std::string> ReadStatus() const;
+
     // Waits for the control socket, sends Start and waits until the GameServer has the link and
     // the server's threads run.
     bool StartAndConnect(Ms wait = Ms(30000));
@@ -66,8 +79,10 @@ public:
 
 private:
     std::string SettingsPath() const;
+    const std::string& Named(const std::string& process) const { return process.empty() ? m_Process : process; }
 
     TempDir m_Dir;
+    std::string m_Process;
     TestGameServer m_GameServer;
     uint16_t m_Port = 0;
     pid_t m_Pid = -1;

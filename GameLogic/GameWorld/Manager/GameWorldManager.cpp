@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldUniverse.h"
+#include "GameLogic/GameWorld/Manager/MapServerData.h"
 #include "GameLogic/GameWorld/Manager/WorldLibraries.h"
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"

@@ -5,7 +5,6 @@
 #include "GameLogic/StandIns/AllFbNPCManager.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/StandIns/ItemFactory.h"
-#include "GameLogic/StandIns/MapServerData.h"
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "ShareDefine/AAutoQueue.h"
 #include "ShareDefine/AIndexList.h"
@@ -17,6 +16,7 @@
 #include <string>
 
 class GameWorld;
+class MapServerData;
 
 // The world of this process: the player registry, the game logic, the settings, the pool of map
 // copies and the world-level state the scripts keep. One exists, made current at start-up.

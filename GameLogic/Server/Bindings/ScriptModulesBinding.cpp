@@ -2,6 +2,7 @@
 
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "GameLogic/Script/Registration/RegPythonInterface.h"
+#include "GameLogic/Script/Views/XML/XMLLoaderFactory.h"
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
 
 namespace StartupLibraries {
@@ -10,4 +11,5 @@ void RegPythonInterface() {
     SetGameDataRegPyInterface([] { GameData_RegPyInterface(); });
     ::RegPythonInterface(CPythonScriptEx::GetInstance());
 }
+int XMLCacheCount() { return CatchXMLCount(); }
 } // namespace StartupLibraries

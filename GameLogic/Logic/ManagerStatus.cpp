@@ -1,0 +1,90 @@
+#include "GameLogic/Logic/ManagerStatus.h"
+
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/MapServerData.h"
+#include "GameLogic/Logic/CGameLogic.h"
+#include "GameLogic/Logic/GameLogicLibraries.h"
+#include "Platform/Interfaces/INetCore.h"
+#include "ShareDefine/ServerLog.h"
+
+#include <unistd.h>
+
+namespace {
+constexpr uint32_t kStatusPeriod = 1000;
+constexpr int kLogErrorState = 5;
+constexpr int kInitialisedState = 3;
+constexpr size_t kStatusTextLimit = 19;
+
+uint32_t Word(int value) { return static_cast<uint32_t>(value); }
+} // namespace
+
+void CGameLogic::UpdateManagerStatus(uint32_t now) {
+    if (now - m_LastStatusTick <= kStatusPeriod)
+        return;
+    m_LastStatusTick = now;
+    GameWorldManager* manager = GetGameWorldManager();
+    MapServerData* block = manager->GetMapServerData();
+    tagMapServerData* data = block != nullptr ? block->GetData() : nullptr;
+    if (data == nullptr)
+        return;
+
+    PlayerManager* players = manager->GetPlayerManager();
+    IMapServerNetProxy* proxy = m_Libraries->GetNetProxy();
+    data->ObjCount = Word(manager->GetGameObjCount());
+    data->OnlinePlayerCount = Word(players->OnlineCount());
+    data->MaxPlayerCount = Word(players->GetMaxPlayerCount());
+    data->FPS = Word(m_FPSCounter.GetFPS());
+    // No item pool exists before the items (issue 24).
+    data->ItemPoolUsed = 0;
+    data->ItemPoolCount = 0;
+    data->ServerState = Word(manager->GetMapServerState());
+    data->Running = 1;
+    // The manager reaches the console by its control socket; there is no window handle to give.
+    data->WindowHandle = 0;
+    data->ProcessID = Word(getpid());
+    data->XMLCount = Word(m_StatusSources != nullptr ? m_StatusSources->GetXMLCount() : 0);
+    data->NetPacketCount = Word(proxy != nullptr ? proxy->GetPacketCount() : 0);
+    data->UsedGameWorldCount = Word(manager->GetGameWorldCount() - manager->GetFreeGameWorldCount());
+    data->UsedPlayerCount = Word(players->GetPlayerCount() - players->GetFreePlayerCount());
+    data->ItemRecordCount = Word(manager->GetItemFactory()->GetPoolCount());
+    // The real-time backup reports its cost with the backup itself (issue 23).
+    data->BackupCost = 0.0f;
+
+    if (m_StatusSources == nullptr)
+        return;
+    uint8_t counters[IManagerStatusSources::LogCounterCount] = {};
+    m_StatusSources->GetLogCounters(counters);
+    for (int i = 0; i < IManagerStatusSources::LogCounterCount; ++i)
+        data->LogCounters[i] = counters[i];
+    if (manager->GetMapServerState() == kLogErrorState) {
+        CopyStatusText(data->LogStatusText1, sizeof(data->LogStatusText1), m_StatusSources->GetLogStatusText1(),
+                       kStatusTextLimit);
+        CopyStatusText(data->LogStatusText2, sizeof(data->LogStatusText2), m_StatusSources->GetLogStatusText2(),
+                       kStatusTextLimit);
+    }
+    const std::string command = block->TakeAdminCommand();
+    if (!command.empty()) {
+        // Whoever writes the block runs code in the scripts: leave a trace of every command.
+        LogNotice("Administrator command queued, %zu bytes", command.size());
+        m_StatusSources->AddDebugCommand("Administrator Cmd\r\n" + command);
+    }
+}
+
+// The close and initialised requests belong to the backup gate of DataSaveControler::OnProcess;
+// the real-time backup (issue 23) moves this call there. Until then the frame step serves them
+// right after the server controllers, where that gate runs.
+void CGameLogic::ServeManagerRequests() {
+    GameWorldManager* manager = GetGameWorldManager();
+    MapServerData* block = manager->GetMapServerData();
+    if (block == nullptr || block->GetData() == nullptr)
+        return;
+    if (block->TakeCloseRequest()) {
+        LogNotice("Close asked by the map manager");
+        manager->SetCloseFlag(true);
+    }
+    if (block->TakeInitRequest()) {
+        if (m_StatusSources != nullptr)
+            m_StatusSources->ResetLogErrorState();
+        manager->SetMapServerState(kInitialisedState);
+    }
+}
