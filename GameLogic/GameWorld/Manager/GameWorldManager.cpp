@@ -10,6 +10,7 @@
 #include "Platform/Exception.h"
 #include "Platform/FileSystem.h"
 #include "Platform/MessageBox.h"
+#include "ShareDefine/Binding/PySysGameData.h"
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
@@ -28,6 +29,8 @@ GameWorldManager::~GameWorldManager() { ClearGameWorlds(); }
 
 void GameWorldManager::BindLibraries() {
     std::string exeDir = WorldLibraries::ExeDir();
+    m_PySysGameData =
+        std::make_unique<CPySysGameData>(exeDir + "Script/_IpyGameData.pyd", &WorldLibraries::ExitProcess);
     WorldLibraries::InstallObjectEnvironment(this);
     WorldLibraries::StartScriptHost();
     WorldLibraries::BindTimers(exeDir + "TickwellConfig.ini");
