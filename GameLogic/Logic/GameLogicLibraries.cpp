@@ -1,8 +1,10 @@
 #include "GameLogic/Logic/GameLogicLibraries.h"
 
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "Platform/Interfaces/INetCore.h"
+#include "ShareDefine/Binding/PySysGameData.h"
 #include "ShareDefine/Binding/TickwellProxy.h"
 #include "ShareDefine/NetBinding/ZoneNetCoreProxy.h"
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
@@ -33,9 +35,15 @@ public:
             data->Start();
     }
     void ReleaseGameData() override { GameData_ReleaseGameDataPtr(); }
-    // The Python system-data module joins with its own area; until then the packet road is the only source.
-    void InitPyData() override {}
-    void AddPyData(const char*, int) override {}
+    void InitPyData() override {
+        if (CPySysGameData* data = GetGameWorldManager()->GetPySysGameData())
+            data->Init();
+    }
+    void AddPyData(const char* data, int length) override {
+        if (CPySysGameData* module = GetGameWorldManager()->GetPySysGameData())
+            module->AddFromPack(std::span<const std::byte>(reinterpret_cast<const std::byte*>(data),
+                                                           static_cast<size_t>(length < 0 ? 0 : length)));
+    }
     void RunScriptFrames(int32_t value, int32_t playerCount, int32_t npcCount, int32_t itemCount) override {
         const auto tick = static_cast<uint32_t>(value);
         GetClientScriptLoader()->ProcessFrame(tick, playerCount, npcCount, itemCount);

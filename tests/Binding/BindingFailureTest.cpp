@@ -158,3 +158,22 @@ TEST(BindingLoad, EveryLibraryBindsFromTheExecutableFolder) {
     ASSERT_TRUE(ReadWholeFile(PathAppend(dir.Path(), "ServerLog/EventReport.txt"), report));
     EXPECT_NE(report.find("\ta\tb\tc\td\t1\te\n"), std::string::npos) << report;
 }
+
+TEST(BindingLoad, PythonDataModuleThatDoesNotLoadFreesTheLogAndEndsWith255) {
+    for (const char* content : {"not a library", ""}) {
+        SCOPED_TRACE(*content ? content : "empty file");
+        TempDir dir;
+        CopyFromBuild("BindingProbe", dir.Path(), "BindingProbe");
+        CopyFromBuild("libQuillog.so", dir.Path(), "libQuillog.so");
+        const std::string module = dir.Write("Script/_IpyGameData.pyd", content);
+        ProbeResult r = RunProbe(dir.Path(), "pydata");
+        EXPECT_EQ(r.ExitCode, 255) << r.Err;
+        EXPECT_EQ(r.Out, ""); // nothing after the failed load ran
+        std::string log;
+        ASSERT_TRUE(ReadWholeFile(PathAppend(dir.Path(), "probe.txt"), log));
+        EXPECT_NE(log.find("\tERROR\tLoad DLL " + module + " fail!\n"), std::string::npos) << log;
+        // The line written while the process ends found no logger any more.
+        EXPECT_TRUE(HasLine(r.Err, "[NOTICE] ending")) << r.Err;
+        EXPECT_EQ(log.find("ending"), std::string::npos) << log;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using Ms = std::chrono::milliseconds;
 
 namespace {
@@ -35,7 +37,8 @@ protected:
         ASSERT_TRUE(m_Server.StartAndConnect()) << m_Server.OutputAndLog();
         ASSERT_TRUE(WaitForPayload(m_Server, Bytes({1, 0xE9, 0x03, 0, 0}))) << m_Server.Log();
     }
-    ServerHarness m_Server;
+    // The status block is named after the process: a name of the test's own keeps parallel runs apart.
+    ServerHarness m_Server{"harness", "Registration" + std::to_string(getpid()) + "_1"};
 };
 } // namespace
 

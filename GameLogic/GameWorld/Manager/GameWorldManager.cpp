@@ -13,6 +13,7 @@
 #include "Platform/Exception.h"
 #include "Platform/FileSystem.h"
 #include "Platform/MessageBox.h"
+#include "ShareDefine/Binding/PySysGameData.h"
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
@@ -31,6 +32,8 @@ GameWorldManager::~GameWorldManager() { ClearGameWorlds(); }
 
 void GameWorldManager::BindLibraries() {
     std::string exeDir = WorldLibraries::ExeDir();
+    m_PySysGameData =
+        std::make_unique<CPySysGameData>(exeDir + "Script/_IpyGameData.pyd", &WorldLibraries::ExitProcess);
     WorldLibraries::InstallObjectEnvironment(this);
     WorldLibraries::StartScriptHost();
     WorldLibraries::BindTimers(exeDir + "TickwellConfig.ini");

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+class CPySysGameData;
 class GameWorld;
 class MapServerData;
 
@@ -29,7 +30,8 @@ public:
     GameWorldManager(const GameWorldManager&) = delete;
     GameWorldManager& operator=(const GameWorldManager&) = delete;
 
-    // The library bindings of the construction: timers, the pack configuration (its failure ends
+    // The library bindings of the construction: the Python system-data module (one that does not
+    // load ends the process with exit code -1), timers, the pack configuration (its failure ends
     // the process with exit code 1) and the GameServer-disconnect callback.
     void BindLibraries();
     bool InitPackConfig();
@@ -40,6 +42,8 @@ public:
     MemConfig* GetPackConfig() { return &m_PackConfig; }
     ItemFactory* GetItemFactory() { return &m_ItemFactory; }
     MapServerData* GetMapServerData() { return m_MapServerData.get(); }
+    // Null until the libraries are bound.
+    CPySysGameData* GetPySysGameData() { return m_PySysGameData.get(); }
 
     // The game objects' own counters: live objects and their peak.
     int GetGameObjCount() const;
@@ -150,6 +154,7 @@ private:
     PlayerManager m_PlayerManager;
     AllFbNPCManager m_AllFbNPCManager;
     CGameLogic m_GameLogic;
+    std::unique_ptr<CPySysGameData> m_PySysGameData;
     AIndexList<tagGameWorldKingInfo> m_Kings{true};
     ItemFactory m_ItemFactory;
     uint32_t m_SyncMapServerStateTick = 0;
