@@ -118,3 +118,22 @@ TEST(PyData, AModuleThatDoesNotLoadEndsTheStartUpWith255) {
     EXPECT_NE(log.find("\tERROR\tLoad DLL " + ModulePath(server) + " fail!\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Map Init MapID"), std::string::npos) << log; // start-up ended there
 }
+
+// The GameServer's Python system data goes to the module, and start-up then needs no Init of it.
+TEST(PyDataPacket, TheSystemDataPacketFeedsTheModuleInsteadOfItsInit) {
+    ServerHarness server;
+    LayModule(server, "libPyDataTestFull.so");
+    ASSERT_TRUE(server.Launch());
+    ASSERT_TRUE(server.StartAndConnect()) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("Requesting data, id = 1001")) << server.Log();
+    // Shared data, then Python data: type, five skipped bytes, the data.
+    ASSERT_TRUE(server.GameServer().SendServerRecord(std::string("\x60\0\0\0\0\0data", 10)));
+    ASSERT_TRUE(server.GameServer().SendServerRecord(std::string("\x61\0\0\0\0\0pyda", 10)));
+    ASSERT_TRUE(server.WaitForText("MAP SERVER START OK!")) << server.OutputAndLog();
+    EXPECT_TRUE(server.WaitUntil([&] { return Calls(server, "PyData_AddFromPack") == 1; })) << server.Output();
+    EXPECT_EQ(Calls(server, "PyData_Init"), 0u) << server.Output();
+    // A second Python data packet finds the data loaded and is refused.
+    ASSERT_TRUE(server.GameServer().SendServerRecord(std::string("\x61\0\0\0\0\0late", 10)));
+    EXPECT_TRUE(server.WaitForText("GetPyShareDataInitState() != sdlLoading")) << server.Log();
+    EXPECT_EQ(Calls(server, "PyData_AddFromPack"), 1u) << server.Output();
+}
