@@ -4,7 +4,7 @@
 #include "GameLogic/Script/Registration/RegPythonInterface.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/PyErrorText.h"
+#include "tests/support/ScriptCases.h"
 
 #include <Python.h>
 #include <gtest/gtest.h>

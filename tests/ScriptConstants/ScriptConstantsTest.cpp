@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/support/PyErrorText.h"
+#include "tests/support/ScriptCases.h"
 #include "tests/support/PythonLeakSuppressions.h"
 
 namespace {
@@ -18,20 +18,11 @@ protected:
         CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
         ASSERT_TRUE(engine->IsReady());
         RegPythonInterface(engine);
-        PyObject* folder = MakePyPath(SCRIPT_CONSTANTS_CASES);
-        PyList_Insert(PySys_GetObject("path"), 0, folder);
-        Py_DECREF(folder);
-        s_Cases = PyImport_ImportModule("constants_cases");
-        ASSERT_NE(s_Cases, nullptr) << PendingPyErrorText();
+        s_Cases = ImportScriptCases(SCRIPT_CONSTANTS_CASES, "constants_cases");
     }
     static void TearDownTestSuite() { Py_CLEAR(s_Cases); }
 
-    static void Run(const char* function) {
-        ASSERT_NE(s_Cases, nullptr);
-        PyObject* result = PyObject_CallMethod(s_Cases, function, nullptr);
-        EXPECT_NE(result, nullptr) << function << "\n" << PendingPyErrorText();
-        Py_XDECREF(result);
-    }
+    static void Run(const char* function) { RunScriptCase(s_Cases, function); }
 
     static PyObject* s_Cases;
 };

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/PyErrorText.h"
+#include "tests/support/ScriptCases.h"
 #include "tests/support/PythonLeakSuppressions.h"
 
 namespace {
@@ -66,11 +66,7 @@ protected:
         ASSERT_NE(helper, nullptr);
         PyDict_SetItemString(PyImport_GetModuleDict(), "_xmltest", helper);
         Py_DECREF(helper);
-        PyObject* folder = MakePyPath(XML_LOADER_CASES);
-        PyList_Insert(PySys_GetObject("path"), 0, folder);
-        Py_DECREF(folder);
-        s_Cases = PyImport_ImportModule("xml_cases");
-        ASSERT_NE(s_Cases, nullptr) << PendingPyErrorText();
+        s_Cases = ImportScriptCases(XML_LOADER_CASES, "xml_cases");
     }
     static void TearDownTestSuite() { Py_CLEAR(s_Cases); }
 
@@ -81,12 +77,7 @@ protected:
         g_Log.reset();
     }
 
-    static void Run(const char* function) {
-        ASSERT_NE(s_Cases, nullptr);
-        PyObject* result = PyObject_CallMethod(s_Cases, function, nullptr);
-        EXPECT_NE(result, nullptr) << function << "\n" << PendingPyErrorText();
-        Py_XDECREF(result);
-    }
+    static void Run(const char* function) { RunScriptCase(s_Cases, function); }
 
     static PyObject* s_Cases;
 };

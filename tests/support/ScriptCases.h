@@ -1,8 +1,11 @@
 #pragma once
-// The pending Python error of a test's script case, with its traceback, as one text; clears it.
+// Script cases of the tests: Python functions in a case module, run inside the embedded interpreter.
+
+// The pending Python error, with its traceback, as one text; clears it.
 #include "GameLogic/PythonHost/PyText.h"
 
 #include <Python.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -30,4 +33,23 @@ inline std::string PendingPyErrorText() {
     Py_XDECREF(traceback);
     PyErr_Clear();
     return text;
+}
+
+// The case module of a script test, imported from its folder (put first on the search path);
+// null with a test failure when it does not import.
+inline PyObject* ImportScriptCases(const char* folder, const char* module) {
+    PyObject* path = MakePyPath(folder);
+    PyList_Insert(PySys_GetObject("path"), 0, path);
+    Py_DECREF(path);
+    PyObject* cases = PyImport_ImportModule(module);
+    EXPECT_NE(cases, nullptr) << module << "\n" << PendingPyErrorText();
+    return cases;
+}
+
+// Runs one case function of the module; its Python error is the failure's text.
+inline void RunScriptCase(PyObject* cases, const char* function) {
+    ASSERT_NE(cases, nullptr);
+    PyObject* result = PyObject_CallMethod(cases, function, nullptr);
+    EXPECT_NE(result, nullptr) << function << "\n" << PendingPyErrorText();
+    Py_XDECREF(result);
 }
