@@ -52,7 +52,8 @@ bool ScriptLoader::ProcessFrame(uint32_t tick, int32_t playerCount, int32_t npcC
             RunInitBackgroundScript(name, static_cast<int32_t>(timeGetTime()));
     }
     if (m_Queues[InitBackgroundQueue].Count() > 0) {
-        ProfileSection section("Init");
+        static const std::string label("Init");
+        ProfileSection section(label);
         RunPacketAsks(InitBackgroundQueue, tick, "InitQueue", m_Queues[InitBackgroundQueue].Count(),
                       AskMode::Value);
     }
@@ -74,37 +75,44 @@ bool ScriptLoader::ProcessFrame(uint32_t tick, int32_t playerCount, int32_t npcC
 }
 
 void ScriptLoader::ProcessPlayerInput(uint32_t tick) {
-    ProfileSection section("ProcessPlayerInput");
+    static const std::string label("ProcessPlayerInput");
+    ProfileSection section(label);
     RunPacketAsks(PlayerInputQueue, tick, "PlayerInput", m_Queues[PlayerInputQueue].Count(), AskMode::Packet);
 }
 
 void ScriptLoader::ProcessPlayerState(uint32_t tick) {
-    ProfileSection section("ProcessPlayerState");
+    static const std::string label("ProcessPlayerState");
+    ProfileSection section(label);
     RunPacketAsks(PlayerBackgroundQueue, tick, "PlayerState", m_PlayerCount, AskMode::Value);
 }
 
 void ScriptLoader::ProcessNPCBackground(uint32_t tick) {
-    ProfileSection section("ProcessNPCBackground");
+    static const std::string label("ProcessNPCBackground");
+    ProfileSection section(label);
     RunPacketAsks(NPCBackgroundQueue, tick, "NPCState", m_NPCCount, AskMode::Value);
 }
 
 void ScriptLoader::ProcessNPCRefreshBackground(uint32_t tick) {
-    ProfileSection section("ProcessNPCRefreshBackground");
+    static const std::string label("ProcessNPCRefreshBackground");
+    ProfileSection section(label);
     RunPacketAsks(NPCRefreshBackgroundQueue, tick, "NPCRefreshState", m_NPCCount, AskMode::Value);
 }
 
 void ScriptLoader::ProcessNPCBoss(uint32_t tick) {
-    ProfileSection section("ProcessNPCBoss");
+    static const std::string label("ProcessNPCBoss");
+    ProfileSection section(label);
     RunPacketAsks(BossSummonQueue, tick, "NPCState", m_NPCCount, AskMode::Value);
 }
 
 void ScriptLoader::ProcessMapItem(uint32_t tick) {
-    ProfileSection section("ProcessMapItem");
+    static const std::string label("ProcessMapItem");
+    ProfileSection section(label);
     RunPacketAsks(MapItemBackgroundQueue, tick, "MapItemState", m_MapItemCount, AskMode::Value);
 }
 
 void ScriptLoader::ProcessGameSys(uint32_t tick) {
-    ProfileSection section("ProcessGameSys");
+    static const std::string label("ProcessGameSys");
+    ProfileSection section(label);
     RunPacketAsks(GameSysQueue, tick, "GameWolrdState", 1, AskMode::Value);
 }
 

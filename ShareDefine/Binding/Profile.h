@@ -81,7 +81,8 @@ private:
     AIndexListPro<uint32_t, CZK_ProfileManager> m_Managers{true};
 };
 
-// A bracket around a section, taken only while profiling is switched on.
+// A bracket around a section, taken only while profiling is switched on. Hot paths keep their label
+// in a static string so a bracket allocates nothing.
 class ProfileSection {
 public:
     explicit ProfileSection(const std::string& label);
