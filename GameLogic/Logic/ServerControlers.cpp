@@ -11,6 +11,7 @@
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "GameLogic/Script/Constants/ServerDefineConstants.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "Platform/Interfaces/ILogger.h"
@@ -105,7 +106,7 @@ void MapServerLoginControler::RegisterMapServer() {
     const int mapID = manager->GetRealMapID();
     LogNotice("地图Server注册自己, id = %d", mapID);
     tagMGMapRegister record;
-    record.Type = 1;
+    record.Type = ServerDefine::mgMapInit;
     record.MapID = static_cast<uint32_t>(mapID);
     record.DataMapID = static_cast<uint32_t>(manager->GetMapID());
     IMapFileLoader* loader = GameData_GetMapFileLoader();
@@ -143,7 +144,7 @@ void MapServerLoginControler::SetMapServerPrepared() {
     m_PreparedSent = 1;
     GameWorldManager* manager = GetGameWorldManager();
     tagMGMapRegister record;
-    record.Type = 2;
+    record.Type = ServerDefine::mgMapInitOK;
     record.MapID = static_cast<uint32_t>(manager->GetRealMapID());
     if (GameWorld* world = manager->GetCurrentGameWorld()) {
         WorldMapInfo info;
@@ -156,7 +157,7 @@ void MapServerLoginControler::SetMapServerPrepared() {
     if (manager->GetDataRequester()) {
         IMapFileLoader* loader = GameData_GetMapFileLoader();
         tagMGRegDefaultMap list;
-        list.Type = 84;
+        list.Type = ServerDefine::mgRegDefaultMap;
         const int count = loader != nullptr ? loader->GetDefaultMapCount() : 0;
         for (int i = 0; i < count; ++i) {
             const tagVornDefaultMap* entry = loader->GetDefaultMapAt(i);

@@ -6,6 +6,7 @@
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/Logic/GameLogicLibraries.h"
 #include "GameLogic/Logic/ServerControlers.h"
+#include "GameLogic/Script/Constants/ServerDefineConstants.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/IGameData.h"
@@ -17,24 +18,14 @@
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
+using namespace ServerDefine;
+
 namespace {
 // Envelope kinds of the system queue.
 constexpr uint8_t kKindLogin = 4;
 constexpr uint8_t kKindPlayerServerPacket = 6;
 constexpr uint8_t kKindIgnored = 7;
 constexpr uint8_t kKindKick = 3;
-
-// System packet types (the scripts know them as the gm/dg constants of _IPY_ServerDefine).
-enum SystemType : uint8_t {
-    gmMapInitOk = 1,
-    gmChangeMapAsk = 7,
-    gmChangeMap = 8,
-    gmServerVersion = 15,
-    gmReloadGameData = 19,
-    dgUpdateMapServerCrashData = 81,
-    gmGameData = 96,
-    gmPyGameData = 97,
-};
 
 constexpr int kSharedDataLoading = 1;
 constexpr int kSharedDataLoaded = 2;
