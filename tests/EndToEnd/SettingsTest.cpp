@@ -6,8 +6,7 @@
 #include <sstream>
 
 namespace {
-// The frame ticks a class was called with, from its "<class> <tick>" lines; every copy of the map
-// calls it in the same frame with the same tick, so a tick counts once.
+// The frame ticks a class was called with, from its "<class> <tick>" lines; a tick counts once.
 std::vector<int64_t> Ticks(const std::string& output, const std::string& name) {
     std::vector<int64_t> ticks;
     std::istringstream in(output);
@@ -45,6 +44,12 @@ class Settings : public ::testing::TestWithParam<SettingsCase> {};
 TEST_P(Settings, TheSettingsRowTunesTheRunningServer) {
     const SettingsCase& c = GetParam();
     ServerHarness server;
+    // One copy: the copies' controllers keep ticks of their own, so several copies would interleave
+    // their calls and hide each copy's period.
+    server.Write("Map/MapID.txt",
+                 "Name\tMapID\tDataMapID\tDisplayName\tFileName\tCopyCount\tMaxCopyCount\tMapNo\tMapValue\tMapFlag\t"
+                 "LineNo\tArea\tIsDefault\tDefaultValue1\tSubMapID\tDefaultValue2\tDefaultValue3\n"
+                 "SampleMap_1\t1001\t1001\tSample Vale\tsamplemap\t1\t1\t11\t0\t0\t1\t1001\t1\t0\t0\t0\t0\n");
     for (const auto& [key, value] : c.Cells) {
         if (std::string(value) == "-")
             server.RemoveSetting(key);
