@@ -19,31 +19,43 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// An address literal as it stands; anything else is a host name and is resolved. A name that does
-// not resolve is said at most once a second, since Start retries every millisecond.
-bool ResolveAddress(const std::string& ip, int port, sockaddr_storage& addr, socklen_t& addrLen) {
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&addr);
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&addr);
+struct Endpoint {
+    sockaddr_storage Addr{};
+    socklen_t Length = 0;
+};
+
+// An address literal as it stands; anything else is a host name, resolved to every address it has
+// (a name such as "localhost" may answer IPv6 first while the GameServer listens on IPv4). A name
+// that does not resolve is said at most once a second, since Start retries every millisecond.
+std::vector<Endpoint> ResolveAddress(const std::string& ip, int port) {
+    std::vector<Endpoint> out;
+    Endpoint e;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&e.Addr);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&e.Addr);
     if (inet_pton(AF_INET, ip.c_str(), &v4->sin_addr) == 1) {
         v4->sin_family = AF_INET;
         v4->sin_port = htons(static_cast<uint16_t>(port));
-        addrLen = sizeof(*v4);
-        return true;
+        e.Length = sizeof(*v4);
+        out.push_back(e);
+        return out;
     }
     if (inet_pton(AF_INET6, ip.c_str(), &v6->sin6_addr) == 1) {
         v6->sin6_family = AF_INET6;
         v6->sin6_port = htons(static_cast<uint16_t>(port));
-        addrLen = sizeof(*v6);
-        return true;
+        e.Length = sizeof(*v6);
+        out.push_back(e);
+        return out;
     }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    const int rc = ip.empty() ? EAI_NONAME : ::getaddrinfo(ip.c_str(), nullptr, &hints, &found);
+    const std::string service = std::to_string(port);
+    const int rc = ip.empty() ? EAI_NONAME : ::getaddrinfo(ip.c_str(), service.c_str(), &hints, &found);
     if (rc != 0 || found == nullptr) {
         static std::atomic<int64_t> lastSaid{-1000000};
         const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -53,29 +65,26 @@ bool ResolveAddress(const std::string& ip, int port, sockaddr_storage& addr, soc
         if (now - last >= 1000 && lastSaid.compare_exchange_strong(last, now))
             LogWarning("GameServer address \"%s\" does not resolve: %s", ip.c_str(),
                        rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc));
-        return false;
+        return out;
     }
-    std::memcpy(&addr, found->ai_addr, found->ai_addrlen);
-    addrLen = found->ai_addrlen;
+    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+        if (a->ai_addrlen > sizeof(e.Addr))
+            continue;
+        Endpoint each;
+        std::memcpy(&each.Addr, a->ai_addr, a->ai_addrlen);
+        each.Length = a->ai_addrlen;
+        out.push_back(each);
+    }
     ::freeaddrinfo(found);
-    if (addr.ss_family == AF_INET)
-        v4->sin_port = htons(static_cast<uint16_t>(port));
-    else
-        v6->sin6_port = htons(static_cast<uint16_t>(port));
-    return true;
+    return out;
 }
 
 // A non-blocking connect bounded by a timeout, so a silent address never stalls the caller.
-int ConnectWithTimeout(const std::string& ip, int port, bool& isV6) {
-    sockaddr_storage addr{};
-    socklen_t addrLen = 0;
-    if (!ResolveAddress(ip, port, addr, addrLen))
-        return -1;
-    isV6 = addr.ss_family == AF_INET6;
-    int fd = ::socket(addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+int ConnectOne(const Endpoint& to) {
+    int fd = ::socket(to.Addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), addrLen) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to.Addr), to.Length) != 0) {
         if (errno != EINPROGRESS) {
             ::close(fd);
             return -1;
@@ -92,6 +101,18 @@ int ConnectWithTimeout(const std::string& ip, int port, bool& isV6) {
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     return fd;
+}
+
+// The first address of the name that takes the connection.
+int ConnectWithTimeout(const std::string& ip, int port, bool& isV6) {
+    for (const Endpoint& to : ResolveAddress(ip, port)) {
+        const int fd = ConnectOne(to);
+        if (fd >= 0) {
+            isV6 = to.Addr.ss_family == AF_INET6;
+            return fd;
+        }
+    }
+    return -1;
 }
 } // namespace
 
