@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
+#include "GameLogic/GameWorld/Player/PlayerRecordText.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
@@ -13,15 +14,6 @@ namespace {
 constexpr int PlayerTickType = 2;
 constexpr uint32_t PlayerTickIntervalMs = 2000;
 constexpr size_t MapTransferUserDataReserve = 20480;
-
-// Copies at most the field's width minus one bytes; the field stays zero-terminated.
-template <size_t N> void SetRecordText(char (&field)[N], const std::string& text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-template <size_t N> std::string GetRecordText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N - 1));
-}
 } // namespace
 
 Player::Player()
@@ -212,6 +204,7 @@ void Player::Clear() {
     m_MapTransferUserDataLen = 0;
     m_NewGuyCardState = 0;
     m_MirrorSourceID = 0;
+    m_KillListInTime.Clear();
 }
 
 int Player::GetID() {
@@ -235,10 +228,10 @@ uint32_t Player::GetHPEx() {
     return m_DBPlayer ? m_DBPlayer->HPEx : 0;
 }
 int Player::GetPosX() {
-    return m_DBPlayer ? m_DBPlayer->PosX : 0;
+    return m_DBPlayer ? m_DBPlayer->PosX : -1;
 }
 int Player::GetPosY() {
-    return m_DBPlayer ? m_DBPlayer->PosY : 0;
+    return m_DBPlayer ? m_DBPlayer->PosY : -1;
 }
 
 bool Player::IsAlive() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "GameLogic/GameWorld/Actor/Actor.h"
+#include "GameLogic/GameWorld/Player/PlayerAttributeTables.h"
 #include "GameLogic/GameWorld/Player/PlayerNeighbours.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
 #include "GameLogic/Script/Binding/ScriptAnchor.h"
@@ -218,6 +219,98 @@ public:
     int ForbiddenItemTypeList_Count() const { return m_ForbiddenItemTypes.Count(); }
     int ForbiddenItemTypeList_At(int index);
 
+    // Attributes, property refresh and record accessors (PlayerAttributes.cpp, PlayerRecordAccess.cpp).
+    // Record getters answer 0 (texts empty) and setters do nothing while there is no record; numbers
+    // are stored cut to their field's width.
+    void SendPropertyRefresh(int code, uint32_t value, uint32_t valueEx, bool toSight, bool includeSelf);
+    void SendGameServerRefreshState(uint8_t type, uint32_t value, uint32_t valueEx);
+    // While suspended, property refreshes are dropped, not deferred.
+    void BeginRefreshState() { m_RefreshSuspended = 1; }
+    void EndRefreshState() { m_RefreshSuspended = 0; }
+#define PLAYER_DECLARE_GETTER(getter, field) uint32_t getter();
+    PLAYER_RECORD_GETTERS(PLAYER_DECLARE_GETTER)
+#undef PLAYER_DECLARE_GETTER
+#define PLAYER_DECLARE_TEXT_GETTER(getter, field) std::string getter();
+    PLAYER_RECORD_TEXT_GETTERS(PLAYER_DECLARE_TEXT_GETTER)
+#undef PLAYER_DECLARE_TEXT_GETTER
+#define PLAYER_DECLARE_TEXT_SETTER(setter, field) void setter(const std::string& text);
+    PLAYER_RECORD_TEXT_SETTERS(PLAYER_DECLARE_TEXT_SETTER)
+#undef PLAYER_DECLARE_TEXT_SETTER
+#define PLAYER_DECLARE_QUIET_SETTER(setter, type, field) void setter(type value);
+    PLAYER_RECORD_QUIET_SETTERS(PLAYER_DECLARE_QUIET_SETTER)
+#undef PLAYER_DECLARE_QUIET_SETTER
+#define PLAYER_DECLARE_SENT_SETTER(setter, type, field, code, sends, dataServerType) void setter(type value);
+    PLAYER_RECORD_SENT_SETTERS(PLAYER_DECLARE_SENT_SETTER)
+#undef PLAYER_DECLARE_SENT_SETTER
+#define PLAYER_DECLARE_EXATTR_SETTER(n, code)                                                        \
+    void SetExAttr##n(uint32_t value, bool toSight, bool toGameServer);
+    PLAYER_EXATTR_SETTERS(PLAYER_DECLARE_EXATTR_SETTER)
+#undef PLAYER_DECLARE_EXATTR_SETTER
+#define PLAYER_DECLARE_BATTLE_SETTER(name, code, toSight) void Set##name(int value) override;
+    PLAYER_BATTLE_SETTERS(PLAYER_DECLARE_BATTLE_SETTER)
+#undef PLAYER_DECLARE_BATTLE_SETTER
+#define PLAYER_DECLARE_CURRENT_SETTER(name) void Set##name(int value);
+    PLAYER_CURRENT_ATTRIBUTES(PLAYER_DECLARE_CURRENT_SETTER)
+#undef PLAYER_DECLARE_CURRENT_SETTER
+    void SetMaxHP(int value, int valueEx) override;
+    // Sends before it stores.
+    void SetSuperHitRate(int value) override;
+    void SetLV(int value, bool notifyServers);
+    // A negative part is logged and stored as 0.
+    void SetHP(int hp, int hpEx, bool notify);
+    // Negative values are stored as 0.
+    void SetGold(int value);
+    // Only the value's low byte is kept.
+    void SetFaction(int value);
+    uint32_t GetFaction();
+    void SetReceivedSalary(int value, bool notify);
+    void SetChangeCoinPointTotal(int changeTotal, uint32_t prizeTotal);
+    // The base player type no longer changes; the call is only logged.
+    void SetBasePlayerType(int value);
+    void SetPlayerType(int value);
+    int32_t GetPlayerType() const { return m_PlayerType; }
+    void GameServer_SyncPlayerType();
+    // The account record's adult and tel-lock bytes.
+    void ChangeAdult(int value);
+    int IsAdult();
+    int GetTelLockState();
+    // Whether the player's IP is one of its GM permitted addresses, both trimmed of blanks.
+    bool IsPlayerInPermitIP();
+    void AddPlayerKillListInTime(uint32_t playerID);
+    int GetPlayerKillPlayerCountInTime(uint32_t playerID);
+    void ClearPlayerKillListInTime() { m_KillListInTime.Clear(); }
+    // The phone VIP period: the start is now, the end minutes after it. A text is made when first
+    // asked for and then kept; a new end remakes the end text at once.
+    void SetPhoneVIPStartTime();
+    void SetPhoneVIPLastTime(int minutes);
+    std::string GetPhoneVIPStartTime();
+    std::string GetPhoneVIPEndTime();
+    // Refuses more than 20480 bytes and changes nothing then.
+    bool SetMapTransferUserData(const char* data, int length);
+    // One event line for the DataServer's log.
+    void DataServer_Rec(uint16_t eventType, uint32_t value1, uint32_t value2, const std::string& text,
+                        uint8_t flag);
+    // Unsaved flags and values the scripts keep on the player.
+    // The same flag the registry keeps as FBRegistered.
+    bool GetIsInMapCopy() const { return GetFBRegistered(); }
+    void SetIsInMapCopy(bool value) { SetFBRegistered(value); }
+    uint8_t GetFaceDir() const { return m_FaceDir; }
+    void SetFaceDir(uint8_t direction) { m_FaceDir = direction; }
+    int32_t GetPerExp() const { return m_FamilyPerExp; }
+    void SetPerExp(int32_t value) { m_FamilyPerExp = value; }
+    bool GetIsConfronting() const { return m_Confronting != 0; }
+    void SetIsConfronting(bool value) { m_Confronting = value ? 1 : 0; }
+    bool GetGMForbidenFight() const { return m_GMForbidFight != 0; }
+    void SetGMForbidenFight(bool value) { m_GMForbidFight = value ? 1 : 0; }
+    bool GetGMForbidenTalk() const { return m_GMForbidTalk != 0; }
+    void SetGMForbidenTalk(bool value) { m_GMForbidTalk = value ? 1 : 0; }
+    int32_t GetGameServerInitOK() const { return m_GameServerInitOK; }
+    void SetGameServerInitOK(int32_t value) { m_GameServerInitOK = value; }
+    bool GetFightAssistantSystemStart() const { return m_FightAssistant != 0; }
+    void SetFightAssistantSystemStart(bool value) { m_FightAssistant = value ? 1 : 0; }
+    // Tests reach the record pointer, the account record and the GM address list through this.
+    friend struct PlayerTestAccess;
+
     // Neighbours of the player whose own classes come later.
     PlayerBelongings& GetBelongings() { return m_Belongings; }
 
@@ -376,4 +469,6 @@ private:
     int32_t m_NewGuyCardState = 0;
     uint8_t m_FBRegistered = 0;
     GameWorld* m_GameWorld = nullptr;
+    // Attributes and record accessors.
+    AIndexList<tagPlayerKillListInTime> m_KillListInTime{true}; // emptied by Clear
 };

@@ -5,8 +5,10 @@
 // Least bodies of what a player holds whose own classes are not built yet. Each owner replaces its
 // entry here with the real class (and its clear) when it lands.
 
-// A GM address record of the save blob.
-struct tagDBGMIP {};
+// A GM address record of the save blob: only the address text the permitted-IP test reads.
+struct tagDBGMIP {
+    char IP[20] = {};
+};
 
 // The account record read at login and copied into the remap.
 #pragma pack(push, 1)
