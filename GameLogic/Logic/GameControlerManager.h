@@ -12,6 +12,10 @@ class GameControler;
 class IGameControler;
 class LoginControler;
 class MapServerLoginControler;
+class Player;
+namespace MMORPG {
+class MMORPGPacket;
+}
 
 // Owns every controller of the process: the three server controllers, then the three of each copy
 // in copy order (NPC, player, ground item); the client packet dispatcher of the process.
@@ -33,6 +37,9 @@ public:
     void ProcessGameWorld(int value, uint32_t tick);
     // The current copy's player packet pump.
     void ProcessPlayerPackets(uint32_t tick);
+    // A packet on the player's link of any kind but client (1), server (6) and merge (14): the logout
+    // notice (kind 3), the GameServer's notices and the DataServer's answers by their type byte.
+    void OnRecvSpecialPacket(Player* player, MMORPG::MMORPGPacket& packet);
     // Every controller's Stop, then the world and the game data are released.
     void StopGameControlers(const std::function<void()>& releaseGameData);
 

@@ -96,6 +96,39 @@ public:
     SecCounter& GetSendCounter() { return m_SendCounter; }
     SecCounter& GetRecvCounter() { return m_RecvCounter; }
 
+    // Login sequence (PlayerLogin.cpp).
+    // PushSend with the send flag set, then the player leaves the player manager for the pool.
+    void PushSendAndRemove(const void* data, int length, uint8_t kind);
+    void StartInit();
+    void QueueDisconnectEvent();
+    void ChangeMapInit();
+    void Sync_ClientPlayerLogin();
+    void EndLoadMap();
+    void Sync_DoubleExpTime(uint32_t value1, uint32_t value2, uint32_t value3);
+    void BalanceServer_PlayerLoginInitOK();
+    void BalanceServer_PlayerChangeMapInitOK();
+    void SendToBalanceServerPlayerLogoutNoSaveOKAndClear();
+    // Also stamps the record with this server's data and real map ids, whatever the flag.
+    void SetInitOK(bool value);
+    int GetClientLineID();
+    int GetUseGoldType();
+    void SetUseGoldType(int type);
+    int GetUseSilverType();
+    void SetUseSilverType(int type);
+    // The remap record the player arrived with, kept until ChangeMapInit has run.
+    void SetChangeMapData(const tagMGPlayerRemap& remap) { m_ArrivalRemap = remap; }
+    bool GetChangeMapInitPending() const { return m_ChangeMapInitPending != 0; }
+    void SetChangeMapInitPending(bool value) { m_ChangeMapInitPending = value ? 1 : 0; }
+    // The balance server's last change-of-map answer.
+    void SetChangeMapAnswer(const tagBMCanChangeMap& answer) { m_LastChangeMapAnswer = answer; }
+    const tagBMCanChangeMap& GetChangeMapAnswer() const { return m_LastChangeMapAnswer; }
+    void Notify_TargetMapServerCanotEnter(int mapID, int reason, const std::string& text);
+    // What the DataServer answers about the player's account.
+    int32_t GetCoin() const { return m_Coin; }
+    void SetCoin(int32_t coin) { m_Coin = coin; }
+    bool GetPrizeAsked() const { return m_PrizeQuery != 0; }
+    void SetPrizeAsked(bool value) { m_PrizeQuery = value ? 1 : 0; }
+
     // Chat, broadcasts and notices (PlayerChat.cpp, PlayerNotice.cpp).
     void NotifyNearby(int radius, const uint8_t* data, int length, bool includeSelf);
     void BroadcastAll(const uint8_t* data, int length);
@@ -159,7 +192,6 @@ public:
     // The no-save flag: while set, the daily save and the real-time backup skip the player.
     bool GetIsOffline() const { return m_NoSave != 0; }
     void SetIsOffline(bool value) { m_NoSave = value ? 1 : 0; }
-    void SetInitOK(bool value) { m_InitOK = value ? 1 : 0; }
     using GameObj::SetCurrentGameWorld;
     // The copy as the registry knows it; the grid is reached through the object's world copy.
     void SetCurrentGameWorld(GameWorld* world) { m_GameWorld = world; }

@@ -11,6 +11,7 @@ constexpr const char* PlayerLogin = "PlayerLogin";
 constexpr const char* PlayerDisconnect = "PlayerDisconnect";
 constexpr const char* ChangeMapInit = "ChangeMapInit";
 constexpr const char* PlayerCanResetWorldPos = "PlayerCanResetWorldPos";
+constexpr const char* PlayerChangeMapFailCallback = "PlayerChangeMapFailCallback";
 constexpr const char* PlayerChangeAction = "PlayerChangeAction";
 constexpr const char* DataServer_MailList = "DataServer_MailList";
 constexpr const char* DataServer_MailDetail = "DataServer_MailDetail";

@@ -20,6 +20,10 @@ public:
     IPlayerObj* FindPlayerByIndex(int) override { return nullptr; }
     bool IsDebugMarkerPresent() override { return false; }
     void OnNPCAppearWarn(uint32_t, int) override {}
+    void QueuePlayerEvent(int, const char*) override {}
+    void DeletePlayerByIndex(int) override {}
+    int GetLineID() override { return -1; }
+    int GetMapLineNo(int, int) override { return -1; }
 };
 
 NoEnv g_NoEnv;

@@ -27,6 +27,15 @@ public:
     virtual bool IsDebugMarkerPresent() = 0;
     // The script event "NPCAppearWarn" (tick, NPC id).
     virtual void OnNPCAppearWarn(uint32_t tick, int npcID) = 0;
+    // Queues the named script event for the player at that pool index with the world's current tick.
+    virtual void QueuePlayerEvent(int playerIndex, const char* eventName) = 0;
+    // The player manager takes the player at that pool index out of its indexes and its copy, clears
+    // it and returns it to the pool.
+    virtual void DeletePlayerByIndex(int playerIndex) = 0;
+    // The line id the GameServer gave this server when it registered; -1 before.
+    virtual int GetLineID() = 0;
+    // The shared map list's line number of (map id, copy-map id); -1 for a map it does not list.
+    virtual int GetMapLineNo(int mapID, int copyMapID) = 0;
 };
 
 // Without an installed environment start-up has not finished, there is no map and no player.

@@ -1,7 +1,10 @@
 #include "GameLogic/Server/Bindings/WorldObjEnvBinding.h"
 
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
+#include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Binding/ServerCommon.h"
@@ -57,6 +60,17 @@ public:
         }
         PyObject* result = CPythonScriptEx::GetInstance()->CallFunctionAndRelease(script->ScriptName, script->FuncName, args);
         Py_XDECREF(result);
+    }
+    void QueuePlayerEvent(int playerIndex, const char* eventName) override {
+        ::QueuePlayerEvent(playerIndex, eventName, m_Manager->GetTick());
+    }
+    void DeletePlayerByIndex(int playerIndex) override {
+        m_Manager->GetPlayerManager()->DeletePlayerByIndex(playerIndex);
+    }
+    int GetLineID() override { return m_Manager->GetGameLogic()->GetLineID(); }
+    int GetMapLineNo(int mapID, int copyMapID) override {
+        IMapFileLoader* loader = GameData_GetMapFileLoader();
+        return loader == nullptr ? -1 : loader->GetLineNo(static_cast<uint32_t>(mapID), copyMapID);
     }
 
 private:

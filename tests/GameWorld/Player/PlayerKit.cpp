@@ -55,6 +55,15 @@ PlayerScene::PlayerScene(int width, int height) : Data(width, height) {
     World = std::make_unique<KitWorld>();
     // The set method lists every player in sight, whatever its sight level.
     Env.SetViewSettings(true, false, false, 100);
+    // The player manager's part of a removal: the player goes back to the scene's pool.
+    Env.OnDeletePlayer = [this](int index) {
+        for (Player* player : Online) {
+            if (player->GetIndex() == index) {
+                Logout(player);
+                return;
+            }
+        }
+    };
 }
 
 PlayerScene::~PlayerScene() {

@@ -15,6 +15,17 @@ IPlayerObj* KitEnv::FindPlayerByIndex(int index) {
     return it == Players.end() ? nullptr : it->second;
 }
 
+void KitEnv::DeletePlayerByIndex(int playerIndex) {
+    DeletedPlayers.push_back(playerIndex);
+    if (OnDeletePlayer)
+        OnDeletePlayer(playerIndex);
+}
+
+int KitEnv::GetMapLineNo(int mapID, int copyMapID) {
+    auto it = MapLineNos.find({mapID, copyMapID});
+    return it == MapLineNos.end() ? -1 : it->second;
+}
+
 void KitEnv::SetViewSettings(bool newViewRefresh, bool spreadView, bool visionFix, int viewListMax) {
     std::string table = "Name\tcbNewViewRefresh\tchkSpreadView\tchkVisionFix\tedtViewListMax\n";
     table += "MapA_1\t" + std::to_string(newViewRefresh ? 1 : 0) + "\t" + std::to_string(spreadView ? 1 : 0) +

@@ -11,6 +11,7 @@
 #include "ShareDefine/ConfigEx.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -125,6 +126,12 @@ public:
     IPlayerObj* FindPlayerByIndex(int index) override;
     bool IsDebugMarkerPresent() override { return DebugMarker; }
     void OnNPCAppearWarn(uint32_t tick, int npcID) override { AppearWarns.push_back({tick, npcID}); }
+    void QueuePlayerEvent(int playerIndex, const char* eventName) override {
+        PlayerEvents.push_back({playerIndex, eventName, Tick});
+    }
+    void DeletePlayerByIndex(int playerIndex) override;
+    int GetLineID() override { return LineID; }
+    int GetMapLineNo(int mapID, int copyMapID) override;
 
     // The four sight settings, written as a settings table and loaded.
     void SetViewSettings(bool newViewRefresh, bool spreadView, bool visionFix, int viewListMax);
@@ -136,6 +143,20 @@ public:
     int DataMapID = 0;
     std::map<int, IPlayerObj*> Players; // the player pool by index
     std::vector<std::pair<uint32_t, int>> AppearWarns;
+    // Player events as queued, each with the world tick of its frame.
+    struct QueuedEvent {
+        int PlayerIndex;
+        std::string Name;
+        uint32_t Tick;
+        bool operator==(const QueuedEvent&) const = default;
+    };
+    std::vector<QueuedEvent> PlayerEvents;
+    uint32_t Tick = 0;
+    // Pool indexes handed to the player manager, in order; OnDeletePlayer does the manager's part.
+    std::vector<int> DeletedPlayers;
+    std::function<void(int playerIndex)> OnDeletePlayer;
+    int LineID = -1;
+    std::map<std::pair<int, int>, int> MapLineNos; // (map id, copy-map id) -> line number
 
 private:
     IGameObjEnv* m_Previous;

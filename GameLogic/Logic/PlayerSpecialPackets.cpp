@@ -1,0 +1,226 @@
+// GameControlerManager: the packets on a player's link that are neither client, server nor merge
+// packets: the logout notice, the GameServer's per-player notices and the DataServer's answers.
+#include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
+#include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "GameLogic/Logic/GameControlerManager.h"
+#include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "ShareDefine/Records/PlayerServer.h"
+#include "ShareDefine/ServerLog.h"
+
+#include <vector>
+
+using namespace ServerDefine;
+
+namespace {
+constexpr uint8_t kKindLogout = 3;
+constexpr uint8_t kChangeMapAllowed = 3;
+
+// The same road as the player's own events: the client script loader, with the frame's tick.
+void QueueEvent(Player* player, const char* eventName) {
+    GetGameObjEnv().QueuePlayerEvent(player->GetIndex(), eventName);
+}
+
+// params: one integer, or none.
+void Notify(Player* player, const char* key, const int32_t* value = nullptr) {
+    std::vector<tagNotifyStr> params;
+    if (value != nullptr) {
+        params.emplace_back();
+        params.back().Value = static_cast<uint32_t>(*value);
+    }
+    player->NotifyCode(key, &params);
+}
+
+// A reader takes length 0 as no bound, so an empty payload never reaches one.
+template <class TRecord> bool ReadPayload(MMORPG::MMORPGPacket& packet, TRecord& record) {
+    return packet.Length() > 0 && record.ReadData(packet.Data(), packet.Length()) != 0;
+}
+
+// An answer whose data the player has no place for yet: said, and neither stored nor announced to
+// the scripts, which would read nothing.
+void NotKept(Player* player, int type, const char* what) {
+    LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d type %d dropped: %s", player->GetID(),
+               type, what);
+}
+
+void OnLogout(Player* player, MMORPG::MMORPGPacket& packet) {
+    const uint32_t session = player->GetSessionID();
+    const auto id = static_cast<uint32_t>(player->GetID());
+    LogNotice("玩家登出 : SessionId = %u, PlayerId = %u, PlayerIndex = %d", session, id, player->GetIndex());
+    tagGMPlayerLogout logout;
+    if (!ReadPayload(packet, logout))
+        return;
+    if (logout.IsSave != 0) {
+        LogNotice("保存此玩家的信息 : SessionId = %u, PlayerId = %u, PlayerIndex = %d", session, id,
+                  player->GetIndex());
+        player->QueueDisconnectEvent();
+        return;
+    }
+    LogNotice("不保存信息 : SessionId = %u, PlayerId = %u, PlayerIndex = %d", session, id, player->GetIndex());
+    player->SendToBalanceServerPlayerLogoutNoSaveOKAndClear();
+}
+
+void OnBattleQuery(Player* player) {
+    LogWarning("查询玩家是否在打怪中");
+    tagMGPlayerIsBattle answer;
+    answer.Type = static_cast<uint8_t>(mgPlayerIsBattle);
+    answer.IsBattle = player->IsBattleState() ? 1 : 0;
+    player->PushSend(answer.GetBuffer(), answer.GetLength(), pskBalanceServer, 0);
+}
+
+void OnCanChangeMap(Player* player, MMORPG::MMORPGPacket& packet) {
+    tagBMCanChangeMap answer;
+    if (!ReadPayload(packet, answer))
+        return;
+    if (answer.MapID == 0) {
+        LogError("GameControlerManager::OnRecvSpecialPacket MapID = %d", static_cast<int>(answer.MapID));
+        return;
+    }
+    player->SetChangeMapAnswer(answer);
+    if (answer.ChangeMapErrorCode == kChangeMapAllowed) {
+        ObjLogWarning(player->GetIndex(), player->GetID(), "%d PlayerCanResetWorldPos()", player->GetID());
+        QueueEvent(player, GameScriptEvent::PlayerCanResetWorldPos);
+        return;
+    }
+    const auto mapID = static_cast<int>(answer.MapID);
+    player->Notify_TargetMapServerCanotEnter(mapID, answer.ChangeMapErrorCode, answer.Msg);
+    QueueEvent(player, GameScriptEvent::PlayerChangeMapFailCallback);
+}
+
+// 11, 13, 16, 17 and 112: one value.
+void OnServerValue(Player* player, MMORPG::MMORPGPacket& packet, int type) {
+    tagDServerValueType record;
+    if (!ReadPayload(packet, record))
+        return;
+    switch (type) {
+    case gmCoin:
+        // The coin's property refresh comes with the refresh records.
+        player->SetCoin(record.Value);
+        return;
+    case gmCheckItemPrizeResult:
+        if (record.Value != 0)
+            Notify(player, "Tw_VirtualCowrie_NoDraw02", &record.Value);
+        return;
+    case gmGetExpiationCount:
+        if (record.Value != 0)
+            Notify(player, "System_Recoup_Item", &record.Value);
+        return;
+    case gmGetPetExpiationCount:
+        if (record.Value != 0)
+            Notify(player, "GeRen_zqv58_650657", &record.Value);
+        return;
+    default: // the billboard level: read, nothing more
+        return;
+    }
+}
+
+void OnAccountPrize(Player* player, MMORPG::MMORPGPacket& packet) {
+    tagDPlayerGetItem prize;
+    if (!ReadPayload(packet, prize))
+        return;
+    player->SetPrizeAsked(false);
+    if (prize.ItemID == 0) {
+        Notify(player, "Receive_Award_Lost");
+        LogWarning("if(Type == gmAccIDSendPrize), if(curPack.ItemID == 0), curPlayerID = %d, ItemID = %d",
+                   player->GetID(), prize.ItemID);
+        return;
+    }
+    NotKept(player, gmAccIDSendPrize,
+            "the player keeps no compensation list yet, the account prize is not added");
+}
+
+void OnCompensations(Player* player, MMORPG::MMORPGPacket& packet) {
+    tagDMGetExpiationExResult result;
+    if (!ReadPayload(packet, result))
+        return;
+    if (result.Count == 0) {
+        Notify(player, "System_Recoup_NoItem");
+        return;
+    }
+    NotKept(player, gmGetExpiation,
+            "the player keeps no compensation list yet, the compensations are not added");
+}
+
+void OnPetCompensation(Player* player, MMORPG::MMORPGPacket& packet) {
+    tagBDStringTypeSend carrier;
+    if (!ReadPayload(packet, carrier))
+        return;
+    // A refused read leaves the validity value 0, as an empty text does.
+    tagPetExpiation pet;
+    if (carrier.Data.empty() || pet.ReadData(carrier.Data.data(), static_cast<int>(carrier.Data.size())) == 0)
+        pet.Clear();
+    if (pet.IsValid == 0) {
+        Notify(player, "GeRen_zqv58_774478");
+        return;
+    }
+    NotKept(player, gmGetPetExpiation,
+            "the player keeps no pet compensation list yet, the pet compensation is not added");
+}
+} // namespace
+
+void GameControlerManager::OnRecvSpecialPacket(Player* player, MMORPG::MMORPGPacket& packet) {
+    if (packet.Type() == kKindLogout) {
+        OnLogout(player, packet);
+        return;
+    }
+    if (packet.Length() < 1) {
+        LogWarning("GameControlerManager::OnRecvSpecialPacket empty packet of kind %d for player id = %d",
+                   packet.Type(), player->GetID());
+        return;
+    }
+    const int type = static_cast<uint8_t>(packet.Data()[0]);
+    switch (type) {
+    case gmMapInitOk:
+        LogError("GameControlerManager::OnRecvSpecialPacket unexpected pack Type == gmMapInitOk");
+        return;
+    case gmQueryPlayerIsBattle:
+        OnBattleQuery(player);
+        return;
+    case gmPlayerCanStartInit:
+        player->StartInit();
+        return;
+    case gmCanChangeMap:
+        OnCanChangeMap(player, packet);
+        return;
+    case gmMailList:
+        NotKept(player, type, "the player keeps no mail list yet, DataServer_MailList is not queued");
+        return;
+    case gmMailDetail:
+        NotKept(player, type, "the player keeps no mail list yet, DataServer_MailDetail is not queued");
+        return;
+    case gmCoin:
+    case gmPlayerBillboardLV:
+    case gmCheckItemPrizeResult:
+    case gmGetExpiationCount:
+    case gmGetPetExpiationCount:
+        OnServerValue(player, packet, type);
+        return;
+    case gmAccIDSendPrize:
+        OnAccountPrize(player, packet);
+        return;
+    case gmGetExpiation:
+        OnCompensations(player, packet);
+        return;
+    case dgUpDate:
+        LogNotice("Recv dgUpDate pack!");
+        LogError("DbSaveServer is not oepn, dgUpDate should to send to loginserver！");
+        return;
+    case gmGetPetExpiation:
+        OnPetCompensation(player, packet);
+        return;
+    case gmQueryNewGuyCardState:
+        NotKept(player, type,
+                "the player keeps no new-guy card answer yet, DataServer_QueryNewGuyCardState is not queued");
+        return;
+    case gmReChargePush:
+        NotKept(player, type, "the player keeps no recharge notice yet, DB_PushRecharge is not queued");
+        return;
+    case gmMergePlayerData:
+        NotKept(player, type, "the player keeps no merge data yet, DM_MergePlayerData is not queued");
+        return;
+    default: // gmPlayerInit, gmPlayerLogout, gmCoinChangeResult and unknown types
+        return;
+    }
+}

@@ -1,0 +1,207 @@
+#include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
+#include "GameLogic/Logic/GameControlerManager.h"
+#include "tests/GameLoop/LoopFixture.h"
+#include "tests/GameWorld/Player/PlayerKit.h"
+#include "tests/support/LogCapture.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+constexpr uint8_t kKindLogout = 3;
+constexpr uint8_t kKindDataServer = 2;
+constexpr uint32_t kTick = 4242;
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values)
+        out += static_cast<char>(v);
+    return out;
+}
+
+// A notify code to the client with no parameter or with one integer.
+std::string NotifyBytes(const std::string& key, const int* value = nullptr) {
+    std::string out = Bytes({2, 18, static_cast<int>(key.size())}) + key;
+    if (value == nullptr)
+        return out + Bytes({0});
+    return out + Bytes({1, *value & 0xFF, (*value >> 8) & 0xFF, (*value >> 16) & 0xFF, *value >> 24, 0});
+}
+
+// The change-of-map answer: result, map 1001 (or 0), x 5, y 6, take-truck 1, reserved, copy 2, text.
+std::string CanChangeMap(int result, bool withMap, const std::string& text) {
+    return Bytes({6, result, withMap ? 0xE9 : 0, withMap ? 0x03 : 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 1, 0, 2,
+                  static_cast<int>(text.size())}) +
+           text;
+}
+
+struct Sent {
+    uint8_t Kind;
+    uint8_t Flag;
+    std::string Payload;
+};
+
+// A registered player with id 77 at pool index 0, linked to a network stand-in; the game-object
+// environment records the script events and hands removals to the world's player manager.
+class PlayerSpecialPackets : public LoopFixture {
+protected:
+    void SetUp() override {
+        LoopFixture::SetUp();
+        m_Env = std::make_unique<KitEnv>();
+        m_Env->Tick = kTick;
+        m_Env->OnDeletePlayer = [this](int index) { Players()->DeletePlayerByIndex(index); };
+        m_Player = Players()->AddPlayer(1000);
+        m_Player->SetID(77);
+        m_Player->SetPlayerName("Hero");
+        m_Player->SetAccID("acc");
+        m_Player->SetIndexInGameServer(500);
+        Players()->RegistPlayer(m_Player);
+    }
+    void TearDown() override {
+        Players()->DeletePlayerByIndex(m_Player->GetIndex());
+        m_Env.reset();
+        LoopFixture::TearDown();
+    }
+    // A fresh world and player for the next case.
+    void Restart() {
+        TearDown();
+        m_Net.Sent.clear();
+        SetUp();
+    }
+    PlayerManager* Players() { return m_Manager->GetPlayerManager(); }
+    void Receive(uint8_t kind, const std::string& payload) {
+        MMORPG::MMORPGPacket packet;
+        packet.SetSessionID(1000);
+        packet.SetType(kind);
+        packet.ReadData(payload.data(), static_cast<int>(payload.size()));
+        Logic()->GetGameControlerManager()->OnRecvSpecialPacket(m_Player, packet);
+    }
+    std::vector<std::string> EventNames() const {
+        std::vector<std::string> names;
+        for (const KitEnv::QueuedEvent& e : m_Env->PlayerEvents) {
+            EXPECT_EQ(e.PlayerIndex, 0);
+            EXPECT_EQ(e.Tick, kTick);
+            names.push_back(e.Name);
+        }
+        return names;
+    }
+
+    FakeNet m_Net;
+    std::unique_ptr<KitEnv> m_Env;
+    Player* m_Player = nullptr;
+};
+} // namespace
+
+TEST_F(PlayerSpecialPackets, ByKindAndType) {
+    const int five = 5;
+    const struct {
+        const char* Name;
+        uint8_t Kind;
+        std::string Payload;
+        std::function<void(Player*)> Setup;
+        std::vector<Sent> Sends;
+        std::vector<std::string> Events;
+        const char* Log; // a fragment of one line, or null
+        std::function<void(Player*)> Check;
+    } rows[] = {
+        {"logout with save", kKindLogout, Bytes({3, 77, 0, 0, 0, 1}), nullptr, {}, {"PlayerDisconnect"},
+         "保存此玩家的信息 : SessionId = 1000, PlayerId = 77, PlayerIndex = 0",
+         [](Player* p) { EXPECT_EQ(p->GetID(), 77); }},
+        {"logout without save", kKindLogout, Bytes({3, 77, 0, 0, 0, 0}), nullptr,
+         {{kKindDataServer, 1, Bytes({11})}}, {}, "不保存信息 : SessionId = 1000, PlayerId = 77, PlayerIndex = 0",
+         [this](Player* p) {
+             EXPECT_TRUE(p->IsEmpty());
+             EXPECT_EQ(Players()->FindPlayerByID(77), nullptr);
+             EXPECT_EQ(Players()->GetPlayersInUse(), 0);
+         }},
+        {"logout notice too short", kKindLogout, Bytes({3, 77, 0, 0, 0}), nullptr, {}, {}, nullptr,
+         [](Player* p) { EXPECT_EQ(p->GetID(), 77); }},
+        {"battle query, at peace", kKindDataServer, Bytes({4}), nullptr,
+         {{kKindDataServer, 0, Bytes({3, 0})}}, {}, "查询玩家是否在打怪中", nullptr},
+        {"battle query, fighting", kKindDataServer, Bytes({4}), [](Player* p) { p->SetBattleState(1); },
+         {{kKindDataServer, 0, Bytes({3, 1})}}, {}, nullptr, nullptr},
+        {"start of initialisation", kKindDataServer, Bytes({5}), nullptr, {}, {"PlayerLogin"},
+         "77 StartInit()", nullptr},
+        {"change of map allowed", kKindDataServer, CanChangeMap(3, true, ""), nullptr, {},
+         {"PlayerCanResetWorldPos"}, "77 PlayerCanResetWorldPos()",
+         [](Player* p) {
+             EXPECT_EQ(p->GetChangeMapAnswer().MapID, 1001u);
+             EXPECT_EQ(p->GetChangeMapAnswer().ChangeMapErrorCode, 3);
+             EXPECT_EQ(p->GetChangeMapAnswer().DestCopyMapID, 2);
+         }},
+        {"change of map refused", kKindDataServer, CanChangeMap(1, true, "full"), nullptr, {},
+         {"PlayerChangeMapFailCallback"}, "Player::Notify_TargetMapServerCanotEnter",
+         [](Player* p) {
+             EXPECT_EQ(p->GetChangeMapAnswer().ChangeMapErrorCode, 1);
+             EXPECT_EQ(p->GetChangeMapAnswer().Msg, "full");
+         }},
+        {"change-of-map answer without a map", kKindDataServer, CanChangeMap(3, false, ""), nullptr, {}, {},
+         "GameControlerManager::OnRecvSpecialPacket MapID = 0",
+         [](Player* p) { EXPECT_EQ(p->GetChangeMapAnswer().MapID, 0u); }},
+        {"change-of-map answer cut short", kKindDataServer, CanChangeMap(3, true, "full").substr(0, 20),
+         nullptr, {}, {}, nullptr, [](Player* p) { EXPECT_EQ(p->GetChangeMapAnswer().MapID, 0u); }},
+        {"coin", kKindDataServer, Bytes({11, 0x10, 0x27, 0, 0}), nullptr, {}, {}, nullptr,
+         [](Player* p) { EXPECT_EQ(p->GetCoin(), 10000); }},
+        {"coin cut short", kKindDataServer, Bytes({11, 0x10, 0x27}), nullptr, {}, {}, nullptr,
+         [](Player* p) { EXPECT_EQ(p->GetCoin(), 0); }},
+        {"billboard level", kKindDataServer, Bytes({13, 9, 0, 0, 0}), nullptr, {}, {}, nullptr, nullptr},
+        {"item prize check", kKindDataServer, Bytes({16, 5, 0, 0, 0}), nullptr,
+         {{1, 0, NotifyBytes("Tw_VirtualCowrie_NoDraw02", &five)}}, {}, nullptr, nullptr},
+        {"item prize check, nothing", kKindDataServer, Bytes({16, 0, 0, 0, 0}), nullptr, {}, {}, nullptr,
+         nullptr},
+        {"compensation count", kKindDataServer, Bytes({17, 5, 0, 0, 0}), nullptr,
+         {{1, 0, NotifyBytes("System_Recoup_Item", &five)}}, {}, nullptr, nullptr},
+        {"pet compensation count", kKindDataServer, Bytes({112, 5, 0, 0, 0}), nullptr,
+         {{1, 0, NotifyBytes("GeRen_zqv58_650657", &five)}}, {}, nullptr, nullptr},
+        {"account prize lost", kKindDataServer, Bytes({14, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}),
+         [](Player* p) { p->SetPrizeAsked(true); }, {{1, 0, NotifyBytes("Receive_Award_Lost")}}, {},
+         "if(Type == gmAccIDSendPrize), if(curPack.ItemID == 0), curPlayerID = 77, ItemID = 0",
+         [](Player* p) { EXPECT_FALSE(p->GetPrizeAsked()); }},
+        {"account prize of an item", kKindDataServer, Bytes({14, 9, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}),
+         [](Player* p) { p->SetPrizeAsked(true); }, {}, {}, "the account prize is not added",
+         [](Player* p) { EXPECT_FALSE(p->GetPrizeAsked()); }},
+        {"no compensations", kKindDataServer, Bytes({18, 0}), nullptr,
+         {{1, 0, NotifyBytes("System_Recoup_NoItem")}}, {}, nullptr, nullptr},
+        {"pet compensation cut short", kKindDataServer, Bytes({111, 4, 0, 1, 2, 3, 4}), nullptr,
+         {{1, 0, NotifyBytes("GeRen_zqv58_774478")}}, {}, nullptr, nullptr},
+        {"mail list", kKindDataServer, Bytes({9, 0, 0}), nullptr, {}, {}, "DataServer_MailList is not queued",
+         nullptr},
+        {"merge data", kKindDataServer, Bytes({116, 0, 0, 0, 0, 0, 0, 0, 0, 0}), nullptr, {}, {},
+         "DM_MergePlayerData is not queued", nullptr},
+        {"save result", kKindDataServer, Bytes({80, 1, 1}), nullptr, {}, {},
+         "DbSaveServer is not oepn, dgUpDate should to send to loginserver！", nullptr},
+        {"map registration answer", kKindDataServer, Bytes({1}), nullptr, {}, {},
+         "GameControlerManager::OnRecvSpecialPacket unexpected pack Type == gmMapInitOk", nullptr},
+        {"player init", kKindDataServer, Bytes({2}), nullptr, {}, {}, nullptr, nullptr},
+        {"logout type on another kind", kKindDataServer, Bytes({3, 77, 0, 0, 0, 0}), nullptr, {}, {}, nullptr,
+         [](Player* p) { EXPECT_EQ(p->GetID(), 77); }},
+        {"coin change result", kKindDataServer, Bytes({12, 1}), nullptr, {}, {}, nullptr, nullptr},
+        {"unknown type", kKindDataServer, Bytes({200, 1, 2}), nullptr, {}, {}, nullptr, nullptr},
+        {"empty payload", kKindDataServer, std::string(), nullptr, {}, {}, "empty packet of kind 2", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Restart();
+        if (row.Setup)
+            row.Setup(m_Player);
+        LogCapture log;
+        Receive(row.Kind, row.Payload);
+        ASSERT_EQ(m_Net.Sent.size(), row.Sends.size());
+        for (size_t i = 0; i < row.Sends.size(); ++i) {
+            EXPECT_EQ(m_Net.Sent[i].Kind, row.Sends[i].Kind) << i;
+            EXPECT_EQ(m_Net.Sent[i].SendFlag, row.Sends[i].Flag) << i;
+            EXPECT_EQ(m_Net.Sent[i].PlayerIndex, 500) << i;
+            EXPECT_EQ(m_Net.Sent[i].Payload, row.Sends[i].Payload) << i;
+        }
+        EXPECT_EQ(EventNames(), row.Events);
+        if (row.Log) {
+            EXPECT_EQ(log.Count(row.Log), 1);
+        }
+        if (!row.Log && row.Events.empty() && row.Sends.empty()) {
+            // Quiet rows say nothing at the warning level or above.
+            for (const LogCapture::Line& line : log.Lines())
+                EXPECT_LT(static_cast<int>(line.Level), static_cast<int>(LogLevel::Warning)) << line.Text;
+        }
+        if (row.Check)
+            row.Check(m_Player);
+    }
+}
