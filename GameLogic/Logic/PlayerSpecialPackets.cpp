@@ -23,13 +23,14 @@ void QueueEvent(Player* player, const char* eventName) {
     GetGameObjEnv().QueuePlayerEvent(player->GetIndex(), eventName);
 }
 
-// params: one integer, or none.
-void Notify(Player* player, const char* key, const int32_t* value = nullptr) {
-    std::vector<tagNotifyStr> params;
-    if (value != nullptr) {
-        params.emplace_back();
-        params.back().Value = static_cast<uint32_t>(*value);
-    }
+void Notify(Player* player, const char* key) {
+    player->NotifyCode(key, nullptr);
+}
+
+// The value is taken by copy: the packed records' fields are not aligned.
+void Notify(Player* player, const char* key, int32_t value) {
+    std::vector<tagNotifyStr> params(1);
+    params[0].Value = static_cast<uint32_t>(value);
     player->NotifyCode(key, &params);
 }
 
@@ -101,15 +102,15 @@ void OnServerValue(Player* player, MMORPG::MMORPGPacket& packet, int type) {
         return;
     case gmCheckItemPrizeResult:
         if (record.Value != 0)
-            Notify(player, "Tw_VirtualCowrie_NoDraw02", &record.Value);
+            Notify(player, "Tw_VirtualCowrie_NoDraw02", record.Value);
         return;
     case gmGetExpiationCount:
         if (record.Value != 0)
-            Notify(player, "System_Recoup_Item", &record.Value);
+            Notify(player, "System_Recoup_Item", record.Value);
         return;
     case gmGetPetExpiationCount:
         if (record.Value != 0)
-            Notify(player, "GeRen_zqv58_650657", &record.Value);
+            Notify(player, "GeRen_zqv58_650657", record.Value);
         return;
     default: // the billboard level: read, nothing more
         return;
