@@ -1,5 +1,5 @@
 #pragma once
-#include "GameLogic/GameWorld/Player/PlayerSaveRecords.h"
+#include "ShareDefine/Records/PlayerSave.h"
 
 #include <cstdint>
 #include <string>

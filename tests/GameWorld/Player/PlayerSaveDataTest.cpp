@@ -350,7 +350,8 @@ TEST_F(SaveBlobTest, AccountRecord) {
                 expected[at] = '\0';
             EXPECT_EQ(stored, expected);
             EXPECT_EQ(account.Adult, 1);
-            EXPECT_EQ(account.AreaID, 77u);
+            const uint32_t areaID = account.AreaID; // a packed field, copied before a reference binds to it
+            EXPECT_EQ(areaID, 77u);
         } else {
             EXPECT_EQ(stored, std::string(381, '\0'));
         }
