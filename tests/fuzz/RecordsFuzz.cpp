@@ -17,6 +17,7 @@
 #include "ShareDefine/Records/Outgoing/PetTruckRecords.h"
 #include "ShareDefine/Records/Outgoing/QuestEventRecords.h"
 #include "ShareDefine/Records/Outgoing/RegistrationRecords.h"
+#include "ShareDefine/Records/PlayerSave.h"
 #include "ShareDefine/Records/PlayerServer.h"
 #include "ShareDefine/Records/ScriptBuilt.h"
 #include "ShareDefine/Records/ServerPacketParse.h"
@@ -38,7 +39,7 @@ const fuzz::Reader kReaders[] = {
             GAMESERVERPLAYERRECORDS_RECORDS(READER) CHATNOTICERECORDS_RECORDS(READER) ACTIONRECORDS_RECORDS(READER)
                 ITEMPACKRECORDS_RECORDS(READER) QUESTEVENTRECORDS_RECORDS(READER) MAILFAMILYRECORDS_RECORDS(READER)
                     PETTRUCKRECORDS_RECORDS(READER) FBFAMILYWARRECORDS_RECORDS(READER)
-                        REGISTRATIONRECORDS_RECORDS(READER)};
+                        REGISTRATIONRECORDS_RECORDS(READER) PLAYERSAVE_RECORDS(READER)};
 #undef READER
 constexpr size_t kReaderCount = sizeof(kReaders) / sizeof(kReaders[0]);
 

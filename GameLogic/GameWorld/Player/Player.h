@@ -96,6 +96,29 @@ public:
     SecCounter& GetSendCounter() { return m_SendCounter; }
     SecCounter& GetRecvCounter() { return m_RecvCounter; }
 
+    // The save blob (PlayerSaveData.cpp).
+    std::string GetPlayerDataBuffer();
+    // A copy of the record placed elsewhere under another name; the player's own record stays.
+    std::string GetPlayerDataBuffer(const std::string& name, int mapID, int dataMapID, int copyMapID, int x,
+                                    int y);
+    std::string GetPackData();
+    std::string GetPackData(const std::string& name, int mapID, int dataMapID, int copyMapID, int x, int y);
+    std::string GetPackSaveData(uint8_t subtype, uint8_t type);
+    std::string GetBuffSaveData();
+    std::string GetGMIPSaveData();
+    void PushSaveData(uint8_t subtype);
+    // Fills a player fresh from the pool from a save body (the blob without its header) and the
+    // account record. A body that does not hold exactly what its counts say, or a map without map
+    // information, is refused before anything of the player changes: false, with a short reason in
+    // refusal.
+    bool ReadInitData(uint32_t sessionID, const char* blob, int blobLength, const char* account,
+                      int accountLength, bool registerPlayer, int copyMapID, std::string* refusal = nullptr);
+    // A mirror of a saved player placed here under a free name, account and id; refused (false) when
+    // the body does not hold or none of the names or ids is free.
+    bool ReadInitData(const char* blob, int blobLength, int x, int y, int dataMapID, int mapID, int copyMapID,
+                      int fromLineID);
+    const tagDSAccount& GetAccountData() const { return m_Account; }
+
     // Login sequence (PlayerLogin.cpp).
     // PushSend with the send flag set, then the player leaves the player manager for the pool.
     void PushSendAndRemove(const void* data, int length, uint8_t kind);

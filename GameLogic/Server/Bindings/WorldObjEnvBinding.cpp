@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
+#include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
@@ -76,6 +77,27 @@ public:
 private:
     GameWorldManager* m_Manager;
 };
+
+// The player registry and the world state a player's save blob reader reaches.
+class WorldPlayerLoginHost final : public IPlayerLoginHost {
+public:
+    explicit WorldPlayerLoginHost(GameWorldManager* manager) : m_Manager(manager) {}
+
+    void SetFirstPlayerLogin() override { m_Manager->SetFirstPlayerLogin(true); }
+    void RegistPlayer(Player* player) override { m_Manager->GetPlayerManager()->RegistPlayer(player); }
+    void RegistFBPlayer(Player* player) override { m_Manager->GetPlayerManager()->RegistFBPlayer(player); }
+    Player* FindPlayerByID(int id) override { return m_Manager->GetPlayerManager()->FindPlayerByID(id); }
+    Player* FindPlayerByName(const std::string& name) override {
+        return m_Manager->GetPlayerManager()->FindPlayerByName(name);
+    }
+    Player* FindPlayerByAccID(const std::string& accID) override {
+        return m_Manager->GetPlayerManager()->FindPlayerByAccID(accID);
+    }
+    void RunRealTimeBackup() override { m_Manager->GetGameLogic()->RunRealTimeBackup(); }
+
+private:
+    GameWorldManager* m_Manager;
+};
 } // namespace
 
 void InstallWorldObjEnv(GameWorldManager* manager) {
@@ -83,4 +105,8 @@ void InstallWorldObjEnv(GameWorldManager* manager) {
     delete env;
     env = new WorldObjEnv(manager);
     SetGameObjEnv(env);
+    static WorldPlayerLoginHost* host = nullptr;
+    delete host;
+    host = new WorldPlayerLoginHost(manager);
+    SetPlayerLoginHost(host);
 }

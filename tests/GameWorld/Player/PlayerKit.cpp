@@ -50,6 +50,13 @@ std::vector<SentEnvelope> FakeNet::SentTo(uint16_t playerIndex) const {
     return out;
 }
 
+void FakeLoginHost::RegistPlayer(Player* player) {
+    Registered.push_back({player, player->GetID(), player->GetPlayerName(), player->GetAccID()});
+    ByID[player->GetID()] = player;
+    ByName[player->GetPlayerName()] = player;
+    ByAccID[player->GetAccID()] = player;
+}
+
 PlayerScene::PlayerScene(int width, int height) : Data(width, height) {
     Env.Map = &Data;
     World = std::make_unique<KitWorld>();

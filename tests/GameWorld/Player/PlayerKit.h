@@ -2,6 +2,7 @@
 // Players from a pool on one map, linked to a network library stand-in that keeps every envelope
 // they send.
 #include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/AAutoQueue.h"
@@ -10,6 +11,7 @@
 #include "tests/GameWorld/World/Kit/WorldKit.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +82,43 @@ private:
     std::vector<std::unique_ptr<FakePacketQueue>> m_Queues;
 };
 
+// The player registry as the save blob reader reaches it: indexes by id, name and account that tests
+// may also fill directly, and what the reader asked for.
+class FakeLoginHost final : public IPlayerLoginHost {
+public:
+    FakeLoginHost() { SetPlayerLoginHost(this); }
+    ~FakeLoginHost() override { SetPlayerLoginHost(nullptr); }
+
+    void SetFirstPlayerLogin() override { FirstPlayerLogin = true; }
+    void RegistPlayer(Player* player) override;
+    void RegistFBPlayer(Player* player) override { FBRegistered.push_back(player); }
+    Player* FindPlayerByID(int id) override { return Find(ByID, id); }
+    Player* FindPlayerByName(const std::string& name) override { return Find(ByName, name); }
+    Player* FindPlayerByAccID(const std::string& accID) override { return Find(ByAccID, accID); }
+    void RunRealTimeBackup() override { ++BackupRequests; }
+
+    // What a registration saw: the keys it was made under.
+    struct Registration {
+        Player* Who;
+        int ID;
+        std::string Name;
+        std::string AccID;
+    };
+    bool FirstPlayerLogin = false;
+    int BackupRequests = 0;
+    std::vector<Registration> Registered;
+    std::vector<Player*> FBRegistered;
+    std::map<int, Player*> ByID;
+    std::map<std::string, Player*> ByName;
+    std::map<std::string, Player*> ByAccID;
+
+private:
+    template <class K> static Player* Find(const std::map<K, Player*>& index, const K& key) {
+        auto it = index.find(key);
+        return it == index.end() ? nullptr : it->second;
+    }
+};
+
 // A 100 x 100 map with one world copy and a pool of players standing on it. A player at pool index
 // i has the GameServer index 500 + i and the session 1000 + i.
 class PlayerScene {
@@ -95,6 +134,7 @@ public:
     void RefreshSights();
 
     FakeNet Net;
+    FakeLoginHost Host;
     KitEnv Env;
     KitMapData Data;
     std::unique_ptr<KitWorld> World;

@@ -35,6 +35,18 @@ void KitEnv::SetViewSettings(bool newViewRefresh, bool spreadView, bool visionFi
     m_Config->SelectConfig("MapA_1");
 }
 
+void KitEnv::SetSettings(const std::vector<std::pair<std::string, std::string>>& settings) {
+    std::string keys = "Name";
+    std::string values = "MapA_1";
+    for (const auto& [key, value] : settings) {
+        keys += "\t" + key;
+        values += "\t" + value;
+    }
+    m_Config = std::make_unique<CConfigEx>();
+    m_Config->LoadFromFile(m_Dir->Write("MapServerSetting.txt", keys + "\n" + values + "\n"));
+    m_Config->SelectConfig("MapA_1");
+}
+
 void KitObj::ChangePos(int x, int y) {
     int oldX = m_X;
     int oldY = m_Y;

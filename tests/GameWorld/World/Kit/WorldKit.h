@@ -135,6 +135,8 @@ public:
 
     // The four sight settings, written as a settings table and loaded.
     void SetViewSettings(bool newViewRefresh, bool spreadView, bool visionFix, int viewListMax);
+    // A settings table of these keys and values alone, selected.
+    void SetSettings(const std::vector<std::pair<std::string, std::string>>& settings);
 
     bool InitOK = true;
     bool DebugMarker = false;

@@ -1,0 +1,132 @@
+#include "tests/GameWorld/Player/SaveBlobFixtures.h"
+
+#include <cstring>
+
+namespace saveblob {
+
+Block& Block::U8(size_t at, uint32_t value) {
+    Bytes.at(at) = static_cast<char>(value & 0xFF);
+    return *this;
+}
+Block& Block::U16(size_t at, uint32_t value) {
+    return U8(at, value).U8(at + 1, value >> 8);
+}
+Block& Block::U32(size_t at, uint32_t value) {
+    return U16(at, value & 0xFFFF).U16(at + 2, value >> 16);
+}
+Block& Block::Text(size_t at, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i)
+        Bytes.at(at + i) = text[i];
+    return *this;
+}
+
+uint32_t U32At(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<uint8_t>(bytes.at(at + static_cast<size_t>(i)));
+    return value;
+}
+uint16_t U16At(const std::string& bytes, size_t at) {
+    const auto low = static_cast<uint8_t>(bytes.at(at));
+    const auto high = static_cast<uint8_t>(bytes.at(at + 1));
+    return static_cast<uint16_t>(low | (high << 8));
+}
+std::string TextAt(const std::string& bytes, size_t at, size_t width) {
+    std::string field = bytes.substr(at, width);
+    return field.substr(0, field.find('\0'));
+}
+
+std::string PlayerRecord(const RecordFields& f) {
+    Block r(rec::Length);
+    r.U32(rec::PlayerID, f.ID).Text(rec::AccID, f.AccID).Text(rec::PlayerName, f.Name);
+    r.U32(105, 1);                      // Sex
+    r.U32(135, 37);                     // LV
+    r.U32(212, 123456);                 // Gold
+    r.U32(rec::MapID, f.MapID).U32(rec::DataMapID, f.DataMapID).U32(rec::CopyMapID, f.CopyMapID);
+    r.U16(rec::PosX, f.PosX).U16(rec::PosY, f.PosY);
+    r.U32(rec::FromMapID, f.FromMapID).U32(rec::FromCopyMapID, f.FromCopyMapID);
+    r.U16(rec::FromPosX, f.FromPosX).U16(rec::FromPosY, f.FromPosY);
+    r.U32(268, 900);                    // HP
+    r.Text(324, "S1");                  // Setting
+    r.U8(435, 1).Text(rec::WarehousePsw, kPassword);
+    r.U16(rec::RebornMapID, kRealMapID).U16(rec::RebornPosX, 30).U16(rec::RebornPosY, 40);
+    r.Text(516, "192.168.1.9");         // IP
+    r.U32(rec::FromDataMapID, f.FromDataMapID);
+    r.U32(826, 5);                      // HPEx
+    return r.Bytes;
+}
+
+std::string List(uint32_t count, const std::string& records) {
+    return Block(4).U32(0, count).Bytes + records;
+}
+
+std::string Item(uint32_t owner, uint32_t itemType, uint8_t pack, uint16_t place,
+                 const std::string& userData) {
+    const size_t n = userData.size();
+    Block item(96 + n);
+    item.Text(0, "GUID-" + std::to_string(itemType)); // GUID char[40]
+    item.U32(40, owner).U32(44, itemType).U16(48, 3);   // PlayerID, ItemTypeID, Count
+    item.U8(50, 0).U8(51, pack).U16(52, place);         // IsLocked, ItemPlaceType, ItemPlaceIndex
+    item.U8(54, 1).U32(55, 900).U16(59, 12);            // IsBind, GearScore, RemainHour
+    item.Text(61, "2024-05-01 10:00:00");               // CreateTime char[30]
+    item.U32(91, static_cast<uint32_t>(n)).Text(95, userData).U8(95 + n, 1); // UserDataLen, UserData, IsSuite
+    return item.Bytes;
+}
+
+std::string Buff(uint32_t owner, uint8_t type, uint16_t buffID, uint32_t remainTime) {
+    Block buff(36);
+    // PlayerID, BuffType, BuffID, RemainTime
+    buff.U32(0, owner).U8(4, type).U16(5, buffID).U32(7, remainTime);
+    buff.U32(11, 50).U32(15, 77).U32(19, 1);                           // Value, OwnerID, OwnerType
+    buff.U32(23, 2).U32(27, 3).U8(31, 4);                              // Value1, Value2, Layer
+    return buff.Bytes;
+}
+
+std::string GMIP(const std::string& accID, const std::string& ip, uint32_t value) {
+    return Block(89).Text(0, accID).Text(65, ip).U32(85, value).Bytes; // AccID[65], IP[20], Value
+}
+
+std::string Opaque(uint32_t owner, size_t length, char seed) {
+    Block record(length);
+    record.U32(0, owner);
+    for (size_t i = 4; i < length; ++i)
+        record.U8(i, static_cast<uint8_t>(seed + i));
+    return record.Bytes;
+}
+
+Lists EmptyLists() {
+    Lists lists;
+    lists.fill(List(0));
+    return lists;
+}
+
+Lists RichLists(uint32_t owner) {
+    return {
+        List(2, Item(owner, 5001, 1, 0, "{'3':['10','20'],'4':['7']}") + Item(owner, 5002, 2, 3, "{}")),
+        List(2, Opaque(owner, 20, 'a') + Opaque(owner, 20, 'b')),                          // quests
+        List(1, Opaque(owner, 46, 'c')),                                                   // quest properties
+        List(3, Opaque(owner, 18, 'd') + Opaque(owner, 18, 'e') + Opaque(owner, 18, 'f')), // skills
+        // Every saved buff type once, the first twice, in the save order 1, 2, 3, 4, 8, 9, 10.
+        List(8, Buff(owner, 1, 301, 1000) + Buff(owner, 1, 302, 2000) + Buff(owner, 2, 303, 0) +
+                    Buff(owner, 3, 304, 30) + Buff(owner, 4, 305, 40) + Buff(owner, 8, 306, 80) +
+                    Buff(owner, 9, 307, 90) + Buff(owner, 10, 308, 100)),
+        List(1, Opaque(owner, 12, 'g')),  // repeat events
+        List(1, Opaque(owner, 27, 'h')),  // horse and truck link
+        List(1, Opaque(owner, 190, 'i')), // GM operations
+        List(2, GMIP("gm_one", "10.0.0.7", 1) + GMIP("gm_two", "10.0.0.8", 2)),
+        List(1, Opaque(owner, 107, 'j')),                          // pets
+        List(2, Opaque(owner, 18, 'k') + Opaque(owner, 18, 'l')), // pet skills
+        List(1, Opaque(owner, 46, 'm')),                           // dictionary
+        List(1, Opaque(owner, 25, 'n')),                           // titles
+        List(1, Opaque(owner, 35, 'o')),                           // battle formations
+    };
+}
+
+std::string Body(const std::string& record, const Lists& lists) {
+    std::string body = record;
+    for (const std::string& list : lists)
+        body += list;
+    return body;
+}
+
+} // namespace saveblob

@@ -1,0 +1,93 @@
+#pragma once
+// Save bodies typed from the record layouts, field by field at their documented offsets, never made
+// by the writer under test: a minimal body (the player record and fourteen empty lists) and a rich
+// one with every list filled.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace saveblob {
+
+constexpr int kRealMapID = 101;
+constexpr int kDataMapID = 201;
+constexpr uint32_t kPlayerID = 4242;
+constexpr const char* kPassword = "pw-secret";
+
+// Offsets in the 846-byte player record.
+namespace rec {
+constexpr int PlayerID = 0;
+constexpr int AccID = 4;       // char[65]
+constexpr int PlayerName = 69; // char[33]
+constexpr int MapID = 236;
+constexpr int DataMapID = 240;
+constexpr int CopyMapID = 244;
+constexpr int PosX = 248; // u16
+constexpr int PosY = 250; // u16
+constexpr int FromMapID = 252;
+constexpr int FromCopyMapID = 256;
+constexpr int FromPosX = 260; // u16
+constexpr int FromPosY = 262; // u16
+constexpr int WarehousePsw = 436;
+constexpr int RebornMapID = 467; // u16
+constexpr int RebornPosX = 469;  // u16
+constexpr int RebornPosY = 471;  // u16
+constexpr int FromDataMapID = 677;
+constexpr int Length = 846;
+} // namespace rec
+
+// Writes little-endian values into a zero-filled block at given offsets.
+class Block {
+public:
+    explicit Block(size_t length) : Bytes(length, '\0') {}
+    Block& U8(size_t at, uint32_t value);
+    Block& U16(size_t at, uint32_t value);
+    Block& U32(size_t at, uint32_t value);
+    // The text's bytes only; the zero fill is the terminator.
+    Block& Text(size_t at, const std::string& text);
+    std::string Bytes;
+};
+
+uint32_t U32At(const std::string& bytes, size_t at);
+uint16_t U16At(const std::string& bytes, size_t at);
+// The zero-terminated text at that offset, read within width bytes.
+std::string TextAt(const std::string& bytes, size_t at, size_t width);
+
+// The player record fields the tests vary; every other field is fixed filler of the record.
+struct RecordFields {
+    uint32_t ID = kPlayerID;
+    std::string AccID = "acc4242";
+    std::string Name = "Hero";
+    uint32_t MapID = kRealMapID;
+    uint32_t DataMapID = kDataMapID;
+    uint32_t CopyMapID = 0;
+    uint16_t PosX = 30;
+    uint16_t PosY = 40;
+    uint32_t FromMapID = kRealMapID;
+    uint32_t FromDataMapID = kDataMapID;
+    uint32_t FromCopyMapID = 0;
+    uint16_t FromPosX = 30;
+    uint16_t FromPosY = 40;
+};
+std::string PlayerRecord(const RecordFields& fields = {});
+
+// One list: its count, then its records.
+std::string List(uint32_t count, const std::string& records = "");
+// An item record: 96 bytes with its user data placed before the last (suite) byte.
+std::string Item(uint32_t owner, uint32_t itemType, uint8_t pack, uint16_t place,
+                 const std::string& userData);
+std::string Buff(uint32_t owner, uint8_t type, uint16_t buffID, uint32_t remainTime);
+std::string GMIP(const std::string& accID, const std::string& ip, uint32_t value);
+// A fixed record of a list the player only carries: the owner id, then filler bytes from seed.
+std::string Opaque(uint32_t owner, size_t length, char seed);
+
+using Lists = std::array<std::string, 14>;
+Lists EmptyLists();
+// Every list filled: two items of different user-data lengths, buffs of every saved type in their
+// save order, two GM addresses.
+Lists RichLists(uint32_t owner = kPlayerID);
+std::string Body(const std::string& record, const Lists& lists);
+
+inline std::string MinimalBody() { return Body(PlayerRecord(), EmptyLists()); }
+inline std::string RichBody() { return Body(PlayerRecord(), RichLists()); }
+
+} // namespace saveblob
