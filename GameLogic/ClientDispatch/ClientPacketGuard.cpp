@@ -5,6 +5,15 @@
 #include "ShareDefine/Records/ServerPacketParse.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/ServerLog.h"
+#include "ShareDefine/TextHelpers.h"
+
+std::string PacketDumpLimit::Dump(const char* data, int length, bool isServerPacket) {
+    const int shown = length > kBytes ? kBytes : length;
+    std::string dump = isServerPacket ? ServerPacketDump(data, shown) : ClientPacketDump(data, shown);
+    if (shown < length)
+        dump += FormatText(" ... (%d bytes)", length);
+    return dump;
+}
 
 void ClientPacketGuard::OnPlayerPackError(int32_t playerIndex, const char* data, int length,
                                           bool isServerPacket) {
@@ -17,7 +26,7 @@ void ClientPacketGuard::OnPlayerPackError(int32_t playerIndex, const char* data,
         LogError("LoginControler::OnPlayerPackError, curPlayer = Empty, playerIndex = %d", playerIndex);
         return;
     }
-    const std::string dump = isServerPacket ? ServerPacketDump(data, length) : ClientPacketDump(data, length);
+    const std::string dump = PacketDumpLimit::Dump(data, length, isServerPacket);
     LogNotice("LoginControler::OnPlayerPackError,playerIndex = %d, playerId = %d, MapServerKick pack = %s",
               playerIndex, info.PlayerID, dump.c_str());
     m_Players.KickPlayer(playerIndex, kKickPackReadError);
@@ -30,9 +39,9 @@ bool ClientPacketGuard::FilterScriptAsk(int32_t playerIndex) {
     return !info.IsEmpty && !info.IsOffline;
 }
 
-void ClientPacketGuard::OnError(int32_t playerIndex, const char* data, int length) {
+void ClientPacketGuard::OnError(int32_t playerIndex, const char* data, int length, bool isServerPacket) {
     LogWarning("GameControlerManager::OnError, PlayerIndex = %d, data = %s", playerIndex,
-               ClientPacketDump(data, length).c_str());
+               PacketDumpLimit::Dump(data, length, isServerPacket).c_str());
     ClientPlayerInfo info;
     if (!m_Players.FindPlayer(playerIndex, info) || info.IsEmpty)
         return;

@@ -18,8 +18,8 @@ public:
     void OnPlayerPackError(int32_t playerIndex, const char* data, int length, bool isServerPacket = false);
     // False when the player at that index is empty or logged off; true otherwise, also with no player.
     bool FilterScriptAsk(int32_t playerIndex);
-    // A client packet the handler table refused, or whose native record does not read: kick with 12.
-    void OnError(int32_t playerIndex, const char* data, int length);
+    // A packet the handler table refused, or whose native record does not read: kick with 12.
+    void OnError(int32_t playerIndex, const char* data, int length, bool isServerPacket = false);
 
     // The loader's packet-error and filter handlers; the table's read-error slot.
     void Bind(ScriptLoader& loader);
@@ -27,4 +27,11 @@ public:
 
 private:
     IClientPlayerAccess& m_Players;
+};
+
+// The dump of a refused packet as the error lines show it: at most the first 1024 bytes, and then
+// the packet's length, so a huge packet cannot write a huge line or stall the frame.
+struct PacketDumpLimit {
+    static constexpr int kBytes = 1024;
+    static std::string Dump(const char* data, int length, bool isServerPacket);
 };

@@ -12,6 +12,8 @@ class GameControlerManager;
 class GameWorld;
 class IGameLogicLibraries;
 class IManagerStatusSources;
+struct tagDBPlayer;
+struct tagMapServerPlayerLogin;
 namespace MMORPG {
 class MMORPGPacket;
 }
@@ -94,7 +96,13 @@ private:
     void ProcessServerPacket();
     void ProcessWorldFrame(int value, GameWorld* world, bool second, uint32_t now);
     void OnMapServerStartOK();
+    // Logins and arrivals (LoginPackets.cpp).
     void OnPlayerLogin(MMORPG::MMORPGPacket& packet);
+    void OnPlayerInitCRCError(MMORPG::MMORPGPacket& packet, uint32_t index, const char* data, int length);
+    void RefuseLogin(uint32_t sessionID, uint32_t index, uint8_t reason);
+    void SendPlayerBack(MMORPG::MMORPGPacket& packet, const tagMapServerPlayerLogin& login, tagDBPlayer& saved,
+                        const char* body, int bodyLength);
+    void OnPlayerRemap(MMORPG::MMORPGPacket& packet);
     void OnPlayerServerPacket(MMORPG::MMORPGPacket& packet);
     void OnMapRegisterAnswer(MMORPG::MMORPGPacket& packet);
     void OnSystemGameData(const char* data, int length);

@@ -4,6 +4,11 @@
 #include "GameLogic/Logic/GameControler.h"
 #include "GameLogic/Logic/ServerControlers.h"
 #include "GameLogic/ClientDispatch/ClientPacketGuard.h"
+#include "GameLogic/ClientDispatch/ClientPacketPump.h"
+#include "GameLogic/GameWorld/Manager/GameWorld.h"
+#include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "ShareDefine/Records/PlayerServer.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
@@ -12,6 +17,10 @@
 
 namespace {
 constexpr int kServerControlerCount = 3;
+// Envelope kinds of a player's queue.
+constexpr uint8_t kKindClientPacket = 1;
+constexpr uint8_t kKindServerPacket = 6;
+constexpr uint8_t kKindMergePacket = 14;
 
 // The server script loader behind the server packet parser: registered packets become packet asks.
 class ServerScriptPoster final : public IServerScriptPoster {
@@ -74,7 +83,7 @@ void GameControlerManager::BindDispatchers() {
     guard.Bind(m_ServerPacketParse);
     m_ServerToServerPacketParse.OnReadError.Bind(
         [](void* owner, int index, const char* data, int length) {
-            static_cast<ClientPacketGuard*>(owner)->OnError(index, data, length);
+            static_cast<ClientPacketGuard*>(owner)->OnError(index, data, length, true);
         },
         &guard);
     ServerPacketClosures& closures = m_ServerToServerPacketParse.Closures;
@@ -127,6 +136,99 @@ void GameControlerManager::ProcessGameWorld(int, uint32_t tick) {
 void GameControlerManager::ProcessPlayerPackets(uint32_t tick) {
     if (OnProcessPlayerPackets)
         OnProcessPlayerPackets(tick);
+    GameWorld* world = GetGameWorldManager()->GetCurrentGameWorld();
+    if (world == nullptr)
+        return;
+    MapCopyPlayerManager* players = world->GetMapCopyPlayerManager();
+    ClientPacketGuard& guard = m_LoginControler->GetGuard();
+    MMORPG::MMORPGPacket_Stack packet;
+    for (int i = 0; i < players->GetPlayerCount();) {
+        Player* player = players->GetPlayerByIndex(i);
+        if (player == nullptr || player->GetIsLoginOff() != 0) {
+            ++i;
+            continue;
+        }
+        while (player->GetPacketCount() > 0) {
+            if (!player->PopPacket(&packet))
+                continue;
+            DispatchPlayerPacket(*player, packet, tick, guard);
+            // A logout or a kick may have freed the player: what it still had queued is not read.
+            if (player->IsEmpty() || player->GetIsLoginOff() != 0)
+                break;
+        }
+        // A player that left the copy moved the next one into its place.
+        if (players->GetPlayerByIndex(i) == player)
+            ++i;
+    }
+}
+
+void GameControlerManager::DispatchPlayerPacket(Player& player, MMORPG::MMORPGPacket& packet, uint32_t tick,
+                                                ClientPacketGuard& guard) {
+    if (packet.SessionID() != player.GetSessionID()) {
+        LogWarning("curPack.SessionID() != curPlayer->GetSessionID() curPack.SessionID() = 0x%08x "
+                   "curPlayer->GetSessionID() = 0x%08x",
+                   packet.SessionID(), player.GetSessionID());
+        return;
+    }
+    const int index = player.GetIndex();
+    switch (packet.Type()) {
+    case kKindClientPacket:
+        DispatchClientPacket(m_ServerPacketParse, guard, index, tick, packet.Data(), packet.Length());
+        return;
+    case kKindServerPacket:
+        if (!m_ServerToServerPacketParse.OnRecvPacket(index, static_cast<int>(tick), packet.Data(), packet.Length()))
+            guard.OnError(index, packet.Data(), packet.Length(), true);
+        return;
+    case kKindMergePacket:
+        OnRecvMergeLogicPack(player, packet, tick);
+        return;
+    default:
+        OnRecvSpecialPacket(&player, packet);
+        return;
+    }
+}
+
+void GameControlerManager::OnRecvMergeLogicPack(Player& player, MMORPG::MMORPGPacket& packet, uint32_t tick) {
+    const char* data = packet.Data();
+    const int length = packet.Length();
+    const uint8_t type = length > 0 ? static_cast<uint8_t>(data[0]) : 0;
+    const std::string dump = type == ServerDefine::dgMergeRegisterResult ? tagMPRegisterPlayerResult::Dump(data, length)
+                             : type == ServerDefine::dgMergeQueryNewAccount
+                                 ? tagMPQueryRegisterResult::Dump(data, length)
+                                 : PacketDumpLimit::Dump(data, length, true);
+    LogNotice("%s pack = %s", "GameControlerManager::OnRecvMergeLogicPack", dump.c_str());
+    if (length < 1)
+        return;
+    std::string converted;
+    if (type == ServerDefine::dgMergeRegisterResult) {
+        tagMPRegisterPlayerResult result;
+        if (result.ReadData(data, length) == 0)
+            return;
+        tagGMMergeRegisterPlayerResult record;
+        record.Result = result.Result;
+        record.SetErrorMsg(result.ErrorMsg);
+        record.SetAccount(result.Account);
+        record.SetPwd(result.Pwd);
+        const char* bytes = record.GetBuffer();
+        converted.assign(bytes, static_cast<size_t>(record.GetLength()));
+    } else if (type == ServerDefine::dgMergeQueryNewAccount) {
+        tagMPQueryRegisterResult result;
+        if (result.ReadData(data, length) == 0)
+            return;
+        tagGMMergeQueryNewAccountResult record;
+        record.Result = result.Result;
+        record.SetAccount(result.Account);
+        record.SetPwd(result.Pwd);
+        const char* bytes = record.GetBuffer();
+        converted.assign(bytes, static_cast<size_t>(record.GetLength()));
+    } else {
+        return;
+    }
+    LogNotice("%s pack = %s", "GameControlerManager::OnRecvMergeLogicPack",
+              ServerPacketDump(converted.data(), static_cast<int>(converted.size())).c_str());
+    if (!m_ServerToServerPacketParse.OnRecvPacket(player.GetIndex(), static_cast<int>(tick), converted.data(),
+                                                  static_cast<int>(converted.size())))
+        m_LoginControler->GetGuard().OnError(player.GetIndex(), data, length, true);
 }
 
 void GameControlerManager::StopGameControlers(const std::function<void()>& releaseGameData) {

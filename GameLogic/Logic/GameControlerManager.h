@@ -7,15 +7,16 @@
 #include <functional>
 #include <memory>
 
+class ClientPacketGuard;
 class DataSaveControler;
-class GameControler;
-class IGameControler;
-class LoginControler;
-class MapServerLoginControler;
 class Player;
 namespace MMORPG {
 class MMORPGPacket;
 }
+class GameControler;
+class IGameControler;
+class LoginControler;
+class MapServerLoginControler;
 
 // Owns every controller of the process: the three server controllers, then the three of each copy
 // in copy order (NPC, player, ground item); the client packet dispatcher of the process.
@@ -35,11 +36,13 @@ public:
     void ProcessServerControlers(int value, uint32_t tick);
     // The controllers of the copy at the world manager's current copy index.
     void ProcessGameWorld(int value, uint32_t tick);
-    // The current copy's player packet pump.
+    // The current copy's player packet pump: every packet each player has queued, in one frame.
     void ProcessPlayerPackets(uint32_t tick);
     // A packet on the player's link of any kind but client (1), server (6) and merge (14): the logout
     // notice (kind 3), the GameServer's notices and the DataServer's answers by their type byte.
     void OnRecvSpecialPacket(Player* player, MMORPG::MMORPGPacket& packet);
+    // The merge server's two results, turned into the GameServer's records and parsed as those.
+    void OnRecvMergeLogicPack(Player& player, MMORPG::MMORPGPacket& packet, uint32_t tick);
     // Every controller's Stop, then the world and the game data are released.
     void StopGameControlers(const std::function<void()>& releaseGameData);
 
@@ -55,10 +58,11 @@ public:
     ServerPacketParse* GetServerPacketParse() { return &m_ServerPacketParse; }
     ServerToServerPacketParse* GetServerToServerPacketParse() { return &m_ServerToServerPacketParse; }
 
-    // The per-player packet pump of a copy, bound by the player core.
+    // Tests watch the pump's place in the frame with this.
     std::function<void(uint32_t tick)> OnProcessPlayerPackets;
 
 private:
+    void DispatchPlayerPacket(Player& player, MMORPG::MMORPGPacket& packet, uint32_t tick, ClientPacketGuard& guard);
     void DeleteCopyControlers();
 
     ServerPacketParse m_ServerPacketParse;

@@ -5,6 +5,7 @@
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/Logic/GameControlerManager.h"
+#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "GameLogic/Script/Constants/ServerDefineConstants.h"
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 #include "ShareDefine/Records/PlayerServer.h"
@@ -97,8 +98,9 @@ void OnServerValue(Player* player, MMORPG::MMORPGPacket& packet, int type) {
         return;
     switch (type) {
     case gmCoin:
-        // The coin's property refresh comes with the refresh records.
         player->SetCoin(record.Value);
+        player->SendPropertyRefresh(PlayerDefine::CDBPlayerRefresh_Coin, static_cast<uint32_t>(record.Value), 0, false,
+                                    false);
         return;
     case gmCheckItemPrizeResult:
         if (record.Value != 0)

@@ -63,6 +63,7 @@ public:
         info.IsOffline = player->GetIsLoginOff() != 0;
         info.PlayerID = player->GetID();
         info.AccID = info.IsEmpty ? std::string() : player->GetAccID();
+        info.IP = info.IsEmpty ? std::string() : player->GetIP();
         return true;
     }
     void KickPlayer(int32_t playerIndex, uint8_t reason) override {

@@ -25,12 +25,10 @@ namespace {
 constexpr uint8_t kKindLogin = 4;
 constexpr uint8_t kKindPlayerServerPacket = 6;
 constexpr uint8_t kKindIgnored = 7;
-constexpr uint8_t kKindKick = 3;
 
 constexpr int kSharedDataLoading = 1;
 constexpr int kSharedDataLoaded = 2;
 constexpr uint32_t kDataReadyMessage = 1029;
-constexpr uint8_t kRefuseNotReady = 7;
 // The type byte and five bytes that carry nothing for the map server.
 constexpr int kSystemDataOffset = 6;
 } // namespace
@@ -66,13 +64,17 @@ void CGameLogic::ProcessSpecialPacket(MMORPG::MMORPGPacket& packet) {
     case gmMapInitOk:
         OnMapRegisterAnswer(packet);
         return;
-    case gmChangeMapAsk:
-        // The balance side's change-map asks are kept for the scripts with the change-map issue (22).
-        LogWarning("CGameLogic::ProcessSpecialPacket change-map ask dropped: change-map asks are not kept yet");
+    case gmChangeMapAsk: {
+        tagBMChangeMapAsk ask;
+        if (ask.ReadData(packet.Data(), packet.Length()) == 0)
+            return;
+        LogNotice("Change Map Ask PlayerID = %d, Country = %d", static_cast<int>(ask.PlayerID),
+                  static_cast<int>(ask.Country));
+        GetGameWorldManager()->AddBMChangeMapAsk(ask);
         return;
+    }
     case gmChangeMap:
-        // Arrivals from other map servers come with the login road (issue 19).
-        LogWarning("CGameLogic::ProcessSpecialPacket arrival by change of map dropped: arrivals are not taken yet");
+        OnPlayerRemap(packet);
         return;
     case gmServerVersion: {
         tagDServerValueType record;
@@ -136,23 +138,6 @@ void CGameLogic::OnPythonGameData(const char* data, int length) {
     tables->SetPyShareDataInitState(kSharedDataLoaded);
     if (tables->GetSysTableInitState() == kSharedDataLoaded)
         tables->PostWindowMessage(kDataReadyMessage);
-}
-
-void CGameLogic::OnPlayerLogin(MMORPG::MMORPGPacket& packet) {
-    // The login road (the saved blob read into a pooled player) comes with the login issue (19);
-    // until then the GameServer is told the map cannot take the player, so nobody waits for it.
-    tagMapServerPlayerLogin login;
-    const bool read = login.ReadData(packet.Data(), packet.Length()) != 0;
-    const int index = read ? static_cast<int>(login.Index) : -1;
-    LogWarning("CGameLogic::ProcessSpecialPacket login index = %d refused: logins are not taken yet", index);
-    if (!read)
-        return;
-    tagMapKickPlayer refusal;
-    refusal.Type = 1;
-    refusal.Reason = kRefuseNotReady;
-    if (IMapServerNetProxy* proxy = m_Libraries->GetNetProxy())
-        proxy->SendPacket(0, 0, packet.SessionID(), static_cast<uint16_t>(login.Index), kKindKick,
-                          refusal.GetBuffer(), refusal.GetLength());
 }
 
 void CGameLogic::OnPlayerServerPacket(MMORPG::MMORPGPacket& packet) {

@@ -23,6 +23,8 @@
 
 namespace {
 constexpr int kOldLogDays = 7;
+// The save files carry a plain save (not a backup), of subtype 0.
+constexpr uint8_t kSaveTypeSave = 80;
 
 std::string BackupRoot() { return PathAppend(GetDataRoot(), "ServerRealTimeBackup/MapServer") + "/"; }
 } // namespace
@@ -272,7 +274,8 @@ void MapServerShell::CloseOnSignal() {
 }
 
 void MapServerShell::SavePlayerData() {
-    SaveAllPlayerData(*GetGameWorldManager(), m_ExeDir, m_ProcessName, m_PlayerSaveData);
+    SaveAllPlayerData(*GetGameWorldManager(), m_ExeDir, m_ProcessName,
+                      [](Player& player) { return player.GetPackSaveData(0, kSaveTypeSave); });
 }
 
 void MapServerShell::QueryEndSession() {

@@ -34,7 +34,6 @@ public:
     // The end of the session is never agreed to; while the server runs it is logged as an error.
     void QueryEndSession();
     // The players' save data for the save-all, bound by the player core.
-    void SetPlayerSaveData(PlayerSaveDataFunc func) { m_PlayerSaveData = std::move(func); }
     // One pass of the idle handler; answers the done flag (true: wait for the next event).
     bool IdlePump();
     void FormDestroy();
@@ -65,6 +64,5 @@ private:
     bool m_Prepared = false;
     bool m_LoggerBound = false;
     bool m_SharedTablesLoaded = false;
-    PlayerSaveDataFunc m_PlayerSaveData;
     ProcessLock m_Lock;
 };

@@ -93,16 +93,18 @@ TEST_F(Registration, ASystemPacketOfAnUnknownTypeIsLoggedOnceAndChangesNothing) 
     EXPECT_EQ(m_Server.Count("system packet type 238"), 1u);
 }
 
-TEST_F(Registration, ALoginIsRefusedUntilLoginsAreTaken) {
-    // Index 3, session 77, an IP, no saved data, no account bytes.
-    std::string login = Bytes({3, 0, 0, 0, 77, 0, 0, 0}) + std::string(16, '\0') + std::string(10, '\0');
+TEST_F(Registration, ALoginIsRefusedUntilTheScriptsDeclareTheServerReady) {
+    // Index 3, session 77, an IP, saved data of an empty body behind its CRC (0) and flag, no
+    // account bytes.
+    std::string login = Bytes({3, 0, 0, 0, 77, 0, 0, 0}) + std::string(16, '\0') + Bytes({5, 0, 0, 0}) +
+                        std::string(5, '\0') + std::string(6, '\0');
     TestEnvelope envelope;
     envelope.Kind = 4;
     envelope.SessionID = 77;
     envelope.PlayerIndex = 0xFFFF; // no pool index before the answer
     envelope.Payload = login;
     ASSERT_TRUE(m_Server.GameServer().Send(envelope));
-    ASSERT_TRUE(m_Server.WaitForText("logins are not taken yet")) << m_Server.Log();
+    ASSERT_TRUE(m_Server.WaitForText("玩家登录, 但是服务器没有初始化好 index = 3, id = 0")) << m_Server.Log();
     // The GameServer hears the refusal {1, 7} for that player and session, on kind 3.
     ASSERT_TRUE(WaitForPayload(m_Server, Bytes({1, 7})));
     const TestEnvelope refusal = ReceivedWith(m_Server.GameServer(), Bytes({1, 7})).front();

@@ -139,7 +139,9 @@ TEST_F(PlayerSpecialPackets, ByKindAndType) {
          [](Player* p) { EXPECT_EQ(p->GetChangeMapAnswer().MapID, 0u); }},
         {"change-of-map answer cut short", kKindDataServer, CanChangeMap(3, true, "full").substr(0, 20),
          nullptr, {}, {}, nullptr, [](Player* p) { EXPECT_EQ(p->GetChangeMapAnswer().MapID, 0u); }},
-        {"coin", kKindDataServer, Bytes({11, 0x10, 0x27, 0, 0}), nullptr, {}, {}, nullptr,
+        // The coin goes to the player alone as property 87: object 77, type 1, value 10000.
+        {"coin", kKindDataServer, Bytes({11, 0x10, 0x27, 0, 0}), nullptr,
+         {{1, 0, Bytes({4, 24, 77, 0, 0, 0, 1, 87, 0, 0x10, 0x27, 0, 0, 0, 0, 0, 0})}}, {}, nullptr,
          [](Player* p) { EXPECT_EQ(p->GetCoin(), 10000); }},
         {"coin cut short", kKindDataServer, Bytes({11, 0x10, 0x27}), nullptr, {}, {}, nullptr,
          [](Player* p) { EXPECT_EQ(p->GetCoin(), 0); }},

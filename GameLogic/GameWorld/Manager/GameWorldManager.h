@@ -8,7 +8,9 @@
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "ShareDefine/AAutoQueue.h"
 #include "ShareDefine/AIndexList.h"
+#include "ShareDefine/AList.h"
 #include "ShareDefine/ConfigEx.h"
+#include "ShareDefine/Records/LoginRemap.h"
 
 #include <atomic>
 #include <cstdint>
@@ -135,6 +137,12 @@ public:
     tagPlayerByCountryCount* GetPlayerByCountryCountAt(int index) const { return m_PlayersByCountry.GetAt(index); }
     tagPlayerByCountryCount* FindPlayerByCountryCount(uint32_t country) { return m_PlayersByCountry.Find(country); }
 
+    // The balance side's change-map asks, kept in arrival order until the scripts clear them.
+    void AddBMChangeMapAsk(const tagBMChangeMapAsk& ask) { m_BMChangeMapAsks.Add(new tagBMChangeMapAsk(ask)); }
+    tagBMChangeMapAsk* GetBMChangeMapAskAt(int index) const { return m_BMChangeMapAsks.GetAt(index); }
+    int GetBMChangeMapAskCount() const { return m_BMChangeMapAsks.Count(); }
+    void ClearBMChangeMapAsk() { m_BMChangeMapAsks.Clear(); }
+
     // World dictionary.
     int GetGameWorldDictByKey(const std::string& key);
     void SetGameWorldDict(const std::string& key, int value);
@@ -186,6 +194,7 @@ private:
     AIndexList<tagPlayerByCountryCount> m_PlayersByCountry{true};
     bool m_ReloadQuestsQueued = false;
     double m_PerformanceFrequency = 0;
+    AList<tagBMChangeMapAsk> m_BMChangeMapAsks{true, 10};
 };
 
 // The current world manager; raises "curGameWorldManager NULL!" when none is set.

@@ -53,6 +53,7 @@ void Player::Clear() {
     m_SendCounter.Reset();
     m_RecvCounter.Reset();
     m_ArrivalRemap.Clear();
+    m_ChangeMapTakeNPCs.clear();
     m_LastChangeMapAnswer.Clear();
     m_FirstLoginInMap = 0;
     m_Speed = 0;

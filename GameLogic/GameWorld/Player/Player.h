@@ -122,6 +122,9 @@ public:
     // Login sequence (PlayerLogin.cpp).
     // PushSend with the send flag set, then the player leaves the player manager for the pool.
     void PushSendAndRemove(const void* data, int length, uint8_t kind);
+    // The save of a logout: the blob to the GameServer on the disconnect road, then back to the pool.
+    // The reason is not read.
+    void DoDisconnect(int reason);
     void StartInit();
     void QueueDisconnectEvent();
     void ChangeMapInit();
@@ -261,6 +264,27 @@ public:
         m_AttackTargetY = y;
     }
 
+    // Where the player came from and what an arrival from another map server brought
+    // (PlayerArrival.cpp). The from-field getters default a zero field to the current place.
+    int GetFromMapID();
+    void SetFromMapID(int mapID);
+    int GetFromCopyMapID();
+    void SetFromCopyMapID(int copyMapID);
+    int GetFromPosX();
+    void SetFromPosX(int x);
+    int GetFromPosY();
+    void SetFromPosY(int y);
+    uint32_t GetFromMapValue();
+    void SetFromMapValue(uint32_t value);
+    int32_t GetFromLineID() const { return m_FromLineID; }
+    void SetFromLineID(int32_t id) { m_FromLineID = id; }
+    const tagMGPlayerRemap& GetChangeMapData() const { return m_ArrivalRemap; }
+    void AddChangeMapTakeCreateNPC(uint32_t npcTypeID, uint32_t count);
+    void ClearChangeMapTakeCreateNPC() { m_ChangeMapTakeNPCs.clear(); }
+    int GetChangeMapTakeNPCCount() const { return static_cast<int>(m_ChangeMapTakeNPCs.size()); }
+    uint32_t GetChangeMapTakeNPCIDByIndex(int index) const;
+    uint32_t GetChangeMapTakeNPCCountByIndex(int index) const;
+
     CBuffStateManager* GetIncBuff() { return &m_IncBuff; }
     CBuffStateManager* GetEquipBuff() { return &m_EquipBuff; }
     CBuffStateManager* GetMapBuff() { return &m_MapBuff; }
@@ -331,6 +355,8 @@ public:
     int GetTelLockState();
     // Whether the player's IP is one of its GM permitted addresses, both trimmed of blanks.
     bool IsPlayerInPermitIP();
+    // This server's line id.
+    int GetLineID();
     void AddPlayerKillListInTime(uint32_t playerID);
     int GetPlayerKillPlayerCountInTime(uint32_t playerID);
     void ClearPlayerKillListInTime() { m_KillListInTime.Clear(); }
@@ -462,6 +488,11 @@ private:
     uint32_t m_FishTick = 0;
     int32_t m_ComposeItemState = 0;
     tagMGPlayerRemap m_ArrivalRemap;
+    struct TakeAlongNPC {
+        uint32_t NPCTypeID;
+        uint32_t Count;
+    };
+    std::vector<TakeAlongNPC> m_ChangeMapTakeNPCs;
     uint32_t m_ResetWorldPosAskTick = 0;
     uint8_t m_EventHaveFixItem = 0;
     int32_t m_FromLineID = 0;

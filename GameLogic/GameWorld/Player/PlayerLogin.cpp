@@ -11,6 +11,10 @@
 #include <cstring>
 
 namespace {
+// A logout's save: a plain save of the disconnect subtype.
+constexpr uint8_t kSaveTypeSave = 80;
+constexpr uint8_t kSaveSubtypeDisconnect = 1;
+
 // The view takes at most its own width minus one; the rest of the field stays zero.
 template <size_t N, size_t M> void CopyRecordText(char (&to)[N], const char (&from)[M]) {
     constexpr size_t width = (N < M ? N : M) - 1;
@@ -36,6 +40,18 @@ void SendInitOK(Player& player, int type) {
 void Player::PushSendAndRemove(const void* data, int length, uint8_t kind) {
     PushSend(data, length, kind, 1);
     GetGameObjEnv().DeletePlayerByIndex(GetIndex());
+}
+
+void Player::DoDisconnect(int) {
+    // A player already gone has nothing left to save, and its pool slot may hold another by now.
+    if (IsEmpty() || m_LoginOff != 0)
+        return;
+    std::string out(1, '\0');
+    out += GetPackSaveData(kSaveSubtypeDisconnect, kSaveTypeSave);
+    LogNotice("Player::DoDisconnect, SessionId = %u, PlayerId = %d, PlayerIndex = %d", m_SessionID, GetID(),
+              GetIndex());
+    PushSendAndRemove(out.data(), static_cast<int>(out.size()), pskDisconnect);
+    m_LoginOff = 1;
 }
 
 void Player::StartInit() {

@@ -164,3 +164,7 @@ void Player::DataServer_Rec(uint16_t eventType, uint32_t value1, uint32_t value2
     record.Flag = flag;
     SendRecord(*this, record, pskBalanceServer);
 }
+
+int Player::GetLineID() {
+    return GetGameObjEnv().GetLineID();
+}

@@ -92,8 +92,19 @@ void PlayerManager::RegistFBPlayer(Player* player) {
 
 void PlayerManager::DeletePlayerByIndex(int index) {
     Player* player = m_Pool.GetAt(index);
-    if (player == nullptr || player->IsEmpty())
+    if (player == nullptr)
         return;
+    if (player->IsEmpty()) {
+        // Taken for a login or an arrival whose data was refused: nothing was registered, and the
+        // slot must not stay taken.
+        if (IsInUse(player)) {
+            player->Clear();
+            MarkInUse(player, false);
+            m_Pool.Free(player);
+            --m_PlayersInUse;
+        }
+        return;
+    }
     int copyMapID = player->GetCopyMapID();
     if (!m_PlayersByID.Delete(static_cast<uint32_t>(player->GetID())))
         LogWarning("PlayerManager::DeletePlayerByIndex m_PlayersByID delete %d failed!", player->GetID());

@@ -14,4 +14,7 @@ public:
   ~IPY_GameWorld();
   IPY_GameObj* GetObj(int id, int type);
   IPY_Player* CreateMirrorPlayer(char* data, WORD posX, WORD posY);
+  void SetInitOK(bool ok);
+  bool GetInitOK();
+  void BalanceServer_MapServerInitOK();
 };

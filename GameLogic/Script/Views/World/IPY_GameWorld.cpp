@@ -33,3 +33,23 @@ IPY_Player* IPY_GameWorld::CreateMirrorPlayer(const char* data, WORD posX, WORD 
     RecordScriptCall("IPY_GameWorld::CreateMirrorPlayer");
     return ScriptWorldAccess::CreateMirrorPlayer(curGameWorld, data, posX, posY);
 }
+
+namespace {
+IScriptWorldState* WorldState(const char* callName) {
+    IScriptWorldState* curGameWorldManager = GetScriptWorldState();
+    IPY_GUARD(callName, curGameWorldManager);
+    return curGameWorldManager;
+}
+} // namespace
+
+void IPY_GameWorld::SetInitOK(bool ok) {
+    WorldState("IPY_GameWorld::SetInitOK")->SetInitOK(ok);
+}
+
+bool IPY_GameWorld::GetInitOK() {
+    return WorldState("IPY_GameWorld::GetInitOK")->GetInitOK();
+}
+
+void IPY_GameWorld::BalanceServer_MapServerInitOK() {
+    WorldState("IPY_GameWorld::BalanceServer_MapServerInitOK")->BalanceServer_MapServerInitOK();
+}

@@ -14,6 +14,10 @@ public:
 
     IPY_GameObj* GetObj(int id, int type);
     IPY_Player* CreateMirrorPlayer(const char* data, WORD posX, WORD posY);
+    // The scripts declare the server's initialisation done (state 3 from 1 or 2); logins wait for it.
+    void SetInitOK(bool ok);
+    bool GetInitOK();
+    void BalanceServer_MapServerInitOK();
 
 private:
     // The bound copy, else the current one; fails the "curGameWorld" check when there is none.

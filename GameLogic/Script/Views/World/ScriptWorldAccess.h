@@ -5,6 +5,20 @@ class GameWorld;
 class IPY_GameObj;
 class IPY_Player;
 
+// The world manager's own state as the world view reaches it; the program installs its manager.
+class IScriptWorldState {
+public:
+    virtual void SetInitOK(bool flag) = 0;
+    virtual bool GetInitOK() = 0;
+    virtual void BalanceServer_MapServerInitOK() = 0;
+
+protected:
+    ~IScriptWorldState() = default;
+};
+// Null uninstalls; a view method asked without one fails its "curGameWorldManager" check.
+void SetScriptWorldState(IScriptWorldState* state);
+IScriptWorldState* GetScriptWorldState();
+
 // What the world view needs of the world manager. Until the world manager exists there is no copy
 // at all: the current copy and every index answer null.
 namespace ScriptWorldAccess {

@@ -57,8 +57,30 @@ def _make(name):
     return call
 
 
-for _name in ["InitGameWorld", "GameWorldProcess", "InitNPC", "InitPlayer", "InitItem", "ReloadQuests",
+def InitGameWorld(*args):
+    # "initok": the scripts declare the initialisation done, so the server takes logins.
+    if _wants("initok"):
+        import IPY_GameWorld1
+        IPY_GameWorld1.IPY_GameWorld().SetInitOK(True)
+    _say("InitGameWorld", args[-1] if args else "")
+
+
+for _name in ["GameWorldProcess", "InitNPC", "InitPlayer", "InitItem", "ReloadQuests",
               "NPCRefreshControler", "PlayerControler", "NormalNPCControler", "BossSummonNPCControler",
               "MapItemControler", "ReloadEvent", "ReloadItem", "ReloadSkill", "ReloadNPC", "ReloadGMCmd",
               "ReloadAttack", "ReloadFBLogic", "ReloadCMDS", "ReloadQuery"]:
     setattr(sys.modules[__name__], _name, _make(_name))
+
+
+# Player events and client packets print the pool index and the tick they were given.
+def PlayerLogin(index, tick):
+    _say("PlayerLogin", "%d %d" % (index, tick))
+
+
+def PlayerDisconnect(index, tick):
+    _say("PlayerDisconnect", "%d %d" % (index, tick))
+
+
+def OnInitMapOK(index, tick):
+    import IPY_ClientToServer
+    _say("ClientPacket", "%d %d %d" % (index, tick, IPY_ClientToServer.IPY_CInitMapOK().GetMapID()))

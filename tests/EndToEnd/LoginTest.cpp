@@ -1,0 +1,285 @@
+// A player's road through the running server: the GameServer's login with the saved data, the
+// answer with the pool index, the script events, client packets to their script, the kicks, the
+// logouts and the save of every player when the server goes down.
+#include "Platform/FileSystem.h"
+#include "ShareDefine/Crc32.h"
+#include "ShareDefine/Records/DBPlayer.h"
+#include "ShareDefine/Records/LoginRemap.h"
+#include "tests/Harness/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using Ms = std::chrono::milliseconds;
+
+namespace {
+constexpr uint8_t kKindClient = 1;
+constexpr uint8_t kKindBalance = 2;
+constexpr uint8_t kKindDisconnect = 3;
+constexpr uint8_t kKindLogin = 4;
+constexpr int kRecordLength = 846;
+constexpr int kAccountLength = 381;
+constexpr const char* kLoginIP = "10.0.0.7";
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values)
+        out.push_back(static_cast<char>(v));
+    return out;
+}
+
+uint32_t U32(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, sizeof(value));
+    return value;
+}
+
+void PutText(char* field, size_t size, const std::string& text) {
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
+// A saved player that stands where the login puts it (map 1001, copy 0, came from there, last seen
+// from the login's address), so reading it changes nothing and its save must come back unchanged;
+// every list is empty but the carried ones given.
+std::string SavedBody(uint32_t id, const std::string& name, const std::string& lists = std::string()) {
+    tagDBPlayer record;
+    record.PlayerID = id;
+    PutText(record.AccID, sizeof(record.AccID), "acc" + std::to_string(id));
+    PutText(record.PlayerName, sizeof(record.PlayerName), name);
+    record.LV = 37;
+    record.Gold = 123456;
+    record.MapID = 1001;
+    record.DataMapID = 1001;
+    record.CopyMapID = 0;
+    record.PosX = 10;
+    record.PosY = 12;
+    record.FromMapID = 1001;
+    record.FromCopyMapID = 0;
+    record.FromPosX = 10;
+    record.FromPosY = 12;
+    record.FromMapValue = 1001; // the data map it came from
+    PutText(record.IP, sizeof(record.IP), kLoginIP);
+    PutText(record.WarehousePsw, sizeof(record.WarehousePsw), "hunter2pw");
+    std::string body(record.GetBuffer(), kRecordLength);
+    body += lists.empty() ? std::string(14 * 4, '\0') : lists;
+    return body;
+}
+
+std::string Account(uint32_t id) {
+    std::string account(kAccountLength, '\0');
+    const std::string acc = "acc" + std::to_string(id);
+    account.replace(0, acc.size(), acc);
+    return account;
+}
+
+// The login record as the GameServer sends it: the saved data behind its CRC-32 and flag byte.
+std::string LoginPayload(uint32_t index, uint32_t session, const std::string& body, const std::string& account,
+                         uint8_t flag = 0, bool goodCrc = true) {
+    tagMapServerPlayerLogin login;
+    login.Index = index;
+    login.SessionID = session;
+    PutText(login.IP, sizeof(login.IP), kLoginIP);
+    uint32_t crc = Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()));
+    if (!goodCrc)
+        crc ^= 1;
+    std::string data(5, '\0');
+    std::memcpy(data.data(), &crc, sizeof(crc));
+    data[4] = static_cast<char>(flag);
+    login.SetData(data + body);
+    login.SetAcc(account);
+    const char* bytes = login.GetBuffer();
+    return std::string(bytes, static_cast<size_t>(login.GetLength()));
+}
+
+std::vector<TestEnvelope> ReceivedOfKind(TestGameServer& server, uint8_t kind) {
+    std::vector<TestEnvelope> found;
+    for (const TestEnvelope& e : server.Received())
+        if (e.Kind == kind)
+            found.push_back(e);
+    return found;
+}
+
+class PlayerRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Server.Write("Script/harness_switches.txt", "initok");
+        ASSERT_TRUE(m_Server.Launch());
+        ASSERT_TRUE(m_Server.StartAndConnect()) << m_Server.OutputAndLog();
+        ASSERT_TRUE(m_Server.WaitForText("Requesting data, id = 1001")) << m_Server.Log();
+        ASSERT_TRUE(m_Server.GameServer().SendServerRecord(std::string("\x60\0\0\0\0\0data", 10)));
+        ASSERT_TRUE(m_Server.GameServer().SendServerRecord(std::string("\x61\0\0\0\0\0pyda", 10)));
+        ASSERT_TRUE(m_Server.WaitForText("MAP SERVER START OK!")) << m_Server.OutputAndLog();
+        ASSERT_TRUE(m_Server.WaitForText("InitGameWorld")) << m_Server.OutputAndLog();
+    }
+
+    bool SendLogin(uint32_t index, uint32_t session, const std::string& payload) {
+        TestEnvelope login;
+        login.SessionID = session;
+        login.Kind = kKindLogin;
+        login.Payload = payload;
+        (void)index;
+        return m_Server.GameServer().Send(login);
+    }
+
+    // Logs the player in and answers its pool index (-1 when no answer came).
+    int LogIn(uint32_t index, uint32_t session, const std::string& body) {
+        const size_t before = ReceivedOfKind(m_Server.GameServer(), kKindLogin).size();
+        if (!SendLogin(index, session, LoginPayload(index, session, body, Account(U32(body, 0)))))
+            return -1;
+        if (!m_Server.WaitUntil([&] { return ReceivedOfKind(m_Server.GameServer(), kKindLogin).size() > before; }))
+            return -1;
+        const TestEnvelope answer = ReceivedOfKind(m_Server.GameServer(), kKindLogin).back();
+        EXPECT_EQ(answer.SessionID, session);
+        EXPECT_EQ(answer.PlayerIndex, index);
+        EXPECT_EQ(answer.Payload.size(), 12u);
+        EXPECT_EQ(U32(answer.Payload, 4), 1001u); // the player's map
+        EXPECT_EQ(U32(answer.Payload, 8), 1001u); // the data map
+        return static_cast<int>(U32(answer.Payload, 0));
+    }
+
+    bool SendToPlayer(int pool, uint32_t session, uint8_t kind, const std::string& payload) {
+        TestEnvelope e;
+        e.SessionID = session;
+        e.PlayerIndex = static_cast<uint16_t>(pool);
+        e.Kind = kind;
+        e.Payload = payload;
+        return m_Server.GameServer().Send(e);
+    }
+
+    // The refusals the GameServer got so far: {1, reason} on the disconnect road.
+    std::vector<int> Refusals() {
+        std::vector<int> reasons;
+        for (const TestEnvelope& e : ReceivedOfKind(m_Server.GameServer(), kKindDisconnect))
+            if (e.Payload.size() == 2 && e.Payload[0] == 1)
+                reasons.push_back(static_cast<uint8_t>(e.Payload[1]));
+        return reasons;
+    }
+
+    ServerHarness m_Server;
+};
+} // namespace
+
+TEST_F(PlayerRoad, LoginAnswersThePoolIndexAndEventsAndClientPacketsReachTheScripts) {
+    const int pool = LogIn(7, 0x1234, SavedBody(501, "Alice"));
+    ASSERT_GE(pool, 0) << m_Server.Log();
+    EXPECT_TRUE(m_Server.WaitForText("玩家登录 index = " + std::to_string(pool) + ", id = 501, accID = acc501"))
+        << m_Server.Log();
+
+    // The GameServer's start of the initialisation queues "PlayerLogin" with the pool index.
+    ASSERT_TRUE(SendToPlayer(pool, 0x1234, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(m_Server.WaitForText("PlayerLogin " + std::to_string(pool) + " ")) << m_Server.OutputAndLog();
+
+    // A registered client packet reaches its function with the pool index, the tick and its record.
+    ASSERT_TRUE(SendToPlayer(pool, 0x1234, kKindClient, Bytes({1, 7, 3, 0xE9, 0x03})));
+    ASSERT_TRUE(m_Server.WaitForText("ClientPacket " + std::to_string(pool) + " ")) << m_Server.OutputAndLog();
+    const std::string out = m_Server.Output();
+    const size_t at = out.find("ClientPacket " + std::to_string(pool) + " ");
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    EXPECT_NE(line.find(" 1001"), std::string::npos) << line;
+    EXPECT_GT(std::stoll(line.substr(line.find(' ', 13) + 1)), 0) << line; // the frame's tick
+
+    // A packet of another session is dropped without a kick.
+    ASSERT_TRUE(SendToPlayer(pool, 0x9999, kKindClient, Bytes({0xEE, 0xEE})));
+    ASSERT_TRUE(m_Server.WaitForText("curPack.SessionID() != curPlayer->GetSessionID()")) << m_Server.Log();
+    EXPECT_TRUE(Refusals().empty());
+
+    // A client packet nobody knows kicks its sender with 12.
+    ASSERT_TRUE(SendToPlayer(pool, 0x1234, kKindClient, Bytes({0xEE, 0xEE, 1, 2})));
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return !Refusals().empty(); })) << m_Server.Log();
+    EXPECT_EQ(Refusals(), std::vector<int>{12});
+    EXPECT_EQ(ReceivedOfKind(m_Server.GameServer(), kKindDisconnect).back().PlayerIndex, 7);
+    EXPECT_NE(m_Server.Log().find("Pack Error Kick ip = 10.0.0.7"), std::string::npos) << m_Server.Log();
+    // The warehouse password of the saved record shows nowhere.
+    EXPECT_EQ(m_Server.OutputAndLog().find("hunter2pw"), std::string::npos);
+}
+
+TEST_F(PlayerRoad, LogoutsWithAndWithoutSave) {
+    const int a = LogIn(1, 0x11, SavedBody(601, "Bob"));
+    const int b = LogIn(2, 0x22, SavedBody(602, "Carol"));
+    ASSERT_GE(a, 0) << m_Server.Log();
+    ASSERT_GE(b, 0) << m_Server.Log();
+    ASSERT_NE(a, b);
+
+    // With save the scripts are told; the player stays until they let it go.
+    ASSERT_TRUE(SendToPlayer(a, 0x11, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
+    ASSERT_TRUE(m_Server.WaitForText("PlayerDisconnect " + std::to_string(a) + " ")) << m_Server.OutputAndLog();
+    EXPECT_NE(m_Server.Log().find("保存此玩家的信息"), std::string::npos);
+
+    // Without save the balance side gets {11} with send flag 1 and the player is freed at once.
+    ASSERT_TRUE(SendToPlayer(b, 0x22, kKindDisconnect, Bytes({3, 0x5A, 0x02, 0, 0, 0})));
+    ASSERT_TRUE(m_Server.WaitUntil([&] {
+        for (const TestEnvelope& e : ReceivedOfKind(m_Server.GameServer(), kKindBalance))
+            if (e.Payload == Bytes({11}))
+                return true;
+        return false;
+    })) << m_Server.Log();
+    for (const TestEnvelope& e : ReceivedOfKind(m_Server.GameServer(), kKindBalance))
+        if (e.Payload == Bytes({11})) {
+            EXPECT_EQ(e.SendFlag, 1);
+            EXPECT_EQ(e.SessionID, 0x22u);
+            EXPECT_EQ(e.PlayerIndex, 2);
+        }
+    EXPECT_NE(m_Server.Log().find("602 SendToBalanceServerPlayerLogoutNoSaveOKAndClear"), std::string::npos);
+    // The freed slot takes the next login.
+    EXPECT_EQ(LogIn(3, 0x33, SavedBody(603, "Dave")), b) << m_Server.Log();
+}
+
+TEST_F(PlayerRoad, BrokenSavedDataIsRefusedWithItsReasonAndNobodyIsCreated) {
+    struct Case {
+        const char* Name;
+        std::string Payload;
+        int Reason;
+    };
+    const std::string body = SavedBody(701, "Eve");
+    std::string lying = body;
+    lying.replace(kRecordLength, 4, Bytes({0xFF, 0xFF, 0, 0})); // 65535 items in a list of none
+    const Case cases[] = {
+        {"flag byte set", LoginPayload(11, 0x51, body, Account(701), 1), 99},
+        {"CRC mismatch", LoginPayload(12, 0x52, body, Account(701), 0, false), 99},
+        {"count past the end", LoginPayload(13, 0x53, lying, Account(701)), 99},
+        {"record cut short", LoginPayload(14, 0x54, body.substr(0, 500), Account(701)), 99},
+    };
+    size_t expected = 0;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SendLogin(0, 0, c.Payload)) << c.Name;
+        ++expected;
+        ASSERT_TRUE(m_Server.WaitUntil([&] { return Refusals().size() >= expected; })) << c.Name << m_Server.Log();
+        EXPECT_EQ(Refusals().back(), c.Reason) << c.Name;
+    }
+    EXPECT_TRUE(ReceivedOfKind(m_Server.GameServer(), kKindLogin).empty()) << "no login was answered";
+    // The refused CRC data went to a dump file for the operators.
+    const std::string dumps = m_Server.Folder() + "/UserLogs";
+    ASSERT_TRUE(fs::is_directory(dumps));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dumps), fs::directory_iterator()), 2);
+    // The server goes on: a good login is answered.
+    EXPECT_GE(LogIn(15, 0x55, body), 0) << m_Server.Log();
+}
+
+TEST_F(PlayerRoad, ASignalSavesEveryPlayerOnlineAsAReadableBlob) {
+    const std::string bodies[] = {SavedBody(801, "Frank"), SavedBody(802, "Grace")};
+    ASSERT_GE(LogIn(21, 0x81, bodies[0]), 0) << m_Server.Log();
+    ASSERT_GE(LogIn(22, 0x82, bodies[1]), 0) << m_Server.Log();
+    m_Server.Signal(SIGTERM);
+    ASSERT_EQ(m_Server.WaitExit(), 0) << m_Server.OutputAndLog();
+
+    const std::string folder = m_Server.Folder() + "/save/" + ServerHarness::kProcess + "_Save/";
+    const char* names[] = {"801_Frank.mdat", "802_Grace.mdat"};
+    for (int i = 0; i < 2; ++i) {
+        std::string blob;
+        ASSERT_TRUE(ReadWholeFile(folder + names[i], blob)) << names[i] << "\n" << m_Server.Log();
+        ASSERT_GT(blob.size(), 8u);
+        EXPECT_EQ(blob.substr(0, 3), Bytes({80, 2, 0})) << names[i];
+        const std::string body = blob.substr(8);
+        EXPECT_EQ(U32(blob, 3), Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()))) << names[i];
+        EXPECT_EQ(blob[7], 0);
+        // The player stood where it was saved: what came in goes out byte for byte.
+        EXPECT_EQ(body, bodies[i]) << names[i];
+    }
+    EXPECT_NE(m_Server.Log().find("Saving Players OK!"), std::string::npos) << m_Server.Log();
+}
