@@ -81,6 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"Group26Type10", "\x1A\x0A"}, Refused{"Group50Type1", "\x32\x01"}),
     [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.Name); });
 
+// A huge packet would otherwise write a line three times its size and stall the frame.
+TEST_F(ClientPacketRoad, ARefusedPacketShowsAtMostItsFirst1024BytesAndItsLength) {
+    RoadLog log;
+    std::string huge(5000, '\x5A');
+    huge[0] = '\x1C'; // no such group
+    m_Queue.push_back({7, huge});
+    Pump(50);
+    EXPECT_EQ(m_Players.Kicks, (std::vector<std::pair<int32_t, int>>{{7, 12}}));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "GameControlerManager::OnError, PlayerIndex = 7, data = " +
+                                               HexDump(huge.data(), 1024) + " ... (5000 bytes)"));
+}
+
 TEST_F(ClientPacketRoad, UnreadablePacketKicksWithReason14WithoutItsScript) {
     RoadLog log;
     const std::string shortMove = kMove.substr(0, 13);

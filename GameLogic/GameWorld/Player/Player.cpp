@@ -7,6 +7,7 @@
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "Platform/Interfaces/INetCore.h"
+#include "ShareDefine/Envelope/MMORPGPacket.h"
 
 #include <cstring>
 
@@ -44,6 +45,13 @@ Player::~Player() {
 void Player::Clear() {
     // Views of the previous occupant go stale.
     m_ScriptTarget.Expire();
+
+    // What the last occupant still had queued is never read for the next one.
+    if (m_PacketQueue != nullptr) {
+        MMORPG::MMORPGPacket_Stack stale;
+        while (m_PacketQueue->Count() > 0 && m_PacketQueue->Pop(&stale)) {
+        }
+    }
 
     m_LastChatContent.clear();
     m_GameServerInitOK = 0;

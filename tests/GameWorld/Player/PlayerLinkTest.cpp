@@ -151,9 +151,12 @@ TEST(PlayerLink, ReceiveQueueSurvivesReuse) {
     packet->ReadData("\x05\x01", 2);
     player->PushPacket(packet);
     scene.Logout(player);
-    scene.Login(78, 10, 10);
+    Player* next = scene.Login(78, 10, 10);
+    EXPECT_EQ(next, player);
     EXPECT_EQ(scene.Net.QueuesMade, 1);
     EXPECT_EQ(scene.Net.QueuesFreed, 0);
+    // What the last occupant had queued is not read for the next.
+    EXPECT_EQ(next->GetPacketCount(), 0);
 }
 
 TEST(PlayerLink, KickSendsTheKickRecordAndKeepsTheLink) {
