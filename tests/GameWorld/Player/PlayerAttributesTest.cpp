@@ -20,6 +20,11 @@ struct PlayerTestAccess {
 };
 
 namespace {
+// A packed record field may sit misaligned: checks take it by value, never by reference.
+template <class T> T Copy(T value) {
+    return value;
+}
+
 constexpr int kID = 7;
 // The player stands at pool index 0 (GameServer index 500), a watcher beside it at 501.
 const std::vector<int> kSelf{500};
@@ -526,13 +531,13 @@ TEST(PlayerRecordAccess, WithoutARecordGettersAnswerNothingAndSettersStoreNothin
         p->SetPhoneVIPLastTime(90);
         EXPECT_TRUE(log.Has(LogLevel::Error, "Player::SetGold player id = 0 m_PlayerData == NULL"));
     }
-    EXPECT_EQ(record->Gold, 0u);
-    EXPECT_EQ(record->LV, 0u);
-    EXPECT_EQ(record->Faction, 0u);
-    EXPECT_EQ(record->ExAttr3, 0u);
-    EXPECT_EQ(record->AccState, 0);
+    EXPECT_EQ(Copy(record->Gold), 0u);
+    EXPECT_EQ(Copy(record->LV), 0u);
+    EXPECT_EQ(Copy(record->Faction), 0u);
+    EXPECT_EQ(Copy(record->ExAttr3), 0u);
+    EXPECT_EQ(Copy(record->AccState), 0);
     EXPECT_EQ(record->Setting[0], 0);
-    EXPECT_EQ(record->PhoneVIPEndTime, 0.0);
+    EXPECT_EQ(Copy(record->PhoneVIPEndTime), 0.0);
     EXPECT_EQ(log.Count("SetHP"), 0);
     EXPECT_TRUE(scene.Net.Sent.empty());
 }
@@ -560,7 +565,7 @@ TEST(PlayerRecordAccess, PhoneVIPTextsAreMadeOnceFromTheDates) {
     Player p;
     p.GetDBPlayer()->PhoneVIPStartTime = EncodeDateTime({2024, 3, 5, 10, 0, 0, 0});
     p.SetPhoneVIPLastTime(90);
-    EXPECT_DOUBLE_EQ(p.GetDBPlayer()->PhoneVIPEndTime, EncodeDateTime({2024, 3, 5, 11, 30, 0, 0}));
+    EXPECT_DOUBLE_EQ(Copy(p.GetDBPlayer()->PhoneVIPEndTime), EncodeDateTime({2024, 3, 5, 11, 30, 0, 0}));
     EXPECT_EQ(p.GetPhoneVIPEndTime(), "2024-3-5 11:30:0");
     EXPECT_EQ(p.GetPhoneVIPStartTime(), "2024-3-5 10:0:0");
 
@@ -568,8 +573,8 @@ TEST(PlayerRecordAccess, PhoneVIPTextsAreMadeOnceFromTheDates) {
     const TDateTime before = Now();
     p.SetPhoneVIPStartTime();
     const TDateTime after = Now();
-    EXPECT_GE(p.GetDBPlayer()->PhoneVIPStartTime, before);
-    EXPECT_LE(p.GetDBPlayer()->PhoneVIPStartTime, after);
+    EXPECT_GE(Copy(p.GetDBPlayer()->PhoneVIPStartTime), before);
+    EXPECT_LE(Copy(p.GetDBPlayer()->PhoneVIPStartTime), after);
     EXPECT_EQ(p.GetPhoneVIPStartTime(), "2024-3-5 10:0:0");
 
     // A later end remakes the end text at once.
