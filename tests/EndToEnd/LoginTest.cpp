@@ -182,7 +182,8 @@ TEST_F(PlayerRoad, LoginAnswersThePoolIndexAndEventsAndClientPacketsReachTheScri
     const size_t at = out.find("ClientPacket " + std::to_string(pool) + " ");
     const std::string line = out.substr(at, out.find('\n', at) - at);
     EXPECT_NE(line.find(" 1001"), std::string::npos) << line;
-    EXPECT_GT(std::stoll(line.substr(line.find(' ', 13) + 1)), 0) << line; // the frame's tick
+    // The frame's tick: the millisecond clock, passed on bit for bit (negative past 2^31).
+    EXPECT_NE(std::stoll(line.substr(line.find(' ', 13) + 1)), 0) << line;
 
     // A packet of another session is dropped without a kick.
     ASSERT_TRUE(SendToPlayer(pool, 0x9999, kKindClient, Bytes({0xEE, 0xEE})));
