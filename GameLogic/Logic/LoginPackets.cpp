@@ -118,7 +118,8 @@ void CGameLogic::OnPlayerInitCRCError(MMORPG::MMORPGPacket& packet, uint32_t ind
 
 void CGameLogic::OnPlayerLogin(MMORPG::MMORPGPacket& packet) {
     tagMapServerPlayerLogin login;
-    if (login.ReadData(packet.Data(), packet.Length()) == 0) {
+    // The reader takes a length of 0 as no bound at all: an empty envelope must not reach it.
+    if (packet.Length() <= 0 || login.ReadData(packet.Data(), packet.Length()) == 0) {
         // A login that does not read has no data to take; its index, when it came, gets a refusal
         // so the GameServer does not wait for an answer.
         LogWarning("CGameLogic::ProcessSpecialPacket login does not read, length = %d: %s", packet.Length(),
@@ -155,6 +156,14 @@ void CGameLogic::OnPlayerLogin(MMORPG::MMORPGPacket& packet) {
     if (!haveRecord) {
         LogError("CGameLogic::ProcessSpecialPacket login index = %d: saved data of %d bytes holds no player record",
                  static_cast<int>(login.Index), bodyLength);
+        RefuseLogin(packet.SessionID(), login.Index, kRefuseDataError);
+        return;
+    }
+    // The registry takes a player of id 0 for an empty slot: it would be indexed but never answered
+    // nor removed, and the next such login would free the slot under the stale index entries.
+    if (saved.PlayerID == 0) {
+        LogError("CGameLogic::ProcessSpecialPacket login index = %d: saved player record has player id 0",
+                 static_cast<int>(login.Index));
         RefuseLogin(packet.SessionID(), login.Index, kRefuseDataError);
         return;
     }
@@ -307,6 +316,13 @@ void CGameLogic::OnPlayerRemap(MMORPG::MMORPGPacket& packet) {
         // The leaving server still holds the player's data; nothing of it is taken or saved here.
         LogError("CGameLogic::ProcessSpecialPacket remap playerID = %d refused: %s", static_cast<int>(remap.PlayerID),
                  refusal.c_str());
+        players->DeletePlayerByIndex(player->GetIndex());
+        return;
+    }
+    // Not registered yet, so the slot of a player of id 0 (empty to the registry) still returns cleanly.
+    if (player->IsEmpty()) {
+        LogError("CGameLogic::ProcessSpecialPacket remap playerID = %d: saved player record has player id 0",
+                 static_cast<int>(remap.PlayerID));
         players->DeletePlayerByIndex(player->GetIndex());
         return;
     }

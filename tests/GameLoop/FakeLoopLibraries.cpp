@@ -4,6 +4,8 @@
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 #include "ShareDefine/TextHelpers.h"
 
+#include <utility>
+
 FakeLoopLibraries::FakeLoopLibraries() = default;
 
 FakeLoopLibraries::~FakeLoopLibraries() {
@@ -37,9 +39,13 @@ void FakeLoopLibraries::PushPlayerPacket(Player*, MMORPG::MMORPGPacket* packet) 
     delete packet;
 }
 
-void FakeLoopLibraries::SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_t, uint8_t, const char*,
-                                   int) {
+void FakeLoopLibraries::SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_t playerIndex, uint8_t type,
+                                   const char* data, int length) {
     Events.push_back(FormatText("relay %u", sessionID));
+    std::string bytes;
+    if (data != nullptr && length > 0)
+        bytes.assign(data, static_cast<size_t>(length));
+    Sent.push_back({sessionID, playerIndex, type, std::move(bytes)});
 }
 
 MMORPG::MMORPGPacket* FakeLoopLibraries::PopRecvPacket() {

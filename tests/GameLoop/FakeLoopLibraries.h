@@ -23,6 +23,14 @@ public:
     void AddRelay(uint32_t sessionID);
     void AddSystem(uint8_t type);
     std::vector<std::string> Events;
+    // Every SendPacket in order, routing aside.
+    struct SentPacket {
+        uint32_t SessionID;
+        uint16_t PlayerIndex;
+        uint8_t Kind;
+        std::string Bytes;
+    };
+    std::vector<SentPacket> Sent;
     int HeldPackets = 0;
     bool SharedDataLoaded = false;
     size_t RecvLeft() const { return m_Recv.size(); }
