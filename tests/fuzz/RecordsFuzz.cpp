@@ -3,6 +3,7 @@
 // road: below 250 a record, picked by the first two bytes as there are more than 250 of them;
 // 250 and 251 the parsers with and without bound handlers; above them the login and mail-item
 // helpers. The rest is the packet.
+#include "GameLogic/GameWorld/Player/SaveBodyFrame.h"
 #include "ShareDefine/Records/DBPlayer.h"
 #include "ShareDefine/Records/LoginRecords.h"
 #include "ShareDefine/Records/LoginRemap.h"
@@ -100,6 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             ReadRemapPlayer(remap, player);
         std::vector<tagExpiation> items;
         ReadCountedRecords(std::string(data, static_cast<size_t>(length)), items);
+        // A save body is walked within its bytes, and a body that walks lies wholly inside them.
+        SaveBodyFrame frame;
+        std::string reason;
+        if (frame.Walk(data, length, reason)) {
+            for (int i = 0; i < ssCount; ++i) {
+                const tagSaveSectionSpan& span = frame.Section(static_cast<eSaveSection>(i));
+                if (span.Offset < 0 || span.Length < 0 || span.Offset + span.Length > length)
+                    __builtin_trap();
+            }
+        }
     }
     return 0;
 }
