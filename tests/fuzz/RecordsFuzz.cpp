@@ -2,7 +2,7 @@
 // the outgoing ones) and both server packet parsers over arbitrary bytes. The first byte picks the
 // road: below 250 a record, picked by the first two bytes as there are more than 250 of them;
 // 250 and 251 the parsers with and without bound handlers; above them the login and mail-item
-// helpers. The rest is the packet.
+// helpers and the save body's walk. The rest is the packet.
 #include "GameLogic/GameWorld/Player/SaveBodyFrame.h"
 #include "ShareDefine/Records/DBPlayer.h"
 #include "ShareDefine/Records/LoginRecords.h"
