@@ -74,9 +74,11 @@ protected:
         std::string Path; // with the extension FindScriptExt found
         std::string Key;  // its module table key
         uint32_t Generation = 0;
+        // The module table's entry once found; entries only come with a load, which ends the generation.
+        tagModuleDict* Entry = nullptr;
     };
 
-    const ResolvedScript& ResolveScript(const std::string& file, ResolvedScript& scratch);
+    ResolvedScript& ResolveScript(const std::string& file, ResolvedScript& scratch);
 
     bool Import(tagModuleDict* entry, const std::string& path, const std::string& moduleName);
     void SetCurrentFunction(PyObject* function);

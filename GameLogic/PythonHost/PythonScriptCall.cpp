@@ -112,7 +112,7 @@ void CPythonScript::SetCurrentFunction(PyObject* function) {
     Py_XSETREF(m_CurrentFunction, function);
 }
 
-const CPythonScript::ResolvedScript& CPythonScript::ResolveScript(const std::string& file, ResolvedScript& scratch) {
+CPythonScript::ResolvedScript& CPythonScript::ResolveScript(const std::string& file, ResolvedScript& scratch) {
     // Entries are never erased, so a reference stays valid through nested calls.
     constexpr size_t kMaxRemembered = 4096;
     auto found = m_ResolvedScripts.find(file);
@@ -137,14 +137,16 @@ PyObject* CPythonScript::CallFunction(const std::string& file, const std::string
         return nullptr;
     }
     ResolvedScript scratch;
-    const ResolvedScript& script = ResolveScript(file, scratch);
+    ResolvedScript& script = ResolveScript(file, scratch);
     const std::string& resolved = script.Path;
     const std::string& key = script.Key;
-    tagModuleDict* entry = m_Modules.Find(key);
+    tagModuleDict* entry = script.Entry ? script.Entry : m_Modules.Find(key);
     if (!entry) {
         LoadFromFile(resolved);
         entry = m_Modules.Find(key);
     }
+    if (script.Generation == m_LoadGeneration)
+        script.Entry = entry;
     if (!entry) {
         AddMessage(resolved, "dict is NULL!", true);
         return nullptr;
