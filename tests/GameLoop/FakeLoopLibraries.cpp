@@ -37,9 +37,11 @@ void FakeLoopLibraries::PushPlayerPacket(Player*, MMORPG::MMORPGPacket* packet) 
     delete packet;
 }
 
-void FakeLoopLibraries::SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_t, uint8_t, const char*,
-                                   int) {
+void FakeLoopLibraries::SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_t, uint8_t type,
+                                   const char* data, int length) {
     Events.push_back(FormatText("relay %u", sessionID));
+    if (type == 2)
+        DataServerSends.emplace_back(data, static_cast<size_t>(length));
 }
 
 MMORPG::MMORPGPacket* FakeLoopLibraries::PopRecvPacket() {

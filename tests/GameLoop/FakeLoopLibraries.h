@@ -23,6 +23,8 @@ public:
     void AddRelay(uint32_t sessionID);
     void AddSystem(uint8_t type);
     std::vector<std::string> Events;
+    // The bytes of every SendPacket of kind 2 (towards the DataServer side).
+    std::vector<std::string> DataServerSends;
     int HeldPackets = 0;
     bool SharedDataLoaded = false;
     size_t RecvLeft() const { return m_Recv.size(); }
