@@ -350,3 +350,42 @@ TEST_F(Backup, TheLastPlayerLeavingWritesAnEmptyBackup) {
     EXPECT_EQ(record.Count, 0);
     EXPECT_EQ(RealTimeBackupRecord::Serialise(record), RealTimeBackupRecord::Builder().Finish());
 }
+
+TEST_F(Backup, TheDailySaveRunsOnceADayAndOnlyWhileRegistered) {
+    Login(7, "Ann");
+    Login(3, "Bob");
+    Saver()->SetDailySaveEnabled(true);
+    Saver()->SetDailySaveTime(0); // midnight: any time of day is at or after it
+    LogCapture log;
+    StepAt(m_Now + 1001);
+    EXPECT_EQ(log.Count("SaveToDB begin..."), 0);
+
+    Logic()->GetGameControlerManager()->GetMapServerLoginControler()->OnMapRegisterOK();
+    StepAt(m_Now + 1001);
+    StepAt(m_Now + 1001);
+    EXPECT_EQ(log.Count("SaveToDB begin..."), 1);
+    EXPECT_EQ(log.Count("SaveToDB end."), 1);
+    EXPECT_EQ(CountSys("ScheduledDBSaveProcess"), 1);
+    EXPECT_EQ(Saver()->GetDailySaveCount(), 1);
+
+    // Applying the settings resets the count, so the save runs again.
+    Saver()->SetDailySaveCount(0);
+    StepAt(m_Now + 1001);
+    EXPECT_EQ(log.Count("SaveToDB begin..."), 2);
+    Saver()->SetDailySaveEnabled(false);
+    Saver()->SetDailySaveCount(0);
+    StepAt(m_Now + 1001);
+    EXPECT_EQ(log.Count("SaveToDB begin..."), 2);
+}
+
+TEST_F(Backup, AOnePlayerFileHoldsItsSaveBodyWithoutTheHeader) {
+    Player* a = Login(7, "Ann");
+    const std::string path = m_Dir.Path() + "/one";
+    Saver()->RealTimeBackupSinglePlayerLogic(path, 8);
+    EXPECT_FALSE(PathFileExists(path));
+    Saver()->RealTimeBackupSinglePlayerLogic(path, 7);
+    std::string body;
+    ASSERT_TRUE(GetDataSaveWriter().LoadMemoryFile(body, path));
+    EXPECT_EQ(body, a->GetPackSaveData(0, 81).substr(8));
+    EXPECT_EQ(body, a->GetPackData());
+}
