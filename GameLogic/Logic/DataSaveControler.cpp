@@ -168,7 +168,12 @@ bool DataSaveControler::RealTimeBackupLogic() {
             Player* player = players->OnlineAt(i);
             if (player == nullptr || player->GetIsLoginOff() != 0 || player->GetID() == 0)
                 continue;
-            if (!builder.Add(player->GetPackSaveData(0, kSaveTypeBackup))) {
+            const std::string blob = player->GetPackSaveData(0, kSaveTypeBackup);
+            // Every player's blob is about as long as the first one.
+            if (builder.Count() == 0)
+                builder.Reserve(RealTimeBackupRecord::kEmptyLength +
+                                static_cast<size_t>(players->OnlineCount()) * (blob.size() + 4 + 64));
+            if (!builder.Add(blob)) {
                 LogError("DataSaveControler, MEMORY ERROR! = %s", "too many players for one backup");
                 return false;
             }

@@ -24,6 +24,8 @@ public:
     Builder();
     // False when the record already holds the most entries a count can say.
     bool Add(const std::string& blob);
+    // Room for the whole record, so appending never moves what is already built.
+    void Reserve(size_t bytes) { m_Bytes.reserve(bytes); }
     int Count() const { return m_Count; }
     // The finished record; the builder is empty afterwards.
     std::string Finish();
