@@ -291,7 +291,6 @@ TEST_F(Backup, ABrokenBackupIsKeptAsideAndNoneOfItIsSent) {
                                "Load crash data error!", 0},
                           Case{"crc", Compressed(badCrc), "CRC CHECK ERROR! RESTORE FAIL!", 1}}) {
         SCOPED_TRACE(c.name);
-        TempDir scratch;
         m_Libs.DataServerSends.clear();
         const std::string crcFolder = m_Dir.Path() + "/CRCError";
         for (const std::string& name : FilesIn(crcFolder))
