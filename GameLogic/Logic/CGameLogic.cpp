@@ -60,12 +60,12 @@ void CGameLogic::StopGameControlers() {
 
 void CGameLogic::RunRealTimeBackup() {
     if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
-        controler->RunRealTimeBackup();
+        controler->OnRealTimeBackupTick();
 }
 
-int CGameLogic::GetBackupRequests() const {
-    const DataSaveControler* controler = m_Controlers->GetDataSaveControler();
-    return controler != nullptr ? controler->GetBackupRequests() : 0;
+void CGameLogic::RealTimeBackupVerbose() {
+    if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
+        controler->RealTimeBackupVerbose();
 }
 
 void CGameLogic::SetFPS(int fps) {
@@ -97,7 +97,6 @@ int CGameLogic::Process(int value) {
     ProcessServerPacket();
     CheckServerStarted();
     m_Controlers->ProcessServerControlers(value, now);
-    ServeManagerRequests();
     m_Libraries->ProcessTimers(now);
     const bool second = m_Ticks.GetTick(WorldSecondTick)->IsDue(now);
     for (int i = 0; i < manager->GetGameWorldCount(); ++i) {

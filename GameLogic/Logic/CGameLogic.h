@@ -49,7 +49,8 @@ public:
     void StopGameControlers();
     // The backup controller's handler, run when the last player left.
     void RunRealTimeBackup();
-    int GetBackupRequests() const;
+    // The same backup with every step logged, for a login when "chkSaveOnLogin" is set.
+    void RealTimeBackupVerbose();
     GameControlerManager* GetGameControlerManager() { return m_Controlers.get(); }
 
     void SetWindowHandle(const void* handle) { m_Window = handle; }
@@ -77,6 +78,7 @@ public:
 
     // The program's libraries unless a test sets its own.
     void SetLibraries(IGameLogicLibraries* libraries);
+    IGameLogicLibraries* GetLibraries() const { return m_Libraries; }
     // One envelope of the system-packet queue: logins, server packets for a player, and the system
     // packets by their type byte.
     void ProcessSpecialPacket(MMORPG::MMORPGPacket& packet);
@@ -85,11 +87,11 @@ public:
     // The status block's writer, bound by its own area.
     std::function<void(uint32_t now)> OnUpdateManagerStatus;
 
-    // The status block for the map manager (ManagerStatus.cpp): written at most once a second,
-    // and the manager's requests served once a frame.
+    // The status block for the map manager (ManagerStatus.cpp): written at most once a second; the
+    // manager's requests are served by the backup controller every frame.
     void SetStatusSources(IManagerStatusSources* sources) { m_StatusSources = sources; }
+    IManagerStatusSources* GetStatusSources() const { return m_StatusSources; }
     void UpdateManagerStatus(uint32_t now);
-    void ServeManagerRequests();
 
 private:
     enum { WorldSecondTick = 0, IdleCopyTick = 1 };

@@ -3,7 +3,9 @@
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/MapServerData.h"
 #include "GameLogic/Logic/CGameLogic.h"
+#include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/Logic/GameLogicLibraries.h"
+#include "GameLogic/Logic/ServerControlers.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/ServerLog.h"
 
@@ -12,7 +14,6 @@
 namespace {
 constexpr uint32_t kStatusPeriod = 1000;
 constexpr int kLogErrorState = 5;
-constexpr int kInitialisedState = 3;
 constexpr size_t kStatusTextLimit = 19;
 
 uint32_t Word(int value) { return static_cast<uint32_t>(value); }
@@ -47,8 +48,8 @@ void CGameLogic::UpdateManagerStatus(uint32_t now) {
     data->UsedGameWorldCount = Word(manager->GetGameWorldCount() - manager->GetFreeGameWorldCount());
     data->UsedPlayerCount = Word(players->GetPlayerCount() - players->GetFreePlayerCount());
     data->ItemRecordCount = Word(manager->GetItemFactory()->GetPoolCount());
-    // The real-time backup reports its cost with the backup itself (issue 23).
-    data->BackupCost = 0.0f;
+    const DataSaveControler* backup = m_Controlers->GetDataSaveControler();
+    data->BackupCost = backup != nullptr ? backup->GetBackupCost() : 0.0f;
 
     if (m_StatusSources == nullptr)
         return;
@@ -67,24 +68,5 @@ void CGameLogic::UpdateManagerStatus(uint32_t now) {
         // Whoever writes the block runs code in the scripts: leave a trace of every command.
         LogNotice("Administrator command queued, %zu bytes", command.size());
         m_StatusSources->AddDebugCommand("Administrator Cmd\r\n" + command);
-    }
-}
-
-// The close and initialised requests belong to the backup gate of DataSaveControler::OnProcess;
-// the real-time backup (issue 23) moves this call there. Until then the frame step serves them
-// right after the server controllers, where that gate runs.
-void CGameLogic::ServeManagerRequests() {
-    GameWorldManager* manager = GetGameWorldManager();
-    MapServerData* block = manager->GetMapServerData();
-    if (block == nullptr || block->GetData() == nullptr)
-        return;
-    if (block->TakeCloseRequest()) {
-        LogNotice("Close asked by the map manager");
-        manager->SetCloseFlag(true);
-    }
-    if (block->TakeInitRequest()) {
-        if (m_StatusSources != nullptr)
-            m_StatusSources->ResetLogErrorState();
-        manager->SetMapServerState(kInitialisedState);
     }
 }

@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class ClientPacketGuard;
+class DataSaveWriter;
 class IClientPlayerAccess;
 
 // The three controllers of the whole process, run once per frame in this order.
@@ -58,24 +60,19 @@ private:
     bool m_Bound = false;
 };
 
-// Holds the backup and daily-save tuning; the backup itself and the daily save come with the
-// real-time backup (issue 23), so nothing here writes or reports a save.
+// Writes every online player's save data into the real-time backup file (every interval, when
+// the GameServer link drops, when the last player leaves), restores and resends that file at the
+// next start, runs the daily save and serves the map manager's requests in the status block.
 class DataSaveControler final : public IGameControler {
 public:
-    DataSaveControler() { SetName("DataSaveControler"); }
-    // The real-time backup's tick handler, also run when the last player leaves.
-    void RunRealTimeBackup() { ++m_BackupRequests; }
-    // Restores the last run's backup and resends its players at registration; nothing to restore
-    // until the backup writer exists.
-    void RestoreStreamData() {}
-    int GetBackupRequests() const { return m_BackupRequests; }
+    enum Tick { BackupTick = 1 };
+    DataSaveControler();
+    ~DataSaveControler() override;
+    void OnProcess(uint32_t tick) override;
 
     // A product of 10000 ms or less keeps the interval.
-    void SetBackupInterval(int64_t ms) {
-        if (ms > 10000)
-            m_BackupInterval = static_cast<uint32_t>(ms);
-    }
-    uint32_t GetBackupInterval() const { return m_BackupInterval; }
+    void SetBackupInterval(int64_t ms);
+    uint32_t GetBackupInterval();
     void SetDailySaveEnabled(bool enabled) { m_DailySaveEnabled = enabled; }
     bool GetDailySaveEnabled() const { return m_DailySaveEnabled; }
     // Seconds since midnight.
@@ -84,10 +81,36 @@ public:
     void SetDailySaveCount(int count) { m_DailySaveCount = count; }
     int GetDailySaveCount() const { return m_DailySaveCount; }
 
+    // The backup as switched by "edtDataStreamSaveInterval" (0 is off); also run when the last
+    // player leaves. False when a backup was due and could not be written.
+    bool OnRealTimeBackupTick();
+    // The same with every step logged.
+    void RealTimeBackupVerbose();
+    // Writes the backup file; false when it could not be written.
+    bool RealTimeBackupLogic();
+    // Restores the last run's backup at registration and resends its players towards the DataServer.
+    void RestoreStreamData();
+    // One player's save body, compressed, into the given file.
+    void RealTimeBackupSinglePlayerLogic(const std::string& fileName, int playerID);
+    float GetBackupCost() const { return m_BackupCost; }
+
+    // The writer of the files; null restores the process-wide one.
+    void SetWriter(DataSaveWriter* writer);
+    // Ends the process when the backup on disk belongs to another data version and holds players.
+    std::function<void(int exitCode)> OnEndProcess;
+
 private:
-    int m_BackupRequests = 0;
-    uint32_t m_BackupInterval = 60000;
+    void DailySave();
+    void ServeManagerRequests();
+    void KeepAside(const std::string& path, const std::string& folder, const char* what);
+    std::string DatedName(const std::string& folder) const;
+
+    float m_BackupCost = 0.0f;
+    bool m_Verbose = false;
     bool m_DailySaveEnabled = false;
     int m_DailySaveTime = 3600;
     int m_DailySaveCount = 0;
+    // Year, month and day of the last daily save.
+    int m_LastDailySaveDate = 0;
+    DataSaveWriter* m_Writer;
 };

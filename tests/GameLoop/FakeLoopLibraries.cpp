@@ -45,6 +45,8 @@ void FakeLoopLibraries::SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_
     std::string bytes;
     if (data != nullptr && length > 0)
         bytes.assign(data, static_cast<size_t>(length));
+    if (type == 2)
+        DataServerSends.push_back(bytes);
     Sent.push_back({sessionID, playerIndex, type, std::move(bytes)});
 }
 

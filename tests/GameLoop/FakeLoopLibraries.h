@@ -31,6 +31,8 @@ public:
         std::string Bytes;
     };
     std::vector<SentPacket> Sent;
+    // The bytes of every SendPacket of kind 2 (towards the DataServer side).
+    std::vector<std::string> DataServerSends;
     int HeldPackets = 0;
     bool SharedDataLoaded = false;
     size_t RecvLeft() const { return m_Recv.size(); }

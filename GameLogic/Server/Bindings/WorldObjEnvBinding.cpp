@@ -93,7 +93,7 @@ public:
     Player* FindPlayerByAccID(const std::string& accID) override {
         return m_Manager->GetPlayerManager()->FindPlayerByAccID(accID);
     }
-    void RunRealTimeBackup() override { m_Manager->GetGameLogic()->RunRealTimeBackup(); }
+    void RunRealTimeBackup() override { m_Manager->GetGameLogic()->RealTimeBackupVerbose(); }
 
 private:
     GameWorldManager* m_Manager;

@@ -1,4 +1,6 @@
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
+#include "GameLogic/Logic/CGameLogic.h"
+#include "Platform/FileSystem.h"
 #include "tests/GameWorld/Manager/WorldFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -93,6 +95,9 @@ TEST_F(Registry, LastPlayerLeavingACopyToCloseFreesOrOnlyClearsIt) {
         TearDown();
         SetUp();
         FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{2, autoSize};
+        SelectSettings("edtDataStreamSaveInterval", "60");
+        const std::string backup = m_Dir.Path() + "/backup" + std::to_string(autoSize);
+        m_Manager->GetGameLogic()->InitGameControlers(backup);
         m_Manager->CreateGameWorlds(2);
         GameWorld* fb = m_Manager->GetEmptyMap();
         ASSERT_EQ(fb, m_Manager->GetGameWorldByIndex(0));
@@ -108,7 +113,8 @@ TEST_F(Registry, LastPlayerLeavingACopyToCloseFreesOrOnlyClearsIt) {
         EXPECT_EQ(m_Manager->GetFreeGameWorldCount(), autoSize ? 1 : 0);
         EXPECT_EQ(log.Count(", Free FB"), autoSize);
         EXPECT_EQ(log.Count(", On Close FB"), 1 - autoSize);
-        EXPECT_EQ(m_Manager->GetGameLogic()->GetBackupRequests(), 1); // the last player left
+        EXPECT_EQ(log.Count("RealTimeBackup OK!"), 1); // the last player left
+        EXPECT_TRUE(PathFileExists(backup));
         EXPECT_EQ(Players()->GetPlayersInUse(), 0);
     }
 }

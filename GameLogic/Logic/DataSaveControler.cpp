@@ -1,0 +1,341 @@
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/MapServerData.h"
+#include "GameLogic/GameWorld/Manager/WorldScripts.h"
+#include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
+#include "GameLogic/Logic/CGameLogic.h"
+#include "GameLogic/Logic/GameControlerManager.h"
+#include "GameLogic/Logic/GameLogicLibraries.h"
+#include "GameLogic/Logic/ManagerStatus.h"
+#include "GameLogic/Logic/RealTimeBackupRecord.h"
+#include "GameLogic/Logic/ServerControlers.h"
+#include "Platform/Clock.h"
+#include "Platform/FileSystem.h"
+#include "Platform/Interfaces/INetCore.h"
+#include "Platform/MessageBox.h"
+#include "ShareDefine/Binding/DataSaveWriter.h"
+#include "ShareDefine/Binding/Log4Vorn.h"
+#include "ShareDefine/Binding/ServerCommon.h"
+#include "ShareDefine/ServerLog.h"
+#include "ShareDefine/TextHelpers.h"
+#include "ShareDefine/Utility.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+
+namespace {
+constexpr uint32_t kInitialBackupInterval = 60000000;
+constexpr uint32_t kMinBackupInterval = 10000;
+constexpr uint8_t kSaveTypeSave = 80;
+constexpr uint8_t kSaveTypeBackup = 81;
+constexpr int kInitialisedState = 3;
+constexpr uint16_t kSystemPlayerIndex = 0xFFFF;
+constexpr uint8_t kTowardsDataServer = 2;
+constexpr size_t kBlobHeaderLength = 8;
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+int DateKey(const std::tm& t) { return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday; }
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The resend record: 81, 81, 1, the server data version, 0, then the backup record.
+std::string ResendRecord(const std::string& record) {
+    std::string out;
+    out.reserve(9 + record.size());
+    out.push_back(static_cast<char>(kSaveTypeBackup));
+    out.push_back(static_cast<char>(kSaveTypeBackup));
+    out.push_back(1);
+    out.push_back(static_cast<char>(RealTimeBackupRecord::kServerDataVersion & 0xFF));
+    out.push_back(static_cast<char>(RealTimeBackupRecord::kServerDataVersion >> 8));
+    out.append(4, '\0');
+    out += record;
+    return out;
+}
+
+void SendResend(const std::string& record) {
+    IMapServerNetProxy* proxy = GetGameWorldManager()->GetGameLogic()->GetLibraries()->GetNetProxy();
+    if (proxy == nullptr)
+        return;
+    const std::string bytes = ResendRecord(record);
+    proxy->SendPacket(0, 0, 0, kSystemPlayerIndex, kTowardsDataServer, bytes.data(),
+                      static_cast<int>(bytes.size()));
+}
+
+bool StatusBlockAvailable(GameWorldManager* manager) {
+    MapServerData* block = manager->GetMapServerData();
+    return block != nullptr && block->GetData() != nullptr;
+}
+} // namespace
+
+DataSaveControler::DataSaveControler() : m_Writer(&GetDataSaveWriter()) {
+    SetName("DataSaveControler");
+    GetTickManager()->SetTick(BackupTick, kInitialBackupInterval);
+}
+
+DataSaveControler::~DataSaveControler() = default;
+
+void DataSaveControler::SetWriter(DataSaveWriter* writer) {
+    m_Writer = writer != nullptr ? writer : &GetDataSaveWriter();
+}
+
+void DataSaveControler::SetBackupInterval(int64_t ms) {
+    if (ms > kMinBackupInterval)
+        GetTickManager()->SetTick(BackupTick, static_cast<uint32_t>(ms));
+}
+
+uint32_t DataSaveControler::GetBackupInterval() {
+    return GetTickManager()->GetTick(BackupTick)->GetInterval();
+}
+
+void DataSaveControler::OnProcess(uint32_t tick) {
+    DailySave();
+    GameWorldManager* manager = GetGameWorldManager();
+    if (!StatusBlockAvailable(manager))
+        return;
+    ServeManagerRequests();
+    const bool need = manager->GetNeedSavePlayerBackupFile();
+    if (!(need || IsTickDue(BackupTick, tick)) || !manager->GetFirstPlayerLogin())
+        return;
+    if (need)
+        manager->SetNeedSavePlayerBackupFile(false);
+    if (!OnRealTimeBackupTick() && need) {
+        // The request stands until a backup is on disk.
+        manager->SetNeedSavePlayerBackupFile(true);
+        LogWarning("RealTimeBackup failed, the backup request is kept");
+    }
+}
+
+void DataSaveControler::ServeManagerRequests() {
+    GameWorldManager* manager = GetGameWorldManager();
+    MapServerData* block = manager->GetMapServerData();
+    if (block->TakeCloseRequest()) {
+        LogNotice("Close asked by the map manager");
+        manager->SetCloseFlag(true);
+    }
+    if (block->TakeInitRequest()) {
+        if (IManagerStatusSources* sources = manager->GetGameLogic()->GetStatusSources())
+            sources->ResetLogErrorState();
+        manager->SetMapServerState(kInitialisedState);
+    }
+}
+
+bool DataSaveControler::OnRealTimeBackupTick() {
+    TickObj* backupTick = GetTickManager()->GetTick(BackupTick);
+    const int interval = GetGameWorldManager()->GetConfig()->GetInt("edtDataStreamSaveInterval", 0);
+    backupTick->Reset();
+    if (interval == 0)
+        return true;
+    CTimeCount watch;
+    watch.Start();
+    const bool written = RealTimeBackupLogic();
+    m_BackupCost = static_cast<float>(watch.Elapsed());
+    if (!written) {
+        LogWarning("RealTimeBackup failed!Interval = %d, Cost time = %fms",
+                   static_cast<int>(backupTick->GetInterval()), static_cast<double>(m_BackupCost));
+        return false;
+    }
+    LogNotice("RealTimeBackup OK!Interval = %d, Cost time = %fms",
+              static_cast<int>(backupTick->GetInterval()), static_cast<double>(m_BackupCost));
+    return true;
+}
+
+void DataSaveControler::RealTimeBackupVerbose() {
+    m_Verbose = true;
+    OnRealTimeBackupTick();
+    m_Verbose = false;
+}
+
+bool DataSaveControler::RealTimeBackupLogic() {
+    GameWorldManager* manager = GetGameWorldManager();
+    WorldScripts::RunGameSysScript("RealTimeBackup", static_cast<int>(timeGetTime()));
+    PlayerManager* players = manager->GetPlayerManager();
+    if (m_Verbose)
+        LogNotice("DataSaveControler::RealTimeBackupLogic, OnlineCnt = %d", players->OnlineCount());
+    try {
+        RealTimeBackupRecord::Builder builder;
+        for (int i = 0; i < players->OnlineCount(); ++i) {
+            Player* player = players->OnlineAt(i);
+            if (player == nullptr || player->GetIsLoginOff() != 0 || player->GetID() == 0)
+                continue;
+            const std::string blob = player->GetPackSaveData(0, kSaveTypeBackup);
+            // Every player's blob is about as long as the first one.
+            if (builder.Count() == 0)
+                builder.Reserve(RealTimeBackupRecord::kEmptyLength +
+                                static_cast<size_t>(players->OnlineCount()) * (blob.size() + 4 + 64));
+            if (!builder.Add(blob)) {
+                LogError("DataSaveControler, MEMORY ERROR! = %s", "too many players for one backup");
+                return false;
+            }
+        }
+        if (m_Verbose)
+            LogNotice("DataSaveControler::RealTimeBackupLogic  MakeCRC");
+        const std::string record = builder.Finish();
+        if (m_Verbose)
+            LogNotice("DataSaveControler::pack.GetLength() = %d", static_cast<int>(record.size()));
+        if (!m_Writer->WriteMemoryToFile(manager->GetGameLogic()->GetRealTimeBackupPath(), record.data(),
+                                         record.size()))
+            return false;
+        if (m_Verbose)
+            LogNotice("DataSaveControler::RealTimeBackupLogic  OK");
+        return true;
+    } catch (const std::exception& e) {
+        LogError("DataSaveControler, MEMORY ERROR! = %s", e.what());
+        return false;
+    }
+}
+
+std::string DataSaveControler::DatedName(const std::string& folder) const {
+    const std::tm t = LocalNow();
+    return FormatText("%s%s-%d-%d-%d-%d-%d-%d", folder.c_str(),
+                      GetGameWorldManager()->GetServerName().c_str(),
+                      t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+// A file that cannot be read as a backup is moved out of the way as it is, so that nothing of it is
+// resent, the next backup is not refused, and whoever looks into it later finds it unchanged.
+void DataSaveControler::KeepAside(const std::string& path, const std::string& folder, const char* what) {
+    ForceDirectories(folder);
+    const std::string kept = DatedName(folder);
+    if (std::rename(path.c_str(), kept.c_str()) == 0)
+        LogWarning("DataSaveControler::RestoreStreamData %s backup kept as %s", what, kept.c_str());
+    else
+        LogError("DataSaveControler::RestoreStreamData %s backup %s cannot be moved to %s", what,
+                 path.c_str(), kept.c_str());
+}
+
+void DataSaveControler::RestoreStreamData() {
+    GameWorldManager* manager = GetGameWorldManager();
+    if (!StatusBlockAvailable(manager))
+        return;
+    const std::string& path = manager->GetGameLogic()->GetRealTimeBackupPath();
+    const std::string root = FolderOf(path) + "/";
+    std::string resend = RealTimeBackupRecord::EmptyRecord();
+    if (!PathFileExists(path)) {
+        SendResend(resend);
+        return;
+    }
+    std::string loaded;
+    if (!m_Writer->LoadMemoryFile(loaded, path)) {
+        LogWarning("DataSaveControler::RestoreStreamData Load crash file %s failed!", path.c_str());
+        KeepAside(path, root + "CRCError/", "damaged");
+        SendResend(resend);
+        return;
+    }
+    if (loaded.size() >= 2 && loaded[0] == 0 && loaded[1] == 0) {
+        SendResend(resend);
+        return;
+    }
+    RealTimeBackupRecord::Record record;
+    size_t needed = 0;
+    const bool fits = RealTimeBackupRecord::Read(loaded, record, needed);
+    const uint16_t check = loaded.size() >= 2 ? static_cast<uint16_t>(static_cast<uint8_t>(loaded[0]) |
+                                                                      (static_cast<uint8_t>(loaded[1]) << 8))
+                                              : 0;
+    if (fits && check != RealTimeBackupRecord::kLayoutCheck) {
+        if (record.Count != 0) {
+            LogError("MapServer have an old version backup");
+            ShowMessageBox(MessageBoxKind::Error, path,
+                           "Using an older version server to save the backup,then open the new version");
+            if (OnEndProcess)
+                OnEndProcess(-1);
+            else
+                std::exit(-1);
+            return;
+        }
+        LogWarning("Have old version RealTimeBackup ,and SaveStreamCount = 0, Data Version Check Ok!");
+        SendResend(resend);
+        return;
+    }
+    if (!fits) {
+        LogError("Load crash data error!readLen = %d > streamSize = %d", static_cast<int>(needed),
+                 static_cast<int>(loaded.size()));
+        KeepAside(path, root + "CRCError/", "truncated");
+        return;
+    }
+    if (record.Count != 0)
+        LogNotice("RESTORING CRASH FILE FROM BACKUP! count = %d", record.Count);
+    if (IsDebugMarkerPresent()) {
+        LogNotice("sendPack.SaveStream.StreamData.GetBuffer()=%s, len = %d",
+                  HexDump(record.StreamData.data(), record.StreamData.size()).c_str(),
+                  static_cast<int>(record.StreamData.size()));
+        LogNotice("sendPack.SaveStream.CRC = %u", record.CRC);
+    }
+    const std::string restored = RealTimeBackupRecord::Serialise(record);
+    const bool crcOK =
+        RealTimeBackupRecord::StreamCrc(record.StreamData.data(), record.StreamData.size()) == record.CRC;
+    if (crcOK) {
+        const std::string folder = root + "Backup/";
+        ForceDirectories(folder);
+        m_Writer->WriteMemoryToFile(DatedName(folder), restored.data(), restored.size());
+        LogNotice("DataSaveControler::RestoreStreamData bak RealTimeBackUp file ok!Restoring...");
+        resend = restored;
+    } else {
+        LogWarning("CRC CHECK ERROR! RESTORE FAIL!");
+        const std::string folder = root + "CRCError/";
+        ForceDirectories(folder);
+        m_Writer->WriteMemoryToFile(DatedName(folder), restored.data(), restored.size());
+    }
+    const std::string empty = RealTimeBackupRecord::EmptyRecord();
+    m_Writer->WriteMemoryToFile(path, empty.data(), empty.size());
+    const std::string bytes = ResendRecord(resend);
+    if (IsDebugMarkerPresent())
+        LogNotice("sendPack.GetBuffer()=%s, len = %d", HexDump(bytes.data(), bytes.size()).c_str(),
+                  static_cast<int>(bytes.size()));
+    SendResend(resend);
+}
+
+void DataSaveControler::DailySave() {
+    GameWorldManager* manager = GetGameWorldManager();
+    MapServerLoginControler* login =
+        manager->GetGameLogic()->GetGameControlerManager()->GetMapServerLoginControler();
+    if (login == nullptr || !login->GetRegistered())
+        return;
+    const std::tm now = LocalNow();
+    if (m_DailySaveCount != 0 && m_LastDailySaveDate != DateKey(now))
+        m_DailySaveCount = 0;
+    if (!m_DailySaveEnabled)
+        return;
+    const int timeOfDay = now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec;
+    if (timeOfDay < m_DailySaveTime || m_DailySaveCount != 0)
+        return;
+    ++m_DailySaveCount;
+    m_LastDailySaveDate = DateKey(now);
+    LogNotice("SaveToDB begin...");
+    PlayerManager* players = manager->GetPlayerManager();
+    for (int i = 0; i < players->OnlineCount(); ++i) {
+        Player* player = players->OnlineAt(i);
+        if (player == nullptr || player->GetIsLoginOff() != 0 || player->GetID() == 0)
+            continue;
+        GetLog4Vorn()->PlayerInfo(player->GetIndex(), player->GetID(), "保存人物状态");
+        const std::string blob = player->GetPackSaveData(0, kSaveTypeSave);
+        player->PushSend(blob.data(), static_cast<int>(blob.size()), pskBalanceServer, 0);
+    }
+    WorldScripts::RunGameSysScript("ScheduledDBSaveProcess", 0);
+    LogNotice("SaveToDB end.");
+}
+
+void DataSaveControler::RealTimeBackupSinglePlayerLogic(const std::string& fileName, int playerID) {
+    Player* player = GetGameWorldManager()->GetPlayerManager()->FindPlayerByID(playerID);
+    if (player == nullptr)
+        return;
+    try {
+        const std::string blob = player->GetPackSaveData(0, kSaveTypeBackup);
+        if (blob.size() < kBlobHeaderLength)
+            return;
+        m_Writer->WriteMemoryToFile(fileName, blob.data() + kBlobHeaderLength,
+                                    blob.size() - kBlobHeaderLength);
+    } catch (const std::exception&) {
+        LogError("RealTimeBackupSinglePlayerLogic, MEMORY ERROR!");
+    }
+}

@@ -1,0 +1,110 @@
+#include "GameLogic/Logic/RealTimeBackupRecord.h"
+
+#include "ShareDefine/Crc32.h"
+
+namespace RealTimeBackupRecord {
+namespace {
+void PutU16(char* at, uint16_t value) {
+    at[0] = static_cast<char>(value & 0xFF);
+    at[1] = static_cast<char>(value >> 8);
+}
+void PutU32(char* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+uint16_t GetU16(const char* at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(at[0]) | (static_cast<uint8_t>(at[1]) << 8));
+}
+uint32_t GetU32(const char* at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<uint8_t>(at[i]);
+    return value;
+}
+} // namespace
+
+uint32_t StreamCrc(const char* data, size_t length) {
+    return Crc32Update(kCrcStart, data, static_cast<uint32_t>(length));
+}
+
+Builder::Builder() { m_Bytes.assign(kEmptyLength, '\0'); }
+
+bool Builder::Add(const std::string& blob) {
+    if (m_Count >= static_cast<int>(kMaxEntries))
+        return false;
+    char length[4];
+    PutU32(length, static_cast<uint32_t>(blob.size()));
+    m_Bytes.append(length, sizeof(length));
+    m_Bytes += blob;
+    ++m_Count;
+    return true;
+}
+
+std::string Builder::Finish() {
+    PutU16(m_Bytes.data(), kLayoutCheck);
+    m_Bytes[6] = 0;
+    PutU16(m_Bytes.data() + kHeaderLength, static_cast<uint16_t>(m_Count));
+    PutU32(m_Bytes.data() + 2, StreamCrc(m_Bytes.data() + kHeaderLength, m_Bytes.size() - kHeaderLength));
+    std::string out;
+    out.swap(m_Bytes);
+    m_Bytes.assign(kEmptyLength, '\0');
+    m_Count = 0;
+    return out;
+}
+
+std::string EmptyRecord() { return std::string(kEmptyLength, '\0'); }
+
+std::string Serialise(const Record& record) {
+    std::string out(kHeaderLength, '\0');
+    PutU16(out.data(), record.LayoutCheck);
+    PutU32(out.data() + 2, record.CRC);
+    out += record.StreamData;
+    return out;
+}
+
+bool Read(const std::string& bytes, Record& record, size_t& needed) {
+    record = Record();
+    needed = kEmptyLength;
+    if (bytes.size() < kEmptyLength)
+        return false;
+    const char* data = bytes.data();
+    const uint16_t count = GetU16(data + kHeaderLength);
+    size_t end = kEmptyLength;
+    for (uint16_t i = 0; i < count; ++i) {
+        if (bytes.size() - end < 4) {
+            needed = end + 4;
+            return false;
+        }
+        const uint32_t length = GetU32(data + end);
+        end += 4;
+        if (bytes.size() - end < length) {
+            needed = end + length;
+            return false;
+        }
+        end += length;
+    }
+    record.LayoutCheck = GetU16(data);
+    record.CRC = GetU32(data + 2);
+    record.Count = count;
+    record.StreamData.assign(data + kHeaderLength, end - kHeaderLength);
+    needed = end;
+    return true;
+}
+
+std::vector<std::string> Entries(const Record& record) {
+    std::vector<std::string> blobs;
+    const std::string& s = record.StreamData;
+    if (s.size() < 2)
+        return blobs;
+    size_t at = 2;
+    for (uint16_t i = 0; i < record.Count && s.size() - at >= 4; ++i) {
+        const uint32_t length = GetU32(s.data() + at);
+        at += 4;
+        if (s.size() - at < length)
+            break;
+        blobs.emplace_back(s.data() + at, length);
+        at += length;
+    }
+    return blobs;
+}
+} // namespace RealTimeBackupRecord

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The content of the real-time backup file: layout check (uint16), CRC (uint32), 0 (uint8), then the
+// stream data: count n (uint16) and n entries of length L (uint32) and L bytes of one player's save
+// blob. Little-endian, no padding.
+namespace RealTimeBackupRecord {
+// Two fixed sizes of the saved-data layout; the check changes whenever the layout does.
+constexpr int kLayoutSum = 846 + 112;
+constexpr uint16_t kLayoutCheck = static_cast<uint16_t>(kLayoutSum % 100 - 118);
+constexpr uint16_t kServerDataVersion = static_cast<uint16_t>(kLayoutSum % 100 + 2);
+// The CRC of the stream data continues from this value.
+constexpr uint32_t kCrcStart = 0xFF88;
+constexpr size_t kHeaderLength = 7;
+constexpr size_t kEmptyLength = 9;
+constexpr size_t kMaxEntries = 0xFFFF;
+
+// Builds the record from the players' blobs, appended one by one.
+class Builder {
+public:
+    Builder();
+    // False when the record already holds the most entries a count can say.
+    bool Add(const std::string& blob);
+    // Room for the whole record, so appending never moves what is already built.
+    void Reserve(size_t bytes) { m_Bytes.reserve(bytes); }
+    int Count() const { return m_Count; }
+    // The finished record; the builder is empty afterwards.
+    std::string Finish();
+
+private:
+    std::string m_Bytes;
+    int m_Count = 0;
+};
+
+struct Record {
+    uint16_t LayoutCheck = 0;
+    uint32_t CRC = 0;
+    uint16_t Count = 0;
+    // Offset 7 to the end of the last entry.
+    std::string StreamData;
+};
+
+uint32_t StreamCrc(const char* data, size_t length);
+// Nine zero bytes: an emptied file.
+std::string EmptyRecord();
+std::string Serialise(const Record& record);
+// Reads the record within the bytes; bytes after it are ignored. When it does not fit, needed says
+// how many bytes it would take (at least one more than given).
+bool Read(const std::string& bytes, Record& record, size_t& needed);
+// The entries' blobs of stream data that Read accepted.
+std::vector<std::string> Entries(const Record& record);
+} // namespace RealTimeBackupRecord

@@ -1,0 +1,120 @@
+// The real-time backup of the running server: written when the GameServer link drops, and after a
+// hard kill restored and resent towards the DataServer once the map has registered again.
+#include "ShareDefine/Binding/DataSaveWriter.h"
+#include "tests/EndToEnd/PlayerLoginKit.h"
+#include "tests/Harness/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Ms = std::chrono::milliseconds;
+using namespace e2e;
+
+namespace {
+const std::string kRegistration = Bytes({1, 0xE9, 0x03, 0, 0});
+const std::string kResendHead = Bytes({0x51, 0x51, 0x01, 0x3C, 0, 0, 0, 0, 0});
+
+// The players' blobs of a decompressed backup (empty when it holds none or does not read).
+std::vector<std::string> BackupBlobs(const std::string& content) {
+    std::vector<std::string> blobs;
+    if (content.size() < 9)
+        return blobs;
+    const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(content[7]) |
+                                                 (static_cast<uint8_t>(content[8]) << 8));
+    size_t at = 9;
+    for (uint16_t i = 0; i < count && content.size() - at >= 4; ++i) {
+        const uint32_t length = U32(content, at);
+        at += 4;
+        if (content.size() - at < length)
+            break;
+        blobs.push_back(content.substr(at, length));
+        at += length;
+    }
+    return blobs;
+}
+
+class RealTimeBackup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Server.Write("Script/harness_switches.txt", "initok");
+        ASSERT_TRUE(m_Server.Launch());
+        ASSERT_TRUE(m_Server.StartAndConnect()) << m_Server.OutputAndLog();
+        ASSERT_TRUE(m_Server.WaitForText("Requesting data, id = 1001")) << m_Server.Log();
+        ASSERT_TRUE(m_Server.GameServer().SendServerRecord(std::string("\x60\0\0\0\0\0data", 10)));
+        ASSERT_TRUE(m_Server.GameServer().SendServerRecord(std::string("\x61\0\0\0\0\0pyda", 10)));
+        ASSERT_TRUE(m_Server.WaitForText("MAP SERVER START OK!")) << m_Server.OutputAndLog();
+    }
+    std::string BackupFolder() const { return m_Server.Folder() + "/ServerRealTimeBackup/MapServer"; }
+    std::string BackupPath() const { return BackupFolder() + "/" + m_Server.Process(); }
+    std::string LoadBackup() const {
+        std::string content;
+        if (!fs::exists(BackupPath()) || !GetDataSaveWriter().LoadMemoryFile(content, BackupPath()))
+            return std::string();
+        return content;
+    }
+    // Position of the first received envelope at or after from whose payload opens with prefix.
+    long FindReceived(size_t from, uint8_t kind, const std::string& prefix) {
+        const std::vector<TestEnvelope> all = m_Server.GameServer().Received();
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].Kind == kind && all[i].Payload.compare(0, prefix.size(), prefix) == 0)
+                return static_cast<long>(i);
+        return -1;
+    }
+
+    ServerHarness m_Server{"harness", "Backup" + std::to_string(getpid()) + "_1"};
+};
+} // namespace
+
+TEST_F(RealTimeBackup, ALostLinkWritesTheBackupAndAKilledServerResendsItAfterRegistration) {
+    // The first start finds no backup and resends an empty one.
+    ASSERT_GE(FindReceived(0, kKindBalance, kResendHead + std::string(9, '\0')), 0);
+    const std::string body = SavedBody(501, "Alice");
+    TestEnvelope login;
+    login.SessionID = 0x1234;
+    login.Kind = kKindLogin;
+    login.Payload = LoginPayload(7, 0x1234, body, Account(501));
+    ASSERT_TRUE(m_Server.GameServer().Send(login));
+    ASSERT_TRUE(m_Server.WaitForText("玩家登录 index = ")) << m_Server.Log();
+    EXPECT_FALSE(fs::exists(BackupPath()));
+
+    m_Server.GameServer().DropConnection();
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return BackupBlobs(LoadBackup()).size() == 1; })) << m_Server.Log();
+    const std::string blob = BackupBlobs(LoadBackup())[0];
+    EXPECT_EQ(static_cast<uint8_t>(blob[0]), 81); // a backup blob
+    EXPECT_EQ(blob.substr(8, kRecordLength), body.substr(0, kRecordLength));
+    EXPECT_NE(m_Server.Log().find("RealTimeBackup OK!Interval = 60000, Cost time = "), std::string::npos);
+
+    // A hard kill: nothing more is written, the backup alone carries the player.
+    m_Server.Kill();
+    fs::remove(m_Server.ControlSocket());
+    const size_t before = m_Server.GameServer().Received().size();
+    ASSERT_TRUE(m_Server.Launch());
+    ASSERT_TRUE(m_Server.WaitForStartedUp()) << m_Server.OutputAndLog();
+    ASSERT_TRUE(m_Server.Control("start"));
+    long registration = -1;
+    long resend = -1;
+    ASSERT_TRUE(m_Server.WaitUntil([&] {
+        registration = FindReceived(before, 0, kRegistration);
+        resend = FindReceived(before, kKindBalance, kResendHead);
+        return registration >= 0 && resend >= 0;
+    })) << m_Server.OutputAndLog();
+    EXPECT_LT(registration, resend);
+    const TestEnvelope sent = m_Server.GameServer().Received()[static_cast<size_t>(resend)];
+    EXPECT_EQ(sent.PlayerIndex, 0xFFFF);
+    EXPECT_EQ(BackupBlobs(sent.Payload.substr(kResendHead.size())), std::vector<std::string>{blob});
+    EXPECT_NE(m_Server.Log().find("RESTORING CRASH FILE FROM BACKUP! count = 1"), std::string::npos);
+
+    // Restored once: a dated copy is kept and the file is emptied.
+    EXPECT_EQ(LoadBackup(), std::string(9, '\0'));
+    const std::string mapName = m_Server.Process().substr(0, m_Server.Process().rfind('_'));
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(BackupFolder() + "/Backup"))
+        copies.push_back(entry.path().filename().string());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].rfind(mapName + "-", 0), 0u) << copies[0];
+}

@@ -1,0 +1,390 @@
+#include "GameLogic/GameWorld/Manager/MapServerData.h"
+#include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/Logic/GameControlerManager.h"
+#include "GameLogic/Logic/RealTimeBackupRecord.h"
+#include "GameLogic/Logic/ServerControlers.h"
+#include "Platform/FileSystem.h"
+#include "Platform/SharedMem.h"
+#include "ShareDefine/Binding/DataSaveWriter.h"
+#include "ShareDefine/Crc32.h"
+#include "tests/GameLoop/LoopFixture.h"
+#include "tests/support/LogCapture.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+std::string Compressed(const std::string& bytes) {
+    std::string out;
+    EXPECT_TRUE(DataSaveWriter::Compress(bytes.data(), bytes.size(), out));
+    return out;
+}
+
+std::string ReadRaw(const std::string& path) {
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
+
+// Writes part of the new file and stops, as a crash in the middle of the write would.
+class CrashingWriter final : public DataSaveWriter {
+protected:
+    bool WriteTempFile(const std::string& path, const std::string& bytes, std::string& error) override {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (f != nullptr) {
+            std::fwrite(bytes.data(), 1, bytes.size() / 2, f);
+            std::fclose(f);
+        }
+        error = "disk gone";
+        return false;
+    }
+};
+
+// A world with a status block, a backup path in a temporary folder and players with save data.
+class Backup : public LoopFixture {
+protected:
+    void SetUp() override {
+        LoopFixture::SetUp();
+        CSharedMem::Remove(BlockName());
+        m_Manager->SetServerName(m_ServerName);
+        m_Manager->SetMapID(kMapID);
+        m_Manager->CreateMapServerData();
+        ASSERT_NE(m_Manager->GetMapServerData()->GetData(), nullptr);
+        SelectSettings("edtDataStreamSaveInterval", "60");
+        Logic()->InitGameControlers(BackupPath());
+        m_Manager->CreateGameWorlds(1);
+    }
+    void TearDown() override {
+        Saver()->SetWriter(nullptr);
+        LoopFixture::TearDown();
+        CSharedMem::Remove(BlockName());
+    }
+    std::string BlockName() const { return m_ServerName + "_" + std::to_string(kMapID) + "_Config"; }
+    std::string BackupPath() const { return m_Dir.Path() + "/MapA_1"; }
+    DataSaveControler* Saver() { return Logic()->GetGameControlerManager()->GetDataSaveControler(); }
+    Player* Login(int id, const std::string& name) {
+        PlayerManager* players = m_Manager->GetPlayerManager();
+        Player* player = players->AddPlayer(static_cast<uint32_t>(id) + 1000);
+        player->SetID(id);
+        player->SetPlayerName(name);
+        player->SetAccID("acc" + name);
+        player->SetCopyMapID(0);
+        players->RegistPlayer(player);
+        players->RegistFBPlayer(player);
+        return player;
+    }
+    RealTimeBackupRecord::Record LoadBackup(const std::string& path) {
+        std::string content;
+        RealTimeBackupRecord::Record record;
+        size_t needed = 0;
+        EXPECT_TRUE(GetDataSaveWriter().LoadMemoryFile(content, path));
+        EXPECT_TRUE(RealTimeBackupRecord::Read(content, record, needed));
+        EXPECT_EQ(needed, content.size());
+        return record;
+    }
+    std::vector<std::string> FilesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const DirEntry& e : ListDirectory(folder))
+            names.push_back(e.Name);
+        return names;
+    }
+
+    static constexpr int kMapID = 1001;
+    std::string m_ServerName = "BackupTest" + std::to_string(getpid());
+};
+} // namespace
+
+TEST(BackupWriter, WhatIsWrittenReadsBackAndEveryDamagedFileIsRefused) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/file";
+    const std::string content = std::string(3000, 'a') + "player data" + std::string(500, '\0');
+    ASSERT_TRUE(GetDataSaveWriter().WriteMemoryToFile(path, content.data(), content.size()));
+    std::string loaded;
+    ASSERT_TRUE(GetDataSaveWriter().LoadMemoryFile(loaded, path));
+    EXPECT_EQ(loaded, content);
+    EXPECT_FALSE(PathFileExists(path + "_Temp"));
+
+    const std::string good = ReadRaw(path);
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 0x5A;
+    std::string badCheck = good;
+    badCheck.back() ^= 0x01; // the Adler-32 at the end
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"empty", ""}, Case{"truncated", good.substr(0, good.size() - 5)},
+                          Case{"header only", good.substr(0, 2)}, Case{"flipped", flipped},
+                          Case{"adler", badCheck}, Case{"trailing", good + "xx"},
+                          Case{"not zlib", std::string(40, 'z')}}) {
+        SCOPED_TRACE(c.name);
+        dir.Write("broken", c.bytes);
+        LogCapture log;
+        std::string out = "untouched";
+        EXPECT_FALSE(GetDataSaveWriter().LoadMemoryFile(out, dir.Path() + "/broken"));
+        EXPECT_EQ(out, "untouched");
+        EXPECT_EQ(log.Count("DataSaveWriter::LoadMemoryFile, "), 1);
+    }
+}
+
+TEST(BackupWriter, AWriteThatDiesHalfWayLeavesTheOldFileWhole) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/file";
+    const std::string old = "the old backup";
+    ASSERT_TRUE(GetDataSaveWriter().WriteMemoryToFile(path, old.data(), old.size()));
+    CrashingWriter crashing;
+    LogCapture log;
+    const std::string next(10000, 'n');
+    EXPECT_FALSE(crashing.WriteMemoryToFile(path, next.data(), next.size()));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "WriteMemoryToFile Error! : disk gone"));
+    std::string loaded;
+    ASSERT_TRUE(GetDataSaveWriter().LoadMemoryFile(loaded, path));
+    EXPECT_EQ(loaded, old);
+    // A stale temp file of an earlier crash is replaced by the next write.
+    dir.Write("file_Temp", "half");
+    ASSERT_TRUE(GetDataSaveWriter().WriteMemoryToFile(path, next.data(), next.size()));
+    ASSERT_TRUE(GetDataSaveWriter().LoadMemoryFile(loaded, path));
+    EXPECT_EQ(loaded, next);
+}
+
+TEST(BackupRecord, EmptyRecordAndEveryShortRecordIsMeasured) {
+    const std::string empty = RealTimeBackupRecord::Builder().Finish();
+    const char data[2] = {0, 0};
+    const uint32_t crc = Crc32Update(0xFF88, data, 2);
+    const std::string expected = {'\xC4',
+                                  '\xFF',
+                                  static_cast<char>(crc & 0xFF),
+                                  static_cast<char>((crc >> 8) & 0xFF),
+                                  static_cast<char>((crc >> 16) & 0xFF),
+                                  static_cast<char>(crc >> 24),
+                                  0,
+                                  0,
+                                  0};
+    EXPECT_EQ(empty, expected);
+    EXPECT_EQ(RealTimeBackupRecord::kServerDataVersion, 60);
+
+    RealTimeBackupRecord::Builder builder;
+    builder.Add("abc");
+    builder.Add("");
+    const std::string two = builder.Finish();
+    RealTimeBackupRecord::Record record;
+    size_t needed = 0;
+    for (size_t cut : {size_t{0}, size_t{8}, size_t{12}, two.size() - 5, two.size() - 1}) {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(RealTimeBackupRecord::Read(two.substr(0, cut), record, needed));
+        EXPECT_GT(needed, cut);
+    }
+    ASSERT_TRUE(RealTimeBackupRecord::Read(two + "tail", record, needed));
+    EXPECT_EQ(needed, two.size());
+    EXPECT_EQ(RealTimeBackupRecord::Entries(record), (std::vector<std::string>{"abc", ""}));
+}
+
+TEST_F(Backup, ABackupOfThePlayersReadsBackAsTheirBlobs) {
+    Player* a = Login(7, "Ann");
+    Player* b = Login(3, "Bob");
+    const std::vector<std::string> blobs = {b->GetPackSaveData(0, 81), a->GetPackSaveData(0, 81)};
+    ASSERT_FALSE(blobs[0].empty());
+    ASSERT_EQ(static_cast<uint8_t>(blobs[0][0]), 81);
+    LogCapture log;
+    Saver()->RealTimeBackupVerbose();
+    EXPECT_EQ(log.Count("RealTimeBackup OK!Interval = 60000000, Cost time = "), 1);
+    EXPECT_TRUE(log.Has(LogLevel::Notice, "DataSaveControler::RealTimeBackupLogic, OnlineCnt = 2"));
+    EXPECT_EQ(log.Count("DataSaveControler::RealTimeBackupLogic  OK"), 1);
+    EXPECT_EQ(CountSys("RealTimeBackup"), 1);
+    const RealTimeBackupRecord::Record record = LoadBackup(BackupPath());
+    EXPECT_EQ(record.LayoutCheck, 0xFFC4);
+    EXPECT_EQ(record.Count, 2);
+    EXPECT_EQ(record.CRC,
+              RealTimeBackupRecord::StreamCrc(record.StreamData.data(), record.StreamData.size()));
+    EXPECT_EQ(RealTimeBackupRecord::Entries(record), blobs);
+    EXPECT_GE(Saver()->GetBackupCost(), 0.0f);
+}
+
+TEST_F(Backup, TheGateWaitsForTheFirstLoginAndTheSwitchAndKeepsAFailedRequest) {
+    Login(5, "Cid");
+    m_Manager->SetNeedSavePlayerBackupFile(true);
+    StepAt(m_Now + 1000);
+    EXPECT_FALSE(PathFileExists(BackupPath())); // nobody logged in since the start
+    EXPECT_TRUE(m_Manager->GetNeedSavePlayerBackupFile());
+
+    m_Manager->SetFirstPlayerLogin(true);
+    CrashingWriter crashing;
+    Saver()->SetWriter(&crashing);
+    {
+        LogCapture log;
+        StepAt(m_Now + 1000);
+        EXPECT_TRUE(m_Manager->GetNeedSavePlayerBackupFile());
+        EXPECT_EQ(log.Count("RealTimeBackup failed"), 2);
+        EXPECT_FALSE(PathFileExists(BackupPath()));
+    }
+    Saver()->SetWriter(nullptr);
+    StepAt(m_Now + 1000);
+    EXPECT_FALSE(m_Manager->GetNeedSavePlayerBackupFile());
+    EXPECT_EQ(LoadBackup(BackupPath()).Count, 1);
+
+    // The interval: 10 s keeps it, 11 s sets it.
+    Saver()->SetBackupInterval(10000);
+    EXPECT_EQ(Saver()->GetBackupInterval(), 60000000u);
+    Saver()->SetBackupInterval(11000);
+    EXPECT_EQ(Saver()->GetBackupInterval(), 11000u);
+    std::remove(BackupPath().c_str());
+    StepAt(m_Now + 11001);
+    EXPECT_EQ(LoadBackup(BackupPath()).Count, 1);
+
+    // A setting of 0 switches the backup off, also for a lost link.
+    SelectSettings("edtDataStreamSaveInterval", "0");
+    std::remove(BackupPath().c_str());
+    m_Manager->OnGameServerDisconnect();
+    StepAt(m_Now + 1000);
+    EXPECT_FALSE(m_Manager->GetNeedSavePlayerBackupFile());
+    EXPECT_FALSE(PathFileExists(BackupPath()));
+}
+
+TEST_F(Backup, AGoodBackupIsKeptDatedEmptiedAndResentOnce) {
+    Login(7, "Ann");
+    Login(3, "Bob");
+    Saver()->OnRealTimeBackupTick();
+    const std::string content = RealTimeBackupRecord::Serialise(LoadBackup(BackupPath()));
+    LogCapture log;
+    Saver()->RestoreStreamData();
+    EXPECT_TRUE(log.Has(LogLevel::Notice, "RESTORING CRASH FILE FROM BACKUP! count = 2"));
+    EXPECT_TRUE(log.Has(LogLevel::Notice,
+                        "DataSaveControler::RestoreStreamData bak RealTimeBackUp file ok!Restoring..."));
+    ASSERT_EQ(m_Libs.DataServerSends.size(), 1u);
+    const std::string expected = std::string("\x51\x51\x01\x3C\x00\x00\x00\x00\x00", 9) + content;
+    EXPECT_EQ(m_Libs.DataServerSends[0], expected);
+    const std::vector<std::string> kept = FilesIn(m_Dir.Path() + "/Backup");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].rfind(m_ServerName + "-", 0), 0u);
+    EXPECT_EQ(RealTimeBackupRecord::Serialise(LoadBackup(m_Dir.Path() + "/Backup/" + kept[0])), content);
+    std::string emptied;
+    ASSERT_TRUE(GetDataSaveWriter().LoadMemoryFile(emptied, BackupPath()));
+    EXPECT_EQ(emptied, std::string(9, '\0'));
+
+    // The emptied file restores nothing and stays as it is.
+    Saver()->RestoreStreamData();
+    ASSERT_EQ(m_Libs.DataServerSends.size(), 2u);
+    EXPECT_EQ(m_Libs.DataServerSends[1], std::string(18, '\0').replace(0, 5, "\x51\x51\x01\x3C\x00", 5));
+    EXPECT_TRUE(PathFileExists(BackupPath()));
+}
+
+TEST_F(Backup, ABrokenBackupIsKeptAsideAndNoneOfItIsSent) {
+    Login(7, "Ann");
+    Saver()->OnRealTimeBackupTick();
+    const std::string good = ReadRaw(BackupPath());
+    std::string content;
+    ASSERT_TRUE(GetDataSaveWriter().LoadMemoryFile(content, BackupPath()));
+    std::string badCrc = content;
+    badCrc[20] ^= 0x40;
+    const std::string emptySend = std::string(18, '\0').replace(0, 5, "\x51\x51\x01\x3C\x00", 5);
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* logLine;
+        int sends; // a record that does not fit sends nothing at all
+    };
+    for (const Case& c : {Case{"torn", good.substr(0, good.size() / 2), "Load crash file", 1},
+                          Case{"garbage", std::string(64, 'g'), "Load crash file", 1},
+                          Case{"short record", Compressed(content.substr(0, content.size() - 7)),
+                               "Load crash data error!", 0},
+                          Case{"crc", Compressed(badCrc), "CRC CHECK ERROR! RESTORE FAIL!", 1}}) {
+        SCOPED_TRACE(c.name);
+        m_Libs.DataServerSends.clear();
+        const std::string crcFolder = m_Dir.Path() + "/CRCError";
+        for (const std::string& name : FilesIn(crcFolder))
+            std::remove((crcFolder + "/" + name).c_str());
+        ASSERT_TRUE(WriteFileAtomic(BackupPath(), c.file.data(), c.file.size()));
+        LogCapture log;
+        Saver()->RestoreStreamData();
+        EXPECT_EQ(log.Count(c.logLine), 1);
+        ASSERT_EQ(static_cast<int>(m_Libs.DataServerSends.size()), c.sends);
+        if (c.sends == 1) {
+            EXPECT_EQ(m_Libs.DataServerSends[0], emptySend);
+        }
+        const std::vector<std::string> kept = FilesIn(crcFolder);
+        ASSERT_EQ(kept.size(), 1u);
+        if (std::string(c.name) == "crc") {
+            EXPECT_EQ(RealTimeBackupRecord::Serialise(LoadBackup(crcFolder + "/" + kept[0])), badCrc);
+        } else {
+            EXPECT_EQ(ReadRaw(crcFolder + "/" + kept[0]), c.file); // moved aside unchanged
+            EXPECT_EQ(log.Count("backup kept as " + crcFolder + "/" + kept[0]), 1);
+            EXPECT_FALSE(PathFileExists(BackupPath()));
+        }
+    }
+}
+
+TEST_F(Backup, AnOldVersionBackupWithPlayersStopsTheStartAndOneWithoutIsAccepted) {
+    RealTimeBackupRecord::Builder builder;
+    builder.Add("blob");
+    std::string withPlayer = builder.Finish();
+    withPlayer[0] = 0x11; // another layout
+    std::string without = RealTimeBackupRecord::Builder().Finish();
+    without[0] = 0x11;
+    int exitCode = 0;
+    Saver()->OnEndProcess = [&](int code) { exitCode = code; };
+    ASSERT_TRUE(GetDataSaveWriter().WriteMemoryToFile(BackupPath(), withPlayer.data(), withPlayer.size()));
+    LogCapture log;
+    Saver()->RestoreStreamData();
+    EXPECT_EQ(exitCode, -1);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "MapServer have an old version backup"));
+    EXPECT_TRUE(m_Libs.DataServerSends.empty());
+    std::string still;
+    ASSERT_TRUE(GetDataSaveWriter().LoadMemoryFile(still, BackupPath()));
+    EXPECT_EQ(still, withPlayer);
+
+    ASSERT_TRUE(GetDataSaveWriter().WriteMemoryToFile(BackupPath(), without.data(), without.size()));
+    Saver()->RestoreStreamData();
+    EXPECT_EQ(log.Count("Have old version RealTimeBackup ,and SaveStreamCount = 0, Data Version Check Ok!"),
+              1);
+    ASSERT_EQ(m_Libs.DataServerSends.size(), 1u);
+    EXPECT_EQ(m_Libs.DataServerSends[0].size(), 18u);
+}
+
+TEST_F(Backup, TheLastPlayerLeavingWritesAnEmptyBackup) {
+    Player* p = Login(9, "Dan");
+    m_Manager->GetPlayerManager()->DeletePlayerByIndex(p->GetIndex());
+    const RealTimeBackupRecord::Record record = LoadBackup(BackupPath());
+    EXPECT_EQ(record.Count, 0);
+    EXPECT_EQ(RealTimeBackupRecord::Serialise(record), RealTimeBackupRecord::Builder().Finish());
+}
+
+TEST_F(Backup, TheDailySaveRunsOnceADayAndOnlyWhileRegistered) {
+    Login(7, "Ann");
+    Login(3, "Bob");
+    Saver()->SetDailySaveEnabled(true);
+    Saver()->SetDailySaveTime(0); // midnight: any time of day is at or after it
+    LogCapture log;
+    StepAt(m_Now + 1001);
+    EXPECT_EQ(log.Count("SaveToDB begin..."), 0);
+
+    Logic()->GetGameControlerManager()->GetMapServerLoginControler()->OnMapRegisterOK();
+    StepAt(m_Now + 1001);
+    StepAt(m_Now + 1001);
+    EXPECT_EQ(log.Count("SaveToDB begin..."), 1);
+    EXPECT_EQ(log.Count("SaveToDB end."), 1);
+    EXPECT_EQ(CountSys("ScheduledDBSaveProcess"), 1);
+    EXPECT_EQ(Saver()->GetDailySaveCount(), 1);
+
+    // Applying the settings resets the count, so the save runs again.
+    Saver()->SetDailySaveCount(0);
+    StepAt(m_Now + 1001);
+    EXPECT_EQ(log.Count("SaveToDB begin..."), 2);
+    Saver()->SetDailySaveEnabled(false);
+    Saver()->SetDailySaveCount(0);
+    StepAt(m_Now + 1001);
+    EXPECT_EQ(log.Count("SaveToDB begin..."), 2);
+}
+
+TEST_F(Backup, AOnePlayerFileHoldsItsSaveBodyWithoutTheHeader) {
+    Player* a = Login(7, "Ann");
+    const std::string path = m_Dir.Path() + "/one";
+    Saver()->RealTimeBackupSinglePlayerLogic(path, 8);
+    EXPECT_FALSE(PathFileExists(path));
+    Saver()->RealTimeBackupSinglePlayerLogic(path, 7);
+    std::string body;
+    ASSERT_TRUE(GetDataSaveWriter().LoadMemoryFile(body, path));
+    EXPECT_EQ(body, a->GetPackSaveData(0, 81).substr(8));
+    EXPECT_EQ(body, a->GetPackData());
+}
