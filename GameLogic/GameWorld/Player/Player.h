@@ -343,6 +343,9 @@ public:
     void SetFaction(int value);
     uint32_t GetFaction();
     void SetReceivedSalary(int value, bool notify);
+    // Stores the energy and tells the client (3/45).
+    void SetEnergy(int value);
+    void Sync_EnergyRefresh(uint32_t energy);
     void SetChangeCoinPointTotal(int changeTotal, uint32_t prizeTotal);
     // The base player type no longer changes; the call is only logged.
     void SetBasePlayerType(int value);

@@ -2,8 +2,10 @@
 // the value it stored.
 #include "GameLogic/GameWorld/Player/Player.h"
 
+#include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "GameLogic/Script/Constants/ServerDefineConstants.h"
 #include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
+#include "ShareDefine/Records/Outgoing/LoginViewRecords.h"
 #include "ShareDefine/ServerLog.h"
 
 #include <type_traits>
@@ -168,6 +170,19 @@ void Player::SetReceivedSalary(int value, bool notify) {
     m_DBPlayer->ReceivedSalary = static_cast<uint32_t>(value);
     if (notify)
         SendPropertyRefresh(CDBPlayerRefresh_ReceivedSalary, m_DBPlayer->ReceivedSalary, 0, false, false);
+}
+
+void Player::SetEnergy(int value) {
+    if (m_DBPlayer == nullptr)
+        return;
+    m_DBPlayer->Energy = static_cast<uint32_t>(value);
+    Sync_EnergyRefresh(m_DBPlayer->Energy);
+}
+
+void Player::Sync_EnergyRefresh(uint32_t energy) {
+    tagEnergyRefresh record;
+    record.Energy = energy;
+    SendRecord(*this, record, pskClient);
 }
 
 void Player::SetChangeCoinPointTotal(int changeTotal, uint32_t prizeTotal) {

@@ -358,6 +358,11 @@ TEST(PlayerAttributes, SettersStoreAndSend) {
          [](Player& p) { return Values{p.GetReceivedSalary()}; },
          {6},
          {ToSelf(98, 6)}},
+        {"energy, told to the client by its own record",
+         [](Player& p) { p.SetEnergy(70000); },
+         [](Player& p) { return Values{p.GetEnergy()}; },
+         {70000},
+         {{pskClient, ByteWriter().U8(3).U8(45).U32(70000).Bytes(), kSelf}}},
         // Values outside the record.
         {"defence",
          [](Player& p) { p.SetDef(11); },
