@@ -149,6 +149,7 @@ public:
     }
     int GetLineID() override { return m_Manager->GetGameLogic()->GetLineID(); }
     int GetMapLineNo(int, int) override { return -1; }
+    bool SetCopyPropertyID(int, uint32_t) override { return false; }
 
 private:
     GameWorldManager* m_Manager;

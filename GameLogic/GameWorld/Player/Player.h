@@ -360,6 +360,8 @@ public:
     bool IsPlayerInPermitIP();
     // This server's line id.
     int GetLineID();
+    // The property id of the world copy the player's record names.
+    void SetCurrentFBProperty(uint32_t value);
     void AddPlayerKillListInTime(uint32_t playerID);
     int GetPlayerKillPlayerCountInTime(uint32_t playerID);
     void ClearPlayerKillListInTime() { m_KillListInTime.Clear(); }

@@ -168,3 +168,8 @@ void Player::DataServer_Rec(uint16_t eventType, uint32_t value1, uint32_t value2
 int Player::GetLineID() {
     return GetGameObjEnv().GetLineID();
 }
+
+void Player::SetCurrentFBProperty(uint32_t value) {
+    if (m_DBPlayer != nullptr)
+        GetGameObjEnv().SetCopyPropertyID(static_cast<int>(m_DBPlayer->CopyMapID), value);
+}

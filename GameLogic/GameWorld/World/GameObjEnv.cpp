@@ -24,6 +24,7 @@ public:
     void DeletePlayerByIndex(int) override {}
     int GetLineID() override { return -1; }
     int GetMapLineNo(int, int) override { return -1; }
+    bool SetCopyPropertyID(int, uint32_t) override { return false; }
 };
 
 NoEnv g_NoEnv;

@@ -36,6 +36,8 @@ public:
     virtual int GetLineID() = 0;
     // The shared map list's line number of (map id, copy-map id); -1 for a map it does not list.
     virtual int GetMapLineNo(int mapID, int copyMapID) = 0;
+    // Sets the property id of the world copy at that index; false when there is no such copy.
+    virtual bool SetCopyPropertyID(int copyIndex, uint32_t propertyID) = 0;
 };
 
 // Without an installed environment start-up has not finished, there is no map and no player.

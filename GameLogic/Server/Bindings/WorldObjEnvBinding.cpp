@@ -1,5 +1,6 @@
 #include "GameLogic/Server/Bindings/WorldObjEnvBinding.h"
 
+#include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
@@ -69,6 +70,13 @@ public:
         m_Manager->GetPlayerManager()->DeletePlayerByIndex(playerIndex);
     }
     int GetLineID() override { return m_Manager->GetGameLogic()->GetLineID(); }
+    bool SetCopyPropertyID(int copyIndex, uint32_t propertyID) override {
+        GameWorld* world = m_Manager->GetGameWorldByIndex(copyIndex);
+        if (world == nullptr)
+            return false;
+        world->SetPropertyID(propertyID);
+        return true;
+    }
     int GetMapLineNo(int mapID, int copyMapID) override {
         IMapFileLoader* loader = GameData_GetMapFileLoader();
         return loader == nullptr ? -1 : loader->GetLineNo(static_cast<uint32_t>(mapID), copyMapID);

@@ -661,6 +661,19 @@ TEST(PlayerRecordAccess, DataServerEventLine) {
     EXPECT_LE(time, after);
 }
 
+TEST(PlayerRecordAccess, CurrentFBPropertyGoesToTheCopyTheRecordNames) {
+    PlayerScene scene;
+    scene.Env.CopyCount = 3;
+    Player* p = scene.Login(kID, 50, 50);
+    p->SetCopyMapID(2);
+    p->SetCurrentFBProperty(777);
+    EXPECT_EQ(scene.Env.CopyProperties, (std::map<int, uint32_t>{{2, 777}}));
+    // A copy the map does not have takes nothing.
+    p->SetCopyMapID(5);
+    p->SetCurrentFBProperty(9);
+    EXPECT_EQ(scene.Env.CopyProperties.size(), 1u);
+}
+
 TEST(PlayerRecordAccess, ClearResetsTheUnsavedFlagsAndKeepsTheScriptValues) {
     PlayerScene scene;
     Player* p = scene.Login(kID, 50, 50);

@@ -131,6 +131,12 @@ public:
     }
     void DeletePlayerByIndex(int playerIndex) override;
     int GetLineID() override { return LineID; }
+    bool SetCopyPropertyID(int copyIndex, uint32_t propertyID) override {
+        if (copyIndex < 0 || copyIndex >= CopyCount)
+            return false;
+        CopyProperties[copyIndex] = propertyID;
+        return true;
+    }
     int GetMapLineNo(int mapID, int copyMapID) override;
 
     // The four sight settings, written as a settings table and loaded.
@@ -158,6 +164,9 @@ public:
     std::vector<int> DeletedPlayers;
     std::function<void(int playerIndex)> OnDeletePlayer;
     int LineID = -1;
+    // The world copies the player code can name by index, and the property ids set on them.
+    int CopyCount = 0;
+    std::map<int, uint32_t> CopyProperties;
     std::map<std::pair<int, int>, int> MapLineNos; // (map id, copy-map id) -> line number
 
 private:
