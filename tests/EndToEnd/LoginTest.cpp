@@ -23,16 +23,7 @@ using namespace e2e;
 
 class PlayerRoad : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_Server.Write("Script/harness_switches.txt", "initok");
-        ASSERT_TRUE(m_Server.Launch());
-        ASSERT_TRUE(m_Server.StartAndConnect()) << m_Server.OutputAndLog();
-        ASSERT_TRUE(m_Server.WaitForText("Requesting data, id = 1001")) << m_Server.Log();
-        ASSERT_TRUE(m_Server.GameServer().SendServerRecord(std::string("\x60\0\0\0\0\0data", 10)));
-        ASSERT_TRUE(m_Server.GameServer().SendServerRecord(std::string("\x61\0\0\0\0\0pyda", 10)));
-        ASSERT_TRUE(m_Server.WaitForText("MAP SERVER START OK!")) << m_Server.OutputAndLog();
-        ASSERT_TRUE(m_Server.WaitForText("InitGameWorld")) << m_Server.OutputAndLog();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartTakingLogins(m_Server)); }
 
     bool SendLogin(uint32_t index, uint32_t session, const std::string& payload) {
         TestEnvelope login;

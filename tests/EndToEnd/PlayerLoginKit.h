@@ -6,6 +6,8 @@
 #include "ShareDefine/Records/LoginRemap.h"
 #include "tests/Harness/ServerHarness.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -98,5 +100,19 @@ inline std::vector<TestEnvelope> ReceivedOfKind(TestGameServer& server, uint8_t 
         if (e.Kind == kind)
             found.push_back(e);
     return found;
+}
+
+// Launches the server, connects it, completes its start-up with the system and Python data and
+// waits until the scripts have declared it initialised, so logins are taken. Use with
+// ASSERT_NO_FATAL_FAILURE.
+inline void StartTakingLogins(ServerHarness& server) {
+    server.Write("Script/harness_switches.txt", "initok");
+    ASSERT_TRUE(server.Launch());
+    ASSERT_TRUE(server.StartAndConnect()) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("Requesting data, id = 1001")) << server.Log();
+    ASSERT_TRUE(server.GameServer().SendServerRecord(std::string("\x60\0\0\0\0\0data", 10)));
+    ASSERT_TRUE(server.GameServer().SendServerRecord(std::string("\x61\0\0\0\0\0pyda", 10)));
+    ASSERT_TRUE(server.WaitForText("MAP SERVER START OK!")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("InitGameWorld")) << server.OutputAndLog();
 }
 } // namespace e2e
