@@ -28,7 +28,6 @@
 namespace {
 constexpr uint32_t kInitialBackupInterval = 60000000;
 constexpr uint32_t kMinBackupInterval = 10000;
-constexpr uint8_t kSaveTypeSave = 80;
 constexpr uint8_t kSaveTypeBackup = 81;
 constexpr int kInitialisedState = 3;
 constexpr uint16_t kSystemPlayerIndex = 0xFFFF;
@@ -288,10 +287,11 @@ void DataSaveControler::RestoreStreamData() {
     }
     const std::string empty = RealTimeBackupRecord::EmptyRecord();
     m_Writer->WriteMemoryToFile(path, empty.data(), empty.size());
-    const std::string bytes = ResendRecord(resend);
-    if (IsDebugMarkerPresent())
+    if (IsDebugMarkerPresent()) {
+        const std::string bytes = ResendRecord(resend);
         LogNotice("sendPack.GetBuffer()=%s, len = %d", HexDump(bytes.data(), bytes.size()).c_str(),
                   static_cast<int>(bytes.size()));
+    }
     SendResend(resend);
 }
 
@@ -299,7 +299,8 @@ void DataSaveControler::DailySave() {
     GameWorldManager* manager = GetGameWorldManager();
     MapServerLoginControler* login =
         manager->GetGameLogic()->GetGameControlerManager()->GetMapServerLoginControler();
-    if (login == nullptr || !login->GetRegistered())
+    // The clock is read only when a save is due or a day's count may have to start over.
+    if (login == nullptr || !login->GetRegistered() || (m_DailySaveCount == 0 && !m_DailySaveEnabled))
         return;
     const std::tm now = LocalNow();
     if (m_DailySaveCount != 0 && m_LastDailySaveDate != DateKey(now))
@@ -318,8 +319,7 @@ void DataSaveControler::DailySave() {
         if (player == nullptr || player->GetIsLoginOff() != 0 || player->GetID() == 0)
             continue;
         GetLog4Vorn()->PlayerInfo(player->GetIndex(), player->GetID(), "保存人物状态");
-        const std::string blob = player->GetPackSaveData(0, kSaveTypeSave);
-        player->PushSend(blob.data(), static_cast<int>(blob.size()), pskBalanceServer, 0);
+        player->PushSaveData(0);
     }
     WorldScripts::RunGameSysScript("ScheduledDBSaveProcess", 0);
     LogNotice("SaveToDB end.");

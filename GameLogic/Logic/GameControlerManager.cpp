@@ -1,17 +1,17 @@
 #include "GameLogic/Logic/GameControlerManager.h"
 
-#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
-#include "GameLogic/Logic/GameControler.h"
-#include "GameLogic/Logic/ServerControlers.h"
 #include "GameLogic/ClientDispatch/ClientPacketGuard.h"
 #include "GameLogic/ClientDispatch/ClientPacketPump.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
-#include "GameLogic/Script/Constants/ServerDefineConstants.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
-#include "ShareDefine/Records/PlayerServer.h"
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
+#include "GameLogic/Logic/GameControler.h"
+#include "GameLogic/Logic/ServerControlers.h"
+#include "GameLogic/Script/Constants/ServerDefineConstants.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
+#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "ShareDefine/Records/PlayerServer.h"
 #include "ShareDefine/Records/ServerToMap.h"
 #include "ShareDefine/ServerLog.h"
 
@@ -33,8 +33,8 @@ public:
     }
 };
 
-// The instance handlers need the copies' instance records, which are not kept yet: the packet is
-// said once and left to the scripts.
+// The instance handlers need the copies' instance records, which are not kept yet (no open issue
+// builds the instances): the packet is said once and left to the scripts.
 template <class R> bool InstancesNotKept(void*, int, const R&) {
     static bool said = false;
     if (!said) {

@@ -20,7 +20,6 @@
 #include "ShareDefine/Utility.h"
 
 #include <cstring>
-#include <random>
 
 namespace {
 constexpr uint8_t kKindClient = 1;
@@ -54,9 +53,8 @@ enum : int {
 };
 
 uint32_t ReadU32(const char* data) {
-    uint32_t value;
-    std::memcpy(&value, data, sizeof(value));
-    return value;
+    int cursor = 0;
+    return ReadDWordAt(data, cursor);
 }
 
 // The copy a property owns: the first open copy whose non-zero property id equals it, or -1.
@@ -90,9 +88,9 @@ uint32_t CopyProperty(Player& player, int instanceType) {
     }
 }
 
-uint32_t RandomCopy(int count) {
-    static std::mt19937 random{std::random_device{}()};
-    return static_cast<uint32_t>(random() % static_cast<uint32_t>(count));
+// The copy an arrival names, or a random one when the map has no such copy; -1 without copies.
+int NamedOrRandomCopy(GameWorldManager& manager, int named) {
+    return named < manager.GetGameWorldCount() ? named : manager.GetRandomGameWorldIndex();
 }
 } // namespace
 
@@ -346,13 +344,10 @@ void CGameLogic::OnPlayerRemap(MMORPG::MMORPGPacket& packet) {
         LogWarning("curPlayer->GetMapID() Error = %d", manager->GetRealMapID());
         return;
     }
-    const int count = manager->GetGameWorldCount();
     int copy = -1;
     switch (info.MapFBType) {
     case fbtNone:
-        copy = static_cast<int>(remap.DestCopyMapID) < count ? static_cast<int>(remap.DestCopyMapID)
-               : count > 0                                  ? static_cast<int>(RandomCopy(count))
-                                                            : -1;
+        copy = NamedOrRandomCopy(*manager, remap.DestCopyMapID);
         break;
     case fbtTeam:
     case fbtFamily:
@@ -376,9 +371,7 @@ void CGameLogic::OnPlayerRemap(MMORPG::MMORPGPacket& packet) {
     case fbtRequested1:
     case fbtRequested2:
         // A copy number the map does not have must not place the player in nothing.
-        copy = static_cast<int>(remap.DestCopyMapID) < count ? static_cast<int>(remap.DestCopyMapID)
-               : count > 0                                  ? static_cast<int>(RandomCopy(count))
-                                                            : -1;
+        copy = NamedOrRandomCopy(*manager, remap.DestCopyMapID);
         break;
     default:
         break;

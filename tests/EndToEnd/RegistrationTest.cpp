@@ -64,9 +64,9 @@ TEST_F(Registration, TheAnswerMakesTheServerRegisteredAndAStateReportFollows) {
     EXPECT_EQ(report.Kind, 6);
     EXPECT_EQ(report.PlayerIndex, 0xFFFF);
     EXPECT_EQ(report.Payload.size(), 8u);
-    const std::string log = m_Server.Log();
+    // The report leaves while the answer is still being handled: its last lines may follow it.
     for (const char* line : {"Map Register OK!", "Map Register LineNO:5", "Set LineID = 5"})
-        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_TRUE(m_Server.WaitForText(line)) << line << "\n" << m_Server.Log();
 }
 
 TEST_F(Registration, AScriptErrorSetsState4ReportsItAndLeavesItsTextInTheStatusBlock) {

@@ -18,6 +18,7 @@
 #include "ShareDefine/TextHelpers.h"
 
 #include <ctime>
+#include <random>
 
 GameWorldManager* GetGameWorldManager() {
     GameWorldManager* manager = GetGameWorldUniverse()->GetCurGameWorldManager();
@@ -126,6 +127,14 @@ void GameWorldManager::CreateGameWorlds(int count) {
         world->SetWorldIndex(i);
     }
     m_GameLogic.CreateGameWorldControlers(count);
+}
+
+int GameWorldManager::GetRandomGameWorldIndex() {
+    const int count = GetGameWorldCount();
+    if (count <= 0)
+        return -1;
+    static std::mt19937 random{std::random_device{}()};
+    return static_cast<int>(random() % static_cast<uint32_t>(count));
 }
 
 GameWorld* GameWorldManager::GetEmptyMap() {

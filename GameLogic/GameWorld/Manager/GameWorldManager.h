@@ -67,8 +67,8 @@ public:
     void SetMapServerState(int state) { m_ServerState = state; }
     int GetMapServerState() const { return m_ServerState; }
     void SetInitOK(bool flag);
-    // The scripts say the map is prepared: the GameServer gets the prepared notice (the script view
-    // that calls it comes with the world views, issue 20).
+    // The scripts say the map is prepared (IPY_GameWorld.BalanceServer_MapServerInitOK): the
+    // GameServer gets the prepared notice.
     void BalanceServer_MapServerInitOK();
     bool GetInitOK() const { return m_InitOK; }
     void SetCloseFlag(bool flag) { m_CloseFlag = flag; }
@@ -94,6 +94,8 @@ public:
     void SetCurGameWorldIndex(int index) { m_CurGameWorldIndex = index; }
     int GetCurGameWorldIndex() const { return m_CurGameWorldIndex; }
     GameWorld* GetEmptyMap();
+    // A copy index taken at random, for players whose copy is not given; -1 without copies.
+    int GetRandomGameWorldIndex();
     void OnCloseFB(int index);
     bool IsMapCopyFull(int count) const;
     void SetKeepMapCopyCount(int value) { m_KeepMapCopyCount = value; }

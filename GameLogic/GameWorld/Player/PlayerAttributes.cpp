@@ -13,14 +13,6 @@
 using namespace PlayerDefine;
 
 namespace {
-// The value record that keeps the DataServer's copy of a player value current.
-void SendDataServerValue(Player& player, int type, uint32_t value) {
-    tagDServerValueType record;
-    record.Type = static_cast<uint8_t>(type);
-    record.Value = static_cast<int32_t>(value);
-    player.PushSend(record.GetBuffer(), record.GetLength(), pskBalanceServer, 0);
-}
-
 template <class T> T NotNegative(T value, uint8_t sends) {
     if constexpr (std::is_signed_v<T>) {
         if ((sends & pvsNotNegative) != 0 && value < 0)

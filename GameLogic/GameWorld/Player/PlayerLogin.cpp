@@ -21,19 +21,11 @@ template <size_t N, size_t M> void CopyRecordText(char (&to)[N], const char (&fr
     std::memcpy(to, from, strnlen(from, width));
 }
 
-// One DataServer value record on the balance and DataServer side.
-void SendDataServerValue(Player& player, int type, uint32_t value) {
-    tagDServerValueType record;
-    record.Type = static_cast<uint8_t>(type);
-    record.Value = static_cast<int32_t>(value);
-    player.PushSend(record.GetBuffer(), record.GetLength(), pskBalanceServer, 0);
-}
-
 void SendInitOK(Player& player, int type) {
     tagMBPlayerInitOK record;
     record.Type = static_cast<uint8_t>(type);
     record.PlayerIndex = static_cast<uint32_t>(player.GetIndex());
-    player.PushSend(record.GetBuffer(), record.GetLength(), pskBalanceServer, 0);
+    SendRecord(player, record, pskBalanceServer);
 }
 } // namespace
 
@@ -258,6 +250,8 @@ void Player::SetUseSilverType(int type) {
         m_DBPlayer->UseSilverType = static_cast<uint8_t>(type);
 }
 
+// The refusal notices need the map information's event flag and the events; they come with the
+// change of map (issue 22).
 void Player::Notify_TargetMapServerCanotEnter(int mapID, int reason, const std::string&) {
     LogWarning("Player::Notify_TargetMapServerCanotEnter player id = %d map id = %d reason = %d: the refusal "
                "notice is not built yet, the player is not told",

@@ -1,9 +1,18 @@
 #pragma once
 #include "GameLogic/GameWorld/Player/Player.h"
+#include "ShareDefine/Records/PlayerServer.h"
 
 // One generated record on the player's link; GetBuffer sets the length fields before GetLength is
 // asked.
 template <class TRecord> void SendRecord(Player& player, TRecord& record, uint8_t kind) {
     const char* buffer = record.GetBuffer();
     player.PushSend(buffer, record.GetLength(), kind, 0);
+}
+
+// The value record that keeps the DataServer's copy of a player value current.
+inline void SendDataServerValue(Player& player, int type, uint32_t value) {
+    tagDServerValueType record;
+    record.Type = static_cast<uint8_t>(type);
+    record.Value = static_cast<int32_t>(value);
+    SendRecord(player, record, pskBalanceServer);
 }

@@ -83,7 +83,7 @@ bool Refuse(Player& player, const char* what, const std::string& reason, std::st
 
 // Where the player came from. A map whose information keeps it (an instance map) keeps the saved
 // place, its empty fields defaulted as their getters default them; elsewhere it is the current place.
-void SetLoginFromFields(tagDBPlayer& record, bool keepFrom, int dataMapID) {
+void SetFromFields(tagDBPlayer& record, bool keepFrom, int dataMapID) {
     if (keepFrom) {
         if (record.FromMapID == 0)
             record.FromMapID = record.MapID;
@@ -102,13 +102,6 @@ void SetLoginFromFields(tagDBPlayer& record, bool keepFrom, int dataMapID) {
     record.FromMapValue = static_cast<uint32_t>(dataMapID);
     record.FromPosX = record.PosX;
     record.FromPosY = record.PosY;
-}
-
-// The init-OK step also names the map the player is in: this server's real and data map.
-void StampWorldMapIDs(tagDBPlayer& record) {
-    IGameObjEnv& env = GetGameObjEnv();
-    record.DataMapID = static_cast<uint32_t>(env.GetMapID());
-    record.MapID = static_cast<uint32_t>(env.GetRealMapID());
 }
 
 // The lists after the player record, each to its holder. The frame was walked over this body, so
@@ -223,11 +216,7 @@ std::string Player::GetPlayerDataBuffer(const std::string& name, int mapID, int 
     copy.CopyMapID = static_cast<uint32_t>(copyMapID);
     copy.PosX = static_cast<uint16_t>(x);
     copy.PosY = static_cast<uint16_t>(y);
-    copy.FromMapID = copy.MapID;
-    copy.FromMapValue = copy.DataMapID;
-    copy.FromCopyMapID = copy.CopyMapID;
-    copy.FromPosX = copy.PosX;
-    copy.FromPosY = copy.PosY;
+    SetFromFields(copy, false, dataMapID);
     copy.RebornMapID = static_cast<uint16_t>(mapID);
     copy.RebornPosX = copy.PosX;
     copy.RebornPosY = copy.PosY;
@@ -339,7 +328,7 @@ bool Player::ReadInitData(uint32_t sessionID, const char* blob, int blobLength, 
         host.RegistFBPlayer(this);
     }
     // The keep-from flag: an instance map keeps the place the player entered it from.
-    SetLoginFromFields(*m_DBPlayer, mapInfo->GetMapFBType() != 0, env.GetMapID());
+    SetFromFields(*m_DBPlayer, mapInfo->GetMapFBType() != 0, env.GetMapID());
 
     ReadSaveLists(*this, blob, frame, m_GMIPList);
 
@@ -358,7 +347,6 @@ bool Player::ReadInitData(uint32_t sessionID, const char* blob, int blobLength, 
 
     SetVisible(0);
     SetInitOK(false);
-    StampWorldMapIDs(*m_DBPlayer);
     return true;
 }
 
@@ -398,11 +386,7 @@ bool Player::ReadInitData(const char* blob, int blobLength, int x, int y, int da
     m_DBPlayer->MapID = static_cast<uint32_t>(mapID);
     m_DBPlayer->PosX = static_cast<uint16_t>(x);
     m_DBPlayer->PosY = static_cast<uint16_t>(y);
-    m_DBPlayer->FromCopyMapID = m_DBPlayer->CopyMapID;
-    m_DBPlayer->FromMapValue = m_DBPlayer->DataMapID;
-    m_DBPlayer->FromMapID = m_DBPlayer->MapID;
-    m_DBPlayer->FromPosX = m_DBPlayer->PosX;
-    m_DBPlayer->FromPosY = m_DBPlayer->PosY;
+    SetFromFields(*m_DBPlayer, false, dataMapID);
     m_FromLineID = fromLineID;
     host.RegistPlayer(this);
     host.RegistFBPlayer(this);
@@ -413,6 +397,5 @@ bool Player::ReadInitData(const char* blob, int blobLength, int x, int y, int da
                   GetCopyMapID());
     SetVisible(1);
     SetInitOK(true);
-    StampWorldMapIDs(*m_DBPlayer);
     return true;
 }

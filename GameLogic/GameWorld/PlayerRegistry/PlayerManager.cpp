@@ -5,8 +5,6 @@
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "ShareDefine/ServerLog.h"
 
-#include <random>
-
 PlayerManager::PlayerManager() : m_PlayersByID(false), m_PlayersByName(false), m_PlayersByAccID(false) {}
 
 PlayerManager::~PlayerManager() {
@@ -69,11 +67,9 @@ void PlayerManager::RegistFBPlayer(Player* player) {
     GameWorldManager* manager = GetGameWorldManager();
     GameWorld* world = manager->GetGameWorldByIndex(player->GetCopyMapID());
     if (world == nullptr) {
-        int count = manager->GetGameWorldCount();
-        if (count <= 0)
+        const int index = manager->GetRandomGameWorldIndex();
+        if (index < 0)
             return;
-        static std::mt19937 random{std::random_device{}()};
-        int index = static_cast<int>(random() % static_cast<uint32_t>(count));
         player->SetCopyMapID(index);
         world = manager->GetGameWorldByIndex(index);
     }

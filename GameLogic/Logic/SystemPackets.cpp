@@ -87,6 +87,7 @@ void CGameLogic::ProcessSpecialPacket(MMORPG::MMORPGPacket& packet) {
         return;
     }
     case gmReloadGameData:
+        // The reload re-binds the item tables and every pooled item, which come with the items (issue 24).
         LogError("MapID = %d, gmReloadGameData! The shared item tables cannot be reloaded yet; the packet is dropped",
                  GetGameWorldManager()->GetRealMapID());
         return;

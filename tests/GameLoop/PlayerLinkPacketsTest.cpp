@@ -42,7 +42,7 @@ struct Sent {
 
 // A registered player with id 77 at pool index 0, linked to a network stand-in; the game-object
 // environment records the script events and hands removals to the world's player manager.
-class PlayerSpecialPackets : public LoopFixture {
+class PlayerLinkPackets : public LoopFixture {
 protected:
     void SetUp() override {
         LoopFixture::SetUp();
@@ -91,7 +91,7 @@ protected:
 };
 } // namespace
 
-TEST_F(PlayerSpecialPackets, ByKindAndType) {
+TEST_F(PlayerLinkPackets, ByKindAndType) {
     const int five = 5;
     const struct {
         const char* Name;

@@ -130,6 +130,7 @@ void OnAccountPrize(Player* player, MMORPG::MMORPGPacket& packet) {
                    player->GetID(), prize.ItemID);
         return;
     }
+    // The compensation list comes with the items (issue 24).
     NotKept(player, gmAccIDSendPrize,
             "the player keeps no compensation list yet, the account prize is not added");
 }
@@ -142,6 +143,7 @@ void OnCompensations(Player* player, MMORPG::MMORPGPacket& packet) {
         Notify(player, "System_Recoup_NoItem");
         return;
     }
+    // The compensation list comes with the items (issue 24).
     NotKept(player, gmGetExpiation,
             "the player keeps no compensation list yet, the compensations are not added");
 }
@@ -158,6 +160,7 @@ void OnPetCompensation(Player* player, MMORPG::MMORPGPacket& packet) {
         Notify(player, "GeRen_zqv58_774478");
         return;
     }
+    // The pet compensations come with the player's belongings (issue 25).
     NotKept(player, gmGetPetExpiation,
             "the player keeps no pet compensation list yet, the pet compensation is not added");
 }
@@ -187,6 +190,7 @@ void GameControlerManager::OnRecvSpecialPacket(Player* player, MMORPG::MMORPGPac
     case gmCanChangeMap:
         OnCanChangeMap(player, packet);
         return;
+    // The player's mail, the new-guy card, recharge notices and merge data have no open issue yet.
     case gmMailList:
         NotKept(player, type, "the player keeps no mail list yet, DataServer_MailList is not queued");
         return;
