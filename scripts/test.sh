@@ -29,5 +29,11 @@ fi
 
 cmake -S . -B "$dir" -G Ninja "${flags[@]}"
 cmake --build "$dir" -j "$jobs"
+# A generated header included by a target that does not depend on its generator builds here only by
+# luck of ordering; ninja sees it from the depfiles.
+if ! ninja -C "$dir" -t missingdeps | tee /dev/stderr | grep -q "^No missing dependencies"; then
+  echo "missing build-order dependencies on generated files" >&2
+  exit 1
+fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$dir" --output-on-failure -j "$jobs"
