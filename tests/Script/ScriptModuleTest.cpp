@@ -121,13 +121,14 @@ TEST_F(ScriptModules, FailedCheckLogsOneLineAndRaisesRuntimeErrorZero) {
     };
     const Expect expected[] = {
         {"assert fail: (m_Instance)", "IPY_Team::GetTeamID"},
-        {"assert fail: (curGameWorld)", "IPY_GameWorld::GetCurrentGameWorld"},
+        {"assert fail: (m_BaseInstance)", "IPY_GameObj::GetPosX"},
+        {"assert fail: (m_Instance)", "IPY_Player::GetLV"},
     };
     std::string failure;
     PyObject* rows = Call("guard_rows", &failure);
     ASSERT_NE(rows, nullptr) << failure;
-    ASSERT_EQ(PyList_Size(rows), 2);
-    for (Py_ssize_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(PyList_Size(rows), std::size(expected));
+    for (Py_ssize_t i = 0; i < PyList_Size(rows); ++i) {
         PyObject* row = PyList_GetItem(rows, i);
         SCOPED_TRACE(PyObjectToText(PyTuple_GetItem(row, 0)));
         LogCapture log;

@@ -3,9 +3,11 @@
 
 %{
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
 %}
 
 class GameObj;
+class MapCopyPlayerManager;
 class Player;
 
 IPY_VIEW(IPY_GameObj)
@@ -22,4 +24,19 @@ public:
   IPY_Player();
   virtual ~IPY_Player();
 %include "GameLogic/Script/Views/GameObj/IPY_Player_methods.i"
+};
+
+class IPY_PlayerManager {
+public:
+  IPY_PlayerManager();
+  ~IPY_PlayerManager();
+%include "GameLogic/Script/Views/GameObj/IPY_PlayerManager_methods.i"
+};
+
+IPY_VIEW(IPY_MapCopyPlayerManager)
+class IPY_MapCopyPlayerManager {
+public:
+  IPY_MapCopyPlayerManager();
+  virtual ~IPY_MapCopyPlayerManager();
+%include "GameLogic/Script/Views/GameObj/IPY_MapCopyPlayerManager_methods.i"
 };

@@ -4,6 +4,7 @@
 
 %{
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
 #include "GameLogic/Script/Views/World/IPY_GameWorld.h"
 %}
 
@@ -12,9 +13,5 @@ public:
   IPY_GameWorld();
   IPY_GameWorld(int index);
   ~IPY_GameWorld();
-  IPY_GameObj* GetObj(int id, int type);
-  IPY_Player* CreateMirrorPlayer(char* data, WORD posX, WORD posY);
-  void SetInitOK(bool ok);
-  bool GetInitOK();
-  void BalanceServer_MapServerInitOK();
+%include "GameLogic/Script/Views/World/IPY_GameWorld_methods.i"
 };

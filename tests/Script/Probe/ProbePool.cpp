@@ -56,6 +56,10 @@ void ProbePool_Destroy() {
 int Probe_Bool(bool value) {
     return value ? 1 : 0;
 }
+WORD Probe_Word(WORD value) {
+    return value;
+}
+
 DWORD Probe_DWord(DWORD value) {
     return value;
 }

@@ -27,6 +27,7 @@ void ProbePool_Destroy();
 
 int Probe_Bool(bool value);
 DWORD Probe_DWord(DWORD value);
+WORD Probe_Word(WORD value);
 BYTE Probe_Byte(BYTE value);
 double Probe_Double(double value);
 const char* Probe_Text(const char* text);

@@ -3,6 +3,7 @@
 import _IPY_GameWorld1 as World
 import _IPY_PlayerDefine as PlayerDefine
 import _ScriptProbe as Probe
+import IPY_GameObj
 import IPY_GameWorld1
 import IPY_Team
 import ScriptProbe
@@ -53,10 +54,11 @@ def conversion_table():
         ("int beyond 32 bits", lambda: World.IPY_GameWorld_GetObj(world, 2 ** 31, 3),
          "OverflowError", "in method 'IPY_GameWorld_GetObj', argument 2 of type 'int'"),
         ("other kind is None", lambda: World.IPY_GameWorld_GetObj(world, 5, 3), "ok", None),
-        ("WORD 70000", lambda: World.IPY_GameWorld_CreateMirrorPlayer(world, "", 70000, 1),
-         "OverflowError", "in method 'IPY_GameWorld_CreateMirrorPlayer', argument 3 of type 'WORD'"),
-        ("negative WORD", lambda: World.IPY_GameWorld_CreateMirrorPlayer(world, "", 1, -1),
-         "OverflowError", "in method 'IPY_GameWorld_CreateMirrorPlayer', argument 4 of type 'WORD'"),
+        ("WORD 70000", lambda: Probe.Probe_Word(70000),
+         "OverflowError", "in method 'Probe_Word', argument 1 of type 'WORD'"),
+        ("negative WORD", lambda: Probe.Probe_Word(-1),
+         "OverflowError", "in method 'Probe_Word', argument 1 of type 'WORD'"),
+        ("WORD top comes back whole", lambda: Probe.Probe_Word(65535), "ok", 65535),
         ("negative DWORD", lambda: Probe.Probe_DWord(-1),
          "OverflowError", "in method 'Probe_DWord', argument 1 of type 'DWORD'"),
         ("DWORD top comes back whole", lambda: Probe.Probe_DWord(4294967295), "ok", 4294967295),
@@ -137,10 +139,10 @@ def guard_rows():
     """Each row is (label, call); the test checks the log line and the call name of each."""
     team = IPY_Team.IPY_Team()
     team.SetInstance(None)
-    world = IPY_GameWorld1.IPY_GameWorld()
     return [
         ("detached team", team.GetTeamID),
-        ("world without a copy", lambda: world.GetObj(1, 1)),
+        ("unbound object view", IPY_GameObj.IPY_GameObj().GetPosX),
+        ("unbound player view", IPY_GameObj.IPY_Player().GetLV),
     ]
 
 
