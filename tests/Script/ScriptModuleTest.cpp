@@ -1,8 +1,11 @@
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/GameWorldUniverse.h"
 #include "GameLogic/PythonHost/PyText.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "GameLogic/Script/Binding/ScriptView.h"
 #include "GameLogic/Script/Registration/RegPythonInterface.h"
 #include "ShareDefine/Binding/ServerCommon.h"
+#include "tests/GameWorld/Manager/FakeWorldBindings.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptCases.h"
 
@@ -163,3 +166,71 @@ TEST_F(ScriptModules, ViewKeptPastItsObjectFailsTheCheck) {
     Py_DECREF(result);
 }
 } // namespace
+
+namespace {
+// A current world manager with three copies while a test runs.
+class ScopedWorld {
+public:
+    ScopedWorld() {
+        FakeWorldBindings::Get().Reset();
+        GetGameWorldUniverse()->SetCurGameWorldManager(&m_Manager);
+        m_Manager.CreateGameWorlds(3);
+    }
+    ~ScopedWorld() { GetGameWorldUniverse()->SetCurGameWorldManager(nullptr); }
+
+private:
+    GameWorldManager m_Manager;
+};
+
+// Calls a function of view_cases with one text argument, or none; answers a new reference or null
+// with the failure.
+PyObject* CallViewCase(const char* function, const char* argument, std::string* failure) {
+    PyObject* cases = PyImport_ImportModule("view_cases");
+    PyObject* result = nullptr;
+    if (cases) {
+        result = argument ? PyObject_CallMethod(cases, function, "s", argument)
+                          : PyObject_CallMethod(cases, function, nullptr);
+        Py_DECREF(cases);
+    }
+    if (!result)
+        *failure = PendingPyErrorText();
+    return result;
+}
+} // namespace
+
+// Every generated method of every view class checks its object first: on an unbound view each one
+// logs its own call name with the guard and raises RuntimeError(0).
+TEST_F(ScriptModules, EveryGeneratedMethodChecksItsObjectFirst) {
+    LogCapture log;
+    std::string failure;
+    PyObject* expected = CallViewCase("unbound_rows", VIEW_METHOD_ROWS, &failure);
+    ASSERT_NE(expected, nullptr) << failure;
+    const auto lines = log.Lines();
+    ASSERT_EQ(static_cast<Py_ssize_t>(lines.size()), PyList_Size(expected));
+    EXPECT_GT(lines.size(), 50u);
+    for (Py_ssize_t i = 0; i < PyList_Size(expected); ++i) {
+        PyObject* row = PyList_GetItem(expected, i);
+        EXPECT_EQ(lines[i].Text, "assert fail: (" + PyObjectToText(PyTuple_GetItem(row, 0)) + ")")
+            << PyObjectToText(PyTuple_GetItem(row, 1));
+    }
+    Py_DECREF(expected);
+}
+
+TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
+    ScopedWorld world;
+    for (const char* function : {"world_without_copy", "world_copies", "world_manager_values"}) {
+        LogCapture log;
+        std::string failure;
+        PyObject* result = CallViewCase(function, nullptr, &failure);
+        EXPECT_NE(result, nullptr) << function << "\n" << failure;
+        Py_XDECREF(result);
+        if (std::string(function) == "world_without_copy")
+            EXPECT_EQ(log.Count("assert fail: (curGameWorld)"), 4) << function;
+        if (std::string(function) == "world_copies") {
+            EXPECT_TRUE(log.Has(LogLevel::Error, "IPY_GameWorld::SetCurGameWorldIndex index(3) <-1 || "
+                                                 "index > GameWorldCount(3)"));
+            EXPECT_TRUE(log.Has(LogLevel::Error, "IPY_GameWorld::SetCurGameWorldIndex index(-2) <-1 || "
+                                                 "index > GameWorldCount(3)"));
+        }
+    }
+}
