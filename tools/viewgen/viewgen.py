@@ -6,19 +6,21 @@ Usage:
   viewgen.py --out DIR TABLE.methods.tsv...
 
 A table <Name>.methods.tsv yields, in DIR:
-  <Name>_methods.h    per class a macro <Class>_METHODS: the declarations of every method of the
+  <Name>_methods.h    per class a macro <Class>_METHODS (or <Class>_<P>_METHODS): the declarations of every method of the
                       table, in table order, for the class body of the hand-written header;
   <Name>_methods.cpp  the bodies of the generated methods;
-  <Class>_methods.i   per class the declarations the script module sees, %included inside the class
+  <Class>[_<P>]_methods.i  per class the declarations the script module sees, %included inside the class
                       of the module's .i file;
   <Name>_methods.py   METHODS: per class its guard and its rows, for the binding tests.
 
 Table format (lines starting with "#" are comments):
   @include <header>           a header the generated bodies need (any number, before the classes)
-  @class <Class> [guard=<m>] [object=<e>]
+  @class <Class> [guard=<m>] [object=<e>] [part=<P>]
                               starts a class; <m> is what every guarded method checks after recording
                               its name (default m_Instance; empty: record only), <e> the object it
-                              forwards to (default <m>)
+                              forwards to (default <m>). A class whose methods stand in several
+                              tables names each table's share: the macro is then <Class>_<P>_METHODS
+                              and the declarations <Class>_<P>_methods.i.
   the column row              method returns args kind target flags (once, before the first row)
   rows:
     method   the script method's name
@@ -191,7 +193,7 @@ class Method:
 
 
 class ViewClass:
-    def __init__(self, name, guard, obj, where):
+    def __init__(self, name, guard, obj, part, where):
         if not IDENT.match(name):
             raise TableError(f"{where}: bad class name '{name}'")
         if guard and not IDENT.match(guard):
@@ -199,6 +201,9 @@ class ViewClass:
         self.name = name
         self.guard = guard
         self.object = obj or guard
+        if part and not IDENT.match(part):
+            raise TableError(f"{where}: bad part '{part}'")
+        self.share = f"{name}_{part}" if part else name
         if not self.object:
             raise TableError(f"{where}: a class without a guard names its object")
         self.methods = []
@@ -222,7 +227,7 @@ def read_table(path):
             if cells[0] == "@class":
                 opts = dict(o.split("=", 1) for o in cells[2:] if "=" in o)
                 classes.append(ViewClass(cells[1].strip(), opts.get("guard", "m_Instance"),
-                                         opts.get("object", ""), where))
+                                         opts.get("object", ""), opts.get("part", ""), where))
                 continue
             if columns is None:
                 if cells != COLUMNS:
@@ -258,7 +263,7 @@ def generate(path, out_dir):
     h = [banner, "#pragma once\n"]
     for c in classes:
         decls = [m.cpp_decl() for m in c.methods]
-        h.append(f"#define {c.name}_METHODS \\")
+        h.append(f"#define {c.share}_METHODS \\")
         h.extend(f"    {d} \\" for d in decls)
         h.append("    static_assert(true)\n")
     write_file(os.path.join(out_dir, f"{base}_methods.h"), "\n".join(h) + "\n")
@@ -275,7 +280,7 @@ def generate(path, out_dir):
 
     for c in classes:
         i = [banner] + [m.swig_decl() for m in c.methods]
-        write_file(os.path.join(out_dir, f"{c.name}_methods.i"), "\n".join(i) + "\n")
+        write_file(os.path.join(out_dir, f"{c.share}_methods.i"), "\n".join(i) + "\n")
 
     py = [banner.replace("//", "#", 1), "METHODS = {"]
     for c in classes:
