@@ -18,15 +18,17 @@ TEST(ScriptViews, ACopyScriptFindsLoggedInPlayersAndAKeptViewGoesStaleAtLogout) 
     ASSERT_GE(b, 0) << server.Log();
 
     // id, level and name from the player view, the id again through the object found by GetObj,
-    // and the copy the step runs.
-    EXPECT_TRUE(server.WaitForText("view 801 37 Ann 801 0")) << server.OutputAndLog();
-    EXPECT_TRUE(server.WaitForText("view 802 37 Ben 802 0")) << server.OutputAndLog();
+    // the copy the step runs, and the id through a free view bound by the player's handle.
+    EXPECT_TRUE(server.WaitForText("view 801 37 Ann 801 0 801")) << server.OutputAndLog();
+    EXPECT_TRUE(server.WaitForText("view 802 37 Ben 802 0 802")) << server.OutputAndLog();
 
     // Both leave without save; the script's kept view then fails its check with RuntimeError(0).
     ASSERT_TRUE(SendToPlayer(server, a, 0x11, kKindDisconnect, Bytes({3, 0x5A, 0x02, 0, 0, 0})));
     ASSERT_TRUE(SendToPlayer(server, b, 0x22, kKindDisconnect, Bytes({3, 0x5A, 0x02, 0, 0, 0})));
     ASSERT_TRUE(server.WaitForText("kept RuntimeError (0,)")) << server.OutputAndLog();
     EXPECT_EQ(server.Output().find("kept answered"), std::string::npos);
+    ASSERT_TRUE(server.WaitForText("handle RuntimeError (0,)")) << server.OutputAndLog();
+    EXPECT_EQ(server.Output().find("handle answered"), std::string::npos);
     EXPECT_NE(server.Log().find("assert fail: (m_Instance)"), std::string::npos) << server.Log();
     // The other kept view fails the same way on the next step, and the server keeps taking logins.
     ASSERT_TRUE(server.WaitUntil([&] {
@@ -34,6 +36,6 @@ TEST(ScriptViews, ACopyScriptFindsLoggedInPlayersAndAKeptViewGoesStaleAtLogout) 
         return out.find("kept RuntimeError (0,)") != out.rfind("kept RuntimeError (0,)");
     })) << server.OutputAndLog();
     EXPECT_GE(LogIn(server, 3, 0x33, SavedBody(803, "Cat")), 0) << server.Log();
-    EXPECT_TRUE(server.WaitForText("view 803 37 Cat 803 0")) << server.OutputAndLog();
+    EXPECT_TRUE(server.WaitForText("view 803 37 Cat 803 0 803")) << server.OutputAndLog();
 }
 } // namespace

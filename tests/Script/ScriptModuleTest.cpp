@@ -2,6 +2,7 @@
 #include "GameLogic/GameWorld/Manager/GameWorldUniverse.h"
 #include "GameLogic/PythonHost/PyText.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
 #include "GameLogic/Script/Binding/ScriptView.h"
 #include "GameLogic/Script/Registration/RegPythonInterface.h"
 #include "ShareDefine/Binding/ServerCommon.h"
@@ -76,15 +77,20 @@ protected:
         return result;
     }
 
-    // Once a case's script objects are gone, so is every view they held: none leaked.
-    void SetUp() override { m_ViewsBefore = ScriptViewBase::GetLiveCount(); }
+    // Once a case's script objects are gone, so is every view and anchor they held: none leaked.
+    void SetUp() override {
+        m_ViewsBefore = ScriptViewBase::GetLiveCount();
+        m_AnchorsBefore = ScriptTarget::GetLiveCount();
+    }
     void TearDown() override {
         PyGC_Collect();
         EXPECT_EQ(ScriptViewBase::GetLiveCount(), m_ViewsBefore);
+        EXPECT_EQ(ScriptTarget::GetLiveCount(), m_AnchorsBefore);
     }
 
     static PyObject* s_Cases;
     int m_ViewsBefore = 0;
+    int m_AnchorsBefore = 0;
 };
 PyObject* ScriptModules::s_Cases = nullptr;
 
@@ -156,14 +162,17 @@ TEST_F(ScriptModules, FailedCheckLogsOneLineAndRaisesRuntimeErrorZero) {
     Py_DECREF(rows);
 }
 
-TEST_F(ScriptModules, ViewKeptPastItsObjectFailsTheCheck) {
-    LogCapture log;
-    std::string failure;
-    PyObject* result = Call("view_kept_past_reuse", &failure);
-    ASSERT_NE(result, nullptr) << failure;
-    EXPECT_EQ(log.Count("assert fail: (m_Instance)"), PyLong_AsLong(result));
-    EXPECT_EQ(log.Lines().size(), static_cast<size_t>(PyLong_AsLong(result)));
-    Py_DECREF(result);
+TEST_F(ScriptModules, ViewOrHandleKeptPastItsObjectFailsTheCheck) {
+    for (const char* function : {"view_kept_past_reuse", "handle_rows"}) {
+        SCOPED_TRACE(function);
+        LogCapture log;
+        std::string failure;
+        PyObject* result = Call(function, &failure);
+        ASSERT_NE(result, nullptr) << failure;
+        EXPECT_EQ(log.Count("assert fail: (m_Instance)"), PyLong_AsLong(result));
+        EXPECT_EQ(log.Lines().size(), static_cast<size_t>(PyLong_AsLong(result)));
+        Py_DECREF(result);
+    }
 }
 } // namespace
 

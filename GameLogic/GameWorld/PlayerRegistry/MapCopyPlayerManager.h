@@ -45,6 +45,7 @@ public:
 
     // The copy's script view, made on the first request (defined with the view).
     IPY_MapCopyPlayerManager* GetInterface();
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
 
 private:
     ScriptTarget m_ScriptTarget{this};

@@ -4,6 +4,7 @@
 #include "GameLogic/GameWorld/World/GameObj.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
+#include "GameLogic/Script/Views/Team/IPY_Team.h"
 #include "ShareDefine/ServerLog.h"
 
 #include <string>
@@ -14,7 +15,20 @@ void Send(IPlayerObj* to, const char* data, int length) {
 }
 } // namespace
 
+Team::Team() = default;
+
+Team::~Team() {
+    m_ScriptTarget.Expire();
+    m_Interface.Reset();
+}
+
+IPY_Team* Team::GetInterface() {
+    return m_Interface.Get([this](IPY_Team& view) { view.Bind(this, m_ScriptTarget); });
+}
+
 void Team::Clear() {
+    m_ScriptTarget.Expire();
+    m_Interface.Reset();
     m_Members.Clear();
     m_VIPLv = 0;
 }

@@ -2,13 +2,18 @@
 %include "IPY_Common.swg"
 
 %{
+#include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
 %}
 
 class GameObj;
+IPY_HANDLE(GameObj)
 class MapCopyPlayerManager;
+IPY_HANDLE(MapCopyPlayerManager)
 class Player;
+IPY_HANDLE(Player)
 
 IPY_VIEW(IPY_GameObj)
 class IPY_GameObj {

@@ -14,8 +14,8 @@ IPY_Player* Player::GetInterface() {
         [this](IPY_Player& view) { view.Bind(this, GetScriptTarget()); });
 }
 
-void IPY_GameObj::SetObjInstance(GameObj* obj) {
-    m_BaseInstance.BindHandle(obj);
+void IPY_GameObj::SetObjInstance(GameObj* handle, ScriptAnchor* anchor) {
+    m_BaseInstance.BindHandle(handle, anchor);
 }
 
 GameObj* IPY_GameObj::GetBaseInstance() {
@@ -48,9 +48,9 @@ void IPY_Player::Bind(Player* player, ScriptTarget& target) {
     BindObj(player, target);
 }
 
-void IPY_Player::SetInstance(Player* player) {
-    m_Instance.BindHandle(player);
-    m_BaseInstance.BindHandle(player);
+void IPY_Player::SetInstance(Player* handle, ScriptAnchor* anchor) {
+    m_Instance.BindHandle(handle, anchor);
+    m_BaseInstance.BindHandle(handle, anchor);
 }
 
 Player* IPY_Player::GetInstance() {

@@ -33,6 +33,6 @@ IPY_Player* IPY_PlayerManager::GetPlayerByIndex(int index) {
     return player && player->GetDBPlayer() ? player->GetInterface() : nullptr;
 }
 
-void IPY_MapCopyPlayerManager::SetInstance(MapCopyPlayerManager* instance) {
-    m_Instance.BindHandle(instance);
+void IPY_MapCopyPlayerManager::SetInstance(MapCopyPlayerManager* handle, ScriptAnchor* anchor) {
+    m_Instance.BindHandle(handle, anchor);
 }

@@ -10,9 +10,11 @@ public:
     IPY_Team() = default;
     ~IPY_Team() override = default;
 
-    void SetInstance(Team* team) { m_Instance.BindHandle(team); }
+    void SetInstance(Team* team, ScriptAnchor* anchor) { m_Instance.BindHandle(team, anchor); }
     Team* GetInstance() { return m_Instance.Get(); }
     int GetTeamID();
+    // The team's own view (Team::GetInterface).
+    void Bind(Team* team, ScriptTarget& target) { m_Instance.Bind(team, target); }
 
 private:
     ScriptRef<Team> m_Instance;

@@ -99,6 +99,7 @@ def GameWorldProcess(*args):
 def _views():
     # Inside the copy's step the default world view is that copy: every player in it is found by
     # id, and one player view is kept to be tried again once nobody is online.
+    import IPY_GameObj
     import IPY_GameWorld1
     world = IPY_GameWorld1.IPY_GameWorld()
     players = world.GetMapCopyPlayerManager()
@@ -109,12 +110,22 @@ def _views():
             continue
         _seen_players.add(pid)
         obj = world.GetObj(pid, 1)
+        # A free object view bound through the player's handle answers as the player.
+        free = IPY_GameObj.IPY_GameObj()
+        free.SetObjInstance(player.GetBaseInstance())
         print("view", pid, player.GetLV(), player.GetPlayerName(), obj.GetID() if obj else None,
-              world.GetCurGameWorldIndex(), flush=True)
-        _kept_views.append(player)
+              world.GetCurGameWorldIndex(), free.GetID(), flush=True)
+        _kept_views.append((player, player.GetBaseInstance()))
     if _kept_views and world.GetPlayerManager().OnlineCount() == 0:
-        kept = _kept_views.pop()
+        kept, handle = _kept_views.pop()
         try:
             print("kept answered", kept.GetLV(), flush=True)
         except RuntimeError as e:
             print("kept", type(e).__name__, e.args, flush=True)
+        # The handle names the player that left: it binds nothing.
+        free = IPY_GameObj.IPY_GameObj()
+        free.SetObjInstance(handle)
+        try:
+            print("handle answered", free.GetID(), flush=True)
+        except RuntimeError as e:
+            print("handle", type(e).__name__, e.args, flush=True)
