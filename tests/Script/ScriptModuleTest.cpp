@@ -227,7 +227,7 @@ TEST_F(ScriptModules, EveryGeneratedMethodChecksItsObjectFirst) {
 
 TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
     ScopedWorld world;
-    for (const char* function : {"world_without_copy", "world_copies", "world_manager_values"}) {
+    for (const char* function : {"world_without_copy", "world_copies", "world_manager_values", "world_teams"}) {
         LogCapture log;
         std::string failure;
         PyObject* result = CallViewCase(function, nullptr, &failure);
@@ -235,6 +235,14 @@ TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
         Py_XDECREF(result);
         if (std::string(function) == "world_without_copy")
             EXPECT_EQ(log.Count("assert fail: (curGameWorld)"), 4) << function;
+        if (std::string(function) == "world_teams") {
+            EXPECT_EQ(log.Count("assert fail: (player)"), 2);
+            EXPECT_EQ(log.Count("assert fail: (RefreshPlayer)"), 1);
+            EXPECT_EQ(log.Count("assert fail: (m_Instance)"), 3);
+            EXPECT_TRUE(log.Has(LogLevel::Warning, "Team::AddMember player->GetID() == 0 failed!"));
+            EXPECT_TRUE(log.Has(LogLevel::Warning, "Team::DeleteMember playerID = 5 failed!"));
+            EXPECT_TRUE(log.Has(LogLevel::Notice, "delete team : 7"));
+        }
         if (std::string(function) == "world_copies") {
             EXPECT_TRUE(log.Has(LogLevel::Error, "IPY_GameWorld::SetCurGameWorldIndex index(3) <-1 || "
                                                  "index > GameWorldCount(3)"));

@@ -4,7 +4,6 @@
 #include "GameLogic/GameWorld/World/GameObj.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
-#include "GameLogic/Script/Views/Team/IPY_Team.h"
 #include "ShareDefine/ServerLog.h"
 
 #include <string>
@@ -22,13 +21,8 @@ Team::~Team() {
     m_Interface.Reset();
 }
 
-IPY_Team* Team::GetInterface() {
-    return m_Interface.Get([this](IPY_Team& view) { view.Bind(this, m_ScriptTarget); });
-}
-
+// The team lives on (scripts clear a team they keep); only its destruction ends its views.
 void Team::Clear() {
-    m_ScriptTarget.Expire();
-    m_Interface.Reset();
     m_Members.Clear();
     m_VIPLv = 0;
 }

@@ -42,6 +42,7 @@ public:
     void Sync_MemberRefreshProperty(IPlayerObj* player, int propertyType);
 
     // The team's own script view, made on the first request.
+    // Made on the first request; defined with the view, in the script interface.
     IPY_Team* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
 
@@ -49,7 +50,7 @@ private:
     template <class TPack> void SyncUnseenMembers(IPlayerObj* player, TPack pack);
 
     ScriptTarget m_ScriptTarget{this};
-    ScriptViewSlot<IPY_Team> m_Interface;
+    ScriptViewSlot<ScriptViewBase> m_Interface;
     uint32_t m_TeamID = 0;
     int32_t m_TeamType = 0;
     AIndexList<IPlayerObj> m_Members{false};

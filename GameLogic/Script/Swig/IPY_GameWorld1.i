@@ -1,10 +1,12 @@
 %module IPY_GameWorld1
 %include "IPY_Common.swg"
 %import "IPY_GameObj.i"
+%import "IPY_Team.i"
 
 %{
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
+#include "GameLogic/Script/Views/Team/IPY_Team.h"
 #include "GameLogic/Script/Views/World/IPY_GameWorld.h"
 %}
 

@@ -1,6 +1,5 @@
 #include "GameLogic/GameWorld/Team/Team.h"
 #include "GameLogic/GameWorld/Team/TeamManager.h"
-#include "GameLogic/Script/Views/Team/IPY_Team.h"
 #include "tests/GameWorld/World/Kit/Scene.h"
 #include "tests/support/LogCapture.h"
 
@@ -107,44 +106,4 @@ TEST(Team, SyncsSkipSeenSelfEmptyAndUninitialisedMembers) {
     EXPECT_TRUE(loading->Sent.empty());
     EXPECT_TRUE(farToo->Sent.empty());
     EXPECT_TRUE(me->Sent.empty());
-}
-
-// Script views and handles of a team go stale when it is cleared or freed, and never reach the team
-// that takes its place.
-TEST(Team, ScriptBindingsExpireOnClearAndDestruction) {
-    const int anchorsBefore = ScriptTarget::GetLiveCount();
-    const int viewsBefore = ScriptViewBase::GetLiveCount();
-    {
-        Team team;
-        IPY_Team* view = team.GetInterface();
-        EXPECT_EQ(team.GetInterface(), view);
-        EXPECT_EQ(view->GetInstance(), &team);
-        view->AddScriptRef(); // as a script proxy kept across the clear
-        // What a handle holds: the team and its anchor of that moment.
-        ScriptAnchor* handleAnchor = team.GetScriptTarget().Anchor();
-        ScriptTarget::AddRef(handleAnchor);
-
-        team.Clear();
-        EXPECT_EQ(view->GetInstance(), nullptr);
-        IPY_Team* fresh = team.GetInterface();
-        EXPECT_NE(fresh, view);
-        EXPECT_EQ(fresh->GetInstance(), &team);
-        view->SetInstance(&team, handleAnchor);
-        EXPECT_EQ(view->GetInstance(), nullptr);
-        view->SetInstance(&team, team.GetScriptTarget().Anchor());
-        EXPECT_EQ(view->GetInstance(), &team);
-        view->SetInstance(nullptr, nullptr);
-        EXPECT_EQ(view->GetInstance(), nullptr);
-        ScriptTarget::Release(handleAnchor);
-
-        auto* doomed = new Team;
-        IPY_Team* kept = doomed->GetInterface();
-        kept->AddScriptRef();
-        delete doomed;
-        EXPECT_EQ(kept->GetInstance(), nullptr);
-        kept->ReleaseScriptRef();
-        view->ReleaseScriptRef();
-    }
-    EXPECT_EQ(ScriptTarget::GetLiveCount(), anchorsBefore);
-    EXPECT_EQ(ScriptViewBase::GetLiveCount(), viewsBefore);
 }

@@ -71,9 +71,12 @@ IPY_Team* ProbeTeam_GetInterface(int teamID) {
     return TheTeam()->GetInterface();
 }
 
-void ProbeTeam_Clear() {
-    if (TheTeam())
-        TheTeam()->Clear();
+// The team goes and another takes its place, often at the same address.
+void ProbeTeam_Replace() {
+    if (TheTeam()) {
+        TheTeam().reset();
+        TheTeam() = std::make_unique<Team>();
+    }
 }
 
 void ProbeTeam_Destroy() {

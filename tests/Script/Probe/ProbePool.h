@@ -65,7 +65,7 @@ void ProbePool_Destroy();
 
 // One team, so the team's own view and handles cross the real module's typemaps.
 IPY_Team* ProbeTeam_GetInterface(int teamID);
-void ProbeTeam_Clear();
+void ProbeTeam_Replace();
 void ProbeTeam_Destroy();
 
 // Conversion probes: each hands its argument back as the script sees it.

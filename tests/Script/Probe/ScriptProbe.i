@@ -27,7 +27,7 @@ void ProbePool_Destroy();
 
 %import "IPY_Team.i"
 IPY_Team* ProbeTeam_GetInterface(int teamID);
-void ProbeTeam_Clear();
+void ProbeTeam_Replace();
 void ProbeTeam_Destroy();
 
 %apply (const char *BINARY, DWORD BINARY_LENGTH) { (const char* data, DWORD length) };

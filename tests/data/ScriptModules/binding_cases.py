@@ -229,10 +229,10 @@ def handle_rows():
         ("an int for a handle", lambda: late.SetInstance(int(view.this)),
          "TypeError", "in method 'IPY_Probe_SetInstance', argument 2 of type 'ProbeObject *'"),
         ("a refused handle leaves the binding", other_team.GetTeamID, "ok", 5),
-        ("team cleared", ScriptProbe.ProbeTeam_Clear, "ok", None),
-        ("team view bound before the clear", other_team.GetTeamID) + failed,
-        ("team's own view from before the clear", team.GetTeamID) + failed,
-        ("team handle kept past the clear", lambda: bind_team(team_handle)) + failed,
+        ("team replaced", ScriptProbe.ProbeTeam_Replace, "ok", None),
+        ("team view bound before the replacement", other_team.GetTeamID) + failed,
+        ("team's own view from before the replacement", team.GetTeamID) + failed,
+        ("team handle kept past the replacement", lambda: bind_team(team_handle)) + failed,
         ("fresh team handle binds", fresh_team_id, "ok", 6),
     ]
     check_rows(rows)

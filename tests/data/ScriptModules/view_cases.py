@@ -4,10 +4,27 @@ import importlib.util
 
 import IPY_GameObj
 import IPY_GameWorld1
+import IPY_Team
 from binding_cases import check_rows, outcome
 
 SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 1, "char*": "k"}
-MODULES = [IPY_GameObj, IPY_GameWorld1]
+MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team]
+
+
+def _class(name):
+    for module in MODULES:
+        found = getattr(module, name, None)
+        if isinstance(found, type):
+            return found
+    return None
+
+
+def _sample(type_name):
+    # A view argument is an unbound view of its class, so the method's own object check comes first.
+    if type_name in SAMPLE:
+        return SAMPLE[type_name]
+    cls = _class(type_name.rstrip("*")) if type_name.startswith("IPY_") else None
+    return cls() if cls else None
 
 
 def _tables(paths):
@@ -26,13 +43,13 @@ def unbound_rows(paths):
         for cls, table in methods.items():
             if not table["guard"]:
                 continue
-            owner = next((m for m in MODULES if hasattr(m, cls)), None)
-            assert owner is not None, cls + " is in no module"
-            view = getattr(owner, cls)()
+            view_class = _class(cls)
+            assert view_class is not None, cls + " is in no module"
+            view = view_class()
             for name, _returns, args, _kind, guarded, call_name in table["methods"]:
                 if not guarded:
                     continue
-                values = [SAMPLE.get(t) for t, _n, _d in args]
+                values = [_sample(t) for t, _n, _d in args]
                 got = outcome(lambda: getattr(view, name)(*values))
                 if got != ("RuntimeError", (0,)):
                     wrong.append("%s.%s: %r" % (cls, name, got))
@@ -118,4 +135,38 @@ def world_manager_values():
         ("timers without the library", lambda: world.GetTimerLeftTime("t"), "ok", -1),
         ("their correction", lambda: world.GetTmpTimeCorrect("t"), "ok", 0),
         ("events", lambda: (world.AddActiveEvent(4), world.IsEventActive(4))[1], "ok", True),
+    ])
+
+
+def world_teams():
+    world = IPY_GameWorld1.IPY_GameWorld(0)
+    teams = world.GetTeamManager()
+    team = teams.CreateTeam(7)
+    handle = team.GetInstance()
+    rebound = IPY_Team.IPY_Team()
+    check_rows([
+        ("the manager's view every time", lambda: same_view(world.GetTeamManager(), teams), "ok", True),
+        ("create twice is one team", lambda: same_view(teams.CreateTeam(7), team), "ok", True),
+        ("found by id", lambda: same_view(teams.FindTeam(7), team), "ok", True),
+        ("its id", team.GetTeamID, "ok", 7),
+        ("no members", team.GetMemberCount, "ok", 0),
+        ("past the members", lambda: team.GetMember(0), "ok", None),
+        ("nobody by that id", lambda: team.FindMember(5), "ok", None),
+        ("a None player", lambda: team.AddMember(None), "RuntimeError", (0,)),
+        ("a player view without a player is refused", lambda: team.AddMember(IPY_GameObj.IPY_Player()), "ok", None),
+        ("still no members", team.GetMemberCount, "ok", 0),
+        ("a None player to sync", lambda: team.SyncMemberPos(None), "RuntimeError", (0,)),
+        ("a None player to refresh", lambda: team.Sync_MemberRefreshProperty(None, 113), "RuntimeError", (0,)),
+        ("VIP level", lambda: (team.SetVIPLv(3), team.GetVIPLv())[1], "ok", 3),
+        ("cleared", lambda: (team.Clear(), team.GetVIPLv())[1], "ok", 0),
+        ("removing a stranger", lambda: team.DeleteMember(5), "ok", None),
+        ("a new id is the team's own field", lambda: (team.SetTeamID(9), teams.FindTeam(9))[1], "ok", None),
+        ("the manager still knows the old id", lambda: same_view(teams.FindTeam(7), team), "ok", True),
+        ("a handle binds another view", lambda: (rebound.SetInstance(handle), rebound.GetTeamID())[1], "ok", 9),
+        ("delete", lambda: teams.DeleteTeam(7), "ok", None),
+        ("gone", lambda: teams.FindTeam(7), "ok", None),
+        ("its view goes stale", team.GetTeamID, "RuntimeError", (0,)),
+        ("so does the one bound by handle", rebound.GetTeamID, "RuntimeError", (0,)),
+        ("and the handle binds nothing", lambda: (rebound.SetInstance(handle), rebound.GetTeamID())[1],
+         "RuntimeError", (0,)),
     ])

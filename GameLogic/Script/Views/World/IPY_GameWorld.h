@@ -8,6 +8,7 @@ class GameWorld;
 class IPY_GameObj;
 class IPY_MapCopyPlayerManager;
 class IPY_PlayerManager;
+class IPY_TeamManager;
 
 // The scripts' entry to the world. Scripts construct it themselves; unbound it follows the world
 // manager's current copy at each call, bound it always works on the copy at its index.
