@@ -227,7 +227,8 @@ TEST_F(ScriptModules, EveryGeneratedMethodChecksItsObjectFirst) {
 
 TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
     ScopedWorld world;
-    for (const char* function : {"world_without_copy", "world_copies", "world_manager_values", "world_teams"}) {
+    for (const char* function : {"world_without_copy", "world_copies", "world_manager_values", "world_teams",
+                                 "world_map_and_script"}) {
         LogCapture log;
         std::string failure;
         PyObject* result = CallViewCase(function, nullptr, &failure);

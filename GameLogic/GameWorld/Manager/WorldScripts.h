@@ -7,4 +7,6 @@ void RunInitBackgroundScript(const std::string& className, int value);
 void RunGameSysScript(const std::string& className, int value);
 // The console's reload of every script with its list of classes to run afterwards.
 void RequestReloadAll();
+// The tuning keys of this process's settings row, applied again as after Start.
+void ApplyServerSettings();
 } // namespace WorldScripts

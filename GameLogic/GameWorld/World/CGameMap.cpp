@@ -191,6 +191,10 @@ int CGameMap::GetMapFBTypeByMapID(int mapID) {
     return info ? info->GetMapFBType() : 0;
 }
 
+bool CGameMap::IsMapIDExist(int mapID) {
+    return FindMapInfo(mapID) != nullptr;
+}
+
 int CGameMap::GetMaxFbCount() {
     IGameObjEnv& env = GetGameObjEnv();
     const tagVornMapFile* map = env.GetMapFileByDataMapID(env.GetMapID());

@@ -1,11 +1,14 @@
 #pragma once
 #include "GameLogic/GameWorld/World/CGameMapObj.h"
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
 #include "Platform/Interfaces/IGameData.h"
 
 #include <cstdint>
 #include <vector>
 
 class GameObj;
+class IPY_GameMap;
 
 // The spatial index of one world copy: a cell per tile and a cell per 4 x 4-tile zone. Geometry and
 // every position test come from the current map data of the shared data.
@@ -20,6 +23,9 @@ public:
 
     // Sizes both grids from the current map data; called once.
     void Init();
+    // The scripts' view of this map (made by the script interface).
+    IPY_GameMap* GetInterface();
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
     CGameMapObj* GetPosObj(int x, int y);
     CGameMapObj* GetZoneObj(int zoneX, int zoneY);
     // -1 (off the map) stays -1; it must not fall into zone 0.
@@ -80,6 +86,7 @@ public:
     int GetAttackModels();
     int GetCountryByMapID(int mapID);
     int GetMapFBTypeByMapID(int mapID);
+    bool IsMapIDExist(int mapID);
     // The data map's maximum copy count.
     int GetMaxFbCount();
 
@@ -90,4 +97,6 @@ private:
     TMapZoneArray m_Zones;
     IPY_VornMapInfo* m_MapInfo = nullptr;
     int32_t m_GameWorldIndex = 0;
+    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_Interface;
 };

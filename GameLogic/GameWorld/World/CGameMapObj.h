@@ -1,9 +1,12 @@
 #pragma once
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
 #include "ShareDefine/AIndexList.h"
 
 #include <cstdint>
 
 class GameObj;
+class IPY_GameMapObj;
 class IPY_VornEffectRefreshData;
 
 // One cell of a map grid: a tile, or a zone of 4 x 4 tiles. Lists the objects on it by unique id,
@@ -35,6 +38,9 @@ public:
     int GetEffectID(int position) const;
     bool HaveEffect(int effectID) const;
     EffectList* GetEffectList();
+    // The scripts' view of this cell (made by the script interface).
+    IPY_GameMapObj* GetInterface();
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
 
     void SetPos(int16_t x, int16_t y) {
         m_X = x;
@@ -48,4 +54,7 @@ private:
     int16_t m_X = -1;
     int16_t m_Y = -1;
     EffectList* m_EffectList = nullptr;
+    // Scripts reach single cells, so every cell carries an anchor (24 bytes with the view slot).
+    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_Interface;
 };

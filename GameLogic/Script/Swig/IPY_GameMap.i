@@ -1,2 +1,40 @@
 %module IPY_GameMap
 %include "IPY_Common.swg"
+
+%{
+#include "GameLogic/GameWorld/World/CGameMap.h"
+#include "GameLogic/GameWorld/World/CGameMapObj.h"
+#include "GameLogic/Script/Views/GameObj/IPY_Player.h"
+#include "GameLogic/Script/Views/Map/IPY_GameMap.h"
+%}
+
+%import "IPY_GameObj.i"
+
+class CGameMap;
+IPY_HANDLE(CGameMap)
+class CGameMapObj;
+IPY_HANDLE(CGameMapObj)
+
+IPY_VIEW(IPY_GameMapObj)
+class IPY_GameMapObj {
+public:
+  IPY_GameMapObj();
+  virtual ~IPY_GameMapObj();
+%include "GameLogic/Script/Views/Map/IPY_GameMapObj_methods.i"
+};
+
+IPY_VIEW(IPY_TPoint)
+class IPY_TPoint {
+public:
+  IPY_TPoint();
+  virtual ~IPY_TPoint();
+%include "GameLogic/Script/Views/Map/IPY_TPoint_methods.i"
+};
+
+IPY_VIEW(IPY_GameMap)
+class IPY_GameMap {
+public:
+  IPY_GameMap();
+  virtual ~IPY_GameMap();
+%include "GameLogic/Script/Views/Map/IPY_GameMap_methods.i"
+};

@@ -2,10 +2,14 @@
 %include "IPY_Common.swg"
 %import "IPY_GameObj.i"
 %import "IPY_Team.i"
+%import "IPY_GameMap.i"
+%import "IPY_Script.i"
 
 %{
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
+#include "GameLogic/Script/Views/Map/IPY_GameMap.h"
+#include "GameLogic/Script/Views/Script/IPY_Script.h"
 #include "GameLogic/Script/Views/Team/IPY_Team.h"
 #include "GameLogic/Script/Views/World/IPY_GameWorld.h"
 %}

@@ -1,5 +1,6 @@
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/Server/ServerSettings.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 
@@ -11,4 +12,6 @@ void RunInitBackgroundScript(const std::string& className, int value) {
 void RunGameSysScript(const std::string& className, int value) { GetClientScriptLoader()->RunGameSysScript(className, value); }
 
 void RequestReloadAll() { ReloadAllScripts(); }
+
+void ApplyServerSettings() { ::ApplyServerSettings(*GetGameWorldManager()); }
 } // namespace WorldScripts

@@ -13,6 +13,7 @@ struct FakeWorldBindings {
     std::vector<std::string> InitScripts;
     std::vector<std::string> SysScripts;
     int ReloadRequests = 0;
+    int SettingApplies = 0;
     int ExitCode = -1000;
 
     static FakeWorldBindings& Get();

@@ -4,11 +4,13 @@ import importlib.util
 
 import IPY_GameObj
 import IPY_GameWorld1
+import IPY_GameMap
+import IPY_Script
 import IPY_Team
 from binding_cases import check_rows, outcome
 
 SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 1, "char*": "k"}
-MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team]
+MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script]
 
 
 def _class(name):
@@ -169,4 +171,16 @@ def world_teams():
         ("so does the one bound by handle", rebound.GetTeamID, "RuntimeError", (0,)),
         ("and the handle binds nothing", lambda: (rebound.SetInstance(handle), rebound.GetTeamID())[1],
          "RuntimeError", (0,)),
+    ])
+
+
+def world_map_and_script():
+    world = IPY_GameWorld1.IPY_GameWorld(1)
+    check_rows([
+        ("the copy's map, the same view every time", lambda: same_view(world.GetMap(), world.GetMap()), "ok", True),
+        ("another copy's map is another", lambda: same_view(world.GetMap(), IPY_GameWorld1.IPY_GameWorld(0).GetMap()),
+         "ok", False),
+        ("one script view for every world view",
+         lambda: int(world.GetScript().this) == int(IPY_GameWorld1.IPY_GameWorld().GetScript().this), "ok", True),
+        ("a map needs a copy", IPY_GameWorld1.IPY_GameWorld().GetMap, "RuntimeError", (0,)),
     ])

@@ -8,6 +8,7 @@
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
+#include "GameLogic/Script/Views/Script/IPY_Script.h"
 #include "ShareDefine/Binding/TickwellProxy.h"
 #include "ShareDefine/ServerLog.h"
 
@@ -35,6 +36,12 @@ GameWorld* IPY_GameWorld::WorldByIndex(int index) {
 
 IPY_PlayerManager* IPY_GameWorld::GetPlayerManager() {
     return IPY_PlayerManager::GetShared();
+}
+
+// The script view holds nothing: every world view hands out the same one, which never dangles.
+IPY_Script* IPY_GameWorld::GetScript() {
+    static IPY_Script shared;
+    return &shared;
 }
 
 IPY_GameObj* IPY_GameWorld::GetObj(int id, int type) {

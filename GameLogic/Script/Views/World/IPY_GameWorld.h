@@ -5,7 +5,9 @@
 #include <string>
 
 class GameWorld;
+class IPY_GameMap;
 class IPY_GameObj;
+class IPY_Script;
 class IPY_MapCopyPlayerManager;
 class IPY_PlayerManager;
 class IPY_TeamManager;

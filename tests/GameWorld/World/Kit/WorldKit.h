@@ -63,7 +63,7 @@ public:
 
 // The shared data of one map: a rectangle of tiles, all walkable but the walls, with its ground
 // effects, map-info rows and map list.
-class KitMapData final : public IPY_VornCurMapData {
+class KitMapData : public IPY_VornCurMapData {
 public:
     KitMapData(int width, int height) : m_Width(width), m_Height(height) {}
     // Current map data.
