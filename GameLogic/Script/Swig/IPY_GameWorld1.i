@@ -1,6 +1,7 @@
 %module IPY_GameWorld1
 %include "IPY_Common.swg"
 %import "IPY_GameObj.i"
+%include "IPY_GameWorldRecords.swg"
 
 %{
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
