@@ -23,9 +23,8 @@
 #include <string>
 #include <vector>
 
+// The interpreter's leak suppressions come with ScriptModuleTest.cpp, in the same program.
 extern "C" PyObject* PyInit__WorldRecordsProbe();
-
-#include "tests/support/PythonLeakSuppressions.h"
 
 namespace {
 struct SentPacket {

@@ -56,12 +56,12 @@ public:
 %naturalvar tagMsgParStr::Text;
 %immutable;
 struct tagNotifyStr {
-  unsigned int Value;
+  int Value;
   unsigned char TextLen;
   std::string Text;
 };
 struct tagMsgParStr {
-  unsigned int Value;
+  int Value;
   unsigned char TextLen;
   std::string Text;
 };

@@ -64,7 +64,7 @@ def notify_list():
     notices.append(World.tagNotifyStr())
     params.AssignData(notices)
     got = [(e.Value, e.TextLen, e.Text) for e in notices]
-    assert got == [(2 ** 32 - 5, 0, ""), (0, 2, "ab")], got
+    assert got == [(-5, 0, ""), (0, 2, "ab")], got
     # The list keeps its entries.
     assert Probe.WorldProbe_NotifyParams(params) == b"\xfb\xff\xff\xff\x00\x00\x00\x00\x00\x02ab"
 
@@ -72,7 +72,7 @@ def notify_list():
     params.AddStr("c")
     params.AssignData(talk)
     got = [(e.Value, e.TextLen, e.Text) for e in talk]
-    assert got == [(2 ** 32 - 5, 0, ""), (0, 2, "ab"), (0, 1, "c")], got
+    assert got == [(-5, 0, ""), (0, 2, "ab"), (0, 1, "c")], got
     params.Clear()
     params.AssignData(talk)
     params.AssignData(notices)
