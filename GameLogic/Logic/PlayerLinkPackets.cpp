@@ -1,5 +1,6 @@
 // GameControlerManager: the packets on a player's link that are neither client, server nor merge
 // packets: the logout notice, the GameServer's per-player notices and the DataServer's answers.
+#include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
@@ -10,8 +11,6 @@
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 #include "ShareDefine/Records/PlayerServer.h"
 #include "ShareDefine/ServerLog.h"
-
-#include <vector>
 
 using namespace ServerDefine;
 
@@ -30,8 +29,8 @@ void Notify(Player* player, const char* key) {
 
 // The value is taken by copy: the packed records' fields are not aligned.
 void Notify(Player* player, const char* key, int32_t value) {
-    std::vector<tagNotifyStr> params(1);
-    params[0].Value = static_cast<uint32_t>(value);
+    IPY_NotifyCodeList params;
+    params.AddInt(value);
     player->NotifyCode(key, &params);
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include "GameLogic/GameWorld/Manager/BMChangeMapAsk.h"
+#include "GameLogic/GameWorld/Manager/DBMapServerInfo.h"
+#include "GameLogic/GameWorld/Manager/DBMissionPub.h"
 #include "GameLogic/GameWorld/Manager/GameWorldRecords.h"
 #include "GameLogic/GameWorld/Manager/MemConfig.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
@@ -140,10 +143,15 @@ public:
     tagPlayerByCountryCount* FindPlayerByCountryCount(uint32_t country) { return m_PlayersByCountry.Find(country); }
 
     // The balance side's change-map asks, kept in arrival order until the scripts clear them.
-    void AddBMChangeMapAsk(const tagBMChangeMapAsk& ask) { m_BMChangeMapAsks.Add(new tagBMChangeMapAsk(ask)); }
-    tagBMChangeMapAsk* GetBMChangeMapAskAt(int index) const { return m_BMChangeMapAsks.GetAt(index); }
+    void AddBMChangeMapAsk(const tagBMChangeMapAsk& ask) { m_BMChangeMapAsks.Add(new BMChangeMapAsk(ask)); }
+    BMChangeMapAsk* GetBMChangeMapAskAt(int index) const { return m_BMChangeMapAsks.GetAt(index); }
     int GetBMChangeMapAskCount() const { return m_BMChangeMapAsks.Count(); }
+    // The asks go with their views' bindings.
     void ClearBMChangeMapAsk() { m_BMChangeMapAsks.Clear(); }
+
+    // The scripts' published missions and the map server's named counters.
+    DBMissionPubManager* GetDBMissionPubManager() { return &m_DBMissionPubManager; }
+    DBMapServerInfoManager* GetDBMapServerInfoManager() { return &m_DBMapServerInfoManager; }
 
     // World dictionary.
     int GetGameWorldDictByKey(const std::string& key);
@@ -196,7 +204,9 @@ private:
     AIndexList<tagPlayerByCountryCount> m_PlayersByCountry{true};
     bool m_ReloadQuestsQueued = false;
     double m_PerformanceFrequency = 0;
-    AList<tagBMChangeMapAsk> m_BMChangeMapAsks{true, 10};
+    AList<BMChangeMapAsk> m_BMChangeMapAsks{true, 10};
+    DBMissionPubManager m_DBMissionPubManager;
+    DBMapServerInfoManager m_DBMapServerInfoManager;
 };
 
 // The current world manager; raises "curGameWorldManager NULL!" when none is set.

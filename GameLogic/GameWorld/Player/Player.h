@@ -18,9 +18,9 @@
 
 class GameWorld;
 class IMMORPGPacketQueue;
+class IPY_NotifyCodeList;
 class IPY_Player;
 class Team;
-struct tagNotifyStr;
 namespace MMORPG {
 class MMORPGPacket;
 }
@@ -173,7 +173,7 @@ public:
     void BigNotify(const std::string& text);
     void NotifyMiddle(uint32_t value, const std::string& text);
     // params: the script's notify parameters in list order, or null for none.
-    void NotifyCode(const std::string& key, const std::vector<tagNotifyStr>* params);
+    void NotifyCode(const std::string& key, const IPY_NotifyCodeList* params);
     void Sync_FbSystemMessage(uint32_t value, uint8_t arg, const std::string& text);
     void Frm_Open(const std::string& text);
     void OpenBubble(const std::string& text);

@@ -1,10 +1,9 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 
+#include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "ShareDefine/ServerLog.h"
-
-#include <algorithm>
 
 void Player::Notify(uint32_t value, const std::string& text) {
     tagNotify record;
@@ -26,13 +25,14 @@ void Player::NotifyMiddle(uint32_t value, const std::string& text) {
     SendRecord(*this, record, pskClient);
 }
 
-void Player::NotifyCode(const std::string& key, const std::vector<tagNotifyStr>* params) {
+void Player::NotifyCode(const std::string& key, const IPY_NotifyCodeList* params) {
     tagNotifyCode record;
     record.SetKey(key);
     if (params != nullptr) {
+        params->AssignData(record.Params);
         // The count field says at most 255; the parameters past that are left out.
-        size_t count = std::min<size_t>(params->size(), 255);
-        record.Params.assign(params->begin(), params->begin() + static_cast<std::ptrdiff_t>(count));
+        if (record.Params.size() > 255)
+            record.Params.resize(255);
     }
     SendRecord(*this, record, pskClient);
 }

@@ -4,6 +4,7 @@
 %import "IPY_Team.i"
 %import "IPY_GameMap.i"
 %import "IPY_Script.i"
+%include "IPY_GameWorldRecords.swg"
 
 %{
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"

@@ -1,3 +1,4 @@
+#include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
 #include "tests/GameWorld/Player/PlayerKit.h"
 #include "tests/support/LogCapture.h"
@@ -212,10 +213,9 @@ TEST(PlayerChat, NoticesToThePlayerItself) {
     player->BigNotify("b");
     player->NotifyMiddle(6, "c");
     player->NotifyCode("key", nullptr);
-    tagNotifyStr param;
-    param.Value = 9;
-    param.SetText("p");
-    std::vector<tagNotifyStr> params{param};
+    IPY_NotifyCodeList params;
+    params.AddInt(9);
+    params.AddStr("p");
     player->NotifyCode("k", &params);
     player->Sync_FbSystemMessage(4, 2, "d");
     player->Frm_Open("e");
@@ -233,7 +233,7 @@ TEST(PlayerChat, NoticesToThePlayerItself) {
             "\x01"
             "c",
         std::string("\x02\x12\x03", 3) + "key" + std::string("\x00", 1),
-        std::string("\x02\x12\x01", 3) + "k\x01" + U32(9) +
+        std::string("\x02\x12\x01", 3) + "k\x02" + U32(9) + std::string("\x00", 1) + U32(0) +
             "\x01"
             "p",
         std::string("\x02\x17", 2) + U16(0x0203) + U32(4) + "\x02" + U16(1) + "d",
@@ -259,9 +259,9 @@ TEST(PlayerChat, LongTextsAndListsAreCutToTheirCountField) {
     const std::string text(300, 't');
     player->Notify(1, text);
     player->BigNotify(text);
-    std::vector<tagNotifyStr> params(300);
-    for (tagNotifyStr& p : params)
-        p.SetText(text);
+    IPY_NotifyCodeList params;
+    for (int i = 0; i < 300; ++i)
+        params.AddStr(text.c_str());
     player->NotifyCode(text, &params);
     player->ChatMiByName(0, text, "c", 0, "");
 

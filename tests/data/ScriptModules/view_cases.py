@@ -137,6 +137,11 @@ def world_manager_values():
         ("timers without the library", lambda: world.GetTimerLeftTime("t"), "ok", -1),
         ("their correction", lambda: world.GetTmpTimeCorrect("t"), "ok", 0),
         ("events", lambda: (world.AddActiveEvent(4), world.IsEventActive(4))[1], "ok", True),
+        ("no change-map ask", lambda: world.GetBMChangeMapAskAt(0), "ok", None),
+        ("the published missions' view every time",
+         lambda: same_view(world.GetDBMissionPubManager(), world.GetDBMissionPubManager()), "ok", True),
+        ("the map server information's view every time",
+         lambda: same_view(world.GetDBMapServerInfoManager(), world.GetDBMapServerInfoManager()), "ok", True),
     ])
 
 

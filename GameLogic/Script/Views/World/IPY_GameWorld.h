@@ -5,6 +5,9 @@
 #include <string>
 
 class GameWorld;
+class IPY_BMChangeMapAsk;
+class IPY_DBMapServerInfoManager;
+class IPY_DBMissionPubManager;
 class IPY_GameMap;
 class IPY_GameObj;
 class IPY_Script;
