@@ -143,17 +143,7 @@ TEST_F(ScriptModules, FailedCheckLogsOneLineAndRaisesRuntimeErrorZero) {
         LogCapture log;
         PyObject* result = PyObject_CallNoArgs(PyTuple_GetItem(row, 1));
         ASSERT_EQ(result, nullptr);
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
-        PyErr_NormalizeException(&type, &value, &traceback);
-        EXPECT_EQ(type, PyExc_RuntimeError);
-        EXPECT_EQ(PyObjectToText(value), "0");
-        PyObject* args = value ? PyObject_GetAttrString(value, "args") : nullptr;
-        EXPECT_TRUE(args && PyTuple_Size(args) == 1 && PyLong_AsLong(PyTuple_GetItem(args, 0)) == 0);
-        Py_XDECREF(args);
-        Py_XDECREF(type);
-        Py_XDECREF(value);
-        Py_XDECREF(traceback);
+        ExpectRuntimeErrorZero();
 
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_TRUE(log.Has(LogLevel::Error, expected[i].Line));
@@ -234,8 +224,9 @@ TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
         PyObject* result = CallViewCase(function, nullptr, &failure);
         EXPECT_NE(result, nullptr) << function << "\n" << failure;
         Py_XDECREF(result);
-        if (std::string(function) == "world_without_copy")
+        if (std::string(function) == "world_without_copy") {
             EXPECT_EQ(log.Count("assert fail: (curGameWorld)"), 4) << function;
+        }
         if (std::string(function) == "world_teams") {
             EXPECT_EQ(log.Count("assert fail: (player)"), 2);
             EXPECT_EQ(log.Count("assert fail: (RefreshPlayer)"), 1);

@@ -197,14 +197,7 @@ TEST_F(WorldRecordViews, UnboundViewsFailTheirCheck) {
         LogCapture log;
         PyObject* result = PyObject_CallNoArgs(PyTuple_GetItem(row, 1));
         ASSERT_EQ(result, nullptr);
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
-        PyErr_NormalizeException(&type, &value, &traceback);
-        EXPECT_EQ(type, PyExc_RuntimeError);
-        EXPECT_EQ(PyObjectToText(value), "0");
-        Py_XDECREF(type);
-        Py_XDECREF(value);
-        Py_XDECREF(traceback);
+        ExpectRuntimeErrorZero();
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_TRUE(log.Has(LogLevel::Error, "assert fail: (m_Instance)"));
         EXPECT_EQ(GetLastCallName(), callName);

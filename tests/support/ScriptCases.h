@@ -53,3 +53,22 @@ inline void RunScriptCase(PyObject* cases, const char* function) {
     EXPECT_NE(result, nullptr) << function << "\n" << PendingPyErrorText();
     Py_XDECREF(result);
 }
+
+// The pending error is the script error of a failed check: RuntimeError whose only argument is 0.
+// Clears it.
+inline void ExpectRuntimeErrorZero() {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    EXPECT_EQ(type, PyExc_RuntimeError);
+    PyObject* args = value ? PyObject_GetAttrString(value, "args") : nullptr;
+    EXPECT_TRUE(args && PyTuple_Size(args) == 1 && PyLong_Check(PyTuple_GetItem(args, 0)) &&
+                PyLong_AsLong(PyTuple_GetItem(args, 0)) == 0)
+        << (value ? PyObjectToText(value) : std::string("(no value)"));
+    Py_XDECREF(args);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    PyErr_Clear();
+}
+

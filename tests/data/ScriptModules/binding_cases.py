@@ -7,25 +7,7 @@ import IPY_GameObj
 import IPY_GameWorld1
 import IPY_Team
 import ScriptProbe
-
-
-def outcome(call):
-    try:
-        return ("ok", call())
-    except Exception as e:
-        # NotImplementedError derives from RuntimeError: only the exact type is the script error.
-        if type(e) is RuntimeError:
-            return ("RuntimeError", e.args)
-        return (type(e).__name__, str(e))
-
-
-def check_rows(rows):
-    wrong = []
-    for label, call, kind, expected in rows:
-        got = outcome(call)
-        if got[0] != kind or (expected is not None and got[1] != expected):
-            wrong.append("%s: expected %r, got %r" % (label, (kind, expected), got))
-    assert not wrong, "\n".join(wrong)
+from case_rows import check_rows, outcome
 
 
 OVERLOAD_TEXT = ("Wrong number or type of arguments for overloaded function 'new_IPY_GameWorld'.\n"

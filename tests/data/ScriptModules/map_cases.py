@@ -5,6 +5,7 @@ import _IPY_GameMap as Flat
 import IPY_GameMap
 import IPY_Script
 import MapProbe
+from case_rows import check_rows, outcome
 
 # The map-info getters in their order; the scene's record answers 1 to 22 in that order.
 MAP_INFO_GETTERS = [
@@ -13,24 +14,6 @@ MAP_INFO_GETTERS = [
     "GetLocalReborn", "GetSkillReborn", "GetRebornMapID", "GetRebornMapX", "GetRebornMapY", "GetMapLV",
     "GetMapCanRide", "GetMapCanOutPet", "GetMapTreasureID", "GetInitAttackModel", "GetAttackModels",
 ]
-
-
-def outcome(call):
-    try:
-        return ("ok", call())
-    except Exception as e:
-        if type(e) is RuntimeError:
-            return ("RuntimeError", e.args)
-        return (type(e).__name__, str(e))
-
-
-def check_rows(rows):
-    wrong = []
-    for label, call, kind, expected in rows:
-        got = outcome(call)
-        if got[0] != kind or (expected is not None and got[1] != expected):
-            wrong.append("%s: expected %r, got %r" % (label, (kind, expected), got))
-    assert not wrong, "\n".join(wrong)
 
 
 def in_scene(case):

@@ -7,7 +7,7 @@ import IPY_GameWorld1
 import IPY_GameMap
 import IPY_Script
 import IPY_Team
-from binding_cases import check_rows, outcome
+from case_rows import check_rows, outcome
 
 SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 1, "char*": "k"}
 MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script]

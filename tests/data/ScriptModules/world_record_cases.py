@@ -2,24 +2,7 @@
 # interpreter by WorldRecordViewsTest. Each function raises AssertionError naming the wrong rows.
 import IPY_GameWorld1 as World
 import WorldRecordsProbe as Probe
-
-
-def outcome(call):
-    try:
-        return ("ok", call())
-    except Exception as e:
-        if type(e) is RuntimeError:
-            return ("RuntimeError", e.args)
-        return (type(e).__name__, str(e))
-
-
-def check_rows(rows):
-    wrong = []
-    for label, call, kind, expected in rows:
-        got = outcome(call)
-        if got[0] != kind or (expected is not None and got[1] != expected):
-            wrong.append("%s: expected %r, got %r" % (label, (kind, expected), got))
-    assert not wrong, "\n".join(wrong)
+from case_rows import check_rows, outcome
 
 
 def same(a, b):
