@@ -9,6 +9,7 @@
 #include "tests/GameWorld/Manager/FakeWorldBindings.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptCases.h"
+#include "tests/support/ScriptModuleCases.h"
 
 #include <Python.h>
 #include <gtest/gtest.h>
@@ -47,22 +48,8 @@ protected:
             g_HookRan = true;
             g_ModulesAtHook = ScriptModulesInSys();
         });
-        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
-        ASSERT_TRUE(engine->IsReady());
-        RegPythonInterface(engine);
-
-        PyObject* probe = PyInit__ScriptProbe();
-        ASSERT_NE(probe, nullptr);
-        PyDict_SetItemString(PyImport_GetModuleDict(), "_ScriptProbe", probe);
-        Py_DECREF(probe);
-
-        const char* data = std::getenv("MAPSERVER_TEST_DATA");
-        ASSERT_NE(data, nullptr);
-        PyObject* folder = MakePyPath(std::string(data) + "/ScriptModules");
-        PyList_Insert(PySys_GetObject("path"), 0, folder);
-        Py_DECREF(folder);
-        s_Cases = PyImport_ImportModule("binding_cases");
-        ASSERT_NE(s_Cases, nullptr) << PendingPyErrorText();
+        s_Cases = SetUpScriptModuleCases(PyInit__ScriptProbe, "_ScriptProbe", "binding_cases");
+        ASSERT_NE(s_Cases, nullptr);
     }
     static void TearDownTestSuite() {
         Py_CLEAR(s_Cases);

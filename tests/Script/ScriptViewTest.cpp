@@ -7,6 +7,7 @@
 #include "tests/GameWorld/Manager/FakeWorldBindings.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptCases.h"
+#include "tests/support/ScriptModuleCases.h"
 
 #include <Python.h>
 #include <gtest/gtest.h>
@@ -24,16 +25,8 @@ namespace {
 class ScriptViews : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
-        ASSERT_TRUE(engine->IsReady());
-        RegPythonInterface(engine);
-        PyObject* probe = PyInit__MapProbe();
-        ASSERT_NE(probe, nullptr);
-        PyDict_SetItemString(PyImport_GetModuleDict(), "_MapProbe", probe);
-        Py_DECREF(probe);
-        const char* data = std::getenv("MAPSERVER_TEST_DATA");
-        ASSERT_NE(data, nullptr);
-        s_Cases = ImportScriptCases((std::string(data) + "/ScriptModules").c_str(), "map_cases");
+        s_Cases = SetUpScriptModuleCases(PyInit__MapProbe, "_MapProbe", "map_cases");
+        ASSERT_NE(s_Cases, nullptr);
     }
     static void TearDownTestSuite() {
         Py_CLEAR(s_Cases);

@@ -13,6 +13,7 @@
 #include "tests/GameWorld/Manager/FakeWorldBindings.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptCases.h"
+#include "tests/support/ScriptModuleCases.h"
 
 #include <Python.h>
 #include <gtest/gtest.h>
@@ -86,23 +87,8 @@ std::string InfoBytes(uint32_t index, uint32_t id, const std::string& msg, uint3
 class WorldRecordViews : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
-        ASSERT_TRUE(engine->IsReady());
-        // Another suite of this program may have registered the modules already.
-        if (!PyDict_GetItemString(PyImport_GetModuleDict(), "_IPY_GameWorld1"))
-            RegPythonInterface(engine);
-        PyObject* probe = PyInit__WorldRecordsProbe();
-        ASSERT_NE(probe, nullptr);
-        PyDict_SetItemString(PyImport_GetModuleDict(), "_WorldRecordsProbe", probe);
-        Py_DECREF(probe);
-
-        const char* data = std::getenv("MAPSERVER_TEST_DATA");
-        ASSERT_NE(data, nullptr);
-        PyObject* folder = MakePyPath(std::string(data) + "/ScriptModules");
-        PyList_Insert(PySys_GetObject("path"), 0, folder);
-        Py_DECREF(folder);
-        s_Cases = PyImport_ImportModule("world_record_cases");
-        ASSERT_NE(s_Cases, nullptr) << PendingPyErrorText();
+        s_Cases = SetUpScriptModuleCases(PyInit__WorldRecordsProbe, "_WorldRecordsProbe", "world_record_cases");
+        ASSERT_NE(s_Cases, nullptr);
     }
     static void TearDownTestSuite() {
         Py_CLEAR(s_Cases);
