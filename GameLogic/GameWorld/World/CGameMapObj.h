@@ -4,6 +4,7 @@
 #include "ShareDefine/AIndexList.h"
 
 #include <cstdint>
+#include <memory>
 
 class GameObj;
 class IPY_GameMapObj;
@@ -40,7 +41,7 @@ public:
     EffectList* GetEffectList();
     // The scripts' view of this cell (made by the script interface).
     IPY_GameMapObj* GetInterface();
-    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+    ScriptTarget& GetScriptTarget() { return GetScriptHold().Target; }
 
     void SetPos(int16_t x, int16_t y) {
         m_X = x;
@@ -54,7 +55,18 @@ private:
     int16_t m_X = -1;
     int16_t m_Y = -1;
     EffectList* m_EffectList = nullptr;
-    // Scripts reach single cells, so every cell carries an anchor (24 bytes with the view slot).
-    ScriptTarget m_ScriptTarget{this};
-    ScriptViewSlot<ScriptViewBase> m_Interface;
+
+    // Scripts reach few cells: the anchor and the view slot come into being on first use, so a
+    // grid pays one pointer per cell for them.
+    struct ScriptHold {
+        explicit ScriptHold(CGameMapObj* cell) : Target(cell) {}
+        ScriptTarget Target;
+        ScriptViewSlot<ScriptViewBase> Interface;
+    };
+    ScriptHold& GetScriptHold() {
+        if (!m_ScriptHold)
+            m_ScriptHold = std::make_unique<ScriptHold>(this);
+        return *m_ScriptHold;
+    }
+    std::unique_ptr<ScriptHold> m_ScriptHold;
 };

@@ -10,7 +10,8 @@ IPY_GameMap* CGameMap::GetInterface() {
 }
 
 IPY_GameMapObj* CGameMapObj::GetInterface() {
-    return m_Interface.Get<IPY_GameMapObj>([this](IPY_GameMapObj& view) { view.Bind(this, m_ScriptTarget); });
+    ScriptHold& hold = GetScriptHold();
+    return hold.Interface.Get<IPY_GameMapObj>([this, &hold](IPY_GameMapObj& view) { view.Bind(this, hold.Target); });
 }
 
 void IPY_GameMapObj::SetInstance(CGameMapObj* handle, ScriptAnchor* anchor) {
