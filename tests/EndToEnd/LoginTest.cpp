@@ -2,6 +2,7 @@
 // answer with the pool index, the script events, client packets to their script, the kicks, the
 // logouts and the save of every player when the server goes down.
 #include "Platform/FileSystem.h"
+#include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/Crc32.h"
 #include "ShareDefine/Records/DBPlayer.h"
 #include "ShareDefine/Records/LoginRemap.h"
@@ -69,6 +70,22 @@ protected:
     }
 
     ServerHarness m_Server;
+};
+
+// The same road on a developer machine: refused grid additions and failed removals are logged.
+class PlayerGrid : public PlayerRoad {
+protected:
+    void SetUp() override {
+        m_Server.Write(kDebugMarkerFileName, "");
+        PlayerRoad::SetUp();
+    }
+    // Logout without save: the player is freed at once.
+    void LogOutNoSave(int pool, uint32_t session) {
+        const size_t before = CountText(m_Server.Log(), "SendToBalanceServerPlayerLogoutNoSaveOKAndClear");
+        ASSERT_TRUE(SendToPlayer(pool, session, kKindDisconnect, Bytes({3, 0x5A, 0x02, 0, 0, 0})));
+        ASSERT_TRUE(m_Server.WaitForCount("SendToBalanceServerPlayerLogoutNoSaveOKAndClear", before + 1))
+            << m_Server.Log();
+    }
 };
 } // namespace
 
@@ -190,4 +207,36 @@ TEST_F(PlayerRoad, ASignalSavesEveryPlayerOnlineAsAReadableBlob) {
         EXPECT_EQ(body, bodies[i]) << names[i];
     }
     EXPECT_NE(m_Server.Log().find("Saving Players OK!"), std::string::npos) << m_Server.Log();
+}
+
+// Players stand on their copy's grid from their login; Stop takes them off before the copies go, so
+// after Start the pooled players are placed on the new grid and leave it again without a refusal.
+TEST_F(PlayerGrid, AfterStopAndStartLoginsStandOnTheNewGridWithNothingLeftOfTheOld) {
+    const std::string ann = SavedBody(901, "Ann");
+    ASSERT_GE(LogIn(1, 0x11, ann), 0) << m_Server.Log();
+    ASSERT_GE(LogIn(2, 0x22, SavedBody(902, "Ben")), 0) << m_Server.Log();
+
+    const size_t firstInits = CountText(m_Server.Output(), "InitGameWorld ");
+    ASSERT_TRUE(m_Server.Control("stop"));
+    ASSERT_TRUE(m_Server.WaitForText("Server Stop OK!")) << m_Server.Log();
+    ASSERT_TRUE(m_Server.Control("start"));
+    ASSERT_TRUE(m_Server.WaitForCount("Starting Threads...OK", 2)) << m_Server.Log();
+    ASSERT_TRUE(m_Server.GameServer().WaitForConnection(Ms(20000)));
+    // The new copies' first frame: the scripts declare the server ready again.
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return CountText(m_Server.Output(), "InitGameWorld ") > firstInits; }))
+        << m_Server.OutputAndLog();
+
+    const int again = LogIn(3, 0x33, ann);
+    ASSERT_GE(again, 0) << m_Server.Log();
+    const int cid = LogIn(4, 0x44, SavedBody(903, "Cid"));
+    ASSERT_GE(cid, 0) << m_Server.Log();
+    LogOutNoSave(again, 0x33);
+    LogOutNoSave(cid, 0x44);
+    // The freed slots take the next logins, on the same tile.
+    EXPECT_GE(LogIn(5, 0x55, SavedBody(904, "Dee")), 0) << m_Server.Log();
+
+    const std::string log = m_Server.Log();
+    EXPECT_EQ(log.find("CGameMapObj::AddObj"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CGameMapObj::DeleteObj delete failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("duplicate"), std::string::npos) << log;
 }
