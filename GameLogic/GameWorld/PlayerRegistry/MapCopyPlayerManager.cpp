@@ -13,7 +13,8 @@ void MapCopyPlayerManager::AddPlayer(Player* player) {
     GameWorld* world = GetGameWorldManager()->GetGameWorldByIndex(m_WorldIndex);
     player->SetCurrentGameWorld(world);
     // The copy is the player's world: it stands on the copy's grid where it was saved, and leaves
-    // it when it is cleared.
+    // it when it is cleared. A grid it stood on before is left first.
+    player->LeaveMap();
     player->GameObj::SetCurrentGameWorld(world);
     player->InitPos(player->GetPosX(), player->GetPosY());
     LogWarning("FB Add Player playerIndex = %d, GameWorldIndex = %d, accid = %s, playerid = %d, playerName = %s",
