@@ -12,6 +12,7 @@ set(MAPSERVER_SCRIPT_SWIG_DIR ${CMAKE_CURRENT_LIST_DIR}/Swig CACHE INTERNAL
 function(mapserver_add_script_modules target)
   set(outdir ${CMAKE_CURRENT_BINARY_DIR}/swig)
   file(MAKE_DIRECTORY ${outdir} ${MAPSERVER_SCRIPT_MODULE_DIR})
+  get_property(view_methods GLOBAL PROPERTY MAPSERVER_VIEW_METHOD_INTERFACES)
   foreach(interface IN LISTS ARGN)
     get_filename_component(interface ${interface} ABSOLUTE)
     get_filename_component(name ${interface} NAME_WE)
@@ -23,7 +24,7 @@ function(mapserver_add_script_modules target)
               -I${MAPSERVER_SCRIPT_SWIG_DIR} -I${interface_dir} -I${CMAKE_BINARY_DIR}/generated
               -outdir ${MAPSERVER_SCRIPT_MODULE_DIR} -o ${wrap} -MMD -MF ${wrap}.d ${interface}
       DEPFILE ${wrap}.d
-      DEPENDS ${interface}
+      DEPENDS ${interface} ${view_methods}
       COMMENT "SWIG ${name}"
       VERBATIM)
     # SWIG's wrappers never use the module argument of module-level functions.

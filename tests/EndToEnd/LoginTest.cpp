@@ -26,38 +26,17 @@ class PlayerRoad : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartTakingLogins(m_Server)); }
 
-    bool SendLogin(uint32_t index, uint32_t session, const std::string& payload) {
+    bool SendLogin(const std::string& payload) {
         TestEnvelope login;
-        login.SessionID = session;
         login.Kind = kKindLogin;
         login.Payload = payload;
-        (void)index;
         return m_Server.GameServer().Send(login);
     }
-
-    // Logs the player in and answers its pool index (-1 when no answer came).
     int LogIn(uint32_t index, uint32_t session, const std::string& body) {
-        const size_t before = ReceivedOfKind(m_Server.GameServer(), kKindLogin).size();
-        if (!SendLogin(index, session, LoginPayload(index, session, body, Account(U32(body, 0)))))
-            return -1;
-        if (!m_Server.WaitUntil([&] { return ReceivedOfKind(m_Server.GameServer(), kKindLogin).size() > before; }))
-            return -1;
-        const TestEnvelope answer = ReceivedOfKind(m_Server.GameServer(), kKindLogin).back();
-        EXPECT_EQ(answer.SessionID, session);
-        EXPECT_EQ(answer.PlayerIndex, index);
-        EXPECT_EQ(answer.Payload.size(), 12u);
-        EXPECT_EQ(U32(answer.Payload, 4), 1001u); // the player's map
-        EXPECT_EQ(U32(answer.Payload, 8), 1001u); // the data map
-        return static_cast<int>(U32(answer.Payload, 0));
+        return e2e::LogIn(m_Server, index, session, body);
     }
-
     bool SendToPlayer(int pool, uint32_t session, uint8_t kind, const std::string& payload) {
-        TestEnvelope e;
-        e.SessionID = session;
-        e.PlayerIndex = static_cast<uint16_t>(pool);
-        e.Kind = kind;
-        e.Payload = payload;
-        return m_Server.GameServer().Send(e);
+        return e2e::SendToPlayer(m_Server, pool, session, kind, payload);
     }
 
     // The refusals the GameServer got so far: {1, reason} on the disconnect road.
@@ -172,7 +151,7 @@ TEST_F(PlayerRoad, BrokenSavedDataIsRefusedWithItsReasonAndNobodyIsCreated) {
     };
     size_t expected = 0;
     for (const Case& c : cases) {
-        ASSERT_TRUE(SendLogin(0, 0, c.Payload)) << c.Name;
+        ASSERT_TRUE(SendLogin(c.Payload)) << c.Name;
         ++expected;
         ASSERT_TRUE(m_Server.WaitUntil([&] { return Refusals().size() >= expected; })) << c.Name << m_Server.Log();
         EXPECT_EQ(Refusals().back(), c.Reason) << c.Name;

@@ -105,8 +105,8 @@ inline std::vector<TestEnvelope> ReceivedOfKind(TestGameServer& server, uint8_t 
 // Launches the server, connects it, completes its start-up with the system and Python data and
 // waits until the scripts have declared it initialised, so logins are taken. Use with
 // ASSERT_NO_FATAL_FAILURE.
-inline void StartTakingLogins(ServerHarness& server) {
-    server.Write("Script/harness_switches.txt", "initok");
+inline void StartTakingLogins(ServerHarness& server, const std::string& switches = std::string()) {
+    server.Write("Script/harness_switches.txt", "initok " + switches);
     ASSERT_TRUE(server.Launch());
     ASSERT_TRUE(server.StartAndConnect()) << server.OutputAndLog();
     ASSERT_TRUE(server.WaitForText("Requesting data, id = 1001")) << server.Log();
@@ -114,5 +114,36 @@ inline void StartTakingLogins(ServerHarness& server) {
     ASSERT_TRUE(server.GameServer().SendServerRecord(std::string("\x61\0\0\0\0\0pyda", 10)));
     ASSERT_TRUE(server.WaitForText("MAP SERVER START OK!")) << server.OutputAndLog();
     ASSERT_TRUE(server.WaitForText("InitGameWorld")) << server.OutputAndLog();
+}
+
+// Logs the player in through the test GameServer and answers its pool index (-1 when no answer
+// came); the answer's session, index and maps are checked.
+inline int LogIn(ServerHarness& server, uint32_t index, uint32_t session, const std::string& body) {
+    TestEnvelope login;
+    login.SessionID = session;
+    login.Kind = kKindLogin;
+    login.Payload = LoginPayload(index, session, body, Account(U32(body, 0)));
+    const size_t before = ReceivedOfKind(server.GameServer(), kKindLogin).size();
+    if (!server.GameServer().Send(login))
+        return -1;
+    if (!server.WaitUntil([&] { return ReceivedOfKind(server.GameServer(), kKindLogin).size() > before; }))
+        return -1;
+    const TestEnvelope answer = ReceivedOfKind(server.GameServer(), kKindLogin).back();
+    EXPECT_EQ(answer.SessionID, session);
+    EXPECT_EQ(answer.PlayerIndex, index);
+    EXPECT_EQ(answer.Payload.size(), 12u);
+    EXPECT_EQ(U32(answer.Payload, 4), 1001u); // the player's map
+    EXPECT_EQ(U32(answer.Payload, 8), 1001u); // the data map
+    return static_cast<int>(U32(answer.Payload, 0));
+}
+
+// An envelope to the server on the player's link.
+inline bool SendToPlayer(ServerHarness& server, int pool, uint32_t session, uint8_t kind, const std::string& payload) {
+    TestEnvelope e;
+    e.SessionID = session;
+    e.PlayerIndex = static_cast<uint16_t>(pool);
+    e.Kind = kind;
+    e.Payload = payload;
+    return server.GameServer().Send(e);
 }
 } // namespace e2e

@@ -1,8 +1,12 @@
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/GameWorldUniverse.h"
 #include "GameLogic/PythonHost/PyText.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
 #include "GameLogic/Script/Binding/ScriptView.h"
 #include "GameLogic/Script/Registration/RegPythonInterface.h"
 #include "ShareDefine/Binding/ServerCommon.h"
+#include "tests/GameWorld/Manager/FakeWorldBindings.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptCases.h"
 
@@ -73,15 +77,20 @@ protected:
         return result;
     }
 
-    // Once a case's script objects are gone, so is every view they held: none leaked.
-    void SetUp() override { m_ViewsBefore = ScriptViewBase::GetLiveCount(); }
+    // Once a case's script objects are gone, so is every view and anchor they held: none leaked.
+    void SetUp() override {
+        m_ViewsBefore = ScriptViewBase::GetLiveCount();
+        m_AnchorsBefore = ScriptTarget::GetLiveCount();
+    }
     void TearDown() override {
         PyGC_Collect();
         EXPECT_EQ(ScriptViewBase::GetLiveCount(), m_ViewsBefore);
+        EXPECT_EQ(ScriptTarget::GetLiveCount(), m_AnchorsBefore);
     }
 
     static PyObject* s_Cases;
     int m_ViewsBefore = 0;
+    int m_AnchorsBefore = 0;
 };
 PyObject* ScriptModules::s_Cases = nullptr;
 
@@ -121,13 +130,14 @@ TEST_F(ScriptModules, FailedCheckLogsOneLineAndRaisesRuntimeErrorZero) {
     };
     const Expect expected[] = {
         {"assert fail: (m_Instance)", "IPY_Team::GetTeamID"},
-        {"assert fail: (curGameWorld)", "IPY_GameWorld::GetCurrentGameWorld"},
+        {"assert fail: (m_BaseInstance)", "IPY_GameObj::GetPosX"},
+        {"assert fail: (m_Instance)", "IPY_Player::GetLV"},
     };
     std::string failure;
     PyObject* rows = Call("guard_rows", &failure);
     ASSERT_NE(rows, nullptr) << failure;
-    ASSERT_EQ(PyList_Size(rows), 2);
-    for (Py_ssize_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(PyList_Size(rows), std::size(expected));
+    for (Py_ssize_t i = 0; i < PyList_Size(rows); ++i) {
         PyObject* row = PyList_GetItem(rows, i);
         SCOPED_TRACE(PyObjectToText(PyTuple_GetItem(row, 0)));
         LogCapture log;
@@ -152,13 +162,92 @@ TEST_F(ScriptModules, FailedCheckLogsOneLineAndRaisesRuntimeErrorZero) {
     Py_DECREF(rows);
 }
 
-TEST_F(ScriptModules, ViewKeptPastItsObjectFailsTheCheck) {
-    LogCapture log;
-    std::string failure;
-    PyObject* result = Call("view_kept_past_reuse", &failure);
-    ASSERT_NE(result, nullptr) << failure;
-    EXPECT_EQ(log.Count("assert fail: (m_Instance)"), PyLong_AsLong(result));
-    EXPECT_EQ(log.Lines().size(), static_cast<size_t>(PyLong_AsLong(result)));
-    Py_DECREF(result);
+TEST_F(ScriptModules, ViewOrHandleKeptPastItsObjectFailsTheCheck) {
+    for (const char* function : {"view_kept_past_reuse", "handle_rows"}) {
+        SCOPED_TRACE(function);
+        LogCapture log;
+        std::string failure;
+        PyObject* result = Call(function, &failure);
+        ASSERT_NE(result, nullptr) << failure;
+        EXPECT_EQ(log.Count("assert fail: (m_Instance)"), PyLong_AsLong(result));
+        EXPECT_EQ(log.Lines().size(), static_cast<size_t>(PyLong_AsLong(result)));
+        Py_DECREF(result);
+    }
 }
 } // namespace
+
+namespace {
+// A current world manager with three copies while a test runs.
+class ScopedWorld {
+public:
+    ScopedWorld() {
+        FakeWorldBindings::Get().Reset();
+        GetGameWorldUniverse()->SetCurGameWorldManager(&m_Manager);
+        m_Manager.CreateGameWorlds(3);
+    }
+    ~ScopedWorld() { GetGameWorldUniverse()->SetCurGameWorldManager(nullptr); }
+
+private:
+    GameWorldManager m_Manager;
+};
+
+// Calls a function of view_cases with one text argument, or none; answers a new reference or null
+// with the failure.
+PyObject* CallViewCase(const char* function, const char* argument, std::string* failure) {
+    PyObject* cases = PyImport_ImportModule("view_cases");
+    PyObject* result = nullptr;
+    if (cases) {
+        result = argument ? PyObject_CallMethod(cases, function, "s", argument)
+                          : PyObject_CallMethod(cases, function, nullptr);
+        Py_DECREF(cases);
+    }
+    if (!result)
+        *failure = PendingPyErrorText();
+    return result;
+}
+} // namespace
+
+// Every generated method of every view class checks its object first: on an unbound view each one
+// logs its own call name with the guard and raises RuntimeError(0).
+TEST_F(ScriptModules, EveryGeneratedMethodChecksItsObjectFirst) {
+    LogCapture log;
+    std::string failure;
+    PyObject* expected = CallViewCase("unbound_rows", VIEW_METHOD_ROWS, &failure);
+    ASSERT_NE(expected, nullptr) << failure;
+    const auto lines = log.Lines();
+    ASSERT_EQ(static_cast<Py_ssize_t>(lines.size()), PyList_Size(expected));
+    EXPECT_GT(lines.size(), 50u);
+    for (Py_ssize_t i = 0; i < PyList_Size(expected); ++i) {
+        PyObject* row = PyList_GetItem(expected, i);
+        EXPECT_EQ(lines[i].Text, "assert fail: (" + PyObjectToText(PyTuple_GetItem(row, 0)) + ")")
+            << PyObjectToText(PyTuple_GetItem(row, 1));
+    }
+    Py_DECREF(expected);
+}
+
+TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
+    ScopedWorld world;
+    for (const char* function : {"world_without_copy", "world_copies", "world_manager_values", "world_teams"}) {
+        LogCapture log;
+        std::string failure;
+        PyObject* result = CallViewCase(function, nullptr, &failure);
+        EXPECT_NE(result, nullptr) << function << "\n" << failure;
+        Py_XDECREF(result);
+        if (std::string(function) == "world_without_copy")
+            EXPECT_EQ(log.Count("assert fail: (curGameWorld)"), 4) << function;
+        if (std::string(function) == "world_teams") {
+            EXPECT_EQ(log.Count("assert fail: (player)"), 2);
+            EXPECT_EQ(log.Count("assert fail: (RefreshPlayer)"), 1);
+            EXPECT_EQ(log.Count("assert fail: (m_Instance)"), 3);
+            EXPECT_TRUE(log.Has(LogLevel::Warning, "Team::AddMember player->GetID() == 0 failed!"));
+            EXPECT_TRUE(log.Has(LogLevel::Warning, "Team::DeleteMember playerID = 5 failed!"));
+            EXPECT_TRUE(log.Has(LogLevel::Notice, "delete team : 7"));
+        }
+        if (std::string(function) == "world_copies") {
+            EXPECT_TRUE(log.Has(LogLevel::Error, "IPY_GameWorld::SetCurGameWorldIndex index(3) <-1 || "
+                                                 "index > GameWorldCount(3)"));
+            EXPECT_TRUE(log.Has(LogLevel::Error, "IPY_GameWorld::SetCurGameWorldIndex index(-2) <-1 || "
+                                                 "index > GameWorldCount(3)"));
+        }
+    }
+}

@@ -33,7 +33,8 @@ Player::Player()
 }
 
 Player::~Player() {
-    m_ScriptTarget.Expire();
+    ExpireScriptViews();
+    m_PlayerInterface.Reset();
     // Off the grid while the position is still readable.
     GameObj::LeaveMap();
     if (m_PacketQueue)
@@ -44,7 +45,8 @@ Player::~Player() {
 
 void Player::Clear() {
     // Views of the previous occupant go stale.
-    m_ScriptTarget.Expire();
+    ExpireScriptViews();
+    m_PlayerInterface.Reset();
 
     // What the last occupant still had queued is never read for the next one.
     if (m_PacketQueue != nullptr) {

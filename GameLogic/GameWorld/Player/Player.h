@@ -18,6 +18,7 @@
 
 class GameWorld;
 class IMMORPGPacketQueue;
+class IPY_Player;
 class Team;
 struct tagNotifyStr;
 namespace MMORPG {
@@ -230,7 +231,10 @@ public:
     GameWorld* GetGameWorld() const { return m_GameWorld; }
     int32_t GetMirrorSourceID() const { return m_MirrorSourceID; }
     void SetMirrorSourceID(int32_t id) { m_MirrorSourceID = id; }
-    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+    // The player's script view (defined with the view); GameObj::GetInterface stays the plain
+    // object view.
+    IPY_Player* GetInterface();
+    ScriptViewSlot<ScriptViewBase>& GetPlayerInterfaceSlot() { return m_PlayerInterface; }
 
     // Flags and small state.
     bool GetForbiddenSyncClientState() const { return m_ForbiddenSyncClient != 0; }
@@ -410,7 +414,7 @@ private:
     IMMORPGPacketQueue* PacketQueue();
 
     // Members in construction order; the comment gives what Clear leaves when it is not zero.
-    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_PlayerInterface;
     AList<tagDBGMIP> m_GMIPList{true, 10};
     SecCounter m_SendCounter{1000};
     SecCounter m_RecvCounter{1000};

@@ -1,10 +1,13 @@
 #pragma once
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
 #include "ShareDefine/AIndexList.h"
 #include "ShareDefine/AList.h"
 
 #include <cstdint>
 #include <string>
 
+class IPY_MapCopyPlayerManager;
 class Player;
 
 // The players inside one world copy, by id and by name, and the copy's broadcasts.
@@ -40,7 +43,13 @@ public:
     void SetWorldIndex(int index) { m_WorldIndex = index; }
     int GetWorldIndex() const { return m_WorldIndex; }
 
+    // The copy's script view, made on the first request (defined with the view).
+    IPY_MapCopyPlayerManager* GetInterface();
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+
 private:
+    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_Interface;
     AIndexList<Player> m_PlayersByID;
     int m_MaxPlayerCount = 0;
     AIndexListPro<std::string, Player> m_PlayersByName;

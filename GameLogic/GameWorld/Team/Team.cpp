@@ -14,6 +14,14 @@ void Send(IPlayerObj* to, const char* data, int length) {
 }
 } // namespace
 
+Team::Team() = default;
+
+Team::~Team() {
+    m_ScriptTarget.Expire();
+    m_Interface.Reset();
+}
+
+// The team lives on (scripts clear a team they keep); only its destruction ends its views.
 void Team::Clear() {
     m_Members.Clear();
     m_VIPLv = 0;

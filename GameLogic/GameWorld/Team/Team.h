@@ -1,9 +1,12 @@
 #pragma once
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "ShareDefine/AIndexList.h"
 
 #include <cstdint>
 
+class IPY_Team;
 class IPlayerObj;
 
 // A party of players on one world copy, kept by the scripts; members keyed by player id.
@@ -12,10 +15,12 @@ public:
     // The only property the members are told of.
     static constexpr int PropertyVIPLv = PlayerDefine::CDBPlayerRefresh_VIPLv;
 
-    Team() = default;
+    Team();
+    ~Team();
     Team(const Team&) = delete;
     Team& operator=(const Team&) = delete;
 
+    // Views and handles of the team go stale on clear and on destruction.
     void Clear();
     void AddMember(IPlayerObj* player);
     IPlayerObj* FindMember(int playerID) { return m_Members.Find(static_cast<uint32_t>(playerID)); }
@@ -36,9 +41,16 @@ public:
     // Every other initialised member learns the player's VIP level.
     void Sync_MemberRefreshProperty(IPlayerObj* player, int propertyType);
 
+    // The team's own script view, made on the first request.
+    // Made on the first request; defined with the view, in the script interface.
+    IPY_Team* GetInterface();
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+
 private:
     template <class TPack> void SyncUnseenMembers(IPlayerObj* player, TPack pack);
 
+    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_Interface;
     uint32_t m_TeamID = 0;
     int32_t m_TeamType = 0;
     AIndexList<IPlayerObj> m_Members{false};

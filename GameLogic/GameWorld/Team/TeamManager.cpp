@@ -4,6 +4,13 @@
 #include "GameLogic/GameWorld/World/SightPeers.h"
 #include "ShareDefine/ServerLog.h"
 
+TeamManager::TeamManager() = default;
+
+TeamManager::~TeamManager() {
+    m_ScriptTarget.Expire();
+    m_Interface.Reset();
+}
+
 Team* TeamManager::CreateTeam(uint32_t teamID) {
     if (Team* team = m_Teams.Find(teamID))
         return team;

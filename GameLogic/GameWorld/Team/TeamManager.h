@@ -1,14 +1,18 @@
 #pragma once
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
 #include "ShareDefine/AIndexList.h"
 
 #include <cstdint>
 
+class IPY_TeamManager;
 class Team;
 
 // The teams that have members on one world copy, keyed by team id.
 class TeamManager {
 public:
-    TeamManager() = default;
+    TeamManager();
+    ~TeamManager();
     TeamManager(const TeamManager&) = delete;
     TeamManager& operator=(const TeamManager&) = delete;
 
@@ -18,6 +22,12 @@ public:
     int GetTeamCount() const { return m_Teams.Count(); }
     Team* GetTeamAt(int i) const { return m_Teams.GetAt(i); }
 
+    // The copy's script view, made on the first request; defined with the view.
+    IPY_TeamManager* GetInterface();
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+
 private:
+    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_Interface;
     AIndexList<Team> m_Teams{true};
 };

@@ -28,6 +28,7 @@ GameObj::GameObj()
 }
 
 GameObj::~GameObj() {
+    ExpireScriptViews();
     GameObjCounters::OnDestroy();
     delete m_CurSight;
     delete m_OldSight;
@@ -39,7 +40,13 @@ bool GameObj::IsValidPos(int x, int y) {
 }
 
 void GameObj::Clear() {
+    ExpireScriptViews();
     ClearOwn();
+}
+
+void GameObj::ExpireScriptViews() {
+    m_ScriptTarget.Expire();
+    m_Interface.Reset();
 }
 
 // The base's own reset; the constructor must not reach a subclass's Clear.

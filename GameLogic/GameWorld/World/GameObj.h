@@ -1,5 +1,7 @@
 #pragma once
 #include "GameLogic/GameWorld/World/tagInSightObj.h"
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
 #include "ShareDefine/AIndexList.h"
 #include "ShareDefine/AList.h"
 #include "ShareDefine/TickManager.h"
@@ -9,6 +11,7 @@
 #include <vector>
 
 class CGameMapObj;
+class IPY_GameObj;
 class IWorldCopy;
 class IPlayerObj;
 
@@ -77,6 +80,12 @@ public:
     // Identity.
     uint32_t GetUID() const { return m_UID; }
 
+    // The plain script view, made on the first request (defined with the view, in the script
+    // interface). Clearing or freeing the object makes every view of it stale (ExpireScriptViews).
+    IPY_GameObj* GetInterface();
+    ScriptViewSlot<ScriptViewBase>& GetInterfaceSlot() { return m_Interface; }
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+
     // Movement.
     void UpdatePos(uint32_t now);
     void StopMove();
@@ -132,6 +141,9 @@ public:
     static void NotifyObjMove(GameObj* viewer, tagInSightObj* entry);
     static bool IsSightObjChanged(GameObj* obj, const tagInSightObj* entry);
 
+protected:
+    void ExpireScriptViews();
+
 private:
     enum class ScanKind { OrgSpread, OrgZone, Set };
     struct ScanState;
@@ -176,4 +188,6 @@ private:
     SightList* m_CurSight;
     int32_t m_PlayersAdmitted = 0;
     std::vector<int32_t> m_TickArray;
+    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_Interface;
 };

@@ -4,14 +4,15 @@
 // Views never hold a bare pointer to their game object. They hold a ScriptRef, which goes through the
 // object's anchor: a small shared control block that the object cuts loose when it is cleared,
 // handed out again from a pool, or freed. Every view bound before that then fails its check, and no
-// view can reach the next occupant of a pool entry or freed memory.
+// view can reach the next occupant of a pool entry or freed memory. A handle a script holds carries
+// the anchor too (Binding/ScriptHandle.h), so a kept handle goes stale the same way.
 struct ScriptAnchor {
     const void* Object = nullptr; // null once the object expired
-    uint32_t Refs = 0;            // the object's own reference plus one per ScriptRef
+    uint32_t Refs = 0;            // the object's own reference plus one per ScriptRef or handle
 };
 
-// Member of every game object that scripts can bind a view to. Its address key is the object's
-// address as the handle type gives it, so an anchored class keeps that type as its first base.
+// Member of every game object that scripts can bind a view to or hold a handle of; the object
+// gives it out as GetScriptTarget().
 class ScriptTarget {
 public:
     explicit ScriptTarget(const void* object) : m_Object(object) {}
@@ -21,14 +22,14 @@ public:
 
     // The current anchor, made on first use.
     ScriptAnchor* Anchor();
-    // The object is cleared, reused or about to be freed: every binding made so far goes stale.
+    // The object is cleared, reused or about to be freed: every binding and handle made so far goes
+    // stale.
     void Expire();
 
-    // The live anchor of an object address a script handed back, or null when no live object has
-    // that address (freed, or never bound).
-    static ScriptAnchor* FindLive(const void* object);
     static void AddRef(ScriptAnchor* anchor) { ++anchor->Refs; }
     static void Release(ScriptAnchor* anchor);
+    // Anchors alive in the process, for leak checks that the interpreter's own allocations would hide.
+    static int GetLiveCount();
 
 private:
     const void* m_Object;
@@ -45,9 +46,12 @@ public:
 
     // Binding by the object itself (its own view).
     void Bind(T* object, ScriptTarget& target) { Attach(object, target.Anchor()); }
-    // Binding to a handle a script passed in (SetInstance); a stale or unknown handle leaves the
-    // view unbound, None detaches it.
-    void BindHandle(T* object) { Attach(object, object ? ScriptTarget::FindLive(object) : nullptr); }
+    // Binding to a handle a script passed in (SetInstance): the object with the anchor the handle
+    // carries. A handle kept past its object's clear, reuse or free has an expired anchor and leaves
+    // the view unbound, even when another object now lives at the same address; None (null) detaches.
+    void BindHandle(T* object, ScriptAnchor* anchor) {
+        Attach(object, object && anchor && anchor->Object ? anchor : nullptr);
+    }
     void Reset() { Attach(nullptr, nullptr); }
 
     T* Get() const { return m_Anchor && m_Anchor->Object ? m_Object : nullptr; }

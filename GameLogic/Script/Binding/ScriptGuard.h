@@ -29,3 +29,8 @@ void TranslateScriptException() noexcept;
         RecordScriptCall(callName);                                                                          \
         IPY_CHECK(condition);                                                                                \
     } while (0)
+
+// A script's None text reaches the native code as an empty text, never as a null pointer.
+inline const char* ScriptText(const char* text) {
+    return text ? text : "";
+}

@@ -34,14 +34,16 @@ public:
     ScriptViewSlot(const ScriptViewSlot&) = delete;
     ScriptViewSlot& operator=(const ScriptViewSlot&) = delete;
 
-    // bind(view) attaches the new view to its object.
-    template <class Bind> TView* Get(Bind&& bind) {
+    // bind(view) attaches the new view to its object. A slot of the base type is filled with one
+    // concrete view type (TMade) by the code that knows it, so the object's own code needs no view.
+    template <class TMade = TView, class Bind> TMade* Get(Bind&& bind) {
         if (!m_View) {
-            m_View = new TView();
-            m_View->AddScriptRef();
-            bind(*m_View);
+            auto* made = new TMade();
+            made->AddScriptRef();
+            m_View = made;
+            bind(*made);
         }
-        return m_View;
+        return static_cast<TMade*>(m_View);
     }
     void Reset() {
         if (m_View) {

@@ -3,6 +3,7 @@
 
 %{
 #include "GameLogic/Script/Binding/ScriptGuard.h"
+#include "GameLogic/Script/Binding/ScriptHandle.h"
 #include "GameLogic/Script/Binding/ScriptTypes.h"
 #include "GameLogic/Script/Binding/ScriptView.h"
 #include "GameLogic/PythonHost/PyText.h"
@@ -126,6 +127,38 @@ class String;
 %typemap(out, noblock=1) Class * {
   if ($1 && !($owner)) $1->AddScriptRef();
   $result = SWIG_NewPointerObj(SWIG_as_voidptr($1), $descriptor, ($owner) ? ($owner | %newpointer_flags) : SWIG_POINTER_OWN);
+}
+%enddef
+
+/* ---- handles: the opaque game objects scripts get from GetInstance() and hand back ----
+   A handle names its object and the object's anchor of that moment (Binding/ScriptHandle.h), so one
+   kept past the object's clear, reuse or free names nothing, even when another object now has the
+   same address. Only anchored classes (GetScriptTarget()) can be handle types. Use, after the opaque
+   declaration: IPY_HANDLE(Team). A setter declares the pair (Team* handle, ScriptAnchor* anchor),
+   names included, which scripts pass as one argument; the view binds with
+   m_Instance.BindHandle(team, anchor). None is null; anything but a handle of that type is SWIG's
+   TypeError. */
+%define IPY_HANDLE(Class)
+%typemap(out, noblock=1) Class * {
+  $result = MakeScriptHandle(#Class, $1, $1 ? &$1->GetScriptTarget() : nullptr);
+  if (!$result) SWIG_fail;
+}
+%typemap(in, noblock=1) (Class *handle, ScriptAnchor *anchor) (void *object = nullptr) {
+  if (!ReadScriptHandle($input, #Class, &object, &$2)) {
+    %argument_fail(SWIG_TypeError, "$1_type", $symname, $argnum);
+  }
+  $1 = static_cast<$1_ltype>(object);
+}
+/* A plain argument sees a stale handle's object as null. */
+%typemap(in, noblock=1) Class * (void *object = nullptr, ScriptAnchor *anchor = nullptr) {
+  if (!ReadScriptHandle($input, #Class, &object, &anchor)) {
+    %argument_fail(SWIG_TypeError, "$1_type", $symname, $argnum);
+  }
+  $1 = anchor && anchor->Object ? static_cast<$1_ltype>(object) : nullptr;
+}
+%typemap(typecheck, precedence=SWIG_TYPECHECK_POINTER, noblock=1) (Class *handle, ScriptAnchor *anchor),
+                                                                   Class * {
+  $1 = IsScriptHandle($input, #Class) ? 1 : 0;
 }
 %enddef
 

@@ -2,14 +2,25 @@
 %include "IPY_Common.swg"
 
 %{
+#include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
 %}
+
+class GameObj;
+IPY_HANDLE(GameObj)
+class MapCopyPlayerManager;
+IPY_HANDLE(MapCopyPlayerManager)
+class Player;
+IPY_HANDLE(Player)
 
 IPY_VIEW(IPY_GameObj)
 class IPY_GameObj {
 public:
   IPY_GameObj();
   virtual ~IPY_GameObj();
+%include "GameLogic/Script/Views/GameObj/IPY_GameObj_methods.i"
 };
 
 IPY_VIEW(IPY_Player)
@@ -17,4 +28,20 @@ class IPY_Player : public IPY_GameObj {
 public:
   IPY_Player();
   virtual ~IPY_Player();
+%include "GameLogic/Script/Views/GameObj/IPY_Player_methods.i"
+};
+
+class IPY_PlayerManager {
+public:
+  IPY_PlayerManager();
+  ~IPY_PlayerManager();
+%include "GameLogic/Script/Views/GameObj/IPY_PlayerManager_methods.i"
+};
+
+IPY_VIEW(IPY_MapCopyPlayerManager)
+class IPY_MapCopyPlayerManager {
+public:
+  IPY_MapCopyPlayerManager();
+  virtual ~IPY_MapCopyPlayerManager();
+%include "GameLogic/Script/Views/GameObj/IPY_MapCopyPlayerManager_methods.i"
 };

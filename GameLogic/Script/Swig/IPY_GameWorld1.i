@@ -1,9 +1,12 @@
 %module IPY_GameWorld1
 %include "IPY_Common.swg"
 %import "IPY_GameObj.i"
+%import "IPY_Team.i"
 
 %{
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
+#include "GameLogic/Script/Views/Team/IPY_Team.h"
 #include "GameLogic/Script/Views/World/IPY_GameWorld.h"
 %}
 
@@ -12,9 +15,5 @@ public:
   IPY_GameWorld();
   IPY_GameWorld(int index);
   ~IPY_GameWorld();
-  IPY_GameObj* GetObj(int id, int type);
-  IPY_Player* CreateMirrorPlayer(char* data, WORD posX, WORD posY);
-  void SetInitOK(bool ok);
-  bool GetInitOK();
-  void BalanceServer_MapServerInitOK();
+%include "GameLogic/Script/Views/World/IPY_GameWorld_methods.i"
 };

@@ -1,18 +1,33 @@
 %module IPY_Team
 %include "IPY_Common.swg"
+%import "IPY_GameObj.i"
 
 %{
+#include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/Team/Team.h"
+#include "GameLogic/GameWorld/Team/TeamManager.h"
+#include "GameLogic/GameWorld/World/SightPeers.h" // Team's member list needs the complete player type
+#include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "GameLogic/Script/Views/Team/IPY_Team.h"
 %}
 
 class Team;
+IPY_HANDLE(Team)
+class TeamManager;
+IPY_HANDLE(TeamManager)
 
 IPY_VIEW(IPY_Team)
 class IPY_Team {
 public:
   IPY_Team();
   virtual ~IPY_Team();
-  void SetInstance(Team* team);
-  Team* GetInstance();
-  int GetTeamID();
+%include "GameLogic/Script/Views/Team/IPY_Team_methods.i"
+};
+
+IPY_VIEW(IPY_TeamManager)
+class IPY_TeamManager {
+public:
+  IPY_TeamManager();
+  virtual ~IPY_TeamManager();
+%include "GameLogic/Script/Views/Team/IPY_TeamManager_methods.i"
 };

@@ -1,5 +1,8 @@
 #include "tests/Script/Probe/ProbePool.h"
 
+#include "GameLogic/GameWorld/Team/Team.h"
+#include "GameLogic/GameWorld/World/SightPeers.h" // Team's member list needs the complete player type
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -15,6 +18,10 @@ Pool& ThePool() {
 ProbeObject* At(int index) {
     Pool& pool = ThePool();
     return index >= 0 && index < static_cast<int>(pool.Objects.size()) ? pool.Objects[index].get() : nullptr;
+}
+std::unique_ptr<Team>& TheTeam() {
+    static std::unique_ptr<Team> team;
+    return team;
 }
 } // namespace
 
@@ -48,14 +55,41 @@ ProbeObject* ProbePool_GetHandle(int index) {
     return At(index);
 }
 
+int ProbePool_ValueOf(ProbeObject* object) {
+    return object ? object->Value : -1;
+}
+
 void ProbePool_Destroy() {
     ThePool().Objects.clear();
     ThePool().Free.clear();
 }
 
+IPY_Team* ProbeTeam_GetInterface(int teamID) {
+    if (!TheTeam())
+        TheTeam() = std::make_unique<Team>();
+    TheTeam()->SetTeamID(static_cast<uint32_t>(teamID));
+    return TheTeam()->GetInterface();
+}
+
+// The team goes and another takes its place, often at the same address.
+void ProbeTeam_Replace() {
+    if (TheTeam()) {
+        TheTeam().reset();
+        TheTeam() = std::make_unique<Team>();
+    }
+}
+
+void ProbeTeam_Destroy() {
+    TheTeam().reset();
+}
+
 int Probe_Bool(bool value) {
     return value ? 1 : 0;
 }
+WORD Probe_Word(WORD value) {
+    return value;
+}
+
 DWORD Probe_DWord(DWORD value) {
     return value;
 }

@@ -3,6 +3,7 @@
 #include "GameLogic/Script/Binding/ScriptGuard.h"
 #include "GameLogic/Script/Binding/ScriptTypes.h"
 #include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/Script/Views/Team/IPY_Team.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@ class ProbeObject;
 
 class IPY_Probe : public ScriptViewBase {
 public:
-    void SetInstance(ProbeObject* object) { m_Instance.BindHandle(object); }
+    void SetInstance(ProbeObject* object, ScriptAnchor* anchor) { m_Instance.BindHandle(object, anchor); }
     ProbeObject* GetInstance() { return m_Instance.Get(); }
     int GetValue();
     void Bind(ProbeObject& object);
@@ -34,11 +35,12 @@ public:
         m_Interface.Reset();
         Value = 0;
     }
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
 
     int Value = 0;
-    ScriptTarget m_ScriptTarget;
 
 private:
+    ScriptTarget m_ScriptTarget;
     ScriptViewSlot<IPY_Probe> m_Interface;
 };
 
@@ -48,7 +50,7 @@ inline int IPY_Probe::GetValue() {
 }
 
 inline void IPY_Probe::Bind(ProbeObject& object) {
-    m_Instance.Bind(&object, object.m_ScriptTarget);
+    m_Instance.Bind(&object, object.GetScriptTarget());
 }
 
 // The pool scripts drive by index; a freed entry is the first one handed out again.
@@ -56,12 +58,20 @@ int ProbePool_Alloc(int value);
 void ProbePool_Free(int index);
 IPY_Probe* ProbePool_GetInterface(int index);
 ProbeObject* ProbePool_GetHandle(int index);
+// The value of the object a handle names, -1 when it names none.
+int ProbePool_ValueOf(ProbeObject* object);
 // Frees every object, as a destroyed owner does.
 void ProbePool_Destroy();
+
+// One team, so the team's own view and handles cross the real module's typemaps.
+IPY_Team* ProbeTeam_GetInterface(int teamID);
+void ProbeTeam_Replace();
+void ProbeTeam_Destroy();
 
 // Conversion probes: each hands its argument back as the script sees it.
 int Probe_Bool(bool value);
 DWORD Probe_DWord(DWORD value);
+WORD Probe_Word(WORD value);
 BYTE Probe_Byte(BYTE value);
 double Probe_Double(double value);
 const char* Probe_Text(const char* text);

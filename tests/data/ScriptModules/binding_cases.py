@@ -3,6 +3,7 @@
 import _IPY_GameWorld1 as World
 import _IPY_PlayerDefine as PlayerDefine
 import _ScriptProbe as Probe
+import IPY_GameObj
 import IPY_GameWorld1
 import IPY_Team
 import ScriptProbe
@@ -53,10 +54,11 @@ def conversion_table():
         ("int beyond 32 bits", lambda: World.IPY_GameWorld_GetObj(world, 2 ** 31, 3),
          "OverflowError", "in method 'IPY_GameWorld_GetObj', argument 2 of type 'int'"),
         ("other kind is None", lambda: World.IPY_GameWorld_GetObj(world, 5, 3), "ok", None),
-        ("WORD 70000", lambda: World.IPY_GameWorld_CreateMirrorPlayer(world, "", 70000, 1),
-         "OverflowError", "in method 'IPY_GameWorld_CreateMirrorPlayer', argument 3 of type 'WORD'"),
-        ("negative WORD", lambda: World.IPY_GameWorld_CreateMirrorPlayer(world, "", 1, -1),
-         "OverflowError", "in method 'IPY_GameWorld_CreateMirrorPlayer', argument 4 of type 'WORD'"),
+        ("WORD 70000", lambda: Probe.Probe_Word(70000),
+         "OverflowError", "in method 'Probe_Word', argument 1 of type 'WORD'"),
+        ("negative WORD", lambda: Probe.Probe_Word(-1),
+         "OverflowError", "in method 'Probe_Word', argument 1 of type 'WORD'"),
+        ("WORD top comes back whole", lambda: Probe.Probe_Word(65535), "ok", 65535),
         ("negative DWORD", lambda: Probe.Probe_DWord(-1),
          "OverflowError", "in method 'Probe_DWord', argument 1 of type 'DWORD'"),
         ("DWORD top comes back whole", lambda: Probe.Probe_DWord(4294967295), "ok", 4294967295),
@@ -137,10 +139,10 @@ def guard_rows():
     """Each row is (label, call); the test checks the log line and the call name of each."""
     team = IPY_Team.IPY_Team()
     team.SetInstance(None)
-    world = IPY_GameWorld1.IPY_GameWorld()
     return [
         ("detached team", team.GetTeamID),
-        ("world without a copy", lambda: world.GetObj(1, 1)),
+        ("unbound object view", IPY_GameObj.IPY_GameObj().GetPosX),
+        ("unbound player view", IPY_GameObj.IPY_Player().GetLV),
     ]
 
 
@@ -167,3 +169,73 @@ def view_kept_past_reuse():
     late.SetInstance(handle)
     assert outcome(late.GetValue) == ("RuntimeError", (0,)), "handle of a freed object binds nothing"
     return 4  # failed checks, one log line each
+
+
+def handle_rows():
+    """Handles kept past their object's clear or reuse bind nothing; returns the failed checks."""
+    index = ScriptProbe.ProbePool_Alloc(7)
+    view = ScriptProbe.ProbePool_GetInterface(index)
+    from_view = view.GetInstance()
+    from_pool = ScriptProbe.ProbePool_GetHandle(index)
+    bound = ScriptProbe.IPY_Probe()
+    bound.SetInstance(from_view)
+    assert bound.GetValue() == 7
+
+    ScriptProbe.ProbePool_Free(index)
+    assert ScriptProbe.ProbePool_Alloc(9) == index, "the pool hands the same entry out again"
+    assert int(ScriptProbe.ProbePool_GetInterface(index).this) != int(view.this)
+    fresh = ScriptProbe.ProbePool_GetHandle(index)
+    late = ScriptProbe.IPY_Probe()
+    team = ScriptProbe.ProbeTeam_GetInterface(5)
+    team_handle = team.GetInstance()
+    other_team = IPY_Team.IPY_Team()
+
+    def bind(target, handle):
+        target.SetInstance(handle)
+        return target.GetValue()
+
+    def bind_team(handle):
+        other_team.SetInstance(handle)
+        return other_team.GetTeamID()
+
+    def view_of(index):
+        return ScriptProbe.ProbePool_GetInterface(index)
+
+    def fresh_team_id():
+        return bind_team(ScriptProbe.ProbeTeam_GetInterface(6).GetInstance())
+
+    failed = "RuntimeError", (0,)
+    rows = [
+        ("view bound by a handle before the reuse", bound.GetValue) + failed,
+        ("handle from the view, kept past the reuse", lambda: bind(late, from_view)) + failed,
+        ("handle from the pool, kept past the reuse", lambda: bind(late, from_pool)) + failed,
+        ("fresh handle binds the new occupant", lambda: bind(late, fresh), "ok", 9),
+        ("stale handle unbinds a bound view", lambda: bind(late, from_view)) + failed,
+        ("handle from GetInstance binds", lambda: bind(late, view_of(index).GetInstance()), "ok", 9),
+        ("None detaches", lambda: bind(late, None)) + failed,
+        ("a detached view gives None", late.GetInstance, "ok", None),
+        ("fresh handle as a plain argument", lambda: ScriptProbe.ProbePool_ValueOf(fresh), "ok", 9),
+        ("stale handle as a plain argument", lambda: ScriptProbe.ProbePool_ValueOf(from_view), "ok", -1),
+        ("None as a plain argument", lambda: ScriptProbe.ProbePool_ValueOf(None), "ok", -1),
+        ("team handle binds", lambda: bind_team(team_handle), "ok", 5),
+        ("team handle for a probe", lambda: late.SetInstance(team_handle),
+         "TypeError", "in method 'IPY_Probe_SetInstance', argument 2 of type 'ProbeObject *'"),
+        ("team handle as a plain argument", lambda: ScriptProbe.ProbePool_ValueOf(team_handle),
+         "TypeError", "in method 'ProbePool_ValueOf', argument 1 of type 'ProbeObject *'"),
+        ("probe handle for a team", lambda: other_team.SetInstance(fresh),
+         "TypeError", "in method 'IPY_Team_SetInstance', argument 2 of type 'Team *'"),
+        ("a view for a handle", lambda: late.SetInstance(view),
+         "TypeError", "in method 'IPY_Probe_SetInstance', argument 2 of type 'ProbeObject *'"),
+        ("an int for a handle", lambda: late.SetInstance(int(view.this)),
+         "TypeError", "in method 'IPY_Probe_SetInstance', argument 2 of type 'ProbeObject *'"),
+        ("a refused handle leaves the binding", other_team.GetTeamID, "ok", 5),
+        ("team replaced", ScriptProbe.ProbeTeam_Replace, "ok", None),
+        ("team view bound before the replacement", other_team.GetTeamID) + failed,
+        ("team's own view from before the replacement", team.GetTeamID) + failed,
+        ("team handle kept past the replacement", lambda: bind_team(team_handle)) + failed,
+        ("fresh team handle binds", fresh_team_id, "ok", 6),
+    ]
+    check_rows(rows)
+    ScriptProbe.ProbePool_Destroy()
+    ScriptProbe.ProbeTeam_Destroy()
+    return sum(1 for row in rows if row[2] == "RuntimeError")

@@ -1,9 +1,23 @@
 #pragma once
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptTypes.h"
 #include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/Script/Views/GameObj/IPY_GameObj_methods.h"
 
-// Script view of any map object. The object methods arrive with the object views.
+class GameObj;
+
+// Script view of any map object: the plain view every object hands out, and the base of the views
+// of the object kinds. Its methods forward to the object (the method table beside this file).
 class IPY_GameObj : public ScriptViewBase {
 public:
     IPY_GameObj() = default;
     ~IPY_GameObj() override = default;
+
+    IPY_GameObj_METHODS;
+
+    // Binding by the object itself.
+    void BindObj(GameObj* obj, ScriptTarget& target) { m_BaseInstance.Bind(obj, target); }
+
+protected:
+    ScriptRef<GameObj> m_BaseInstance;
 };

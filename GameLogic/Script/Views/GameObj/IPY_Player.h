@@ -1,9 +1,20 @@
 #pragma once
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 
-// Script view of a player. The player methods arrive with the player views.
+class Player;
+
+// Script view of a player. The base operations reach the player as a map object; the player's own
+// methods and the overrides check and use the player itself.
 class IPY_Player : public IPY_GameObj {
 public:
     IPY_Player() = default;
     ~IPY_Player() override = default;
+
+    IPY_Player_METHODS;
+
+    // Binding by the player itself: both pointers name it.
+    void Bind(Player* player, ScriptTarget& target);
+
+private:
+    ScriptRef<Player> m_Instance;
 };

@@ -1,27 +1,31 @@
 #pragma once
 #include "GameLogic/Script/Binding/ScriptTypes.h"
+#include "GameLogic/Script/Views/World/IPY_GameWorld_methods.h"
+
+#include <string>
 
 class GameWorld;
 class IPY_GameObj;
-class IPY_Player;
+class IPY_MapCopyPlayerManager;
+class IPY_PlayerManager;
+class IPY_TeamManager;
 
 // The scripts' entry to the world. Scripts construct it themselves; unbound it follows the world
-// manager's current copy at each call, bound it always works on its copy.
+// manager's current copy at each call, bound it always works on the copy at its index.
 class IPY_GameWorld {
 public:
     IPY_GameWorld();
     explicit IPY_GameWorld(int index);
 
-    IPY_GameObj* GetObj(int id, int type);
-    IPY_Player* CreateMirrorPlayer(const char* data, WORD posX, WORD posY);
-    // The scripts declare the server's initialisation done (state 3 from 1 or 2); logins wait for it.
-    void SetInitOK(bool ok);
-    bool GetInitOK();
-    void BalanceServer_MapServerInitOK();
+    IPY_GameWorld_METHODS;
 
 private:
     // The bound copy, else the current one; fails the "curGameWorld" check when there is none.
-    GameWorld* GetCurrentGameWorld();
+    GameWorld* CurrentWorld();
+    // The copy at that index whatever the binding; fails "curGameWorld" when there is none.
+    static GameWorld* WorldByIndex(int index);
 
-    GameWorld* m_GameWorld = nullptr;
+    // The copy is kept by index, never by address: Stop frees the copies, and a view a script kept
+    // across Stop and Start then names the new copy at that index, or none.
+    int m_GameWorldIndex = -1;
 };

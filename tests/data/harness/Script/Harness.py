@@ -65,7 +65,7 @@ def InitGameWorld(*args):
     _say("InitGameWorld", args[-1] if args else "")
 
 
-for _name in ["GameWorldProcess", "InitNPC", "InitPlayer", "InitItem", "ReloadQuests",
+for _name in ["InitNPC", "InitPlayer", "InitItem", "ReloadQuests",
               "NPCRefreshControler", "PlayerControler", "NormalNPCControler", "BossSummonNPCControler",
               "MapItemControler", "ReloadEvent", "ReloadItem", "ReloadSkill", "ReloadNPC", "ReloadGMCmd",
               "ReloadAttack", "ReloadFBLogic", "ReloadCMDS", "ReloadQuery"]:
@@ -84,3 +84,48 @@ def PlayerDisconnect(index, tick):
 def OnInitMapOK(index, tick):
     import IPY_ClientToServer
     _say("ClientPacket", "%d %d %d" % (index, tick, IPY_ClientToServer.IPY_CInitMapOK().GetMapID()))
+
+
+_seen_players = set()
+_kept_views = []
+
+
+def GameWorldProcess(*args):
+    _say("GameWorldProcess", args[-1] if args else "")
+    if _wants("views"):
+        _views()
+
+
+def _views():
+    # Inside the copy's step the default world view is that copy: every player in it is found by
+    # id, and one player view is kept to be tried again once nobody is online.
+    import IPY_GameObj
+    import IPY_GameWorld1
+    world = IPY_GameWorld1.IPY_GameWorld()
+    players = world.GetMapCopyPlayerManager()
+    for i in range(players.GetPlayerCount()):
+        player = players.GetPlayerByIndex(i)
+        pid = player.GetPlayerID()
+        if pid in _seen_players:
+            continue
+        _seen_players.add(pid)
+        obj = world.GetObj(pid, 1)
+        # A free object view bound through the player's handle answers as the player.
+        free = IPY_GameObj.IPY_GameObj()
+        free.SetObjInstance(player.GetBaseInstance())
+        print("view", pid, player.GetLV(), player.GetPlayerName(), obj.GetID() if obj else None,
+              world.GetCurGameWorldIndex(), free.GetID(), flush=True)
+        _kept_views.append((player, player.GetBaseInstance()))
+    if _kept_views and world.GetPlayerManager().OnlineCount() == 0:
+        kept, handle = _kept_views.pop()
+        try:
+            print("kept answered", kept.GetLV(), flush=True)
+        except RuntimeError as e:
+            print("kept", type(e).__name__, e.args, flush=True)
+        # The handle names the player that left: it binds nothing.
+        free = IPY_GameObj.IPY_GameObj()
+        free.SetObjInstance(handle)
+        try:
+            print("handle answered", free.GetID(), flush=True)
+        except RuntimeError as e:
+            print("handle", type(e).__name__, e.args, flush=True)

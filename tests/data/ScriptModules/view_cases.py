@@ -1,0 +1,172 @@
+# Cases for the generated view methods and the world view, run inside the embedded interpreter by
+# ScriptModuleTests. Each function raises AssertionError naming the rows that went wrong.
+import importlib.util
+
+import IPY_GameObj
+import IPY_GameWorld1
+import IPY_Team
+from binding_cases import check_rows, outcome
+
+SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 1, "char*": "k"}
+MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team]
+
+
+def _class(name):
+    for module in MODULES:
+        found = getattr(module, name, None)
+        if isinstance(found, type):
+            return found
+    return None
+
+
+def _sample(type_name):
+    # A view argument is an unbound view of its class, so the method's own object check comes first.
+    if type_name in SAMPLE:
+        return SAMPLE[type_name]
+    cls = _class(type_name.rstrip("*")) if type_name.startswith("IPY_") else None
+    return cls() if cls else None
+
+
+def _tables(paths):
+    for path in paths.split(";"):
+        spec = importlib.util.spec_from_file_location("view_rows", path)
+        rows = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(rows)
+        yield rows.METHODS
+
+
+def unbound_rows(paths):
+    """Every guarded row of every view class, called on an unbound view: RuntimeError(0) each time.
+    Answers the (guard, call name) of each call in order, for the log check."""
+    expected, wrong = [], []
+    for methods in _tables(paths):
+        for cls, table in methods.items():
+            if not table["guard"]:
+                continue
+            view_class = _class(cls)
+            assert view_class is not None, cls + " is in no module"
+            view = view_class()
+            for name, _returns, args, _kind, guarded, call_name in table["methods"]:
+                if not guarded:
+                    continue
+                values = [_sample(t) for t, _n, _d in args]
+                got = outcome(lambda: getattr(view, name)(*values))
+                if got != ("RuntimeError", (0,)):
+                    wrong.append("%s.%s: %r" % (cls, name, got))
+                expected.append((table["guard"], call_name))
+    assert not wrong, "\n".join(wrong)
+    return expected
+
+
+def same_view(a, b):
+    return a is not None and b is not None and int(a.this) == int(b.this)
+
+
+def world_without_copy():
+    world = IPY_GameWorld1.IPY_GameWorld()
+    check_rows([
+        ("a copy method outside every copy", world.GetOpenState, "RuntimeError", (0,)),
+        ("players by id need a copy", lambda: world.GetObj(1, 1), "RuntimeError", (0,)),
+        ("another kind needs none", lambda: world.GetObj(1, 3), "ok", None),
+        ("the copy's active players need a copy", world.GetPlayerManager().GetActivePlayerCount,
+         "RuntimeError", (0,)),
+        ("no copy at that index", lambda: world.GetOpenStateByFbIndex(7), "RuntimeError", (0,)),
+        ("manager values need none", world.GetGameWorldCount, "ok", 3),
+    ])
+
+
+def world_copies():
+    world = IPY_GameWorld1.IPY_GameWorld()
+    bound = IPY_GameWorld1.IPY_GameWorld(2)
+    far = IPY_GameWorld1.IPY_GameWorld(5)
+    check_rows([
+        ("select copy 0", lambda: world.SetCurGameWorldIndex(0), "ok", None),
+        ("the default view follows it", world.GetCurGameWorldIndex, "ok", 0),
+        ("a bound view keeps its copy", bound.GetCurGameWorldIndex, "ok", 2),
+        ("an index with no copy leaves the view unbound", far.GetCurGameWorldIndex, "ok", 0),
+        ("write the bound copy", lambda: bound.SetOpenState(2), "ok", None),
+        ("read it by index", lambda: world.GetOpenStateByFbIndex(2), "ok", 2),
+        ("the current copy is untouched", world.GetOpenState, "ok", 0),
+        ("write by index", lambda: world.SetFBFirstOpenByFbIndex(1, 5), "ok", None),
+        ("read by index", lambda: world.GetFBFirstOpenByFbIndex(1), "ok", 5),
+        ("the count itself is refused", lambda: world.SetCurGameWorldIndex(3), "ok", None),
+        ("and changes nothing", world.GetCurGameWorldIndex, "ok", 0),
+        ("below -1 is refused", lambda: world.SetCurGameWorldIndex(-2), "ok", None),
+        ("tick table empty", lambda: world.GetTickByType(0), "ok", -1),
+        ("sized", lambda: world.SetTickTypeCount(3), "ok", None),
+        ("zeroed", lambda: world.GetTickByType(2), "ok", 0),
+        ("past the end", lambda: world.GetTickByType(3), "ok", -1),
+        ("stored", lambda: world.SetTickByType(1, 9), "ok", None),
+        ("read back", lambda: world.GetTickByType(1), "ok", 9),
+        ("out of range ignored", lambda: world.SetTickByType(-1, 9), "ok", None),
+        ("cleared", lambda: (world.ClearAllTick(), world.GetTickByType(1))[1], "ok", 0),
+        ("the same copy player view every time",
+         lambda: same_view(world.GetMapCopyPlayerManager(), world.GetMapCopyPlayerManagerByFbIndex(0)), "ok", True),
+        ("another copy's is another", lambda: same_view(world.GetMapCopyPlayerManager(),
+                                                       world.GetMapCopyPlayerManagerByFbIndex(1)), "ok", False),
+        ("an empty copy", lambda: world.GetMapCopyPlayerManager().GetPlayerCount(), "ok", 0),
+        ("nobody by that id", lambda: world.GetMapCopyPlayerManager().FindPlayerByID(5), "ok", None),
+        ("nobody online", lambda: world.GetPlayerManager().FindPlayerByID(5), "ok", None),
+        ("a pool entry without a player", lambda: world.GetPlayerManager().GetPlayerByIndex(0), "ok", None),
+        ("deselect", lambda: world.SetCurGameWorldIndex(-1), "ok", None),
+        ("then no copy", world.GetCopyMapID, "RuntimeError", (0,)),
+        ("the bound view still has its copy", bound.GetCopyMapID, "ok", 2),
+    ])
+
+
+def world_manager_values():
+    world = IPY_GameWorld1.IPY_GameWorld()
+    check_rows([
+        ("trim blanks and tabs", lambda: world.GetCharTrim("  ab c \t"), "ok", "ab c"),
+        ("trim None", lambda: world.GetCharTrim(None), "ok", ""),
+        ("no command is ever set", world.GetCurrentCMD, "ok", ""),
+        ("always the true debug", world.IsTrueDebug, "ok", True),
+        ("exp rate", lambda: (world.SetExpRate(250), world.GetExpRate())[1], "ok", 250),
+        ("dictionary", lambda: (world.SetGameWorldDict("k", 7), world.GetGameWorldDictByKey("k"))[1], "ok", 7),
+        ("unknown key", lambda: world.GetGameWorldDictByKey("none"), "ok", 0),
+        ("king", lambda: (world.SetKingName(2, "Wu"), world.GetKingName(2))[1], "ok", "Wu"),
+        ("unknown king", lambda: world.GetKingName(9), "ok", ""),
+        ("drop ban", lambda: (world.AddForbiddenDrop(5, 1), world.IsForbiddenDrop(5, 1))[1], "ok", True),
+        ("drop ban lifted gives None", lambda: world.DelForbiddenDrop(5, 1), "ok", None),
+        ("country counts", lambda: (world.SetPlayerByCountryCount(3, 12), world.FindPlayerByCountryCount(3))[1],
+         "ok", 12),
+        ("unknown country", lambda: world.FindPlayerByCountryCount(4), "ok", 0),
+        ("past the country list", lambda: world.GetPlayerByCountryCountAt(9), "ok", 0),
+        ("timers without the library", lambda: world.GetTimerLeftTime("t"), "ok", -1),
+        ("their correction", lambda: world.GetTmpTimeCorrect("t"), "ok", 0),
+        ("events", lambda: (world.AddActiveEvent(4), world.IsEventActive(4))[1], "ok", True),
+    ])
+
+
+def world_teams():
+    world = IPY_GameWorld1.IPY_GameWorld(0)
+    teams = world.GetTeamManager()
+    team = teams.CreateTeam(7)
+    handle = team.GetInstance()
+    rebound = IPY_Team.IPY_Team()
+    check_rows([
+        ("the manager's view every time", lambda: same_view(world.GetTeamManager(), teams), "ok", True),
+        ("create twice is one team", lambda: same_view(teams.CreateTeam(7), team), "ok", True),
+        ("found by id", lambda: same_view(teams.FindTeam(7), team), "ok", True),
+        ("its id", team.GetTeamID, "ok", 7),
+        ("no members", team.GetMemberCount, "ok", 0),
+        ("past the members", lambda: team.GetMember(0), "ok", None),
+        ("nobody by that id", lambda: team.FindMember(5), "ok", None),
+        ("a None player", lambda: team.AddMember(None), "RuntimeError", (0,)),
+        ("a player view without a player is refused", lambda: team.AddMember(IPY_GameObj.IPY_Player()), "ok", None),
+        ("still no members", team.GetMemberCount, "ok", 0),
+        ("a None player to sync", lambda: team.SyncMemberPos(None), "RuntimeError", (0,)),
+        ("a None player to refresh", lambda: team.Sync_MemberRefreshProperty(None, 113), "RuntimeError", (0,)),
+        ("VIP level", lambda: (team.SetVIPLv(3), team.GetVIPLv())[1], "ok", 3),
+        ("cleared", lambda: (team.Clear(), team.GetVIPLv())[1], "ok", 0),
+        ("removing a stranger", lambda: team.DeleteMember(5), "ok", None),
+        ("a new id is the team's own field", lambda: (team.SetTeamID(9), teams.FindTeam(9))[1], "ok", None),
+        ("the manager still knows the old id", lambda: same_view(teams.FindTeam(7), team), "ok", True),
+        ("a handle binds another view", lambda: (rebound.SetInstance(handle), rebound.GetTeamID())[1], "ok", 9),
+        ("delete", lambda: teams.DeleteTeam(7), "ok", None),
+        ("gone", lambda: teams.FindTeam(7), "ok", None),
+        ("its view goes stale", team.GetTeamID, "RuntimeError", (0,)),
+        ("so does the one bound by handle", rebound.GetTeamID, "RuntimeError", (0,)),
+        ("and the handle binds nothing", lambda: (rebound.SetInstance(handle), rebound.GetTeamID())[1],
+         "RuntimeError", (0,)),
+    ])
