@@ -202,7 +202,8 @@ TEST_F(PlayerGrid, AfterStopAndStartLoginsStandOnTheNewGridWithNothingLeftOfTheO
     ASSERT_TRUE(m_Server.WaitForCount("Starting Threads...OK", 2)) << m_Server.Log();
     ASSERT_TRUE(m_Server.GameServer().WaitForConnection(Ms(20000)));
     // The new copies' first frame: the scripts declare the server ready again.
-    ASSERT_TRUE(m_Server.WaitUntil([&] { return CountText(m_Server.Output(), "InitGameWorld ") > firstInits; }))
+    ASSERT_TRUE(
+        m_Server.WaitUntil([&] { return CountText(m_Server.Output(), "InitGameWorld ") > firstInits; }))
         << m_Server.OutputAndLog();
 
     const int again = LogIn(3, 0x33, ann);
@@ -273,7 +274,8 @@ TEST_F(PlayerRoad, PlayersNextToEachOtherAreShownToEachOtherAndMovesAndLogoutsFo
     ASSERT_TRUE(SendToPlayer(ann, 0x11, kKindBalance, Bytes({5})));
     ASSERT_TRUE(m_Server.WaitForText("PlayerLogin " + std::to_string(ann) + " ")) << m_Server.OutputAndLog();
     ASSERT_TRUE(SendToPlayer(ben, 0x22, kKindBalance, Bytes({5})));
-    ASSERT_TRUE(m_Server.WaitUntil([&] { return Shown(gs, 1, 1102, 12) == 1 && Shown(gs, 2, 1101, 10) == 1; }))
+    ASSERT_TRUE(
+        m_Server.WaitUntil([&] { return Shown(gs, 1, 1102, 12) == 1 && Shown(gs, 2, 1101, 10) == 1; }))
         << m_Server.OutputAndLog();
     const std::string appear = ClientRecords(gs, 1, 4, 52).front();
     EXPECT_STREQ(appear.c_str() + 6, "Ben");
@@ -284,7 +286,8 @@ TEST_F(PlayerRoad, PlayersNextToEachOtherAreShownToEachOtherAndMovesAndLogoutsFo
     ASSERT_TRUE(m_Server.WaitUntil([&] { return Hidden(gs, 1, 1102) == 1 && Hidden(gs, 2, 1101) == 1; }))
         << m_Server.OutputAndLog();
     ASSERT_TRUE(SendToPlayer(ben, 0x22, kKindClient, MoveBytes(35, 12, 13, 12)));
-    ASSERT_TRUE(m_Server.WaitUntil([&] { return Shown(gs, 1, 1102, 13) == 1 && Shown(gs, 2, 1101, 10) == 2; }))
+    ASSERT_TRUE(
+        m_Server.WaitUntil([&] { return Shown(gs, 1, 1102, 13) == 1 && Shown(gs, 2, 1101, 10) == 2; }))
         << m_Server.OutputAndLog();
 
     // A logout takes Ben off the grid; Ann's next sight refresh hides him.
