@@ -3,6 +3,7 @@
 #include "ShareDefine/AList.h"
 #include "ShareDefine/ServerLog.h"
 
+#include <algorithm>
 #include <deque>
 
 // Pool that owns every object it ever made and hands out free ones. Freed objects go to the front
@@ -39,6 +40,11 @@ public:
         m_Free.push_front(element);
         if (EmptyCount() > Count())
             LogError("Free Error : EmptyCount(%d) > Count(%d)", EmptyCount(), Count());
+    }
+
+    bool IsFree(const T* element) {
+        TLockObj lock(&m_Lock);
+        return std::find(m_Free.begin(), m_Free.end(), element) != m_Free.end();
     }
 
     T* Alloc() {

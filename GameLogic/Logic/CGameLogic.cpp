@@ -53,9 +53,14 @@ int CGameLogic::GetGameWorldControlerCount() const {
     return m_Controlers->GetGameControlerCount();
 }
 
+// The game data goes and the scripts' ready flag is lowered: the next Start completes start-up
+// again, so the game data is initialised and the new copies run their first frame, in which the
+// scripts declare the server ready for logins.
 void CGameLogic::StopGameControlers() {
     m_Controlers->StopGameControlers([this] { m_Libraries->ReleaseGameData(); });
     m_IdleCopyTicks.clear();
+    m_Started = 0;
+    m_FirstFrame = 0;
 }
 
 void CGameLogic::RunRealTimeBackup() {

@@ -206,6 +206,11 @@ void MapServerShell::Start() {
         return;
     }
     LogNotice("Connecting Game Server...OK!");
+    if (m_GameDataReleased) {
+        // The copies' grids are sized from the map, which went with the released game data.
+        manager->LoadMap(m_ProcessName, m_ExeDir + "Map/");
+        m_GameDataReleased = false;
+    }
     WorldMapRecord record;
     if (!WorldSharedData::FindMapByID(manager->GetRealMapID(), record)) {
         LogWarning("TMapServerMainFrm::btStartClick mapid = %d not found!", manager->GetRealMapID());
@@ -231,6 +236,7 @@ void MapServerShell::Stop() {
     LogNotice("GameWorld DeInit...");
     GameWorldManager* manager = GetGameWorldManager();
     manager->GetGameLogic()->StopGameControlers();
+    m_GameDataReleased = true;
     if (manager->GetConfig()->GetBool("EventShellEnable", false))
         StartupLibraries::EventShellRelease();
     LogNotice("Server Stop OK!");

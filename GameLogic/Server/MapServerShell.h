@@ -64,5 +64,7 @@ private:
     bool m_Prepared = false;
     bool m_LoggerBound = false;
     bool m_SharedTablesLoaded = false;
+    // Stop released the game data with the map it had loaded; the next Start loads the map again.
+    bool m_GameDataReleased = false;
     ProcessLock m_Lock;
 };

@@ -2,6 +2,7 @@
 // answer with the pool index, the script events, client packets to their script, the kicks, the
 // logouts and the save of every player when the server goes down.
 #include "Platform/FileSystem.h"
+#include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/Crc32.h"
 #include "ShareDefine/Records/DBPlayer.h"
 #include "ShareDefine/Records/LoginRemap.h"
@@ -48,6 +49,22 @@ protected:
     }
 
     ServerHarness m_Server;
+};
+
+// The same road on a developer machine: refused grid additions and failed removals are logged.
+class PlayerGrid : public PlayerRoad {
+protected:
+    void SetUp() override {
+        m_Server.Write(kDebugMarkerFileName, "");
+        PlayerRoad::SetUp();
+    }
+    // Logout without save: the player is freed at once.
+    void LogOutNoSave(int pool, uint32_t session) {
+        const size_t before = CountText(m_Server.Log(), "SendToBalanceServerPlayerLogoutNoSaveOKAndClear");
+        ASSERT_TRUE(SendToPlayer(pool, session, kKindDisconnect, Bytes({3, 0x5A, 0x02, 0, 0, 0})));
+        ASSERT_TRUE(m_Server.WaitForCount("SendToBalanceServerPlayerLogoutNoSaveOKAndClear", before + 1))
+            << m_Server.Log();
+    }
 };
 } // namespace
 
@@ -169,4 +186,115 @@ TEST_F(PlayerRoad, ASignalSavesEveryPlayerOnlineAsAReadableBlob) {
         EXPECT_EQ(body, bodies[i]) << names[i];
     }
     EXPECT_NE(m_Server.Log().find("Saving Players OK!"), std::string::npos) << m_Server.Log();
+}
+
+// Players stand on their copy's grid from their login; Stop takes them off before the copies go, so
+// after Start the pooled players are placed on the new grid and leave it again without a refusal.
+TEST_F(PlayerGrid, AfterStopAndStartLoginsStandOnTheNewGridWithNothingLeftOfTheOld) {
+    const std::string ann = SavedBody(901, "Ann");
+    ASSERT_GE(LogIn(1, 0x11, ann), 0) << m_Server.Log();
+    ASSERT_GE(LogIn(2, 0x22, SavedBody(902, "Ben")), 0) << m_Server.Log();
+
+    const size_t firstInits = CountText(m_Server.Output(), "InitGameWorld ");
+    ASSERT_TRUE(m_Server.Control("stop"));
+    ASSERT_TRUE(m_Server.WaitForText("Server Stop OK!")) << m_Server.Log();
+    ASSERT_TRUE(m_Server.Control("start"));
+    ASSERT_TRUE(m_Server.WaitForCount("Starting Threads...OK", 2)) << m_Server.Log();
+    ASSERT_TRUE(m_Server.GameServer().WaitForConnection(Ms(20000)));
+    // The new copies' first frame: the scripts declare the server ready again.
+    ASSERT_TRUE(
+        m_Server.WaitUntil([&] { return CountText(m_Server.Output(), "InitGameWorld ") > firstInits; }))
+        << m_Server.OutputAndLog();
+
+    const int again = LogIn(3, 0x33, ann);
+    ASSERT_GE(again, 0) << m_Server.Log();
+    const int cid = LogIn(4, 0x44, SavedBody(903, "Cid"));
+    ASSERT_GE(cid, 0) << m_Server.Log();
+    LogOutNoSave(again, 0x33);
+    LogOutNoSave(cid, 0x44);
+    // The freed slots take the next logins, on the same tile.
+    EXPECT_GE(LogIn(5, 0x55, SavedBody(904, "Dee")), 0) << m_Server.Log();
+
+    const std::string log = m_Server.Log();
+    EXPECT_EQ(log.find("CGameMapObj::AddObj"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CGameMapObj::DeleteObj delete failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("duplicate"), std::string::npos) << log;
+}
+
+namespace {
+// A client's move (5/1) from one tile to another.
+std::string MoveBytes(uint16_t fromX, uint16_t fromY, uint16_t toX, uint16_t toY) {
+    std::string move = Bytes({5, 1});
+    for (uint16_t v : {fromX, fromY, toX, toY})
+        move.append(reinterpret_cast<const char*>(&v), sizeof(v));
+    return move + std::string(4, '\0');
+}
+
+// The client records of that command the GameServer was given for the player with that index.
+std::vector<std::string> ClientRecords(TestGameServer& server, uint16_t index, uint8_t cmd, uint8_t subCmd) {
+    std::vector<std::string> found;
+    for (const TestEnvelope& e : ReceivedOfKind(server, kKindClient))
+        if (e.PlayerIndex == index && e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[0]) == cmd &&
+            static_cast<uint8_t>(e.Payload[1]) == subCmd)
+            found.push_back(e.Payload);
+    return found;
+}
+
+// How many appearance records (4/52) of that player, standing at x, the client was shown.
+size_t Shown(TestGameServer& server, uint16_t index, uint32_t id, uint16_t x) {
+    size_t count = 0;
+    for (const std::string& r : ClientRecords(server, index, 4, 52)) {
+        uint16_t posX = 0;
+        std::memcpy(&posX, r.data() + 40, sizeof(posX));
+        count += r.size() >= 162 && U32(r, 2) == id && posX == x;
+    }
+    return count;
+}
+
+// How many player disappearance records (4/5) naming that player the client was given.
+size_t Hidden(TestGameServer& server, uint16_t index, uint32_t id) {
+    size_t count = 0;
+    for (const std::string& r : ClientRecords(server, index, 4, 5))
+        for (size_t i = 0; i < static_cast<uint8_t>(r[2]) && 3 + 4 * i + 4 <= r.size(); ++i)
+            count += U32(r, 3 + 4 * i) == id;
+    return count;
+}
+} // namespace
+
+// The login scripts show a player (visible, sight refreshed) and a client's move puts its player where
+// it asks: the players stand on the real copy's grid, so each client is shown the other, a move out of
+// sight hides the mover, a move back shows it where it stands, and a logout hides it again.
+TEST_F(PlayerRoad, PlayersNextToEachOtherAreShownToEachOtherAndMovesAndLogoutsFollow) {
+    m_Server.Write("Script/harness_switches.txt", "initok sight");
+    TestGameServer& gs = m_Server.GameServer();
+    const int ann = LogIn(1, 0x11, SavedBody(1101, "Ann"));
+    const int ben = LogIn(2, 0x22, SavedBody(1102, "Ben", std::string(), 12));
+    ASSERT_GE(ann, 0) << m_Server.Log();
+    ASSERT_GE(ben, 0) << m_Server.Log();
+    ASSERT_TRUE(SendToPlayer(ann, 0x11, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(m_Server.WaitForText("PlayerLogin " + std::to_string(ann) + " ")) << m_Server.OutputAndLog();
+    ASSERT_TRUE(SendToPlayer(ben, 0x22, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(
+        m_Server.WaitUntil([&] { return Shown(gs, 1, 1102, 12) == 1 && Shown(gs, 2, 1101, 10) == 1; }))
+        << m_Server.OutputAndLog();
+    const std::string appear = ClientRecords(gs, 1, 4, 52).front();
+    EXPECT_STREQ(appear.c_str() + 6, "Ben");
+    EXPECT_EQ(static_cast<uint8_t>(appear[39]), 0) << "saved with no HP";
+
+    // Out of sight: 28 tiles east is past the zones a sight of 16 scans.
+    ASSERT_TRUE(SendToPlayer(ben, 0x22, kKindClient, MoveBytes(12, 12, 35, 12)));
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return Hidden(gs, 1, 1102) == 1 && Hidden(gs, 2, 1101) == 1; }))
+        << m_Server.OutputAndLog();
+    ASSERT_TRUE(SendToPlayer(ben, 0x22, kKindClient, MoveBytes(35, 12, 13, 12)));
+    ASSERT_TRUE(
+        m_Server.WaitUntil([&] { return Shown(gs, 1, 1102, 13) == 1 && Shown(gs, 2, 1101, 10) == 2; }))
+        << m_Server.OutputAndLog();
+
+    // A logout takes Ben off the grid; Ann's next sight refresh hides him.
+    ASSERT_TRUE(SendToPlayer(ben, 0x22, kKindDisconnect, Bytes({3, 0x5A, 0x02, 0, 0, 0})));
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return Hidden(gs, 1, 1102) == 2; })) << m_Server.OutputAndLog();
+
+    for (const TestEnvelope& e : ReceivedOfKind(gs, kKindClient))
+        EXPECT_GE(e.Payload.size(), 2u) << "an empty record went to the client of " << e.PlayerIndex;
+    EXPECT_TRUE(Refusals().empty());
 }

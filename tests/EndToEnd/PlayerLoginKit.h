@@ -41,10 +41,12 @@ inline void PutText(char* field, size_t size, const std::string& text) {
     std::memcpy(field, text.data(), std::min(text.size(), size - 1));
 }
 
-// A saved player that stands where the login puts it (map 1001, copy 0, came from there, last seen
-// from the login's address), so reading it changes nothing and its save must come back unchanged;
+// A saved player that stands where the login puts it, at (x, 12) (map 1001, copy 0, came from there,
+// last seen from the login's address), so reading it changes nothing and its save must come back
+// unchanged;
 // every list is empty but the carried ones given.
-inline std::string SavedBody(uint32_t id, const std::string& name, const std::string& lists = std::string()) {
+inline std::string SavedBody(uint32_t id, const std::string& name, const std::string& lists = std::string(),
+                             uint16_t x = 10) {
     tagDBPlayer record;
     record.PlayerID = id;
     PutText(record.AccID, sizeof(record.AccID), "acc" + std::to_string(id));
@@ -54,7 +56,7 @@ inline std::string SavedBody(uint32_t id, const std::string& name, const std::st
     record.MapID = 1001;
     record.DataMapID = 1001;
     record.CopyMapID = 0;
-    record.PosX = 10;
+    record.PosX = x;
     record.PosY = 12;
     record.FromMapID = 1001;
     record.FromCopyMapID = 0;

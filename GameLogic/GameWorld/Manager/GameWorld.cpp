@@ -3,11 +3,25 @@
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
+#include "GameLogic/GameWorld/Player/Player.h"
 #include "ShareDefine/ServerLog.h"
 
 GameWorld::GameWorld() = default;
 
-GameWorld::~GameWorld() = default;
+GameWorld::~GameWorld() {
+    for (GameObj* obj : m_GameMap.RemoveAllObjs())
+        if (obj->GetCurrentGameWorld() == this)
+            obj->SetCurrentGameWorld(nullptr);
+    for (int i = 0; i < m_PlayerManager.GetPlayerCount(); ++i) {
+        Player* player = m_PlayerManager.GetPlayerByIndex(i);
+        if (player == nullptr)
+            continue;
+        if (player->GetGameWorld() == this)
+            player->SetCurrentGameWorld(static_cast<GameWorld*>(nullptr));
+        if (player->GameObj::GetCurrentGameWorld() == this)
+            player->GameObj::SetCurrentGameWorld(nullptr);
+    }
+}
 
 void GameWorld::SetIndex(int index) {
     m_Index = index;

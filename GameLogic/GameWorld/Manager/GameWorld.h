@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Team/Team.h" // the team list owns its teams: complete wherever it is destroyed
 #include "GameLogic/GameWorld/Team/TeamManager.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
+#include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "GameLogic/StandIns/GameFlyObjManager.h"
 #include "GameLogic/StandIns/MapItemManager.h"
 #include "GameLogic/StandIns/NPCManager.h"
@@ -11,11 +12,13 @@
 #include <vector>
 
 // One copy of the served map: the ordinary line or one instance. Copies are made at Start, kept
-// in the world manager's pool and lent to instances through its free queue.
-class GameWorld {
+// in the world manager's pool and lent to instances through its free queue. It is the world copy
+// of every object placed in it.
+class GameWorld final : public IWorldCopy {
 public:
     GameWorld();
-    ~GameWorld();
+    // Objects still on the grid, and players still in the copy, forget it.
+    ~GameWorld() override;
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
 
@@ -35,7 +38,13 @@ public:
     NPCManager* GetNPCManager() { return &m_NPCManager; }
     MapItemManager* GetMapItemManager() { return &m_MapItemManager; }
     TeamManager* GetTeamManager() { return &m_TeamManager; }
-    CGameMap* GetGameMap() { return &m_GameMap; }
+    CGameMap* GetGameMap() override { return &m_GameMap; }
+    // The copy's NPCs and ground items, as its objects look them up; none until the copy keeps them.
+    INPCObj* FindNPCByIndex(int) override { return nullptr; }
+    ISummonObj* FindSummonNPCByID(int) override { return nullptr; }
+    ITruckObj* FindTruckByID(int) override { return nullptr; }
+    IPetObj* FindPetByID(int) override { return nullptr; }
+    IMapItemObj* FindMapItemByIndex(int) override { return nullptr; }
     GameFlyObjManager* GetGameFlyObjManager() { return &m_FlyObjManager; }
 
     uint8_t GetOpenState() const { return m_OpenState; }

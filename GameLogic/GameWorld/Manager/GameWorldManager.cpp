@@ -163,6 +163,11 @@ void GameWorldManager::OnCloseFB(int index) {
     world->Clear();
     if (!world->IsEmpty())
         LogError("GameWorld is not null, when FB is closed!");
+    // Queued twice, one copy would be handed to two instances.
+    if (m_GameWorlds.IsFree(world)) {
+        LogWarning("OnCloseFB!gameWorld is already free, index = %d", index);
+        return;
+    }
     m_GameWorlds.Free(world);
 }
 

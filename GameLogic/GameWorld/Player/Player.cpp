@@ -249,19 +249,6 @@ bool Player::IsAlive() {
     return m_DBPlayer && (m_DBPlayer->HP != 0 || m_DBPlayer->HPEx != 0);
 }
 
-// Stores the position and moves the player on its copy's grid; the position rules of the actions
-// come with them.
-void Player::ChangePos(int x, int y) {
-    // Not yet on the grid: the move is a plain add.
-    const bool placed = GetZone() != nullptr;
-    int oldX = placed ? GetPosX() : -1;
-    int oldY = placed ? GetPosY() : -1;
-    m_DBPlayer->PosX = static_cast<uint16_t>(x);
-    m_DBPlayer->PosY = static_cast<uint16_t>(y);
-    if (IWorldCopy* world = GameObj::GetCurrentGameWorld())
-        world->GetGameMap()->MoveObj(this, oldX, oldY, x, y);
-}
-
 CBuffStateManager* Player::GetBuffManager(int type) {
     if (CBuffStateManager* manager = Actor::GetBuffManager(type))
         return manager;
@@ -288,10 +275,7 @@ void Player::SendToClient(const uint8_t* data, uint32_t length) {
     PushSend(data, static_cast<int>(length), pskClient, 0);
 }
 
-// The appearance and team records come with their own operations; until then they are empty.
-void Player::GetAreaInfoData(std::string& out) {
-    out.clear();
-}
+// The team records come with their own operations; until then they are empty.
 void Player::PackHPMP(std::string& out) {
     out.clear();
 }

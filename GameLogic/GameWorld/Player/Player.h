@@ -65,7 +65,8 @@ public:
     void Clear() override;
     int GetPosX() override;
     int GetPosY() override;
-    void ChangePos(int x, int y) override;
+    // The position setter: moves the player on its copy's grid (PlayerPosition.cpp).
+    void ChangePos(int x, int y) override { SetPos(x, y); }
     int GetGameObjType() override { return 1; }
     bool IsEmpty() override { return GetID() == 0; }
     bool IsMoving() override { return m_IsMoving != 0; }
@@ -85,6 +86,11 @@ public:
     uint32_t GetVIPLv() override;
     void SetTeam(Team* team) override { m_Team = team; }
     Team* GetTeam() const { return m_Team; }
+
+    // Position on the copy's grid (PlayerPosition.cpp). InitPos places a newcomer: its old place
+    // counts as none.
+    void SetPos(int x, int y);
+    void InitPos(int x, int y);
 
     // The link (PlayerLink.cpp).
     void PushSend(const void* data, int length, uint8_t kind, uint8_t sendFlag);

@@ -23,7 +23,9 @@ void Player::PushSend(const void* data, int length, uint8_t kind, uint8_t sendFl
     }
     if (kind == pskClient && m_ForbiddenSyncClient)
         return;
-    if (length < 0)
+    // No record is empty: an empty send is something not built, and the client would read it as
+    // the start of the next one.
+    if (length <= 0)
         return;
 
     IPlayerNetLink& link = GetPlayerNetLink();

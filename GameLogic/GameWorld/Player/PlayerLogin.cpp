@@ -55,12 +55,12 @@ void Player::QueueDisconnectEvent() {
     GetGameObjEnv().QueuePlayerEvent(GetIndex(), GameScriptEvent::PlayerDisconnect);
 }
 
-// The base object keeps no view-refresh-pending flag yet, so there is none to clear here.
+// The base object keeps no view-refresh-pending flag yet, so there is none to clear here. The
+// arrival stands on its copy's grid already: its cells follow the position.
 void Player::ChangeMapInit() {
     if (m_DBPlayer == nullptr)
         return;
-    m_DBPlayer->PosX = m_ArrivalRemap.DestPosX;
-    m_DBPlayer->PosY = m_ArrivalRemap.DestPosY;
+    SetPos(m_ArrivalRemap.DestPosX, m_ArrivalRemap.DestPosY);
     const tagDBPlayer* d = m_DBPlayer;
     ObjLogWarning(GetIndex(), GetID(), "玩家%d切换地图登录, 初始化自己FromMapID = %d, FromPosX = %d, FromPosY = %d",
                   GetID(), static_cast<int>(d->FromMapID), d->FromPosX, d->FromPosY);

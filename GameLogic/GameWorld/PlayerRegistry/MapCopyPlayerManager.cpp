@@ -1,5 +1,6 @@
 #include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 
+#include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "ShareDefine/ServerLog.h"
@@ -9,7 +10,13 @@ MapCopyPlayerManager::MapCopyPlayerManager() : m_PlayersByID(false), m_PlayersBy
 MapCopyPlayerManager::~MapCopyPlayerManager() = default;
 
 void MapCopyPlayerManager::AddPlayer(Player* player) {
-    player->SetCurrentGameWorld(GetGameWorldManager()->GetGameWorldByIndex(m_WorldIndex));
+    GameWorld* world = GetGameWorldManager()->GetGameWorldByIndex(m_WorldIndex);
+    player->SetCurrentGameWorld(world);
+    // The copy is the player's world: it stands on the copy's grid where it was saved, and leaves
+    // it when it is cleared. A grid it stood on before is left first.
+    player->LeaveMap();
+    player->GameObj::SetCurrentGameWorld(world);
+    player->InitPos(player->GetPosX(), player->GetPosY());
     LogWarning("FB Add Player playerIndex = %d, GameWorldIndex = %d, accid = %s, playerid = %d, playerName = %s",
                player->GetIndex(), m_WorldIndex, player->GetAccID().c_str(), player->GetID(),
                player->GetPlayerName().c_str());

@@ -45,11 +45,46 @@ CGameMapObj* CGameMap::GetZoneObj(int zoneX, int zoneY) {
     return &zone;
 }
 
+// A zone lookup by tile: only a tile on the map has a zone. Past the right or bottom edge of a map
+// whose size is not a multiple of the zone size the zone's first tile is still valid, and a
+// position there would otherwise be listed in a zone but in no cell.
+CGameMapObj* CGameMap::GetZoneObjOfPos(int x, int y) {
+    if (!IsValidPos(x, y))
+        return nullptr;
+    return GetZoneObj(GetZonePosX(x), GetZonePosY(y));
+}
+
+// The zone of this grid that the object names, or null.
+CGameMapObj* CGameMap::OwnZoneOf(GameObj* obj) {
+    CGameMapObj* named = obj->GetZone();
+    if (named == nullptr)
+        return nullptr;
+    return GetZoneObj(named->GetX(), named->GetY()) == named ? named : nullptr;
+}
+
+// The tile cell that lists the object: the one of (x, y), or, since a refused move leaves the
+// object on its old tile while its position may already say the refused one, a tile of the zone it
+// names.
+CGameMapObj* CGameMap::ListedCell(GameObj* obj, int x, int y, CGameMapObj* zone) {
+    CGameMapObj* cell = GetPosObj(x, y);
+    auto lists = [obj](CGameMapObj* c) {
+        return c && c->GetObjCount() > 0 && c->GetObjList()->Find(obj->GetUID()) != nullptr;
+    };
+    if (lists(cell) || zone == nullptr)
+        return cell;
+    for (int tx = zone->GetX() * ZoneSize; tx < (zone->GetX() + 1) * ZoneSize; ++tx)
+        for (int ty = zone->GetY() * ZoneSize; ty < (zone->GetY() + 1) * ZoneSize; ++ty)
+            if (CGameMapObj* other = GetPosObj(tx, ty); lists(other))
+                return other;
+    return cell;
+}
+
 void CGameMap::MoveObj(GameObj* obj, int oldX, int oldY, int newX, int newY) {
-    CGameMapObj* oldCell = GetPosObj(oldX, oldY);
+    CGameMapObj* listedZone = OwnZoneOf(obj);
+    CGameMapObj* oldCell = ListedCell(obj, oldX, oldY, listedZone);
     CGameMapObj* newCell = GetPosObj(newX, newY);
-    CGameMapObj* oldZone = GetZoneObj(GetZonePosX(oldX), GetZonePosY(oldY));
-    CGameMapObj* newZone = GetZoneObj(GetZonePosX(newX), GetZonePosY(newY));
+    CGameMapObj* oldZone = listedZone ? listedZone : GetZoneObjOfPos(oldX, oldY);
+    CGameMapObj* newZone = GetZoneObjOfPos(newX, newY);
     // An object leaves a cell only on its way into another valid one.
     if (oldCell && oldCell != newCell && newCell)
         oldCell->DeleteObj(obj, m_GameWorldIndex, false);
@@ -64,10 +99,36 @@ void CGameMap::MoveObj(GameObj* obj, int oldX, int oldY, int newX, int newY) {
 void CGameMap::DeleteObj(GameObj* obj) {
     int x = obj->GetPosX();
     int y = obj->GetPosY();
-    if (CGameMapObj* cell = GetPosObj(x, y))
+    CGameMapObj* listedZone = OwnZoneOf(obj);
+    if (CGameMapObj* cell = ListedCell(obj, x, y, listedZone))
         cell->DeleteObj(obj, m_GameWorldIndex, false);
-    if (CGameMapObj* zone = GetZoneObj(GetZonePosX(x), GetZonePosY(y)))
+    if (CGameMapObj* zone = listedZone ? listedZone : GetZoneObjOfPos(x, y))
         zone->DeleteObj(obj, m_GameWorldIndex, true);
+}
+
+std::vector<GameObj*> CGameMap::RemoveAllObjs() {
+    std::vector<GameObj*> removed;
+    auto empty = [&](TMapZoneArray& cells, bool isZone) {
+        for (auto& column : cells)
+            for (CGameMapObj& cell : column) {
+                for (int i = 0; i < cell.GetObjCount(); ++i) {
+                    GameObj* obj = cell.GetObjByIndex(i);
+                    if (isZone) {
+                        if (obj->GetZone() == &cell)
+                            obj->SetZone(nullptr);
+                        removed.push_back(obj);
+                    }
+                }
+                cell.ClearObjs();
+            }
+    };
+    empty(m_Cells, false);
+    empty(m_Zones, true);
+    return removed;
+}
+
+CGameMap::~CGameMap() {
+    RemoveAllObjs();
 }
 
 void CGameMap::AddEffectRefresh(IPY_VornEffectRefreshData* effect) {

@@ -18,6 +18,8 @@ public:
     using TMapZoneArray = std::vector<std::vector<CGameMapObj>>;
 
     CGameMap() = default;
+    // Objects still listed forget their zone: no object keeps a pointer into a freed grid.
+    ~CGameMap();
     CGameMap(const CGameMap&) = delete;
     CGameMap& operator=(const CGameMap&) = delete;
 
@@ -32,8 +34,13 @@ public:
     static int GetZonePosX(int x) { return x == -1 ? -1 : x / ZoneSize; }
     static int GetZonePosY(int y) { return y == -1 ? -1 : y / ZoneSize; }
 
+    // The zone of a tile; null for a tile the map data rejects.
+    CGameMapObj* GetZoneObjOfPos(int x, int y);
+
     void MoveObj(GameObj* obj, int oldX, int oldY, int newX, int newY);
     void DeleteObj(GameObj* obj);
+    // Takes every object off the grid and answers them, each once.
+    std::vector<GameObj*> RemoveAllObjs();
 
     void InitEffectRefresh();
     void AddEffectRefresh(IPY_VornEffectRefreshData* effect);
@@ -92,6 +99,8 @@ public:
 
 private:
     IPY_VornMapInfo* GetMapInfo();
+    CGameMapObj* OwnZoneOf(GameObj* obj);
+    CGameMapObj* ListedCell(GameObj* obj, int x, int y, CGameMapObj* zone);
 
     TMapZoneArray m_Cells;
     TMapZoneArray m_Zones;

@@ -10,6 +10,11 @@ CGameMapObj::~CGameMapObj() {
     delete m_ObjList;
 }
 
+void CGameMapObj::ClearObjs() {
+    if (m_ObjList)
+        m_ObjList->Clear();
+}
+
 CGameMapObj::ObjList* CGameMapObj::GetObjList() {
     if (!m_ObjList)
         m_ObjList = new ObjList(false);

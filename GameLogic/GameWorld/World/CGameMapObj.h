@@ -31,6 +31,7 @@ public:
     bool AddObj(GameObj* obj, int worldIndex, bool isZone);
     bool DeleteObj(GameObj* obj, int worldIndex, bool isZone);
     ObjList* GetObjList();
+    void ClearObjs();
     int GetObjCount() const { return m_ObjList ? m_ObjList->Count() : 0; }
     GameObj* GetObjByIndex(int position) const { return m_ObjList ? m_ObjList->GetAt(position) : nullptr; }
 

@@ -69,8 +69,11 @@ void GameObj::ClearOwn() {
         tick = 0;
 }
 
+// Also before start-up has finished and after Stop lowered it: an object left listed would keep
+// its zone and its cells would keep it after the grid or the object is gone. An object on the grid
+// always names its zone; one that names none has nothing to leave.
 void GameObj::LeaveMap() {
-    if (!GetGameObjEnv().GetInitOK() || !m_CurrentGameWorld)
+    if (!m_CurrentGameWorld || !m_Zone)
         return;
     if (CGameMap* map = m_CurrentGameWorld->GetGameMap())
         map->DeleteObj(this);

@@ -39,6 +39,25 @@ TEST_F(Copies, FreeQueueHandsOutInIndexOrderAndTheLastClosedFirst) {
     EXPECT_EQ(m_Manager->GetFreeGameWorldCount(), 0);
 }
 
+TEST_F(Copies, ClosingAFreeCopyQueuesItOnce) {
+    m_Manager->CreateGameWorlds(3);
+    GameWorld* first = m_Manager->GetEmptyMap();
+    LogCapture log;
+    // Closed twice while out, then once more while free; also a copy never handed out.
+    for (int index : {0, 0, 2}) {
+        m_Manager->GetGameWorldByIndex(index)->SetOpenState(1);
+        m_Manager->OnCloseFB(index);
+        EXPECT_EQ(m_Manager->GetGameWorldByIndex(index)->GetOpenState(), 0) << index;
+    }
+    EXPECT_EQ(log.Count("OnCloseFB!gameWorld is already free"), 2);
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "OnCloseFB!gameWorld is already free, index = 2"));
+    EXPECT_EQ(m_Manager->GetFreeGameWorldCount(), 3);
+    EXPECT_EQ(m_Manager->GetEmptyMap(), first);
+    EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(1));
+    EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(2));
+    EXPECT_EQ(m_Manager->GetEmptyMap(), nullptr);
+}
+
 TEST_F(Copies, StartAgainRebuildsThePoolAndStopEmptiesIt) {
     m_Manager->CreateGameWorlds(2);
     m_Manager->GetEmptyMap();

@@ -289,6 +289,15 @@ TEST(PlayerLogin, ChangeMapInitPlacesThePlayerAtTheArrival) {
     using Event = KitEnv::QueuedEvent;
     EXPECT_EQ(scene.Env.PlayerEvents, (std::vector<Event>{{0, "ChangeMapInit", 900}}));
     EXPECT_EQ(log.Count("玩家77切换地图登录, 初始化自己FromMapID = 1002, FromPosX = 7, FromPosY = 8"), 1);
+
+    // An arrival that its copy already placed moves on the grid with its position.
+    Player* placed = scene.Login(78, 10, 10);
+    placed->SetChangeMapData(remap);
+    placed->ChangeMapInit();
+    CGameMap& grid = *scene.World->GetGameMap();
+    EXPECT_EQ(grid.GetPosObj(10, 10)->GetObjCount(), 0);
+    EXPECT_EQ(grid.GetPosObj(33, 44)->GetObjCount(), 1);
+    EXPECT_EQ(placed->GetZone(), grid.GetZoneObj(8, 11));
 }
 
 TEST(PlayerLogin, InitOKStampsTheMapIdsAndLinesComeFromTheMapList) {

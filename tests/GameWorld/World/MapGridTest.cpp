@@ -125,15 +125,87 @@ TEST_F(GridFixture, RefusesSecondAddsAndLogsFailedZoneRemovals) {
     EXPECT_EQ(static_cast<int>(log.Lines().size()), lines);
 }
 
-TEST_F(GridFixture, LeaveMapWaitsForStartUp) {
-    KitObj obj(gotNPC);
-    obj.PlaceAt(world.get(), 5, 5);
-    env.InitOK = false;
-    obj.LeaveMap();
-    EXPECT_TRUE(InCell(5, 5, obj));
-    env.InitOK = true;
-    obj.LeaveMap();
-    EXPECT_FALSE(InCell(5, 5, obj));
+// Stop lowers the start-up flag before it clears the objects: they leave all the same, and a grid
+// that goes with its copy leaves no object naming one of its zones.
+TEST_F(GridFixture, ObjectsLeaveWhateverTheStartUpFlagAndOutliveTheirGrid) {
+    for (bool initOK : {false, true}) {
+        env.InitOK = initOK;
+        KitObj obj(gotNPC);
+        obj.PlaceAt(world.get(), 5, 5);
+        obj.Clear();
+        EXPECT_FALSE(InCell(5, 5, obj)) << initOK;
+        EXPECT_FALSE(InZone(1, 1, obj)) << initOK;
+        EXPECT_EQ(obj.GetZone(), nullptr) << initOK;
+    }
+    KitObj a(gotNPC), b(gotItem);
+    a.PlaceAt(world.get(), 5, 5);
+    b.PlaceAt(world.get(), 40, 30);
+    world.reset();
+    EXPECT_EQ(a.GetZone(), nullptr);
+    EXPECT_EQ(b.GetZone(), nullptr);
+}
+
+// On a map of 10 x 7 tiles, zone 2 and zone row 1 start on the map but reach past its edges: a
+// position there has a zone but no tile. Whatever the move, the object is listed in the cell of one
+// tile and the zone of that same tile, or in none.
+TEST(CGameMap, CellAndZoneAgreePastEdgesThatCutAZone) {
+    KitEnv env;
+    KitMapData data(10, 7);
+    env.Map = &data;
+    KitWorld world;
+    CGameMap& map = *world.GetGameMap();
+    const struct {
+        int FromX, FromY, ToX, ToY;
+        int ListedX, ListedY; // -1: on no cell
+    } cases[] = {
+        {9, 5, 10, 5, 9, 5},   // past the right edge inside the last zone
+        {7, 5, 10, 5, 7, 5},   // past the right edge into the next zone
+        {5, 6, 5, 7, 5, 6},    // past the bottom edge
+        {2, 2, -3, 2, 2, 2},   // left of the map, where truncation gives zone 0
+        {-1, -1, 11, 6, -1, -1}, // a first placement off the map
+        {-1, -1, 9, 6, 9, 6},  // a first placement in the cut zone
+    };
+    // Listed on exactly the cell of (x, y) and its zone; x -1 for nowhere.
+    auto expectListed = [&](KitObj& obj, int x, int y, const std::string& at) {
+        int cells = 0, zones = 0;
+        for (int cx = 0; cx < map.GetCellColumnCount(); ++cx)
+            for (int cy = 0; cy < map.GetCellRowCount(); ++cy)
+                if (map.GetPosObj(cx, cy)->GetObjList()->Find(obj.GetUID())) {
+                    ++cells;
+                    EXPECT_EQ(cx, x) << at;
+                    EXPECT_EQ(cy, y) << at;
+                }
+        for (int zx = 0; zx < map.GetZoneColumnCount(); ++zx)
+            for (int zy = 0; zy < map.GetZoneRowCount(); ++zy) {
+                CGameMapObj* zone = map.GetZoneObj(zx, zy);
+                if (zone && zone->GetObjList()->Find(obj.GetUID())) {
+                    ++zones;
+                    EXPECT_EQ(zone, obj.GetZone()) << at;
+                }
+            }
+        EXPECT_EQ(cells, x < 0 ? 0 : 1) << at;
+        EXPECT_EQ(zones, cells) << at;
+        EXPECT_EQ(obj.GetZone(), x < 0 ? nullptr : map.GetZoneObjOfPos(x, y)) << at;
+    };
+    for (const auto& c : cases) {
+        KitObj obj(gotNPC);
+        obj.SetID(1);
+        obj.PlaceAt(&world, c.FromX, c.FromY);
+        obj.ChangePos(c.ToX, c.ToY);
+        std::string at = std::to_string(c.ToX) + "," + std::to_string(c.ToY);
+        expectListed(obj, c.ListedX, c.ListedY, at);
+        // Its position says the refused tile: the next move and the leave still find where it is.
+        obj.ChangePos(c.ToX, c.ToY);
+        expectListed(obj, c.ListedX, c.ListedY, at + " again");
+        obj.LeaveMap();
+        expectListed(obj, -1, -1, at + " left");
+        obj.PlaceAt(&world, c.FromX, c.FromY);
+        obj.ChangePos(c.ToX, c.ToY);
+        obj.ChangePos(1, 1);
+        expectListed(obj, 1, 1, at + " then 1,1");
+        obj.LeaveMap();
+        expectListed(obj, -1, -1, at + " then left");
+    }
 }
 
 TEST_F(GridFixture, GroundEffectsCoverWalkableTilesOfTheirSquare) {

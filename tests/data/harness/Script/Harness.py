@@ -74,7 +74,31 @@ for _name in ["InitNPC", "InitPlayer", "InitItem", "ReloadQuests",
 
 # Player events and client packets print the pool index and the tick they were given.
 def PlayerLogin(index, tick):
+    # "sight": a player's login shows it to the players around it, and them to it.
+    if _wants("sight"):
+        _registry().GetPlayerByIndex(index).SetVisible(True)
+        _refresh_sights()
     _say("PlayerLogin", "%d %d" % (index, tick))
+
+
+def _registry():
+    import IPY_GameWorld1
+    return IPY_GameWorld1.IPY_GameWorld().GetPlayerManager()
+
+
+def _refresh_sights():
+    players = _registry()
+    for i in range(players.OnlineCount()):
+        players.OnlineAt(i).RefreshView()
+
+
+# A client's move puts its player where it asks; every sight follows.
+def OnPlayerMove(index, tick):
+    import IPY_ClientToServer
+    move = IPY_ClientToServer.IPY_CPlayerMove()
+    _registry().GetPlayerByIndex(index).ChangePos(move.GetDestX(), move.GetDestY())
+    _refresh_sights()
+    _say("PlayerMove", "%d %d %d" % (index, move.GetDestX(), move.GetDestY()))
 
 
 def PlayerDisconnect(index, tick):
@@ -91,6 +115,8 @@ _kept_views = []
 
 
 def GameWorldProcess(*args):
+    if _wants("sight"):
+        _refresh_sights()
     _say("GameWorldProcess", args[-1] if args else "")
     if _wants("views"):
         _views()
