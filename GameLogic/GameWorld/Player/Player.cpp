@@ -227,9 +227,11 @@ void Player::SetID(int id) {
         m_DBPlayer->PlayerID = static_cast<uint32_t>(id);
 }
 
-// The property refresh to the sight comes with the attribute refresh.
+// A move in progress goes on toward its destination at the new speed.
 void Player::SetSpeed(int speed) {
     m_Speed = speed;
+    GameObj::SetSpeed(speed);
+    SendPropertyRefresh(PlayerDefine::CDBPlayerRefresh_Speed, static_cast<uint32_t>(m_Speed), 0, true, true);
 }
 
 uint32_t Player::GetHP() {

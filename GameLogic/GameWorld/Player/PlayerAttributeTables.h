@@ -87,7 +87,9 @@ enum ePlayerValueSend : uint8_t {
     X(SetCountryHornor, int, CountryHornor, CountryHornor, pvsSelf, 0)                               \
     X(SetCountryLastWeekHornor, int, CountryLastWeekHornor, CountryLastWeekHornor, pvsSelf, 0)       \
     X(SetMate, int, Mate, Mate, pvsSelf, 0)                                                          \
+    X(SetGoldPaper, int, GoldPaper, GoldPaper, pvsSelf | pvsNotNegative, 0)                          \
     X(SetSilver, int, Silver, Silver, pvsSelf | pvsNotNegative, 0)                                   \
+    X(SetSilverPaper, int, SilverPaper, SilverPaper, pvsSelf | pvsNotNegative, 0)                    \
     X(SetFightPoint, int, FightPoint, FightPoint, pvsSelf, 0)                                        \
     X(SetHappyPoint, int, HappyPoint, HappyPoint, pvsSelf, 0)                                        \
     X(SetState, int, State, State, pvsSight | pvsGameServer, ServerDefine::mgState)                  \

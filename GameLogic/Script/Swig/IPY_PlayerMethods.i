@@ -1,0 +1,5 @@
+/* The player view's methods, from each of its method tables. SWIG takes a %include in a class body
+   only as the body's last member, so the class includes this one file, which includes every table's
+   share in declaration order. */
+%include "GameLogic/Script/Views/GameObj/IPY_Player_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Attributes_methods.i"

@@ -1,0 +1,464 @@
+// The player view's attribute methods as scripts call them: a view bound to a logged-in player, with a
+// watcher beside it, run by the embedded interpreter. Each call is checked by what the player then
+// holds and by what its link sent to whom.
+#include "GameLogic/PythonHost/PyText.h"
+#include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "GameLogic/Script/Binding/ScriptHandle.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/Script/Registration/RegPythonInterface.h"
+#include "Platform/Clock.h"
+#include "ShareDefine/Utility.h"
+#include "tests/GameWorld/Player/PlayerKit.h"
+#include "tests/Records/ByteWriter.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptCases.h"
+
+#include <Python.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/PythonLeakSuppressions.h"
+
+namespace {
+constexpr int kID = 7;
+// The player stands at pool index 0 (GameServer index 500), the watcher beside it at 501.
+const std::vector<int> kSelf{500};
+const std::vector<int> kSight{500, 501};
+
+// One record as it left: routing kind, bytes and the GameServer indexes of its receivers.
+struct Sent {
+    int Kind;
+    std::string Payload;
+    std::vector<int> To;
+    bool operator==(const Sent&) const = default;
+};
+
+[[maybe_unused]] void PrintTo(const Sent& s, std::ostream* os) {
+    *os << "kind " << s.Kind << " [" << HexDump(s.Payload.data(), s.Payload.size()) << "] to";
+    for (int to : s.To)
+        *os << ' ' << to;
+}
+
+std::string Refresh(int code, uint32_t value, uint32_t valueEx) {
+    return ByteWriter().U8(4).U8(24).U32(kID).U8(1).U16(code).U32(value).U32(valueEx).Bytes();
+}
+Sent ToSelf(int code, uint32_t value, uint32_t valueEx = 0) {
+    return {pskClient, Refresh(code, value, valueEx), kSelf};
+}
+Sent ToSight(int code, uint32_t value, uint32_t valueEx = 0) {
+    return {pskClient, Refresh(code, value, valueEx), kSight};
+}
+Sent ToGameServer(int type, uint32_t value, uint32_t value2 = 0) {
+    return {pskGameServer, ByteWriter().U8(1).U8(2).U8(type).U32(value).U32(value2).Bytes(), kSelf};
+}
+Sent ToDataServer(int type, uint32_t value) {
+    return {pskBalanceServer, ByteWriter().U8(type).U32(value).Bytes(), kSelf};
+}
+
+// Envelopes in send order; the copies of one record sent to several players in a row are one send.
+std::vector<Sent> Grouped(const std::vector<SentEnvelope>& envelopes) {
+    std::vector<Sent> out;
+    for (const SentEnvelope& e : envelopes) {
+        if (!out.empty() && out.back().Kind == e.Kind && out.back().Payload == e.Payload) {
+            out.back().To.push_back(e.PlayerIndex);
+            std::sort(out.back().To.begin(), out.back().To.end());
+            continue;
+        }
+        out.push_back({e.Kind, e.Payload, {e.PlayerIndex}});
+    }
+    return out;
+}
+
+// Script code run in one namespace that holds `view`, the script's view of the player.
+const char* const kPrelude = R"(
+import IPY_GameObj
+import _IPY_GameObj
+
+def outcome(call):
+    try:
+        return ("ok", call())
+    except Exception as e:
+        # NotImplementedError derives from RuntimeError: only the exact type is the script error.
+        if type(e) is RuntimeError:
+            return ("RuntimeError", e.args)
+        return (type(e).__name__, str(e))
+
+def bind(handle):
+    global view
+    view = IPY_GameObj.IPY_Player()
+    view.SetInstance(handle)
+)";
+
+class PlayerAttributeView : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
+        ASSERT_TRUE(engine->IsReady());
+        RegPythonInterface(engine);
+    }
+
+    void SetUp() override {
+        P = Scene.Login(kID, 50, 50);
+        Scene.Login(8, 52, 50);
+        Scene.RefreshSights();
+        Scene.Net.Sent.clear();
+        m_ViewsBefore = ScriptViewBase::GetLiveCount();
+        m_Names = PyDict_New();
+        PyDict_SetItemString(m_Names, "__builtins__", PyEval_GetBuiltins());
+        PyObject* done = PyRun_String(kPrelude, Py_file_input, m_Names, m_Names);
+        ASSERT_NE(done, nullptr) << PendingPyErrorText();
+        Py_DECREF(done);
+        Bind(*P);
+    }
+    void TearDown() override {
+        ClearClockOverride();
+        Py_CLEAR(m_Names);
+        PyGC_Collect();
+        // The views the script made went with it.
+        EXPECT_EQ(ScriptViewBase::GetLiveCount(), m_ViewsBefore);
+    }
+
+    // Binds the script's view to the player through the player's handle, as scripts do.
+    void Bind(Player& player) {
+        PyObject* handle = MakeScriptHandle("Player", &player, &player.GetScriptTarget());
+        ASSERT_NE(handle, nullptr);
+        PyObject* done = PyObject_CallOneArg(PyDict_GetItemString(m_Names, "bind"), handle);
+        Py_DECREF(handle);
+        ASSERT_NE(done, nullptr) << PendingPyErrorText();
+        Py_DECREF(done);
+    }
+
+    // The outcome of one script expression, as its repr: ('ok', value), ('RuntimeError', (0,)) or
+    // (exception type, text).
+    std::string Run(const std::string& expression) {
+        const std::string code = "repr(outcome(lambda: " + expression + "))";
+        PyObject* result = PyRun_String(code.c_str(), Py_eval_input, m_Names, m_Names);
+        if (!result)
+            return "(script failed) " + PendingPyErrorText();
+        std::string text = PyObjectToText(result);
+        Py_DECREF(result);
+        return text;
+    }
+
+    std::vector<Sent> TakeSent() {
+        std::vector<Sent> sent = Grouped(Scene.Net.Sent);
+        Scene.Net.Sent.clear();
+        return sent;
+    }
+
+    PlayerScene Scene;
+    Player* P = nullptr;
+
+private:
+    PyObject* m_Names = nullptr;
+    int m_ViewsBefore = 0;
+};
+
+// What one generated setter or getter does through the view: the script's call and result, the value
+// the player then holds, and the records its link sent.
+struct Row {
+    const char* Call;
+    const char* Result; // the call's outcome, or null for ('ok', None)
+    std::function<int64_t(Player&)> Held;
+    int64_t Value;
+    std::vector<Sent> Records;
+};
+
+using P_ = Player;
+
+TEST_F(PlayerAttributeView, GeneratedMethodsStoreAndRefresh) {
+    const Row rows[] = {
+        // Battle attributes.
+        {"view.SetMaxHP(1000, 2)", nullptr, [](P_& p) { return p.GetMaxHP(); }, 1000, {ToSight(28, 1000, 2)}},
+        {"(view.GetMaxHP(), view.GetMaxHPEx())", "('ok', (1000, 2))", [](P_& p) { return p.GetMaxHPEx(); }, 2,
+         {}},
+        {"view.SetMaxMP(300)", nullptr, [](P_& p) { return p.GetMaxMP(); }, 300, {ToSight(30, 300)}},
+        {"view.GetMaxMP()", "('ok', 300)", [](P_& p) { return p.GetMaxMP(); }, 300, {}},
+        {"view.SetDef(5)", nullptr, [](P_& p) { return p.GetDef(); }, 5, {ToSelf(42, 5)}},
+        {"view.SetMinAtk(6)", nullptr, [](P_& p) { return p.GetMinAtk(); }, 6, {ToSelf(43, 6)}},
+        {"view.SetMaxAtk(7)", nullptr, [](P_& p) { return p.GetMaxAtk(); }, 7, {ToSelf(44, 7)}},
+        {"view.SetMAtkMin(8)", nullptr, [](P_& p) { return p.GetMAtkMin(); }, 8, {ToSelf(45, 8)}},
+        {"view.SetMAtkMax(9)", nullptr, [](P_& p) { return p.GetMAtkMax(); }, 9, {ToSelf(46, 9)}},
+        {"view.SetMDef(10)", nullptr, [](P_& p) { return p.GetMDef(); }, 10, {ToSelf(47, 10)}},
+        {"view.SetHit(11)", nullptr, [](P_& p) { return p.GetHit(); }, 11, {ToSelf(48, 11)}},
+        {"view.SetPoisionAtk(12)", nullptr, [](P_& p) { return p.GetPoisionAtk(); }, 12, {ToSelf(49, 12)}},
+        {"view.SetFireAtk(13)", nullptr, [](P_& p) { return p.GetFireAtk(); }, 13, {ToSelf(50, 13)}},
+        {"view.SetIceAtk(14)", nullptr, [](P_& p) { return p.GetIceAtk(); }, 14, {ToSelf(51, 14)}},
+        {"view.SetThunderAtk(15)", nullptr, [](P_& p) { return p.GetThunderAtk(); }, 15, {ToSelf(52, 15)}},
+        {"view.SetWindAtk(16)", nullptr, [](P_& p) { return p.GetWindAtk(); }, 16, {ToSelf(53, 16)}},
+        {"view.SetPoisionDef(17)", nullptr, [](P_& p) { return p.GetPoisionDef(); }, 17, {ToSelf(54, 17)}},
+        {"view.SetFireDef(18)", nullptr, [](P_& p) { return p.GetFireDef(); }, 18, {ToSelf(55, 18)}},
+        {"view.SetIceDef(19)", nullptr, [](P_& p) { return p.GetIceDef(); }, 19, {ToSelf(56, 19)}},
+        {"view.SetThunderDef(20)", nullptr, [](P_& p) { return p.GetThunderDef(); }, 20, {ToSelf(57, 20)}},
+        {"view.SetWindDef(21)", nullptr, [](P_& p) { return p.GetWindDef(); }, 21, {ToSelf(58, 21)}},
+        {"view.SetMiss(22)", nullptr, [](P_& p) { return p.GetMiss(); }, 22, {ToSelf(59, 22)}},
+        {"view.SetSuperHit(-23)", nullptr, [](P_& p) { return p.GetSuperHit(); }, -23,
+         {ToSelf(60, static_cast<uint32_t>(-23))}},
+        {"[view.GetDef(), view.GetMinAtk(), view.GetMaxAtk(), view.GetMAtkMin(), view.GetMAtkMax(), "
+         "view.GetMDef(), view.GetHit(), view.GetPoisionAtk(), view.GetFireAtk(), view.GetIceAtk(), "
+         "view.GetThunderAtk(), view.GetWindAtk(), view.GetPoisionDef(), view.GetFireDef(), "
+         "view.GetIceDef(), view.GetThunderDef(), view.GetWindDef(), view.GetMiss(), view.GetSuperHit()]",
+         "('ok', [5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, -23])",
+         [](P_& p) { return p.GetDef(); }, 5, {}},
+        {"view.SetSTR(31)", nullptr, [](P_& p) { return p.GetSTR(); }, 31, {ToSelf(38, 31)}},
+        {"view.SetPNE(32)", nullptr, [](P_& p) { return p.GetPNE(); }, 32, {ToSelf(39, 32)}},
+        {"view.SetPHY(33)", nullptr, [](P_& p) { return p.GetPHY(); }, 33, {ToSelf(40, 33)}},
+        {"view.SetCON(34)", nullptr, [](P_& p) { return p.GetCON(); }, 34, {ToSelf(41, 34)}},
+        {"[view.GetSTR(), view.GetPNE(), view.GetPHY(), view.GetCON()]", "('ok', [31, 32, 33, 34])",
+         [](P_& p) { return p.GetCON(); }, 34, {}},
+        // The experience rates are only stored.
+        {"view.SetFightPetExpRate(140)", nullptr, [](P_& p) { return p.GetFightPetExpRate(); }, 140, {}},
+        {"view.SetFightExpRate(150)", nullptr, [](P_& p) { return p.GetFightExpRate(); }, 150, {}},
+        {"view.SetGameEventExpRate(160)", nullptr, [](P_& p) { return p.GetGameEventExpRate(); }, 160, {}},
+        {"[view.GetFightPetExpRate(), view.GetFightExpRate(), view.GetGameEventExpRate()]",
+         "('ok', [140, 150, 160])", [](P_& p) { return p.GetFightExpRate(); }, 150, {}},
+        {"view.SetSpeed(9)", nullptr, [](P_& p) { return p.GetSpeed(); }, 9, {ToSight(71, 9)}},
+        {"view.GetSpeed()", "('ok', 9)", [](P_& p) { return p.GetSpeed(); }, 9, {}},
+
+        // Record setters: the refresh carries the value given, the record and the servers the value
+        // kept in the field's width.
+        {"view.SetFace(12)", nullptr, [](P_& p) { return p.GetFace(); }, 12,
+         {ToSelf(6, 12), ToGameServer(6, 12)}},
+        {"view.SetSex(2)", nullptr, [](P_& p) { return p.GetSex(); }, 2, {ToSight(3, 2), ToGameServer(3, 2)}},
+        {"view.ChangeAdult(257)", nullptr, [](P_& p) { return p.IsAdult(); }, 1, {}},
+        {"view.SetJob(4)", nullptr, [](P_& p) { return p.GetJob(); }, 4, {ToSight(7, 4), ToGameServer(7, 4)}},
+        {"view.SetReincarnationLv(70000)", nullptr, [](P_& p) { return p.GetReincarnationLv(); }, 4464,
+         {ToSight(93, 70000), ToGameServer(93, 4464)}},
+        {"view.SetLV(30)", nullptr, [](P_& p) { return p.GetLV(); }, 30,
+         {ToSight(8, 30), ToGameServer(8, 30), ToDataServer(28, 30)}},
+        {"view.SetLV(31, False)", nullptr, [](P_& p) { return p.GetLV(); }, 31, {ToSight(8, 31)}},
+        {"view.SetLV(32, 0)", nullptr, [](P_& p) { return p.GetLV(); }, 32, {ToSight(8, 32)}},
+        {"view.SetLVEx(70000)", nullptr, [](P_& p) { return p.GetLVEx(); }, 4464,
+         {ToSight(142, 70000), ToGameServer(142, 4464)}},
+        {"view.SetLV2(70000)", nullptr, [](P_& p) { return p.GetLV2(); }, 4464,
+         {ToSight(143, 70000), ToGameServer(143, 4464)}},
+        {"view.SetExpPoint(5)", nullptr, [](P_& p) { return p.GetExpPoint(); }, 5, {ToSelf(144, 5)}},
+        {"view.SetTotalExp(9)", nullptr, [](P_& p) { return p.GetTotalExp(); }, 9, {ToSelf(9, 9)}},
+        {"view.SetFamilyID(77)", nullptr, [](P_& p) { return p.GetFamilyID(); }, 77, {ToSight(10, 77)}},
+        {"view.SetCountry(3)", nullptr, [](P_& p) { return p.GetCountry(); }, 3,
+         {ToSight(11, 3), ToGameServer(11, 3), ToDataServer(25, 3)}},
+        {"view.SetPKValue(70000)", nullptr, [](P_& p) { return p.GetPKValue(); }, 4464,
+         {ToSelf(13, 70000)}},
+        {"view.SetTeamHornor(5)", nullptr, [](P_& p) { return p.GetTeamHornor(); }, 5, {ToSelf(12, 5)}},
+        {"view.SetFamilyHornor(6)", nullptr, [](P_& p) { return p.GetFamilyHornor(); }, 6,
+         {ToSelf(14, 6), ToGameServer(14, 6)}},
+        {"view.SetFamilyActiveValue(7)", nullptr, [](P_& p) { return p.GetFamilyActiveValue(); }, 7,
+         {ToGameServer(15, 7), ToSelf(15, 7)}},
+        {"view.SetCountryHornor(8)", nullptr, [](P_& p) { return p.GetCountryHornor(); }, 8,
+         {ToSelf(16, 8)}},
+        {"view.SetCountryLastWeekHornor(9)", nullptr, [](P_& p) { return p.GetCountryLastWeekHornor(); },
+         9, {ToSelf(74, 9)}},
+        {"view.SetMate(10)", nullptr, [](P_& p) { return p.GetMate(); }, 10, {ToSelf(17, 10)}},
+        {"view.SetGold(50)", nullptr, [](P_& p) { return p.GetGold(); }, 50, {ToSelf(18, 50)}},
+        {"view.SetGold(-5)", nullptr, [](P_& p) { return p.GetGold(); }, 0, {ToSelf(18, 0)}},
+        {"view.SetGoldPaper(60)", nullptr, [](P_& p) { return p.GetDBPlayer()->GoldPaper; }, 60,
+         {ToSelf(19, 60)}},
+        {"view.SetGoldPaper(-5)", nullptr, [](P_& p) { return p.GetDBPlayer()->GoldPaper; }, 0,
+         {ToSelf(19, 0)}},
+        {"view.SetSilver(-5)", nullptr, [](P_& p) { return p.GetSilver(); }, 0, {ToSelf(20, 0)}},
+        {"view.SetSilverPaper(70)", nullptr, [](P_& p) { return p.GetDBPlayer()->SilverPaper; }, 70,
+         {ToSelf(21, 70)}},
+        {"view.SetSilverPaper(-5)", nullptr, [](P_& p) { return p.GetDBPlayer()->SilverPaper; }, 0,
+         {ToSelf(21, 0)}},
+        {"view.SetFightPoint(11)", nullptr, [](P_& p) { return p.GetFightPoint(); }, 11, {ToSelf(22, 11)}},
+        {"view.SetHappyPoint(12)", nullptr, [](P_& p) { return p.GetHappyPoint(); }, 12, {ToSelf(23, 12)}},
+        {"view.SetState(2)", nullptr, [](P_& p) { return p.GetState(); }, 2,
+         {ToSight(27, 2), ToGameServer(27, 2), ToDataServer(115, 2)}},
+        {"view.SetHP(100, 2)", nullptr, [](P_& p) { return p.GetHPEx(); }, 2, {ToSight(29, 100, 2)}},
+        {"(view.GetHP(), view.GetHPEx())", "('ok', (100, 2))", [](P_& p) { return p.GetHP(); }, 100, {}},
+        {"view.SetHP(150, 0, False)", nullptr, [](P_& p) { return p.GetHP(); }, 150, {}},
+        {"view.SetMP(40)", nullptr, [](P_& p) { return p.GetMP(); }, 40, {ToSight(31, 40)}},
+        {"view.SetXP(41)", nullptr, [](P_& p) { return p.GetXP(); }, 41, {ToSelf(32, 41)}},
+        {"view.SetFreePoint(3)", nullptr, [](P_& p) { return p.GetFreePoint(); }, 3, {ToSelf(36, 3)}},
+        {"view.SetFreeSkillPoint(4)", nullptr, [](P_& p) { return p.GetFreeSkillPoint(); }, 4,
+         {ToSelf(37, 4)}},
+        {"view.SetAccState(300)", nullptr, [](P_& p) { return p.GetAccState(); }, 44, {}},
+        {"view.SetGMLevel(300)", nullptr, [](P_& p) { return p.GetGMLevel(); }, 44, {ToSelf(80, 300)}},
+        {"view.GetGMLevel()", "('ok', 44)", [](P_& p) { return p.GetGMLevel(); }, 44, {}},
+        {"view.SetPlayerType(3)", nullptr, [](P_& p) { return p.GetPlayerType(); }, 3,
+         {ToSight(90, 3), ToGameServer(90, 3)}},
+        {"view.GameServer_SyncPlayerType()", nullptr, [](P_& p) { return p.GetPlayerType(); }, 3,
+         {ToGameServer(90, 3)}},
+
+        // Abnormal state and the change line are only kept.
+        {"view.SetAbnormalState(-6)", nullptr, [](P_& p) { return p.GetAbnormalState(); }, -6, {}},
+        {"view.GetAbnormalState()", "('ok', -6)", [](P_& p) { return p.GetAbnormalState(); }, -6, {}},
+        {"view.SetPlayerChangeLine(3)", nullptr, [](P_& p) { return p.GetPlayerChangeLine(); }, 3, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Call);
+        EXPECT_EQ(Run(row.Call), row.Result ? row.Result : "('ok', None)");
+        EXPECT_EQ(row.Held(*P), row.Value);
+        EXPECT_EQ(TakeSent(), row.Records);
+    }
+}
+
+// The raw senders pass the script's values, cut to their fields; the fixed record goes to the player.
+TEST_F(PlayerAttributeView, RawRefreshSenders) {
+    const struct {
+        const char* Call;
+        std::vector<Sent> Records;
+    } rows[] = {
+        {"view.SendPropertyRefresh(28, 1000, 0, False)", {ToSelf(28, 1000)}},
+        {"view.SendPropertyRefresh(28, 1000, 5, True)", {ToSight(28, 1000, 5)}},
+        {"view.SendPropertyRefresh(28, 1000, 0, True, False)",
+         {{pskClient, Refresh(28, 1000, 0), {501}}}},
+        {"view.SendPropertyRefresh(70000, -1, 2, False, True)", {ToSelf(4464, 0xFFFFFFFFu, 2)}},
+        {"view.SendGameServerRefreshState(300, 5, -1)", {ToGameServer(44, 5, 0xFFFFFFFFu)}},
+        {"view.Sync_DoubleExpTime(1, 2, -3)",
+         {{pskClient, ByteWriter().U8(3).U8(43).U32(1).U32(2).U32(0xFFFFFFFDu).Bytes(), kSelf}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Call);
+        EXPECT_EQ(Run(row.Call), "('ok', None)");
+        EXPECT_EQ(TakeSent(), row.Records);
+    }
+}
+
+// While the scripts suspend the player's refresh, setters store and still tell the servers; nothing
+// suppressed is sent later.
+TEST_F(PlayerAttributeView, SuspendedRefreshStoresAndTellsOnlyTheServers) {
+    P->BeginRefreshState();
+    EXPECT_EQ(Run("view.SetState(5)"), "('ok', None)");
+    EXPECT_EQ(Run("view.SetMaxHP(900, 1)"), "('ok', None)");
+    EXPECT_EQ(Run("view.SendPropertyRefresh(28, 1, 0, True)"), "('ok', None)");
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{ToGameServer(27, 5), ToDataServer(115, 5)}));
+    EXPECT_EQ(P->GetState(), 5u);
+    EXPECT_EQ(P->GetMaxHP(), 900);
+    P->EndRefreshState();
+    EXPECT_EQ(TakeSent(), std::vector<Sent>{});
+    EXPECT_EQ(Run("view.SetMaxMP(2)"), "('ok', None)");
+    EXPECT_EQ(TakeSent(), std::vector<Sent>{ToSight(30, 2)});
+}
+
+// A negative HP part is logged and kept out of the record; the refresh says what was stored.
+TEST_F(PlayerAttributeView, NegativeHPIsLoggedAndStoredAsZero) {
+    LogCapture log;
+    EXPECT_EQ(Run("view.SetHP(-1, 0)"), "('ok', None)");
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "###Player::SetHP Error, HP = -1"));
+    EXPECT_EQ(P->GetHP(), 0u);
+    EXPECT_EQ(TakeSent(), std::vector<Sent>{ToSight(29, 0, 0)});
+}
+
+// Both forbidden lists keep their types sorted and unique; unknown types and positions answer -1 and
+// change nothing.
+TEST_F(PlayerAttributeView, ForbiddenTypeLists) {
+    for (const std::string list : {"ForbiddenItemTypeList", "ForbiddenSkillTypeList"}) {
+        SCOPED_TRACE(list);
+        const std::string m = "view." + list + "_";
+        const struct {
+            std::string Call;
+            std::string Result;
+        } rows[] = {
+            {"[" + m + "Append(t) for t in (30, 10, 20, 10)]", "('ok', [None, None, None, None])"},
+            {m + "Count()", "('ok', 3)"},
+            {"[" + m + "At(i) for i in (0, 1, 2, 3, -1)]", "('ok', [10, 20, 30, -1, -1])"},
+            {"[" + m + "IndexOf(t) for t in (10, 20, 30, 5)]", "('ok', [0, 1, 2, -1])"},
+            {m + "Delete(5)", "('ok', None)"},
+            {m + "Count()", "('ok', 3)"},
+            {m + "Delete(20)", "('ok', None)"},
+            {"[" + m + "At(i) for i in range(" + m + "Count())]", "('ok', [10, 30])"},
+            {m + "At(2 ** 31)", "('OverflowError', \"in method 'IPY_Player_" + list +
+                                      "_At', argument 2 of type 'int'\")"},
+            {m + "Append('x')", "('TypeError', \"in method 'IPY_Player_" + list +
+                                      "_Append', argument 2 of type 'int'\")"},
+            {m + "Count()", "('ok', 2)"},
+            {m + "Clear()", "('ok', None)"},
+            {"(" + m + "Count(), " + m + "At(0))", "('ok', (0, -1))"},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.Call);
+            EXPECT_EQ(Run(row.Call), row.Result);
+        }
+    }
+    // The two lists are apart.
+    EXPECT_EQ(Run("view.ForbiddenItemTypeList_Append(4)"), "('ok', None)");
+    EXPECT_EQ(Run("(view.ForbiddenItemTypeList_Count(), view.ForbiddenSkillTypeList_Count())"),
+              "('ok', (1, 0))");
+    EXPECT_EQ(TakeSent(), std::vector<Sent>{});
+}
+
+// Bad arguments are refused by the binding before the player changes; overloads pick by count.
+TEST_F(PlayerAttributeView, RefusedArgumentsChangeNothing) {
+    ASSERT_EQ(Run("view.SetGold(5)"), "('ok', None)");
+    TakeSent();
+    const struct {
+        const char* Call;
+        const char* Result;
+    } rows[] = {
+        {"view.SetGold('x')", "('TypeError', \"in method 'IPY_Player_SetGold', argument 2 of type 'int'\")"},
+        {"view.SetGold(2 ** 31)",
+         "('OverflowError', \"in method 'IPY_Player_SetGold', argument 2 of type 'int'\")"},
+        {"view.SetGold(None)", "('TypeError', \"in method 'IPY_Player_SetGold', argument 2 of type 'int'\")"},
+        {"view.SetMaxHP(1)", "('TypeError', \"IPY_Player.SetMaxHP() missing 1 required positional argument: "
+                             "'valueEx'\")"},
+        {"_IPY_GameObj.IPY_Player_SetMaxHP(view, 1)",
+         "('TypeError', 'IPY_Player_SetMaxHP expected 3 arguments, got 2')"},
+        {"view.SetLV('x')",
+         "('NotImplementedError', \"Wrong number or type of arguments for overloaded function "
+                            "'IPY_Player_SetLV'.\\n  Possible C/C++ prototypes are:\\n"
+                            "    IPY_Player::SetLV(int,bool)\\n    IPY_Player::SetLV(int)\\n\")"},
+        {"_IPY_GameObj.IPY_Player_SetHP(view, 1)",
+         "('NotImplementedError', \"Wrong number or type of arguments for overloaded function "
+                          "'IPY_Player_SetHP'.\\n  Possible C/C++ prototypes are:\\n"
+                          "    IPY_Player::SetHP(int,int,bool)\\n    IPY_Player::SetHP(int,int)\\n\")"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Call);
+        EXPECT_EQ(Run(row.Call), row.Result);
+    }
+    EXPECT_EQ(P->GetGold(), 5u);
+    EXPECT_EQ(P->GetHP(), 0u);
+    EXPECT_EQ(TakeSent(), std::vector<Sent>{});
+}
+
+// A player handed out again by the pool starts with its experience rates at 100 and no forbidden item
+// types, but keeps the forbidden skill types of the previous player; a view bound before the logout
+// fails its check.
+TEST_F(PlayerAttributeView, PoolReuse) {
+    ASSERT_EQ(Run("(view.SetFightExpRate(150), view.SetFightPetExpRate(1), view.SetGameEventExpRate(2), "
+                  "view.SetSTR(5), view.SetSpeed(6), view.ForbiddenItemTypeList_Append(4), "
+                  "view.ForbiddenSkillTypeList_Append(6))"),
+              "('ok', (None, None, None, None, None, None, None))");
+    Scene.Logout(P);
+    Player* again = Scene.Login(9, 50, 50);
+    ASSERT_EQ(again, P) << "the pool hands the same object out again";
+    {
+        LogCapture log;
+        EXPECT_EQ(Run("view.GetFightExpRate()"), "('RuntimeError', (0,))");
+        EXPECT_TRUE(log.Has(LogLevel::Error, "assert fail: (m_Instance)"));
+    }
+    Bind(*again);
+    EXPECT_EQ(Run("[view.GetFightExpRate(), view.GetFightPetExpRate(), view.GetGameEventExpRate(), "
+                  "view.GetSTR(), view.GetSpeed(), view.ForbiddenItemTypeList_Count(), "
+                  "view.ForbiddenSkillTypeList_At(0)]"),
+              "('ok', [100, 100, 100, 0, 0, 0, 6])");
+}
+
+// The change of speed restarts a move in progress from where the player stands toward the same
+// destination.
+TEST_F(PlayerAttributeView, SpeedChangeRestartsAMove) {
+    P->SetSpeed(100);
+    P->SetCurMoveType(1);
+    SetClockOverride(1000);
+    ASSERT_TRUE(P->Move(60, 50));
+    P->UpdatePos(1300);
+    ASSERT_EQ(P->GetPosX(), 53);
+    SetClockOverride(1300);
+    TakeSent();
+    EXPECT_EQ(Run("view.SetSpeed(40)"), "('ok', None)");
+    EXPECT_TRUE(P->IsMoving());
+    EXPECT_EQ(P->GetStartPosX(), 53);
+    EXPECT_EQ(P->GetMoveStartTick(), 1300u);
+    EXPECT_EQ(P->GetDestPosX(), 60);
+    EXPECT_EQ(P->GetDestPosY(), 50);
+    const std::vector<Sent> sent = TakeSent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), ToSight(71, 40));
+}
+} // namespace
