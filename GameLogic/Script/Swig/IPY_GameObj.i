@@ -28,7 +28,7 @@ class IPY_Player : public IPY_GameObj {
 public:
   IPY_Player();
   virtual ~IPY_Player();
-%include "GameLogic/Script/Views/GameObj/IPY_Player_methods.i"
+%include "IPY_Player_parts.i"
 };
 
 class IPY_PlayerManager {

@@ -1,5 +1,6 @@
 #pragma once
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 
 class Player;
 
@@ -11,6 +12,7 @@ public:
     ~IPY_Player() override = default;
 
     IPY_Player_METHODS;
+    IPY_Player_Road_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);
