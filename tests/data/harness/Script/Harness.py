@@ -111,7 +111,8 @@ def _road_input(player):
     player.Stand()
     player.SetIsNeedProcess(7)
     outcomes = []
-    for call in (lambda: player.SetDead("x"), lambda: player.Kick(2 ** 40), lambda: player.SetIsNeedProcess(None)):
+    for call in (lambda: player.SetDead("x"), lambda: player.Kick(2 ** 40),
+                 lambda: player.SetIsNeedProcess(None)):
         try:
             call()
             outcomes.append("ok")
