@@ -127,8 +127,8 @@ TEST(PlayerAction, DeathEmptiesHPOnlyWithARecord) {
     s.actor->GetDBPlayer()->HP = 50;
     s.actor->GetDBPlayer()->HPEx = 2;
     s.actor->SetDead(0, 0);
-    EXPECT_EQ(s.actor->GetDBPlayer()->HP, 0u);
-    EXPECT_EQ(s.actor->GetDBPlayer()->HPEx, 0u);
+    EXPECT_EQ(s.actor->GetHP(), 0u);
+    EXPECT_EQ(s.actor->GetHPEx(), 0u);
     EXPECT_EQ(s.PayloadsTo(500), std::vector<std::string>{Bytes({6, 9, 4, 3, 2, 1, 0, 0, 0, 0, 0})});
 }
 
