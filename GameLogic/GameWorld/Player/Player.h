@@ -93,7 +93,9 @@ public:
     void InitPos(int x, int y);
 
     // The link (PlayerLink.cpp).
-    void PushSend(const void* data, int length, uint8_t kind, uint8_t sendFlag);
+    // False when the packet was not handed to the link (logged off, empty, no link, no free packet,
+    // or a client packet while client syncs are forbidden).
+    bool PushSend(const void* data, int length, uint8_t kind, uint8_t sendFlag);
     void PushPacket(MMORPG::MMORPGPacket* packet);
     int GetPacketCount();
     bool PopPacket(MMORPG::MMORPGPacket* packet);
@@ -161,6 +163,55 @@ public:
     void SetCoin(int32_t coin) { m_Coin = coin; }
     bool GetPrizeAsked() const { return m_PrizeQuery != 0; }
     void SetPrizeAsked(bool value) { m_PrizeQuery = value ? 1 : 0; }
+
+    // Actions, death, rest and the prepare bar (PlayerAction.cpp). Every ChangeAction, also to the
+    // current action, stamps the action tick with the world tick and queues "PlayerChangeAction".
+    void ChangeAction(int action);
+    int32_t GetPlayerAction() const { return m_Action; }
+    int32_t GetPlayerLastAction() const { return m_PrevAction; }
+    uint32_t GetPlayerActionTick() const { return m_ActionTick; }
+    void SetPlayerActionTick(uint32_t tick) { m_ActionTick = tick; }
+    // Enters the preparing action first, then stores the state.
+    void SetPrepareState(int state);
+    int32_t GetPrepareState() const { return m_PrepareState; }
+    void SetPrepareTime(int32_t time) { m_PrepareTime = time; }
+    int32_t GetPrepareTime() const { return m_PrepareTime; }
+    void SetPrepareID(int32_t id) { m_PrepareID = id; }
+    int32_t GetPrepareID() const { return m_PrepareID; }
+    void Sync_PrepareBegin();
+    void Sync_PrepareEnd();
+    void View_StartGameEvent(uint8_t gameEvent);
+    void SetGameEventTick(uint32_t tick) { m_GameEventTick = tick; }
+    uint32_t GetGameEventTick() const { return m_GameEventTick; }
+    void SetPlayerGameEvent(int32_t gameEvent) { m_PlayerGameEvent = gameEvent; }
+    int32_t GetPlayerGameEvent() const { return m_PlayerGameEvent; }
+    void SetDanceEventTick(uint32_t tick) { m_DanceTick = tick; }
+    uint32_t GetDanceEventTick() const { return m_DanceTick; }
+    void SetFishEventTick(uint32_t tick) { m_FishTick = tick; }
+    uint32_t GetFishEventTick() const { return m_FishTick; }
+    void SetHaveGameBuff(bool value) { m_HaveGameBuff = value ? 1 : 0; }
+    bool GetHaveGameBuff() const { return m_HaveGameBuff != 0; }
+    void SetAreaType(int32_t type) { m_AreaType = type; }
+    int32_t GetAreaType() const { return m_AreaType; }
+    // Nothing without a record.
+    void SetDead(int value, uint8_t kind);
+    void Reborn(uint8_t rebornType);
+    void Sit();
+    void Stand();
+
+    // Login completion and the notices around it (PlayerAction.cpp).
+    void SetMapLoadOK(bool value) { m_MapLoadOK = value ? 1 : 0; }
+    void SetIsNeedProcess(int need) { m_NeedProcess = need != 0 ? 1 : 0; }
+    bool GetIsNeedProcess() const { return m_NeedProcess != 0; }
+    void SendToBServerServerInitOK();
+    void GameServer_LineState();
+    void Sync_ShowFbBillboard();
+    void Interface_SaveCard(uint8_t cardType, const std::string& text1, const std::string& text2);
+    void Interface_GoldRec(uint32_t value1, uint32_t value2, const std::string& text, uint32_t value3,
+                           uint32_t value4);
+    // The save body alone, compressed, into the named file (the name used as given); nothing for a
+    // player the registry does not know by id.
+    void RealTimeBackupSinglePlayerLogic(const std::string& fileName);
 
     // Chat, broadcasts and notices (PlayerChat.cpp, PlayerNotice.cpp).
     void NotifyNearby(int radius, const uint8_t* data, int length, bool includeSelf);

@@ -7,33 +7,33 @@
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 #include "ShareDefine/ServerLog.h"
 
-void Player::PushSend(const void* data, int length, uint8_t kind, uint8_t sendFlag) {
+bool Player::PushSend(const void* data, int length, uint8_t kind, uint8_t sendFlag) {
     if (m_LoginOff == 1)
-        return;
+        return false;
     if (IsEmpty()) {
         LogWarning("Player is Null(SessionId = %u, id = %d, index = %d), can't send pack", m_SessionID,
                    GetID(), GetIndex());
-        return;
+        return false;
     }
     if (m_IndexInGameServer == -1) {
         // Mirror players have no link: their packets vanish quietly.
         if (GetID() < MirrorPlayerIDBase)
             LogWarning("Player::PushSend player id = %d m_IndexInGameServer == -1", GetID());
-        return;
+        return false;
     }
     if (kind == pskClient && m_ForbiddenSyncClient)
-        return;
+        return false;
     // No record is empty: an empty send is something not built, and the client would read it as
     // the start of the next one.
     if (length <= 0)
-        return;
+        return false;
 
     IPlayerNetLink& link = GetPlayerNetLink();
     IMapServerNetProxy* proxy = link.GetNetProxy();
     MMORPG::MMORPGPacket* packet = proxy->NewPacket();
     if (packet == nullptr) {
         LogError("Player::PushSend player id = %d no free packet", GetID());
-        return;
+        return false;
     }
     packet->SetSessionID(m_SessionID);
     packet->SetPlayerIndex(static_cast<uint16_t>(m_IndexInGameServer));
@@ -48,6 +48,7 @@ void Player::PushSend(const void* data, int length, uint8_t kind, uint8_t sendFl
         }
     }
     proxy->SendPlayerPacket(packet);
+    return true;
 }
 
 // The queue is taken from the network library with the first packet received, so a pool grown

@@ -42,7 +42,16 @@ void Player::DoDisconnect(int) {
     out += GetPackSaveData(kSaveSubtypeDisconnect, kSaveTypeSave);
     LogNotice("Player::DoDisconnect, SessionId = %u, PlayerId = %d, PlayerIndex = %d", m_SessionID, GetID(),
               GetIndex());
-    PushSendAndRemove(out.data(), static_cast<int>(out.size()), pskDisconnect);
+    // A save the link did not take would be lost with the player: the player stays, still saved by
+    // the daily save, the backups and the save at close, and a later disconnect tries again. Mirrors
+    // have no link and nothing to save.
+    const bool sent = PushSend(out.data(), static_cast<int>(out.size()), pskDisconnect, 1);
+    if (!sent && GetID() < MirrorPlayerIDBase) {
+        ObjLogError(GetIndex(), GetID(),
+                    "Player::DoDisconnect PlayerId = %d: the save was not sent, the player stays", GetID());
+        return;
+    }
+    GetGameObjEnv().DeletePlayerByIndex(GetIndex());
     m_LoginOff = 1;
 }
 

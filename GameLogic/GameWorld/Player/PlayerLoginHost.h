@@ -17,6 +17,8 @@ public:
     virtual Player* FindPlayerByName(const std::string& name) = 0;
     virtual Player* FindPlayerByAccID(const std::string& accID) = 0;
     virtual void RunRealTimeBackup() = 0;
+    // One registered player's save body, compressed, into the named file (the backup controller's).
+    virtual void RealTimeBackupSinglePlayer(const std::string& /*fileName*/, int /*playerID*/) {}
 };
 
 // null restores the host that registers nothing.

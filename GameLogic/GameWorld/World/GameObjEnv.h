@@ -38,6 +38,8 @@ public:
     virtual int GetMapLineNo(int mapID, int copyMapID) = 0;
     // Sets the property id of the world copy at that index; false when there is no such copy.
     virtual bool SetCopyPropertyID(int copyIndex, uint32_t propertyID) = 0;
+    // The world's tick of the frame in progress (the tick script events carry); 0 without a world.
+    virtual uint32_t GetTick() { return 0; }
 };
 
 // Without an installed environment start-up has not finished, there is no map and no player.

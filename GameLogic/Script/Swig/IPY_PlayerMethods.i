@@ -3,3 +3,4 @@
    share in declaration order. */
 %include "GameLogic/Script/Views/GameObj/IPY_Player_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Attributes_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Road_methods.i"

@@ -7,6 +7,8 @@
 #include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/Logic/CGameLogic.h"
+#include "GameLogic/Logic/GameControlerManager.h"
+#include "GameLogic/Logic/ServerControlers.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Binding/ServerCommon.h"
@@ -66,6 +68,7 @@ public:
     void QueuePlayerEvent(int playerIndex, const char* eventName) override {
         ::QueuePlayerEvent(playerIndex, eventName, m_Manager->GetTick());
     }
+    uint32_t GetTick() override { return m_Manager->GetTick(); }
     void DeletePlayerByIndex(int playerIndex) override {
         m_Manager->GetPlayerManager()->DeletePlayerByIndex(playerIndex);
     }
@@ -102,6 +105,11 @@ public:
         return m_Manager->GetPlayerManager()->FindPlayerByAccID(accID);
     }
     void RunRealTimeBackup() override { m_Manager->GetGameLogic()->RealTimeBackupVerbose(); }
+    void RealTimeBackupSinglePlayer(const std::string& fileName, int playerID) override {
+        GameControlerManager* controlers = m_Manager->GetGameLogic()->GetGameControlerManager();
+        if (DataSaveControler* saves = controlers ? controlers->GetDataSaveControler() : nullptr)
+            saves->RealTimeBackupSinglePlayerLogic(fileName, playerID);
+    }
 
 private:
     GameWorldManager* m_Manager;

@@ -1,6 +1,7 @@
 #pragma once
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerAttributes_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 
 class Player;
 
@@ -13,6 +14,7 @@ public:
 
     IPY_Player_METHODS;
     IPY_Player_Attributes_METHODS;
+    IPY_Player_Road_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

@@ -130,6 +130,7 @@ public:
         PlayerEvents.push_back({playerIndex, eventName, Tick});
     }
     void DeletePlayerByIndex(int playerIndex) override;
+    uint32_t GetTick() override { return Tick; }
     int GetLineID() override { return LineID; }
     bool SetCopyPropertyID(int copyIndex, uint32_t propertyID) override {
         if (copyIndex < 0 || copyIndex >= CopyCount)

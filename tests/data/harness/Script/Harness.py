@@ -79,6 +79,17 @@ def PlayerLogin(index, tick):
         _registry().GetPlayerByIndex(index).SetVisible(True)
         _refresh_sights()
     _say("PlayerLogin", "%d %d" % (index, tick))
+    if _wants("playerroad"):
+        # The scripts' end of a login: ready, the balance side told, the client shown its player.
+        player = _player_at(index)
+        player.SetInitOK(True)
+        player.BalanceServer_PlayerLoginInitOK()
+        player.Sync_ClientPlayerLogin()
+        player.EndLoadMap()
+        player.RealTimeBackupSinglePlayerLogic(os.path.join(_here, "road_single.mdat"))
+        print("road login", index, player.GetInitOK(), flush=True)
+    if _wants("roadinput"):
+        _road_input(_player_at(index))
 
 
 def _registry():
@@ -103,6 +114,40 @@ def OnPlayerMove(index, tick):
 
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
+    if _wants("playerroad"):
+        # The save goes out and the player leaves; the view then names nobody.
+        player = _player_at(index)
+        player.DoDisconnect(0)
+        try:
+            player.GetInitOK()
+            print("road disconnect answered", index, flush=True)
+        except RuntimeError as e:
+            print("road disconnect", index, type(e).__name__, e.args, flush=True)
+
+
+def _road_input(player):
+    # Values wider than their fields, None texts and wrong arguments, as scripts may pass them.
+    player.Kick(270)
+    player.Interface_SaveCard(300, None, None)
+    player.NotifyMiddle(5, None)
+    player.SetDead()
+    player.Sit()
+    player.Stand()
+    player.SetIsNeedProcess(7)
+    outcomes = []
+    for call in (lambda: player.SetDead("x"), lambda: player.Kick(2 ** 40),
+                 lambda: player.SetIsNeedProcess(None)):
+        try:
+            call()
+            outcomes.append("ok")
+        except Exception as e:
+            outcomes.append(type(e).__name__)
+    print("road input", player.GetIsNeedProcess(), player.GetHaveGameBuff(), " ".join(outcomes), flush=True)
+
+
+def _player_at(index):
+    import IPY_GameWorld1
+    return IPY_GameWorld1.IPY_GameWorld().GetPlayerManager().GetPlayerByIndex(index)
 
 
 def OnInitMapOK(index, tick):
