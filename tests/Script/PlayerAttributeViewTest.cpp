@@ -462,3 +462,15 @@ TEST_F(PlayerAttributeView, SpeedChangeRestartsAMove) {
     EXPECT_EQ(sent.back(), ToSight(71, 40));
 }
 } // namespace
+
+// A notify code with the script's parameter list, and with none, goes to the player alone.
+TEST_F(PlayerAttributeView, NotifyCodeCarriesTheScriptsParameters) {
+    EXPECT_EQ(Run("(lambda p: (p.AddInt(7), p.AddStr('ab'), view.NotifyCode('Key', p))[2])"
+                  "(__import__('IPY_GameWorld1').IPY_NotifyCodeList())"),
+              "('ok', None)");
+    EXPECT_EQ(Run("view.NotifyCode('K', None)"), "('ok', None)");
+    const std::string withParams =
+        ByteWriter().U8(2).U8(18).U8(3).Bytes() + "Key" + ByteWriter().U8(2).U32(7).U8(0).U32(0).U8(2).Bytes() + "ab";
+    const std::string without = ByteWriter().U8(2).U8(18).U8(1).Bytes() + "K" + ByteWriter().U8(0).Bytes();
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{pskClient, withParams, kSelf}, {pskClient, without, kSelf}}));
+}

@@ -2,6 +2,7 @@
 %include "IPY_Common.swg"
 
 %{
+#include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
@@ -9,6 +10,7 @@
 %}
 
 class GameObj;
+class IPY_NotifyCodeList;
 IPY_HANDLE(GameObj)
 class MapCopyPlayerManager;
 IPY_HANDLE(MapCopyPlayerManager)

@@ -3,6 +3,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerAttributes_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 
+class IPY_NotifyCodeList;
 class Player;
 
 // Script view of a player. The base operations reach the player as a map object; the player's own
