@@ -62,6 +62,11 @@ TEST(PlayerRoadScripts, LoginIsFinishedByTheScriptAndTheLogoutSaveComesBackUncha
     // The GameServer starts the initialisation; the script's "PlayerLogin" finishes the login.
     ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance, Bytes({5})));
     ASSERT_TRUE(server.WaitForText("road login " + std::to_string(pool) + " True")) << server.OutputAndLog();
+    // The script's line on standard output can come before its records reach the GameServer.
+    ASSERT_TRUE(server.WaitUntil([&] {
+        return ReceivedOfKind(server.GameServer(), kKindBalance).size() >= balanceBefore + 3 &&
+               ReceivedOfKind(server.GameServer(), kKindClient).size() >= clientBefore + 2;
+    })) << server.OutputAndLog();
 
     // The balance side: country, level, then the login's init-OK with the pool index, and nothing else.
     const std::vector<TestEnvelope> balance = ReceivedOfKind(server.GameServer(), kKindBalance);
@@ -99,9 +104,13 @@ TEST(PlayerRoadScripts, LoginIsFinishedByTheScriptAndTheLogoutSaveComesBackUncha
     ASSERT_TRUE(server.WaitForText("road disconnect " + std::to_string(pool) + " RuntimeError (0,)"))
         << server.OutputAndLog();
     std::vector<TestEnvelope> saves;
-    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindDisconnect))
-        if (e.SendFlag == 1 && StartsWith(e.Payload, {0, 80, 2, 1}))
-            saves.push_back(e);
+    ASSERT_TRUE(server.WaitUntil([&] {
+        saves.clear();
+        for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindDisconnect))
+            if (e.SendFlag == 1 && StartsWith(e.Payload, {0, 80, 2, 1}))
+                saves.push_back(e);
+        return !saves.empty();
+    })) << server.OutputAndLog();
     ASSERT_EQ(saves.size(), 1u) << server.Log();
     const std::string& save = saves[0].Payload;
     EXPECT_EQ(saves[0].SessionID, 0x44u);
@@ -142,6 +151,11 @@ TEST(PlayerRoadScripts, ScriptValuesAreCutToTheirFieldsAndBadArgumentsAreRefused
             payloads.push_back(all[i].Payload);
         return payloads;
     };
+    // The script's line on standard output can come before its records reach the GameServer.
+    ASSERT_TRUE(server.WaitUntil([&] {
+        return !after(kKindDisconnect, kicksBefore).empty() && !after(kKindBalance, balanceBefore).empty() &&
+               after(kKindClient, clientBefore).size() >= 4;
+    })) << server.OutputAndLog();
     // The kick reason keeps its low byte: 270 travels as 14.
     EXPECT_EQ(after(kKindDisconnect, kicksBefore), std::vector<std::string>{Bytes({1, 14})});
     // The card record in its carrier: the card type's low byte, the account, two empty texts.
