@@ -119,6 +119,8 @@ TEST_F(ScriptModules, FailedCheckLogsOneLineAndRaisesRuntimeErrorZero) {
         {"assert fail: (m_Instance)", "IPY_Team::GetTeamID"},
         {"assert fail: (m_BaseInstance)", "IPY_GameObj::GetPosX"},
         {"assert fail: (m_Instance)", "IPY_Player::GetLV"},
+        {"assert fail: (m_Instance)", "IPY_Player::StopMove"},
+        {"assert fail: (m_Instance)", "IPY_Player::ResetWorldPosReq"},
     };
     std::string failure;
     PyObject* rows = Call("guard_rows", &failure);

@@ -92,6 +92,25 @@ public:
     void SetPos(int x, int y);
     void InitPos(int x, int y);
 
+    // Change of map and movement (PlayerChangeMap.cpp).
+    void ResetWorldPosReq(int mapID, int posX, int posY, int changeMapType, int lineID,
+                          const std::string& msg, bool keepCopyMap);
+    void DoResetWorldPosAndClear();
+    void SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, uint8_t takeTruck);
+    void Sync_SetWorldPos(int mapID, int x, int y);
+    uint32_t GetResetWorldPosAskTick() const { return m_ResetWorldPosAskTick; }
+    using GameObj::ResetPos;
+    void ResetPos(int x, int y, int value);
+    // The move type becomes mtNormal once the move has stopped.
+    void StopMove();
+    void Jump(int x, int y, int value);
+    int GetBaseSpeed() const { return m_BaseSpeed; }
+    void SetBaseSpeed(int speed) { m_BaseSpeed = speed; }
+    int GetMoveCount() const { return m_MoveCount; }
+    void SetMoveCount(int count) { m_MoveCount = count; }
+    int GetMoveDistDiff() const { return m_MoveDistDiff; }
+    void SetMoveDistDiff(int diff) { m_MoveDistDiff = diff; }
+
     // The link (PlayerLink.cpp).
     // False when the packet was not handed to the link (logged off, empty, no link, no free packet,
     // or a client packet while client syncs are forbidden).

@@ -4,6 +4,7 @@
 #include "ShareDefine/TextHelpers.h"
 
 #include <cstdarg>
+#include <random>
 
 namespace {
 class NoEnv final : public IGameObjEnv {
@@ -28,6 +29,7 @@ public:
 };
 
 NoEnv g_NoEnv;
+std::minstd_rand g_Random(std::random_device{}());
 IGameObjEnv* g_Env = &g_NoEnv;
 
 uint32_t g_Serial = 0;
@@ -81,3 +83,9 @@ int GameObjCounters::GetPeakCount() {
 OBJ_LOG_FN(ObjLogNotice, LogLevel::Notice)
 OBJ_LOG_FN(ObjLogWarning, LogLevel::Warning)
 OBJ_LOG_FN(ObjLogError, LogLevel::Error)
+
+int IGameObjEnv::Random(int bound) {
+    if (bound < 1)
+        return 0;
+    return std::uniform_int_distribution<int>(0, bound - 1)(g_Random);
+}

@@ -40,6 +40,10 @@ public:
     virtual bool SetCopyPropertyID(int copyIndex, uint32_t propertyID) = 0;
     // The world's tick of the frame in progress (the tick script events carry); 0 without a world.
     virtual uint32_t GetTick() { return 0; }
+    // The shared map list's record of a real map id; null for a map it does not list.
+    virtual const tagVornMapFile* GetMapFileByID(int /*mapID*/) { return nullptr; }
+    // A number from 0 to bound - 1 (0 for a bound below 1) from the process's pseudo-random source.
+    virtual int Random(int bound);
 };
 
 // Without an installed environment start-up has not finished, there is no map and no player.

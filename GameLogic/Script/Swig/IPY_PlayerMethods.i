@@ -4,3 +4,4 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Attributes_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Road_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Moves_methods.i"

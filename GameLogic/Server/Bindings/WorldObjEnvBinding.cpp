@@ -45,6 +45,10 @@ public:
         IMapFileLoader* loader = GameData_GetMapFileLoader();
         return loader == nullptr ? nullptr : loader->GetMapFileByDataMapID(static_cast<uint32_t>(dataMapID));
     }
+    const tagVornMapFile* GetMapFileByID(int mapID) override {
+        IMapFileLoader* loader = GameData_GetMapFileLoader();
+        return loader == nullptr ? nullptr : loader->GetMapFileByID(static_cast<uint32_t>(mapID));
+    }
     int GetRealMapID() override { return m_Manager->GetRealMapID(); }
     int GetMapID() override { return m_Manager->GetMapID(); }
     CConfigEx* GetConfig() override { return m_Manager->GetConfig(); }

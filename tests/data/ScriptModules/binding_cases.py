@@ -125,6 +125,10 @@ def guard_rows():
         ("detached team", team.GetTeamID),
         ("unbound object view", IPY_GameObj.IPY_GameObj().GetPosX),
         ("unbound player view", IPY_GameObj.IPY_Player().GetLV),
+        # The player's own stop, not the map object's; a None message reaches the check too.
+        ("unbound player view stop", IPY_GameObj.IPY_Player().StopMove),
+        ("unbound player view change of map",
+         lambda: IPY_GameObj.IPY_Player().ResetWorldPosReq(1001, 1, 2, 0, 0, None, True)),
     ]
 
 

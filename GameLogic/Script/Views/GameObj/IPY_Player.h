@@ -1,6 +1,7 @@
 #pragma once
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerAttributes_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 
 class IPY_NotifyCodeList;
@@ -16,6 +17,7 @@ public:
     IPY_Player_METHODS;
     IPY_Player_Attributes_METHODS;
     IPY_Player_Road_METHODS;
+    IPY_Player_Moves_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

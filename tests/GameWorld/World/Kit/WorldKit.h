@@ -139,6 +139,15 @@ public:
         return true;
     }
     int GetMapLineNo(int mapID, int copyMapID) override;
+    const tagVornMapFile* GetMapFileByID(int mapID) override {
+        auto it = MapFilesByID.find(mapID);
+        return it == MapFilesByID.end() ? nullptr : &it->second;
+    }
+    // The bounds asked for are kept; without RandomSource the process's source answers.
+    int Random(int bound) override {
+        RandomBounds.push_back(bound);
+        return RandomSource ? RandomSource(bound) : IGameObjEnv::Random(bound);
+    }
 
     // The four sight settings, written as a settings table and loaded.
     void SetViewSettings(bool newViewRefresh, bool spreadView, bool visionFix, int viewListMax);
@@ -169,6 +178,9 @@ public:
     int CopyCount = 0;
     std::map<int, uint32_t> CopyProperties;
     std::map<std::pair<int, int>, int> MapLineNos; // (map id, copy-map id) -> line number
+    std::map<int, tagVornMapFile> MapFilesByID; // the map list's records by real map id
+    std::function<int(int bound)> RandomSource;
+    std::vector<int> RandomBounds;
 
 private:
     IGameObjEnv* m_Previous;

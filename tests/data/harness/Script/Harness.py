@@ -90,6 +90,10 @@ def PlayerLogin(index, tick):
         print("road login", index, player.GetInitOK(), flush=True)
     if _wants("roadinput"):
         _road_input(_player_at(index))
+    if _wants("remap"):
+        # Another line of this map, line 2; the balance server's answer raises the next step.
+        _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
+        print("remap asked", index, flush=True)
 
 
 def _registry():
@@ -123,6 +127,19 @@ def PlayerDisconnect(index, tick):
             print("road disconnect answered", index, flush=True)
         except RuntimeError as e:
             print("road disconnect", index, type(e).__name__, e.args, flush=True)
+
+
+def PlayerCanResetWorldPos(index, tick):
+    _say("PlayerCanResetWorldPos", "%d %d" % (index, tick))
+    if _wants("remap"):
+        # The player leaves with its save; the view then names nobody.
+        player = _player_at(index)
+        player.DoResetWorldPosAndClear()
+        try:
+            player.GetInitOK()
+            print("remap kept answered", index, flush=True)
+        except RuntimeError as e:
+            print("remap gone", index, type(e).__name__, e.args, flush=True)
 
 
 def _road_input(player):

@@ -1,0 +1,202 @@
+// The player leaving for another map: the request to the balance server, the remap record that hands
+// the player to the target map server, and the placing and stopping operations the scripts use.
+#include "GameLogic/GameWorld/Player/Player.h"
+
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "Platform/Interfaces/IGameData.h"
+#include "ShareDefine/Crc32.h"
+#include "ShareDefine/Records/Outgoing/ActionRecords.h"
+#include "ShareDefine/Records/Outgoing/DataServerRecords.h"
+#include "ShareDefine/Records/Outgoing/LoginViewRecords.h"
+#include "ShareDefine/ServerLog.h"
+
+namespace {
+constexpr uint8_t kRemapType = 4;
+constexpr int kLineOfClient = -1;
+constexpr int kLineRandom = -2;
+} // namespace
+
+void Player::ResetWorldPosReq(int mapID, int posX, int posY, int changeMapType, int lineID,
+                              const std::string& msg, bool keepCopyMap) {
+    IGameObjEnv& env = GetGameObjEnv();
+    m_ResetWorldPosAskTick = env.GetTick();
+    ObjLogWarning(GetIndex(), GetID(), "%d : Player::ResetWorldPos(%d, %d, %d, %d)", GetID(), mapID, posX,
+                  posY, lineID);
+    if (lineID == kLineOfClient)
+        lineID = GetClientLineID();
+    const tagVornMapFile* map = env.GetMapFileByID(mapID);
+    if (map == nullptr) {
+        SetCanMove(true);
+        ObjLogWarning(GetIndex(), GetID(), "mapID %d not found in MapID.txt", mapID);
+        return;
+    }
+    // The map list knows one map record per data map; its copies are the data map's lines.
+    const int dataMapID = static_cast<int>(map->DataMapID);
+    const tagVornMapFile* dataMap = env.GetMapFileByDataMapID(dataMapID);
+    if (dataMap == nullptr) {
+        LogWarning("Player::ResetWorldPosReq DataMapID = %d not found!", dataMapID);
+        return;
+    }
+    int target = -1;
+    int copy = -1;
+    if (keepCopyMap) {
+        copy = GetCopyMapID();
+        if (static_cast<int64_t>(map->CopyCount) <= copy)
+            copy = env.Random(static_cast<int>(map->CopyCount));
+    } else if (lineID >= 0) {
+        const int lines = static_cast<int>(dataMap->CopyCount);
+        int line = lineID;
+        if (line >= lines) {
+            line = env.Random(lines);
+            LogWarning("Player::ResetWorldPosReq fbID = %d not found!", lineID);
+        }
+        target = static_cast<int>(dataMap->MapID);
+        copy = line;
+    } else if (lineID == kLineRandom) {
+        target = static_cast<int>(map->MapID);
+        copy = env.Random(static_cast<int>(map->CopyCount));
+    } else {
+        ObjLogError(GetIndex(), GetID(), "%d : Player::ResetWorldPos(%d, %d, %d, %d) toFbID:%d", GetID(),
+                    mapID, posX, posY, lineID, -1);
+        return;
+    }
+    tagMBChangeMapRequest request;
+    request.Type = 12;
+    request.MapID = static_cast<uint32_t>(mapID);
+    request.DataMapID = static_cast<uint32_t>(target);
+    request.PosX = static_cast<uint32_t>(posX);
+    request.PosY = static_cast<uint32_t>(posY);
+    request.ChangeMapType = static_cast<uint8_t>(changeMapType);
+    request.CopyMapID = static_cast<uint8_t>(copy);
+    request.TeamID = m_DBPlayer != nullptr ? m_DBPlayer->TeamID : 0;
+    request.TeamLV = static_cast<uint8_t>(m_TeamLV);
+    request.FamilyID = static_cast<uint32_t>(GetFamilyID());
+    request.Country = static_cast<uint8_t>(GetCountry());
+    request.SetMsg(msg);
+    const char* buffer = request.GetBuffer();
+    PushSend(buffer, request.GetLength(), pskBalanceServer, 0);
+}
+
+void Player::DoResetWorldPosAndClear() {
+    const tagBMCanChangeMap& answer = m_LastChangeMapAnswer;
+    SendChangeMapRemap(static_cast<int>(answer.MapID), answer.DestCopyMapID, static_cast<int>(answer.PosX),
+                       static_cast<int>(answer.PosY), answer.ChangeMapTakeTruck);
+}
+
+void Player::Sync_SetWorldPos(int mapID, int x, int y) {
+    const tagVornMapFile* map = GetGameObjEnv().GetMapFileByID(mapID);
+    if (map == nullptr) {
+        LogWarning("Player::Sync_SetWorldPos() mapid = %d not found!", mapID);
+        return;
+    }
+    tagSetWorldPos record;
+    record.MapNumber = map->DataMapID;
+    record.PosX = static_cast<uint16_t>(x);
+    record.PosY = static_cast<uint16_t>(y);
+    const char* buffer = record.GetBuffer();
+    PushSend(buffer, record.GetLength(), pskClient, 0);
+}
+
+void Player::SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, uint8_t takeTruck) {
+    if (IsEmpty() || m_LoginOff != 0 || m_DBPlayer == nullptr)
+        return;
+    Sync_SetWorldPos(mapID, x, y);
+    IGameObjEnv& env = GetGameObjEnv();
+    const int dataMapID = env.GetMapID();
+    IPY_VornMapInfo* info = env.GetMapInfo(env.GetRealMapID());
+    if (info == nullptr) {
+        ObjLogWarning(GetIndex(), GetID(), "curPlayer %d curPlayer->GetMapID() Error = %d", GetID(),
+                      dataMapID);
+        return;
+    }
+    tagMGPlayerRemap remap;
+    remap.Type = kRemapType;
+    remap.PlayerID = static_cast<uint32_t>(GetID());
+    remap.SessionID = m_SessionID;
+    remap.Index = static_cast<uint32_t>(m_IndexInGameServer);
+    remap.DestMapID = static_cast<uint16_t>(mapID);
+    remap.DestPosX = static_cast<uint16_t>(x);
+    remap.DestPosY = static_cast<uint16_t>(y);
+    remap.DestCopyMapID = destCopyMapID;
+    // An instance map sends on where the player entered it from.
+    if (info->GetMapFBType() != 0) {
+        remap.FromMapID = static_cast<uint16_t>(GetFromMapID());
+        remap.FromMapValue = GetFromMapValue();
+        remap.FromCopyMapID = static_cast<uint16_t>(GetFromCopyMapID());
+        remap.FromPosX = static_cast<uint16_t>(GetFromPosX());
+        remap.FromPosY = static_cast<uint16_t>(GetFromPosY());
+    } else {
+        remap.FromMapID = static_cast<uint16_t>(m_DBPlayer->MapID);
+        remap.FromMapValue = static_cast<uint32_t>(dataMapID);
+        remap.FromCopyMapID = static_cast<uint16_t>(GetCopyMapID());
+        remap.FromPosX = m_DBPlayer->PosX;
+        remap.FromPosY = m_DBPlayer->PosY;
+    }
+    remap.FromLineID = static_cast<uint16_t>(GetClientLineID());
+    const std::string body = GetPackData();
+    remap.Data.assign(body.begin(), body.end());
+    const char* account = m_Account.GetBuffer();
+    remap.Acc.assign(account, account + tagDSAccount::LENGTH);
+    // Trucks, summons and pets are not kept as objects on this server yet: none goes along, whatever
+    // the take-truck flag says.
+    (void)takeTruck;
+    const bool loaded = m_MapLoadOK != 0;
+    remap.LastMapPlayerVehicle =
+        static_cast<uint8_t>(loaded ? m_Vehicle : m_ArrivalRemap.LastMapPlayerVehicle);
+    remap.LastMapPlayerRidehorseState =
+        static_cast<uint8_t>(loaded ? m_RideHorseState : m_ArrivalRemap.LastMapPlayerRidehorseState);
+    for (const TakeAlongNPC& npc : m_ChangeMapTakeNPCs) {
+        tagMGCreateNPC entry;
+        entry.NPCID = npc.NPCTypeID;
+        entry.Count = static_cast<uint16_t>(npc.Count);
+        remap.NPCs.push_back(entry);
+    }
+    remap.CRC = Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()));
+    remap.PlayerChangeLine = static_cast<uint8_t>(m_ChangeLine);
+    remap.ChangeLineState = static_cast<uint8_t>(m_ChangeLine2);
+    m_ChangeLine = 0;
+    m_ChangeLine2 = 0;
+    remap.TransferData.assign(m_MapTransferUserData.begin(), m_MapTransferUserData.end());
+    const char* buffer = remap.GetBuffer();
+    // The record carries the only copy of the player's data: a record the link did not take keeps the
+    // player here, still saved by the logout and the daily save.
+    if (!PushSend(buffer, remap.GetLength(), pskBalanceServer, 1)) {
+        ObjLogError(GetIndex(), GetID(), "Player::SendChangeMapRemap PlayerId = %d: the remap was not sent",
+                    GetID());
+        return;
+    }
+    env.DeletePlayerByIndex(GetIndex());
+    m_LoginOff = 1;
+}
+
+void Player::StopMove() {
+    GameObj::StopMove();
+    SetCurMoveType(PlayerDefine::mtNormal);
+}
+
+void Player::ResetPos(int x, int y, int value) {
+    SetPos(x, y);
+    GameObj::StopMove();
+    tagResetPos record;
+    record.ObjID = static_cast<uint32_t>(GetID());
+    record.ObjType = static_cast<uint8_t>(GetGameObjType());
+    record.PosX = static_cast<uint16_t>(x);
+    record.PosY = static_cast<uint16_t>(y);
+    record.Value = static_cast<uint32_t>(value);
+    const char* buffer = record.GetBuffer();
+    NotifyAll(reinterpret_cast<const uint8_t*>(buffer), record.GetLength(), true, 0);
+}
+
+void Player::Jump(int x, int y, int value) {
+    SetCurMoveType(PlayerDefine::mtJump);
+    tagPlayerJump record;
+    record.PlayerID = static_cast<uint32_t>(GetID());
+    record.PosX = static_cast<uint16_t>(GetPosX());
+    record.PosY = static_cast<uint16_t>(GetPosY());
+    record.DestX = static_cast<uint16_t>(x);
+    record.DestY = static_cast<uint16_t>(y);
+    record.Value = static_cast<uint16_t>(value);
+    const char* buffer = record.GetBuffer();
+    NotifyAll(reinterpret_cast<const uint8_t*>(buffer), record.GetLength(), true, 0);
+    Move(x, y);
+}

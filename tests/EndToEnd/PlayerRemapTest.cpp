@@ -1,0 +1,99 @@
+// A script moves a player to another line of the map: the request goes to the balance side, its
+// answer lets the script hand the player over, and the remap record carries the player's save.
+#include "ShareDefine/Crc32.h"
+#include "ShareDefine/Records/LoginRemap.h"
+#include "tests/EndToEnd/PlayerLoginKit.h"
+#include "tests/Harness/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using namespace e2e;
+
+std::vector<TestEnvelope> BalanceStartingWith(ServerHarness& server, uint8_t type, uint8_t sendFlag) {
+    std::vector<TestEnvelope> found;
+    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindBalance))
+        if (!e.Payload.empty() && static_cast<uint8_t>(e.Payload[0]) == type && e.SendFlag == sendFlag)
+            found.push_back(e);
+    return found;
+}
+} // namespace
+
+TEST(PlayerRemapScripts, TheScriptAsksThenHandsThePlayerOverWithItsUnchangedSave) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "remap"));
+    const std::string body = SavedBody(711, "Hana");
+    const int pool = LogIn(server, 4, 0x44, body);
+    ASSERT_GE(pool, 0) << server.Log();
+
+    // The login's "PlayerLogin" asks for line 2 of map 1001, which the map list serves itself.
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("remap asked " + std::to_string(pool))) << server.OutputAndLog();
+    std::vector<TestEnvelope> requests;
+    ASSERT_TRUE(server.WaitUntil([&] {
+        requests = BalanceStartingWith(server, 12, 0);
+        return !requests.empty();
+    })) << server.OutputAndLog();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].SessionID, 0x44u);
+    EXPECT_EQ(requests[0].PlayerIndex, 4);
+    EXPECT_EQ(requests[0].Payload, Bytes({12, 0xE9, 0x03, 0, 0,            // map 1001
+                                          0xE9, 0x03, 0, 0,                // served by map 1001
+                                          30, 0, 0, 0, 40, 0, 0, 0,        // x, y
+                                          7, 2,                            // change type, line
+                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    // team, level, family, country
+                                          3, 0, 'h', 'o', 'p'}));
+
+    // The balance server lets the player go to (50, 60) of copy 2 of map 1001.
+    const size_t clientBefore = ReceivedOfKind(server.GameServer(), kKindClient).size();
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance,
+                             Bytes({6, 3, 0xE9, 0x03, 0, 0, 50, 0, 0, 0, 60, 0, 0, 0, 0, 0, 2, 0})));
+    ASSERT_TRUE(server.WaitForText("remap gone " + std::to_string(pool) + " RuntimeError (0,)"))
+        << server.OutputAndLog();
+    std::vector<TestEnvelope> remaps;
+    ASSERT_TRUE(server.WaitUntil([&] {
+        remaps = BalanceStartingWith(server, 4, 1);
+        return !remaps.empty();
+    })) << server.OutputAndLog();
+    ASSERT_EQ(remaps.size(), 1u);
+    EXPECT_EQ(remaps[0].SessionID, 0x44u);
+    EXPECT_EQ(remaps[0].PlayerIndex, 4);
+
+    // The record reads as the arriving server reads it, and carries the body exactly as it came.
+    tagMGPlayerRemap remap;
+    ASSERT_NE(remap.ReadData(remaps[0].Payload.data(), static_cast<int>(remaps[0].Payload.size())), 0);
+    EXPECT_EQ(remap.PlayerID, 711u);
+    EXPECT_EQ(remap.SessionID, 0x44u);
+    EXPECT_EQ(remap.Index, 4u);
+    EXPECT_EQ(remap.DestMapID, 1001);
+    EXPECT_EQ(remap.DestPosX, 50);
+    EXPECT_EQ(remap.DestPosY, 60);
+    EXPECT_EQ(remap.DestCopyMapID, 2);
+    // Not an instance map: the place the player leaves from.
+    EXPECT_EQ(remap.FromMapID, 1001);
+    EXPECT_EQ(remap.FromMapValue, 1001u);
+    EXPECT_EQ(remap.FromCopyMapID, 0);
+    EXPECT_EQ(remap.FromPosX, 10);
+    EXPECT_EQ(remap.FromPosY, 12);
+    EXPECT_EQ(remap.FromLineID, 1); // the map list's line of copy 0
+    const std::string carried(remap.Data.begin(), remap.Data.end());
+    EXPECT_EQ(carried.size(), body.size());
+    EXPECT_TRUE(carried == body) << "the carried body differs from the login's";
+    EXPECT_EQ(remap.CRC, Crc32Update(0, remap.Data.data(), static_cast<uint32_t>(remap.Data.size())));
+    EXPECT_EQ(std::string(remap.Acc.begin(), remap.Acc.end()), Account(711));
+    EXPECT_EQ(remap.TruckCount, 0);
+    EXPECT_EQ(remap.SummonCount, 0);
+    EXPECT_EQ(remap.NPCCount, 0);
+    EXPECT_EQ(remap.PetCount, 0);
+    EXPECT_EQ(remap.TransferDataLen, 0u);
+
+    // The client was told where it goes before the player left.
+    ASSERT_TRUE(server.WaitUntil([&] {
+        return ReceivedOfKind(server.GameServer(), kKindClient).size() > clientBefore;
+    })) << server.OutputAndLog();
+    EXPECT_EQ(ReceivedOfKind(server.GameServer(), kKindClient)[clientBefore].Payload,
+              Bytes({4, 1, 0xE9, 0x03, 0, 0, 50, 0, 60, 0}));
+
+    // The pool entry is free again and takes the next login.
+    EXPECT_EQ(LogIn(server, 5, 0x55, SavedBody(712, "Ivo")), pool) << server.Log();
+}

@@ -1,0 +1,187 @@
+// The change-of-map request a player sends the balance server: the target and line it picks from the
+// map list, and the requests it refuses to send.
+#include "tests/GameWorld/Player/PlayerKit.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+uint32_t DWordAt(const std::string& s, size_t offset) {
+    uint32_t v = 0;
+    std::memcpy(&v, s.data() + offset, 4);
+    return v;
+}
+
+tagVornMapFile MapFile(uint32_t mapID, uint32_t dataMapID, uint32_t copies) {
+    tagVornMapFile m{};
+    m.MapID = mapID;
+    m.DataMapID = dataMapID;
+    m.CopyCount = copies;
+    return m;
+}
+
+// Map 700 (data map 70, 3 copies) is served for its lines by map record 701 with 2 copies; map 800
+// names data map 80, which the list does not hold. The player stands in copy 1 of real map 10,
+// whose copy 1 is client line 1.
+struct ChangeMapScene {
+    ChangeMapScene() {
+        scene.Env.MapFilesByID[700] = MapFile(700, 70, 3);
+        scene.Env.MapFilesByID[800] = MapFile(800, 80, 1);
+        scene.Data.MapFiles[70] = MapFile(701, 70, 2);
+        scene.Env.RealMapID = 10;
+        scene.Env.Tick = 4242;
+        scene.Env.MapLineNos[{10, 1}] = 1;
+        player = scene.Login(0x01020304, 10, 10);
+        player->GetDBPlayer()->MapID = 10;
+        player->GetDBPlayer()->TeamID = 0x0A0B0C0D;
+        player->SetCopyMapID(1);
+        player->SetFamilyID(0x11223344);
+        player->SetCountry(5);
+        scene.Net.Sent.clear();
+    }
+    PlayerScene scene;
+    Player* player;
+};
+} // namespace
+
+TEST(PlayerChangeMap, TheRequestCarriesThePlayerAndTheChosenTargetAndLine) {
+    ChangeMapScene s;
+    s.scene.Env.RandomSource = [](int bound) { return bound - 1; };
+    s.player->ResetWorldPosReq(700, 0x1234, 0x5678, 0x1FF, 1, "go", false);
+    ASSERT_EQ(s.scene.Net.Sent.size(), 1u);
+    const SentEnvelope& sent = s.scene.Net.Sent[0];
+    EXPECT_EQ(sent.Kind, 2);
+    EXPECT_EQ(sent.SendFlag, 0);
+    EXPECT_EQ(sent.PlayerIndex, 500);
+    const std::string expected("\x0C"                 // type
+                               "\xBC\x02\x00\x00"     // requested map 700
+                               "\xBD\x02\x00\x00"     // target: the line's map record, 701
+                               "\x34\x12\x00\x00"     // x
+                               "\x78\x56\x00\x00"     // y
+                               "\xFF"                 // change-map type, low byte
+                               "\x01"                 // line index
+                               "\x0D\x0C\x0B\x0A"     // team id
+                               "\x00"                 // team level
+                               "\x44\x33\x22\x11"     // family id
+                               "\x05"                 // country
+                               "\x02\x00"             // message length
+                               "go",
+                               33);
+    EXPECT_EQ(sent.Payload, expected);
+    EXPECT_EQ(s.player->GetResetWorldPosAskTick(), 4242u);
+    EXPECT_TRUE(s.scene.Env.RandomBounds.empty());
+}
+
+TEST(PlayerChangeMap, TargetAndLineFollowTheLineIdAndKeepCopyMap) {
+    const struct {
+        const char* Name;
+        int LineID;
+        bool KeepCopyMap;
+        int CopyMapID;
+        uint32_t Target;
+        uint8_t Line;
+        std::vector<int> RandomBounds;
+        const char* Warning; // a log line the request writes, or null
+    } rows[] = {
+        {"line in the list", 0, false, 1, 701, 0, {}, nullptr},
+        // The line past the data map's two lines: a random one of them instead.
+        {"line outside the list", 5, false, 1, 701, 1, {2}, "Player::ResetWorldPosReq fbID = 5 not found!"},
+        // -1 is the player's own client line, line 1.
+        {"client line", -1, false, 1, 701, 1, {}, nullptr},
+        // -2: any copy of the requested map, served by that map itself.
+        {"random copy", -2, false, 1, 700, 2, {3}, nullptr},
+        // Keeping the copy names no target map; the line id is not looked at.
+        {"keep copy", -7, true, 2, 0xFFFFFFFF, 2, {}, nullptr},
+        // A copy the target does not have: a random one below its 3 copies.
+        {"keep copy beyond the copies", 0, true, 3, 0xFFFFFFFF, 2, {3}, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ChangeMapScene s;
+        s.player->SetCopyMapID(row.CopyMapID);
+        s.scene.Env.MapLineNos[{10, row.CopyMapID}] = 1;
+        s.scene.Env.RandomSource = [](int bound) { return bound - 1; };
+        LogCapture log;
+        s.player->ResetWorldPosReq(700, 1, 2, 3, row.LineID, "", row.KeepCopyMap);
+        ASSERT_EQ(s.scene.Net.Sent.size(), 1u);
+        const std::string& payload = s.scene.Net.Sent[0].Payload;
+        ASSERT_EQ(payload.size(), 31u);
+        EXPECT_EQ(DWordAt(payload, 1), 700u);
+        EXPECT_EQ(DWordAt(payload, 5), row.Target);
+        EXPECT_EQ(static_cast<uint8_t>(payload[18]), row.Line);
+        EXPECT_EQ(s.scene.Env.RandomBounds, row.RandomBounds);
+        if (row.Warning != nullptr) {
+            EXPECT_EQ(log.Count(row.Warning), 1);
+        }
+    }
+}
+
+TEST(PlayerChangeMap, RequestsThatCannotNameATargetSendNothing) {
+    const struct {
+        const char* Name;
+        int MapID;
+        int LineID;
+        bool CanMoveAfter;
+        const char* Line;
+    } rows[] = {
+        {"map not listed", 999, 0, true, "mapID 999 not found in MapID.txt"},
+        {"data map missing", 800, 0, false, "Player::ResetWorldPosReq DataMapID = 80 not found!"},
+        {"negative line id", 700, -3, false, "16909060 : Player::ResetWorldPos(700, 1, 2, -3) toFbID:-1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ChangeMapScene s;
+        s.player->SetCanMove(false);
+        LogCapture log;
+        s.player->ResetWorldPosReq(row.MapID, 1, 2, 0, row.LineID, "msg", false);
+        EXPECT_TRUE(s.scene.Net.Sent.empty());
+        EXPECT_EQ(s.player->GetCanMove(), row.CanMoveAfter);
+        EXPECT_EQ(log.Count(row.Line), 1);
+        // The ask is stamped even when nothing goes out.
+        EXPECT_EQ(s.player->GetResetWorldPosAskTick(), 4242u);
+    }
+}
+
+TEST(PlayerChangeMap, StopResetPosAndJumpSetTheMoveAndShowThePlaceToTheSight) {
+    PlayerScene scene;
+    Player* player = scene.Login(0x01020304, 10, 10);
+    Player* watcher = scene.Login(9, 12, 10);
+    scene.RefreshSights();
+    player->SetSpeed(100);
+    ASSERT_TRUE(player->Move(20, 10));
+    ASSERT_TRUE(player->IsMoving());
+    player->StopMove();
+    EXPECT_FALSE(player->IsMoving());
+    EXPECT_EQ(player->GetCurMoveType(), 2);
+
+    ASSERT_TRUE(player->Move(20, 10));
+    scene.Net.Sent.clear();
+    player->ResetPos(15, 11, 0x0A0B0C0D);
+    EXPECT_FALSE(player->IsMoving());
+    EXPECT_EQ(player->GetPosX(), 15);
+    EXPECT_EQ(player->GetPosY(), 11);
+    const std::string shown("\x04\x29\x04\x03\x02\x01\x01\x0F\x00\x0B\x00\x0D\x0C\x0B\x0A", 15);
+    for (uint16_t index : {static_cast<uint16_t>(500 + player->GetIndex()),
+                           static_cast<uint16_t>(500 + watcher->GetIndex())}) {
+        const std::vector<SentEnvelope> sent = scene.Net.SentTo(index);
+        ASSERT_EQ(sent.size(), 1u) << index;
+        EXPECT_EQ(sent[0].Payload, shown);
+    }
+
+    // A jump shows where it leaves from and lands, then moves the player there.
+    scene.Net.Sent.clear();
+    player->Jump(20, 12, 0x0102);
+    EXPECT_TRUE(player->IsMoving());
+    EXPECT_EQ(player->GetCurMoveType(), 4);
+    EXPECT_EQ(player->GetDestPosX(), 20);
+    EXPECT_EQ(player->GetDestPosY(), 12);
+    const std::string jump("\x05\x06\x04\x03\x02\x01\x0F\x00\x0B\x00\x14\x00\x0C\x00\x02\x01", 16);
+    for (uint16_t index : {static_cast<uint16_t>(500 + player->GetIndex()),
+                           static_cast<uint16_t>(500 + watcher->GetIndex())}) {
+        const std::vector<SentEnvelope> sent = scene.Net.SentTo(index);
+        ASSERT_EQ(sent.size(), 1u) << index;
+        EXPECT_EQ(sent[0].Payload, jump);
+    }
+}
