@@ -1,5 +1,7 @@
 // The change-of-map request a player sends the balance server: the target and line it picks from the
 // map list, and the requests it refuses to send.
+#include "ShareDefine/Crc32.h"
+#include "ShareDefine/Records/LoginRemap.h"
 #include "tests/GameWorld/Player/PlayerKit.h"
 #include "tests/support/LogCapture.h"
 
@@ -183,5 +185,102 @@ TEST(PlayerChangeMap, StopResetPosAndJumpSetTheMoveAndShowThePlaceToTheSight) {
         const std::vector<SentEnvelope> sent = scene.Net.SentTo(index);
         ASSERT_EQ(sent.size(), 1u) << index;
         EXPECT_EQ(sent[0].Payload, jump);
+    }
+}
+
+TEST(PlayerChangeMap, TheRemapCarriesTheSaveAndThePlaceLeftAndThePlayerLeaves) {
+    const struct {
+        const char* Name;
+        int FBType; // of the map left; an instance map sends on where the player entered it from
+        uint16_t FromMapID, FromCopyMapID, FromPosX, FromPosY;
+        uint32_t FromMapValue;
+    } rows[] = {
+        {"plain map", 0, 10, 1, 10, 10, 70},
+        {"instance map", 1, 33, 4, 44, 55, 66},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ChangeMapScene s;
+        s.scene.Env.DataMapID = 70;
+        s.scene.Data.MapInfos[10].Values[2] = row.FBType;
+        s.scene.Env.MapFilesByID[900] = MapFile(900, 90, 1);
+        s.player->SetFromMapID(33);
+        s.player->SetFromCopyMapID(4);
+        s.player->SetFromPosX(44);
+        s.player->SetFromPosY(55);
+        s.player->SetFromMapValue(66);
+        s.player->AddChangeMapTakeCreateNPC(77, 3);
+        s.player->SetPlayerChangeLine(1);
+        s.player->SetPlayerChangeLine2(2);
+        const std::string body = s.player->GetPackData();
+        const int index = s.player->GetIndex();
+        s.scene.Net.Sent.clear();
+
+        s.player->SendChangeMapRemap(900, 2, 5, 6, 1);
+        ASSERT_EQ(s.scene.Net.Sent.size(), 2u);
+        // The client first learns where it goes: the data map of the target, and the place.
+        EXPECT_EQ(s.scene.Net.Sent[0].Kind, 1);
+        EXPECT_EQ(s.scene.Net.Sent[0].Payload, std::string("\x04\x01\x5A\x00\x00\x00\x05\x00\x06\x00", 10));
+        const SentEnvelope& sent = s.scene.Net.Sent[1];
+        EXPECT_EQ(sent.Kind, 2);
+        EXPECT_EQ(sent.SendFlag, 1);
+        ASSERT_EQ(sent.Payload[0], 4);
+        tagMGPlayerRemap remap;
+        ASSERT_NE(remap.ReadData(sent.Payload.data(), static_cast<int>(sent.Payload.size())), 0);
+        EXPECT_EQ(remap.PlayerID, 0x01020304u);
+        EXPECT_EQ(remap.SessionID, 1000u + static_cast<uint32_t>(index));
+        EXPECT_EQ(remap.Index, 500u + static_cast<uint32_t>(index));
+        EXPECT_EQ(remap.DestMapID, 900);
+        EXPECT_EQ(remap.DestPosX, 5);
+        EXPECT_EQ(remap.DestPosY, 6);
+        EXPECT_EQ(remap.DestCopyMapID, 2);
+        EXPECT_EQ(remap.FromMapID, row.FromMapID);
+        EXPECT_EQ(remap.FromMapValue, row.FromMapValue);
+        EXPECT_EQ(remap.FromCopyMapID, row.FromCopyMapID);
+        EXPECT_EQ(remap.FromPosX, row.FromPosX);
+        EXPECT_EQ(remap.FromPosY, row.FromPosY);
+        EXPECT_EQ(remap.FromLineID, 1);
+        EXPECT_TRUE(std::string(remap.Data.begin(), remap.Data.end()) == body);
+        EXPECT_EQ(remap.CRC, Crc32Update(0, body.data(), static_cast<uint32_t>(body.size())));
+        EXPECT_EQ(remap.Acc.size(), 381u);
+        // Nothing keeps a truck here, whatever the take-truck flag says.
+        EXPECT_EQ(remap.TruckCount, 0);
+        ASSERT_EQ(remap.NPCs.size(), 1u);
+        EXPECT_EQ(remap.NPCs[0].NPCID, 77u);
+        EXPECT_EQ(remap.NPCs[0].Count, 3);
+        EXPECT_EQ(remap.PlayerChangeLine, 1);
+        EXPECT_EQ(remap.ChangeLineState, 2);
+        EXPECT_EQ(s.scene.Env.DeletedPlayers, std::vector<int>{index});
+        EXPECT_EQ(s.player->GetIsLoginOff(), 1);
+        EXPECT_EQ(s.player->GetPlayerChangeLine(), 0);
+        EXPECT_EQ(s.player->GetPlayerChangeLine2(), 0);
+    }
+}
+
+TEST(PlayerChangeMap, ARemapThatCannotLeaveKeepsThePlayer) {
+    const struct {
+        const char* Name;
+        bool MapInfo;
+        bool Linked;
+        const char* Line;
+    } rows[] = {
+        {"no map information", false, true, "curPlayer 16909060 curPlayer->GetMapID() Error = 0"},
+        {"no link", true, false, "Player::SendChangeMapRemap PlayerId = 16909060: the remap was not sent"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ChangeMapScene s;
+        s.scene.Env.MapFilesByID[900] = MapFile(900, 90, 1);
+        if (row.MapInfo)
+            s.scene.Data.MapInfos[10] = KitMapInfo();
+        if (!row.Linked)
+            s.player->SetIndexInGameServer(-1);
+        LogCapture log;
+        s.player->SendChangeMapRemap(900, 0, 5, 6, 0);
+        for (const SentEnvelope& e : s.scene.Net.Sent)
+            EXPECT_NE(e.Kind, 2);
+        EXPECT_TRUE(s.scene.Env.DeletedPlayers.empty());
+        EXPECT_EQ(s.player->GetIsLoginOff(), 0);
+        EXPECT_EQ(log.Count(row.Line), 1);
     }
 }
