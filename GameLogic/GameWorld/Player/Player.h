@@ -79,7 +79,8 @@ public:
     GameObj* GetObj() override { return this; }
     void SendToClient(const uint8_t* data, uint32_t length) override;
     void GetAreaInfoData(std::string& out) override;
-    void MoveFail() override { GameObj::MoveFail(); }
+    // Tells the player alone where its move ended, then stops it (PlayerChangeMap.cpp).
+    void MoveFail() override;
     bool GetInitOK() override { return m_InitOK != 0; }
     void PackHPMP(std::string& out) override;
     void PackPosition(std::string& out) override;

@@ -174,6 +174,18 @@ void Player::StopMove() {
     SetCurMoveType(PlayerDefine::mtNormal);
 }
 
+// Not through GameObj::MoveFail: for a player that one comes back here.
+void Player::MoveFail() {
+    tagMoveFail record;
+    record.PosX = static_cast<uint16_t>(GetPosX());
+    record.PosY = static_cast<uint16_t>(GetPosY());
+    record.Value1 = static_cast<uint16_t>(GetDestPosX());
+    record.Value2 = static_cast<uint16_t>(GetDestPosY());
+    const char* buffer = record.GetBuffer();
+    PushSend(buffer, record.GetLength(), pskClient, 0);
+    GameObj::StopMove();
+}
+
 void Player::ResetPos(int x, int y, int value) {
     SetPos(x, y);
     GameObj::StopMove();

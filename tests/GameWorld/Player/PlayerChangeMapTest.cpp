@@ -172,6 +172,15 @@ TEST(PlayerChangeMap, StopResetPosAndJumpSetTheMoveAndShowThePlaceToTheSight) {
         EXPECT_EQ(sent[0].Payload, shown);
     }
 
+    // A failed move tells the player alone where it stands and where it was going, and stops it.
+    ASSERT_TRUE(player->Move(20, 10));
+    scene.Net.Sent.clear();
+    player->MoveFail();
+    EXPECT_FALSE(player->IsMoving());
+    ASSERT_EQ(scene.Net.Sent.size(), 1u);
+    EXPECT_EQ(scene.Net.Sent[0].PlayerIndex, 500 + player->GetIndex());
+    EXPECT_EQ(scene.Net.Sent[0].Payload, std::string("\x05\x05\x0F\x00\x0B\x00\x14\x00\x0A\x00", 10));
+
     // A jump shows where it leaves from and lands, then moves the player there.
     scene.Net.Sent.clear();
     player->Jump(20, 12, 0x0102);
