@@ -79,7 +79,8 @@ TEST_F(RealTimeBackup, ALostLinkWritesTheBackupAndAKilledServerResendsItAfterReg
     const std::string blob = BackupBlobs(LoadBackup())[0];
     EXPECT_EQ(static_cast<uint8_t>(blob[0]), 81); // a backup blob
     EXPECT_EQ(blob.substr(8, kRecordLength), body.substr(0, kRecordLength));
-    EXPECT_NE(m_Server.Log().find("RealTimeBackup OK!Interval = 60000, Cost time = "), std::string::npos);
+    // The file can be in place a moment before the line that reports it.
+    EXPECT_TRUE(m_Server.WaitForText("RealTimeBackup OK!Interval = 60000, Cost time = ")) << m_Server.Log();
 
     // A hard kill: nothing more is written, the backup alone carries the player.
     m_Server.Kill();
@@ -99,10 +100,10 @@ TEST_F(RealTimeBackup, ALostLinkWritesTheBackupAndAKilledServerResendsItAfterReg
     const TestEnvelope sent = m_Server.GameServer().Received()[static_cast<size_t>(resend)];
     EXPECT_EQ(sent.PlayerIndex, 0xFFFF);
     EXPECT_EQ(BackupBlobs(sent.Payload.substr(kResendHead.size())), std::vector<std::string>{blob});
-    EXPECT_NE(m_Server.Log().find("RESTORING CRASH FILE FROM BACKUP! count = 1"), std::string::npos);
+    EXPECT_TRUE(m_Server.WaitForText("RESTORING CRASH FILE FROM BACKUP! count = 1")) << m_Server.Log();
 
-    // Restored once: a dated copy is kept and the file is emptied.
-    EXPECT_EQ(LoadBackup(), std::string(9, '\0'));
+    // Restored once: a dated copy is kept and the file is emptied (which may follow the resend).
+    EXPECT_TRUE(m_Server.WaitUntil([&] { return LoadBackup() == std::string(9, '\0'); })) << m_Server.Log();
     const std::string mapName = m_Server.Process().substr(0, m_Server.Process().rfind('_'));
     std::vector<std::string> copies;
     for (const auto& entry : fs::directory_iterator(BackupFolder() + "/Backup"))
