@@ -9,6 +9,7 @@
 #include "Platform/Clock.h"
 #include "ShareDefine/Utility.h"
 #include "tests/GameWorld/Player/PlayerKit.h"
+#include "tests/GameWorld/Player/SentRecords.h"
 #include "tests/Records/ByteWriter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptCases.h"
@@ -25,24 +26,11 @@
 #include "tests/support/PythonLeakSuppressions.h"
 
 namespace {
+using namespace sent_records;
 constexpr int kID = 7;
 // The player stands at pool index 0 (GameServer index 500), the watcher beside it at 501.
 const std::vector<int> kSelf{500};
 const std::vector<int> kSight{500, 501};
-
-// One record as it left: routing kind, bytes and the GameServer indexes of its receivers.
-struct Sent {
-    int Kind;
-    std::string Payload;
-    std::vector<int> To;
-    bool operator==(const Sent&) const = default;
-};
-
-[[maybe_unused]] void PrintTo(const Sent& s, std::ostream* os) {
-    *os << "kind " << s.Kind << " [" << HexDump(s.Payload.data(), s.Payload.size()) << "] to";
-    for (int to : s.To)
-        *os << ' ' << to;
-}
 
 std::string Refresh(int code, uint32_t value, uint32_t valueEx) {
     return ByteWriter().U8(4).U8(24).U32(kID).U8(1).U16(code).U32(value).U32(valueEx).Bytes();
@@ -58,20 +46,6 @@ Sent ToGameServer(int type, uint32_t value, uint32_t value2 = 0) {
 }
 Sent ToDataServer(int type, uint32_t value) {
     return {pskBalanceServer, ByteWriter().U8(type).U32(value).Bytes(), kSelf};
-}
-
-// Envelopes in send order; the copies of one record sent to several players in a row are one send.
-std::vector<Sent> Grouped(const std::vector<SentEnvelope>& envelopes) {
-    std::vector<Sent> out;
-    for (const SentEnvelope& e : envelopes) {
-        if (!out.empty() && out.back().Kind == e.Kind && out.back().Payload == e.Payload) {
-            out.back().To.push_back(e.PlayerIndex);
-            std::sort(out.back().To.begin(), out.back().To.end());
-            continue;
-        }
-        out.push_back({e.Kind, e.Payload, {e.PlayerIndex}});
-    }
-    return out;
 }
 
 // Script code run in one namespace that holds `view`, the script's view of the player.

@@ -1,6 +1,7 @@
 #include "ShareDefine/TextHelpers.h"
 #include "ShareDefine/Utility.h"
 #include "tests/GameWorld/Player/PlayerKit.h"
+#include "tests/GameWorld/Player/SentRecords.h"
 #include "tests/Records/ByteWriter.h"
 #include "tests/support/LogCapture.h"
 
@@ -20,6 +21,7 @@ struct PlayerTestAccess {
 };
 
 namespace {
+using namespace sent_records;
 // A packed record field may sit misaligned: checks take it by value, never by reference.
 template <class T> T Copy(T value) {
     return value;
@@ -34,20 +36,6 @@ std::string Refresh(int code, uint32_t value, uint32_t valueEx = 0) {
     return ByteWriter().U8(4).U8(24).U32(kID).U8(1).U16(code).U32(value).U32(valueEx).Bytes();
 }
 
-// One record as it left: routing kind, bytes and the GameServer indexes of its receivers.
-struct Sent {
-    int Kind;
-    std::string Payload;
-    std::vector<int> To;
-    bool operator==(const Sent&) const = default;
-};
-
-[[maybe_unused]] void PrintTo(const Sent& s, std::ostream* os) {
-    *os << "kind " << s.Kind << " [" << HexDump(s.Payload.data(), s.Payload.size()) << "] to";
-    for (int to : s.To)
-        *os << ' ' << to;
-}
-
 Sent ToSelf(int code, uint32_t value, uint32_t valueEx = 0) {
     return {pskClient, Refresh(code, value, valueEx), kSelf};
 }
@@ -59,20 +47,6 @@ Sent ToGameServer(int code, uint32_t value) {
 }
 Sent ToDataServer(int type, uint32_t value) {
     return {pskBalanceServer, ByteWriter().U8(type).U32(value).Bytes(), kSelf};
-}
-
-// Envelopes in send order; the copies of one record sent to several players in a row are one send.
-std::vector<Sent> Grouped(const std::vector<SentEnvelope>& envelopes) {
-    std::vector<Sent> out;
-    for (const SentEnvelope& e : envelopes) {
-        if (!out.empty() && out.back().Kind == e.Kind && out.back().Payload == e.Payload) {
-            out.back().To.push_back(e.PlayerIndex);
-            std::sort(out.back().To.begin(), out.back().To.end());
-            continue;
-        }
-        out.push_back({e.Kind, e.Payload, {e.PlayerIndex}});
-    }
-    return out;
 }
 
 // A player logged in beside a watcher that sees it, with nothing sent yet.
