@@ -43,8 +43,7 @@ inline void PutText(char* field, size_t size, const std::string& text) {
 
 // A saved player that stands where the login puts it, at (x, 12) (map 1001, copy 0, came from there,
 // last seen from the login's address), so reading it changes nothing and its save must come back
-// unchanged;
-// every list is empty but the carried ones given.
+// unchanged; every list is empty but the carried ones given.
 inline std::string SavedBody(uint32_t id, const std::string& name, const std::string& lists = std::string(),
                              uint16_t x = 10) {
     tagDBPlayer record;

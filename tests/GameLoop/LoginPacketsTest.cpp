@@ -1,6 +1,7 @@
 // The GameServer's logins and the arrivals from other map servers as the system queue hands them
 // over: which logins are refused and with what, which copy a player enters, what is sent back, and
 // what an arriving player keeps.
+#include "GameLogic/GameWorld/Manager/ManagerLoginHost.h"
 #include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
@@ -156,26 +157,12 @@ private:
     KitMapInfo m_Info;
 };
 
-// The player registry a save blob reader reaches: the world manager's.
-class ManagerLoginHost final : public IPlayerLoginHost {
+// The player registry a save blob reader reaches: the world manager's; no backups.
+class TestLoginHost final : public ManagerLoginHost {
 public:
-    explicit ManagerLoginHost(GameWorldManager* manager) : m_Manager(manager) { SetPlayerLoginHost(this); }
-    ~ManagerLoginHost() override { SetPlayerLoginHost(nullptr); }
-
-    void SetFirstPlayerLogin() override { m_Manager->SetFirstPlayerLogin(true); }
-    void RegistPlayer(Player* player) override { m_Manager->GetPlayerManager()->RegistPlayer(player); }
-    void RegistFBPlayer(Player* player) override { m_Manager->GetPlayerManager()->RegistFBPlayer(player); }
-    Player* FindPlayerByID(int id) override { return m_Manager->GetPlayerManager()->FindPlayerByID(id); }
-    Player* FindPlayerByName(const std::string& name) override {
-        return m_Manager->GetPlayerManager()->FindPlayerByName(name);
-    }
-    Player* FindPlayerByAccID(const std::string& accID) override {
-        return m_Manager->GetPlayerManager()->FindPlayerByAccID(accID);
-    }
+    explicit TestLoginHost(GameWorldManager* manager) : ManagerLoginHost(manager) { SetPlayerLoginHost(this); }
+    ~TestLoginHost() override { SetPlayerLoginHost(nullptr); }
     void RunRealTimeBackup() override {}
-
-private:
-    GameWorldManager* m_Manager;
 };
 
 // Map 101 (data map 201) with three copies, started; map 102 is another map of the cluster. The
@@ -192,7 +179,7 @@ protected:
         m_Manager->SetInitOK(true);
         SetExeDir(m_Dir.Path() + "/");
         m_Env = std::make_unique<ManagerObjEnv>(m_Manager.get());
-        m_Host = std::make_unique<ManagerLoginHost>(m_Manager.get());
+        m_Host = std::make_unique<TestLoginHost>(m_Manager.get());
     }
     void TearDown() override {
         m_Host.reset();
@@ -268,7 +255,7 @@ protected:
 
     FakeNet m_Net;
     std::unique_ptr<ManagerObjEnv> m_Env;
-    std::unique_ptr<ManagerLoginHost> m_Host;
+    std::unique_ptr<TestLoginHost> m_Host;
 };
 } // namespace
 

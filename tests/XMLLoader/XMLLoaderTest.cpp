@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/ScriptCases.h"
+#include "tests/support/ScriptModuleCases.h"
 #include "tests/support/PythonLeakSuppressions.h"
 
 namespace {
@@ -59,14 +60,8 @@ PyModuleDef g_Module = {
 class XMLLoader : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
-        ASSERT_TRUE(engine->IsReady());
-        RegPythonInterface(engine);
-        PyObject* helper = PyModule_Create(&g_Module);
-        ASSERT_NE(helper, nullptr);
-        PyDict_SetItemString(PyImport_GetModuleDict(), "_xmltest", helper);
-        Py_DECREF(helper);
-        s_Cases = ImportScriptCases(XML_LOADER_CASES, "xml_cases");
+        s_Cases = SetUpScriptModuleCases([] { return PyModule_Create(&g_Module); }, "_xmltest", "xml_cases",
+                                         XML_LOADER_CASES);
     }
     static void TearDownTestSuite() { Py_CLEAR(s_Cases); }
 

@@ -9,6 +9,7 @@ import tempfile
 import threading
 
 from _xmltest import take_log
+from case_rows import outcome
 from IPY_XMLLoader import CatchXMLCount, ClearXML, IPY_XMLLoader, IPY_XMLNode, IPY_XMLNodeList
 
 # A quest file in GB2312, written the way the loader writes documents, so a save gives it back
@@ -46,16 +47,6 @@ def expect_log(expected):
 
 def dom_error(text, level="error"):
     return (level, "Thread ID : %d Error : %s" % (threading.get_native_id(), text))
-
-
-def outcome(call):
-    try:
-        return ("ok", call())
-    except Exception as e:
-        # NotImplementedError derives from RuntimeError: only the exact type is the script error.
-        if type(e) is RuntimeError:
-            return ("RuntimeError", e.args)
-        return (type(e).__name__, str(e))
 
 
 def check_rows(rows):

@@ -8,9 +8,10 @@
 #include <string>
 
 // Registers the server's script modules (once per process), puts a test module into sys.modules
-// under its name and imports a case module of tests/data/ScriptModules. Null with a test failure.
+// under its name and imports a case module, from tests/data/ScriptModules (where the shared row
+// checker `case_rows` lives, always on the path) or from the folder given. Null with a test failure.
 inline PyObject* SetUpScriptModuleCases(PyObject* (*testModuleInit)(), const char* testModuleName,
-                                        const char* casesModule) {
+                                        const char* casesModule, const char* casesFolder = nullptr) {
     CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
     EXPECT_TRUE(engine->IsReady());
     if (!PyDict_GetItemString(PyImport_GetModuleDict(), "_IPY_GameWorld1"))
@@ -25,5 +26,11 @@ inline PyObject* SetUpScriptModuleCases(PyObject* (*testModuleInit)(), const cha
     EXPECT_NE(data, nullptr);
     if (!data)
         return nullptr;
-    return ImportScriptCases((std::string(data) + "/ScriptModules").c_str(), casesModule);
+    const std::string shared = std::string(data) + "/ScriptModules";
+    if (!casesFolder)
+        return ImportScriptCases(shared.c_str(), casesModule);
+    PyObject* path = MakePyPath(shared);
+    PyList_Insert(PySys_GetObject("path"), 0, path);
+    Py_DECREF(path);
+    return ImportScriptCases(casesFolder, casesModule);
 }

@@ -78,16 +78,16 @@ def swig_type(t):
 
 
 class Arg:
-    def __init__(self, spec, where):
-        spec = spec.strip()
+    def __init__(self, cell, where):
+        cell = cell.strip()
         default = None
-        if "=" in spec:
-            spec, default = (s.strip() for s in spec.split("=", 1))
-        parts = spec.rsplit(" ", 1)
-        if len(parts) != 2 or not IDENT.match(parts[1]):
-            raise TableError(f"{where}: argument '{spec}' is not 'type name'")
-        self.type = parts[0].replace(" *", "*").strip()
-        self.name = parts[1]
+        if "=" in cell:
+            cell, default = (s.strip() for s in cell.split("=", 1))
+        words = cell.rsplit(" ", 1)
+        if len(words) != 2 or not IDENT.match(words[1]):
+            raise TableError(f"{where}: argument '{cell}' is not 'type name'")
+        self.type = words[0].replace(" *", "*").strip()
+        self.name = words[1]
         self.default = default
         self.cpp = cpp_type(self.type, where, True)
         if self.type == "void":

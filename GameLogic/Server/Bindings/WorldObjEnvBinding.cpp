@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/ManagerLoginHost.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
@@ -93,30 +94,17 @@ private:
     GameWorldManager* m_Manager;
 };
 
-// The player registry and the world state a player's save blob reader reaches.
-class WorldPlayerLoginHost final : public IPlayerLoginHost {
+// The world manager's registry, and its backup controller for the real-time backups a login asks.
+class WorldPlayerLoginHost final : public ManagerLoginHost {
 public:
-    explicit WorldPlayerLoginHost(GameWorldManager* manager) : m_Manager(manager) {}
+    using ManagerLoginHost::ManagerLoginHost;
 
-    void SetFirstPlayerLogin() override { m_Manager->SetFirstPlayerLogin(true); }
-    void RegistPlayer(Player* player) override { m_Manager->GetPlayerManager()->RegistPlayer(player); }
-    void RegistFBPlayer(Player* player) override { m_Manager->GetPlayerManager()->RegistFBPlayer(player); }
-    Player* FindPlayerByID(int id) override { return m_Manager->GetPlayerManager()->FindPlayerByID(id); }
-    Player* FindPlayerByName(const std::string& name) override {
-        return m_Manager->GetPlayerManager()->FindPlayerByName(name);
-    }
-    Player* FindPlayerByAccID(const std::string& accID) override {
-        return m_Manager->GetPlayerManager()->FindPlayerByAccID(accID);
-    }
     void RunRealTimeBackup() override { m_Manager->GetGameLogic()->RealTimeBackupVerbose(); }
     void RealTimeBackupSinglePlayer(const std::string& fileName, int playerID) override {
         GameControlerManager* controlers = m_Manager->GetGameLogic()->GetGameControlerManager();
         if (DataSaveControler* saves = controlers ? controlers->GetDataSaveControler() : nullptr)
             saves->RealTimeBackupSinglePlayerLogic(fileName, playerID);
     }
-
-private:
-    GameWorldManager* m_Manager;
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 # Cases for the generated view methods and the world view, run inside the embedded interpreter by
 # ScriptModuleTests. Each function raises AssertionError naming the rows that went wrong.
-import importlib.util
+import runpy
 
 import IPY_GameObj
 import IPY_GameWorld1
@@ -31,10 +31,7 @@ def _sample(type_name):
 
 def _tables(paths):
     for path in paths.split(";"):
-        spec = importlib.util.spec_from_file_location("view_rows", path)
-        rows = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(rows)
-        yield rows.METHODS
+        yield runpy.run_path(path)["METHODS"]
 
 
 def unbound_rows(paths):
