@@ -448,3 +448,57 @@ TEST_F(PlayerAttributeView, NotifyCodeCarriesTheScriptsParameters) {
     const std::string without = ByteWriter().U8(2).U8(18).U8(1).Bytes() + "K" + ByteWriter().U8(0).Bytes();
     EXPECT_EQ(TakeSent(), (std::vector<Sent>{{pskClient, withParams, kSelf}, {pskClient, without, kSelf}}));
 }
+
+// The player's quiz through its view: the question as the client reads it, the one-byte fields and
+// the option list's bounds, and a clear that keeps the view.
+TEST_F(PlayerAttributeView, QuizStateAndItsQuestionRecord) {
+    EXPECT_EQ(Run("int(view.GetPlayerExam().this) == int(view.GetPlayerExam().this)"), "('ok', True)");
+    EXPECT_EQ(Run("(lambda e: (e.SetSubjectIndex(257), e.GetSubjectIndex())[1])(view.GetPlayerExam())"),
+              "('ok', 1)");
+    ASSERT_EQ(Run("(lambda e: (e.SetSubjectIndex(3), e.SetSubject('abcdefghij'), e.AddOption('a'), "
+                  "e.AddOption('bc'), view.Sync_PlayerSubject(), e.GetSendSubjectTick())[5])(view.GetPlayerExam())"),
+              "('ok', 0)");
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{pskClient,
+                                              ByteWriter().U8(19).U8(2).U8(3).U8(10).Bytes() + "abcdefghij" +
+                                                  ByteWriter().U8(2).U8(1).Bytes() + "a" + ByteWriter().U8(2).Bytes() +
+                                                  "bc",
+                                              kSelf}}));
+    {
+        LogCapture log;
+        EXPECT_EQ(Run("[view.GetPlayerExam().GetOption(i) for i in (-1, 0, 1, 2)]"), "('ok', ['', 'a', 'bc', ''])");
+        EXPECT_TRUE(log.Has(LogLevel::Warning, "PlayerExam::GetOption index = -1 out of bound!"));
+        EXPECT_TRUE(log.Has(LogLevel::Warning, "PlayerExam::GetOption index = 2 out of bound!"));
+    }
+    EXPECT_EQ(Run("(lambda e: (e.ClearOption(), e.GetOptionCount(), e.GetSubject())[1:])(view.GetPlayerExam())"),
+              "('ok', (0, 'abcdefghij'))");
+    {
+        // The count byte says at most 255: the 256th option is refused, not sent as a count of 0.
+        LogCapture log;
+        EXPECT_EQ(Run("(lambda e: ([e.AddOption('o') for i in range(256)], e.GetOptionCount())[1])"
+                      "(view.GetPlayerExam())"),
+                  "('ok', 255)");
+        EXPECT_TRUE(log.Has(LogLevel::Warning,
+                            "PlayerExam::AddOption the question already holds 255 options; 'o' is not added"));
+    }
+    EXPECT_EQ(Run("(lambda e: (e.SetMark(9), e.SetExamLibName('lib'), e.SetIsUseDoubleMark(1), e.Clear(), "
+                  "[e.GetMark(), e.GetExamLibName(), e.GetIsUseDoubleMark(), e.GetSubject(), e.GetOptionCount(), "
+                  "e.GetSubjectIndex()])[4])(view.GetPlayerExam())"),
+              "('ok', [0, '', 0, '', 0, 0])");
+    // The quiz's view lives with the player's quiz; the player's clear lets it go.
+    Scene.Logout(P);
+}
+
+// The quiz and the account views belong to the player of their moment: once the pooled player is
+// cleared for another login they fail their check like the player's own view.
+TEST_F(PlayerAttributeView, QuizAndAccountViewsGoStaleWithTheirPlayer) {
+    ASSERT_EQ(Run("(globals().update(exam=view.GetPlayerExam(), account=view.GetAccountData()), "
+                  "account.GetOperator(), account.GetAreaID(), exam.GetMark())[1:]"),
+              "('ok', ('', 0, 0))");
+    Scene.Logout(P);
+    ASSERT_EQ(Scene.Login(9, 50, 50), P);
+    LogCapture log;
+    EXPECT_EQ(Run("exam.GetMark()"), "('RuntimeError', (0,))");
+    EXPECT_EQ(Run("account.GetOperator()"), "('RuntimeError', (0,))");
+    EXPECT_TRUE(log.Has(LogLevel::Error, "assert fail: (m_Instance)"));
+    EXPECT_EQ(Run("(globals().pop('exam'), globals().pop('account'))[0:0]"), "('ok', ())");
+}

@@ -134,6 +134,20 @@ TEST_F(WorldRecordViews, MapServerInfoRecordsByTheirKeys) {
     EXPECT_EQ(m_Manager->GetDBMapServerInfoManager()->GetCount(), 5);
 }
 
+// A record's view kept by a script holds its own reference: once its world manager is gone it fails
+// its check instead of reaching freed memory.
+TEST_F(WorldRecordViews, AKeptMapServerInfoOutlivesItsRecordAsAStaleView) {
+    Py_XDECREF(Run("keep_map_server_info"));
+    m_Manager = std::make_unique<GameWorldManager>();
+    GetGameWorldUniverse()->SetCurGameWorldManager(m_Manager.get());
+    LogCapture log;
+    PyObject* got = Run("kept_map_server_info");
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(PyObjectToText(got), "('RuntimeError', (0,))");
+    Py_DECREF(got);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "assert fail: (m_Instance)"));
+}
+
 TEST_F(WorldRecordViews, MapServerInfoGoesToTheDataServerInKeyOrder) {
     SendLog net;
     Py_XDECREF(Run("map_server_info_saves"));

@@ -29,6 +29,7 @@ Player::Player()
     m_AttackTargetY = 0;
     m_ProficiencyRate = 100;
     m_MapTransferUserData.reserve(MapTransferUserDataReserve);
+    m_AccountData.SetAccountData(&m_Account);
     Clear();
 }
 
@@ -47,6 +48,10 @@ void Player::Clear() {
     // Views of the previous occupant go stale.
     ExpireScriptViews();
     m_PlayerInterface.Reset();
+    m_AccountData.ExpireViews();
+    m_PlayerExam.ExpireViews();
+    m_PlayerExam.Clear();
+    m_FightPK = 0;
 
     // What the last occupant still had queued is never read for the next one.
     if (m_PacketQueue != nullptr) {

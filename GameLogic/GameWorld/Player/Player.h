@@ -1,6 +1,8 @@
 #pragma once
 #include "GameLogic/GameWorld/Actor/Actor.h"
+#include "GameLogic/GameWorld/Player/CAccount.h"
 #include "GameLogic/GameWorld/Player/PlayerAttributeTables.h"
+#include "GameLogic/GameWorld/Player/PlayerExam.h"
 #include "GameLogic/GameWorld/Player/PlayerNeighbours.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
 #include "GameLogic/Script/Binding/ScriptAnchor.h"
@@ -146,7 +148,9 @@ public:
     // the body does not hold or none of the names or ids is free.
     bool ReadInitData(const char* blob, int blobLength, int x, int y, int dataMapID, int mapID, int copyMapID,
                       int fromLineID);
-    const tagDSAccount& GetAccountData() const { return m_Account; }
+    // The scripts' look at the account record read at login.
+    CAccount& GetAccountData() { return m_AccountData; }
+    const tagDSAccount& GetAccountRecord() const { return m_Account; }
 
     // Login sequence (PlayerLogin.cpp).
     // PushSend with the send flag set, then the player leaves the player manager for the pool.
@@ -432,6 +436,10 @@ public:
     void SetBasePlayerType(int value);
     void SetPlayerType(int value);
     int32_t GetPlayerType() const { return m_PlayerType; }
+    int32_t GetFightPK() const { return m_FightPK; }
+    // The player's own quiz state, and its question sent to the player alone with the frame's tick.
+    PlayerExam& GetPlayerExam() { return m_PlayerExam; }
+    void Sync_PlayerSubject();
     void GameServer_SyncPlayerType();
     // The account record's adult and tel-lock bytes.
     void ChangeAdult(int value);
@@ -563,6 +571,9 @@ private:
     int32_t m_PrepareState = 0;
     int32_t m_PrepareID = 0;
     tagDSAccount m_Account;
+    CAccount m_AccountData;
+    PlayerExam m_PlayerExam;
+    int32_t m_FightPK = 0;
     uint8_t m_InitOK = 0;
     int32_t m_Vehicle = 0;
     int32_t m_OpenWarehouseCount = 0;

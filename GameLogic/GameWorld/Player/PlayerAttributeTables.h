@@ -28,7 +28,8 @@ enum ePlayerValueSend : uint8_t {
     X(GetTeamHornor, TeamHornor) X(GetFamilyHornor, FamilyHornor)                                    \
     X(GetFamilyActiveValue, FamilyActiveValue) X(GetCountryHornor, CountryHornor)                    \
     X(GetCountryLastWeekHornor, CountryLastWeekHornor) X(GetMate, Mate) X(GetGold, Gold)             \
-    X(GetSilver, Silver) X(GetFightPoint, FightPoint) X(GetHappyPoint, HappyPoint)                   \
+    X(GetGoldPaper, GoldPaper) X(GetSilver, Silver) X(GetSilverPaper, SilverPaper)                   \
+    X(GetFightPoint, FightPoint) X(GetHappyPoint, HappyPoint)                                        \
     X(GetRecordMapID, MapID) X(GetState, State) X(GetMP, MP) X(GetXP, XP)                            \
     X(GetHPRestoreSetting, HPRestoreSetting) X(GetMPRestoreSetting, MPRestoreSetting)                \
     X(GetFreePoint, FreePoint) X(GetFreeSkillPoint, FreeSkillPoint) X(GetBaseSTR, BaseSTR)           \

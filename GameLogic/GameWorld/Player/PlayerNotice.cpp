@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "ShareDefine/ServerLog.h"
 
 void Player::Notify(uint32_t value, const std::string& text) {
@@ -125,4 +126,10 @@ int32_t Player::GetTalkCount(int channel) {
         return 0;
     }
     return m_ChatTick[static_cast<size_t>(channel)].TalkCount;
+}
+
+void Player::Sync_PlayerSubject() {
+    m_PlayerExam.SetSendSubjectTick(GetGameObjEnv().GetTick());
+    const std::string pack = m_PlayerExam.GetSubjectPack();
+    PushSend(pack.data(), static_cast<int>(pack.size()), pskClient, 0);
 }

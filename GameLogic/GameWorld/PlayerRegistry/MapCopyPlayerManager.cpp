@@ -3,7 +3,11 @@
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Player/Player.h"
+#include "ShareDefine/Records/Outgoing/QuestEventRecords.h"
 #include "ShareDefine/ServerLog.h"
+
+#include <algorithm>
+#include <vector>
 
 MapCopyPlayerManager::MapCopyPlayerManager() : m_PlayersByID(false), m_PlayersByName(false), m_DuePlayers(false, 10) {}
 
@@ -68,4 +72,60 @@ int MapCopyPlayerManager::Broadcast(const void* data, int length) {
             player->PushSend(data, length, pskClient, 0);
     }
     return count;
+}
+
+void MapCopyPlayerManager::BroadcastFB_NotifyCode(const std::string& key, const IPY_NotifyCodeList* params) {
+    int count = m_PlayersByID.Count();
+    for (int i = 0; i < count; ++i) {
+        Player* player = m_PlayersByID.GetAt(i);
+        if (player != nullptr && !player->GetIsLoginOff() && player->GetInitOK())
+            player->NotifyCode(key, params);
+    }
+}
+
+void MapCopyPlayerManager::SortExamPlayerAndBroadcastAll(int count) {
+    if (m_PlayersByID.SortPending())
+        m_PlayersByID.Sort();
+    std::vector<Player*> ranking;
+    for (int i = 0; i < m_PlayersByID.Count(); ++i) {
+        if (Player* player = m_PlayersByID.GetAt(i))
+            ranking.push_back(player);
+    }
+    std::sort(ranking.begin(), ranking.end(), [](Player* a, Player* b) {
+        return a->GetPlayerExam().GetMark() > b->GetPlayerExam().GetMark();
+    });
+    for (size_t i = 0; i < ranking.size(); ++i)
+        ranking[i]->GetPlayerExam().SetBillboardIndex(static_cast<int32_t>(i));
+
+    // The count byte says at most 255 names.
+    const size_t shown = std::min({ranking.size(), static_cast<size_t>(std::max(count, 0)), size_t{255}});
+    tagExamBillboard record;
+    for (size_t i = 0; i < shown; ++i) {
+        tagExamPeople people;
+        people.SetName(ranking[i]->GetPlayerName());
+        people.Mark = static_cast<uint16_t>(ranking[i]->GetPlayerExam().GetMark());
+        record.People.push_back(people);
+    }
+    const char* bytes = record.GetBuffer();
+    Broadcast(bytes, record.GetLength());
+}
+
+void MapCopyPlayerManager::Broadcast_SubjectToAllPlayer() {
+    m_SendSubjectTick = GetGameWorldManager()->GetTick();
+    const std::string pack = m_PlayerExam.GetSubjectPack();
+    Broadcast(pack.data(), static_cast<int>(pack.size()));
+}
+
+void MapCopyPlayerManager::Broadcast_BeginExam() {
+    tagExamState record;
+    record.Type = 2;
+    record.State = 1;
+    Broadcast(record.GetBuffer(), record.GetLength());
+}
+
+void MapCopyPlayerManager::Broadcast_EndExam() {
+    tagExamState record;
+    record.Type = 2;
+    record.State = 0;
+    Broadcast(record.GetBuffer(), record.GetLength());
 }

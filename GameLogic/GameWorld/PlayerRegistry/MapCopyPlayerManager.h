@@ -1,4 +1,5 @@
 #pragma once
+#include "GameLogic/GameWorld/Player/PlayerExam.h"
 #include "GameLogic/Script/Binding/ScriptAnchor.h"
 #include "GameLogic/Script/Binding/ScriptView.h"
 #include "ShareDefine/AIndexList.h"
@@ -8,6 +9,7 @@
 #include <string>
 
 class IPY_MapCopyPlayerManager;
+class IPY_NotifyCodeList;
 class Player;
 
 // The players inside one world copy, by id and by name, and the copy's broadcasts.
@@ -35,6 +37,18 @@ public:
     // Sends the bytes to every player of the copy whose login finished; answers the copy's player count.
     int Broadcast(const void* data, int length);
 
+    // The notice to every player of the copy that is still logged in and whose login finished.
+    void BroadcastFB_NotifyCode(const std::string& key, const IPY_NotifyCodeList* params);
+
+    // The copy-wide quiz: its question, and the ranking of the copy's players by their own marks.
+    PlayerExam& GetPlayerExam() { return m_PlayerExam; }
+    // Every player gets its place (from 0, highest mark first); the first count go in the ranking
+    // record to every player whose login finished.
+    void SortExamPlayerAndBroadcastAll(int count);
+    void Broadcast_SubjectToAllPlayer();
+    void Broadcast_BeginExam();
+    void Broadcast_EndExam();
+
     int GetMaxPlayerCount() const { return m_MaxPlayerCount; }
     void SetMaxPlayerCount(int value) { m_MaxPlayerCount = value; }
     uint32_t GetSendSubjectTick() const { return m_SendSubjectTick; }
@@ -55,5 +69,6 @@ private:
     AIndexListPro<std::string, Player> m_PlayersByName;
     AList<Player> m_DuePlayers;
     uint32_t m_SendSubjectTick = 0;
+    PlayerExam m_PlayerExam;
     int m_WorldIndex = -1;
 };

@@ -3,7 +3,14 @@
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
+#include "GameLogic/GameWorld/Player/NotifyCodeList.h"
+#include "GameLogic/GameWorld/Player/PlayerNetLink.h"
+#include "Platform/Interfaces/INetCore.h"
+#include "ShareDefine/Records/Outgoing/ChatNoticeRecords.h"
+#include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
 #include "ShareDefine/ServerLog.h"
+
+#include <algorithm>
 
 PlayerManager::PlayerManager() : m_PlayersByID(false), m_PlayersByName(false), m_PlayersByAccID(false) {}
 
@@ -213,4 +220,55 @@ void PlayerManager::MarkInUse(Player* player, bool inUse) {
 bool PlayerManager::IsInUse(Player* player) const {
     size_t index = static_cast<size_t>(player->GetIndex());
     return index < m_InUse.size() && m_InUse[index] != 0;
+}
+
+namespace {
+constexpr uint16_t kNoPlayerIndex = 0xFFFF;
+
+// A record of the whole map server to the GameServer: no session, no player.
+void SendWorldRecord(const char* bytes, int length) {
+    IMapServerNetProxy* proxy = GetPlayerNetLink().GetNetProxy();
+    if (proxy == nullptr) {
+        LogWarning("PlayerManager: no link to the GameServer, record %d/%d dropped",
+                   length > 0 ? static_cast<uint8_t>(bytes[0]) : 0, length > 1 ? static_cast<uint8_t>(bytes[1]) : 0);
+        return;
+    }
+    proxy->SendPacket(0, 0, 0, kNoPlayerIndex, pskGameServer, bytes, length);
+}
+} // namespace
+
+void PlayerManager::BroadcastCountry_NotifyCode(int first, int second, const std::string& code,
+                                                const IPY_NotifyCodeList* params, int last) {
+    tagGWorldNotifyCode record;
+    record.Value1 = static_cast<uint8_t>(first);
+    record.Value3 = static_cast<uint8_t>(last);
+    record.Value2 = static_cast<uint32_t>(second);
+    record.SetKey(code);
+    if (params != nullptr) {
+        // The count byte says at most 255 parameters.
+        const std::vector<tagNotifyStr>& entries = params->GetEntries();
+        const size_t count = std::min(entries.size(), size_t{255});
+        for (size_t i = 0; i < count; ++i) {
+            tagGWorldNotifyStr entry;
+            entry.Value = entries[i].Value;
+            entry.SetText(entries[i].Text);
+            record.Params.push_back(entry);
+        }
+    }
+    const char* bytes = record.GetBuffer();
+    SendWorldRecord(bytes, record.GetLength());
+}
+
+void PlayerManager::GameServer_QueryPlayerResult(int first, int second, int third, const std::string& text,
+                                                 const std::string& data, int dataLen) {
+    tagGMapPlayerPos record;
+    record.Value1 = static_cast<uint32_t>(first);
+    record.Value2 = static_cast<uint8_t>(second);
+    record.Value3 = static_cast<uint32_t>(third);
+    record.SetText(text);
+    // Never more than the script gave, so the length field tells what follows.
+    const size_t length = std::min(static_cast<size_t>(static_cast<uint16_t>(dataLen)), data.size());
+    record.SetData(data.substr(0, length));
+    const char* bytes = record.GetBuffer();
+    SendWorldRecord(bytes, record.GetLength());
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 // Every player of the process, pooled; the logged-in ones indexed by id, name and account.
+class IPY_NotifyCodeList;
+
 // A player's position in the pool is the player index the GameServer routes by.
 class PlayerManager {
 public:
@@ -37,6 +39,13 @@ public:
     int GetMaxPlayerCount();
     void SetMaxPlayerCount(int value) { m_MaxPlayerCount = value; }
     bool IsPlayerCanLogin();
+    // The coded notice the GameServer spreads over a country; the three numbers are the GameServer's.
+    void BroadcastCountry_NotifyCode(int first, int second, const std::string& code,
+                                     const IPY_NotifyCodeList* params, int last);
+    // The answer 6/4 to a GameServer query: three numbers, a text and at most dataLen bytes of data.
+    void GameServer_QueryPlayerResult(int first, int second, int third, const std::string& text,
+                                      const std::string& data, int dataLen);
+
     void SetLoginMargin(int value) { m_LoginMargin = value < 1 ? 1 : value; }
     int GetLoginMargin() const { return m_LoginMargin; }
     void SetIdlePlayerTick(int ms) { m_IdlePlayerTick = ms; }

@@ -19,20 +19,21 @@ IPY_HANDLE(DBMissionPub)
 class DBMissionPubManager;
 IPY_HANDLE(DBMissionPubManager)
 
-IPY_VIEW(IPY_DBMapServerInfoManager)
-class IPY_DBMapServerInfoManager {
-public:
-  IPY_DBMapServerInfoManager();
-  virtual ~IPY_DBMapServerInfoManager();
-%include "GameLogic/Script/Views/World/IPY_DBMapServerInfoManager_methods.i"
-};
-
+/* A view's IPY_VIEW comes before every method that returns it (see IPY_GameObj.i). */
 IPY_VIEW(IPY_DBMapServerInfo)
 class IPY_DBMapServerInfo {
 public:
   IPY_DBMapServerInfo();
   virtual ~IPY_DBMapServerInfo();
 %include "GameLogic/Script/Views/World/IPY_DBMapServerInfo_methods.i"
+};
+
+IPY_VIEW(IPY_DBMapServerInfoManager)
+class IPY_DBMapServerInfoManager {
+public:
+  IPY_DBMapServerInfoManager();
+  virtual ~IPY_DBMapServerInfoManager();
+%include "GameLogic/Script/Views/World/IPY_DBMapServerInfoManager_methods.i"
 };
 
 IPY_VIEW(IPY_BMChangeMapAsk)

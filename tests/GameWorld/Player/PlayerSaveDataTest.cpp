@@ -290,7 +290,7 @@ TEST_F(SaveBlobTest, BrokenBodiesAreRefusedBeforeThePlayerChanges) {
         EXPECT_TRUE(SameBytes(player.GetPackData(), std::string(902, '\0')));
         EXPECT_EQ(player.GetSessionID(), 0u);
         EXPECT_EQ(player.GetVisible(), visible);
-        EXPECT_EQ(player.GetAccountData().Adult, 0);
+        EXPECT_EQ(player.GetAccountRecord().Adult, 0);
         EXPECT_TRUE(m_Scene.Host.Registered.empty());
         EXPECT_TRUE(m_Scene.Host.FBRegistered.empty());
         EXPECT_FALSE(m_Scene.Host.FirstPlayerLogin);
@@ -342,7 +342,7 @@ TEST_F(SaveBlobTest, AccountRecord) {
         player.SetIndex(0);
         LogCapture log;
         ASSERT_TRUE(Login(player, MinimalBody(), nullptr, row.Account));
-        const tagDSAccount& account = player.GetAccountData();
+        const tagDSAccount& account = player.GetAccountRecord();
         const std::string stored(account.GetBuffer(), tagDSAccount::LENGTH);
         if (row.Read) {
             std::string expected = full;
@@ -507,7 +507,7 @@ TEST_F(SaveBlobTest, MirrorTakesAFreeNameAccountAndID) {
 
         EXPECT_EQ(mirror.GetPlayerName(), row.MirrorName);
         EXPECT_EQ(mirror.GetAccID(), row.MirrorAccID);
-        EXPECT_EQ(std::string(mirror.GetAccountData().AccID), row.MirrorAccID);
+        EXPECT_EQ(std::string(mirror.GetAccountRecord().AccID), row.MirrorAccID);
         EXPECT_EQ(mirror.GetID(), row.MirrorID);
         EXPECT_EQ(mirror.GetMirrorSourceID(), static_cast<int>(kPlayerID));
         EXPECT_EQ(mirror.GetSessionID(), 0u);

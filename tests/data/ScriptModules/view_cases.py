@@ -2,6 +2,7 @@
 # ScriptModuleTests. Each function raises AssertionError naming the rows that went wrong.
 import runpy
 
+import IPY_Account
 import IPY_GameObj
 import IPY_GameWorld1
 import IPY_GameMap
@@ -10,7 +11,10 @@ import IPY_Team
 from case_rows import check_rows, outcome
 
 SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 1, "char*": "k"}
-MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script]
+MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script, IPY_Account]
+# Views only their objects hand out: the scripts cannot make an unbound one. Their check is tested
+# through a view whose object went stale (PlayerViewTests).
+HANDED_OUT_ONLY = {"IPY_Account"}
 
 
 def _class(name):
@@ -40,7 +44,7 @@ def unbound_rows(paths):
     expected, wrong = [], []
     for methods in _tables(paths):
         for cls, table in methods.items():
-            if not table["guard"]:
+            if not table["guard"] or cls in HANDED_OUT_ONLY:
                 continue
             view_class = _class(cls)
             assert view_class is not None, cls + " is in no module"

@@ -101,6 +101,19 @@ def map_server_info():
     assert info.GetLogID() == 8
 
 
+_kept = []
+
+
+def keep_map_server_info():
+    # A record view the script keeps past its world manager.
+    _kept.append(Probe.WorldProbe_MapServerInfoManager().GetDBMapServerInfo(7, "kept"))
+
+
+def kept_map_server_info():
+    info = _kept.pop()
+    return outcome(info.GetValue)
+
+
 def map_server_info_saves():
     """Leaves two records for the test to read back from the DataServer side."""
     manager = Probe.WorldProbe_MapServerInfoManager()

@@ -4,7 +4,9 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 
+class IPY_Account;
 class IPY_NotifyCodeList;
+class IPY_PlayerExam;
 class Player;
 
 // Script view of a player. The base operations reach the player as a map object; the player's own

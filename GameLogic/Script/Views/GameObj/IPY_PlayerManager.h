@@ -4,7 +4,9 @@
 #include "GameLogic/Script/Binding/ScriptView.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager_methods.h"
 
+class IPY_NotifyCodeList;
 class IPY_Player;
+class IPY_PlayerExam;
 class MapCopyPlayerManager;
 class PlayerManager;
 

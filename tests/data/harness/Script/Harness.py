@@ -88,6 +88,14 @@ def PlayerLogin(index, tick):
         player.EndLoadMap()
         player.RealTimeBackupSinglePlayerLogic(os.path.join(_here, "road_single.mdat"))
         print("road login", index, player.GetInitOK(), flush=True)
+    if _wants("exam"):
+        # Ready at once, with a quiz mark of its own and its account as the scripts read it.
+        player = _player_at(index)
+        player.SetInitOK(True)
+        player.GetPlayerExam().SetMark(player.GetPlayerID() * 100)
+        account = player.GetAccountData()
+        print("exam account", player.GetPlayerID(), account.GetOperator(), account.GetAreaID(),
+              account.GetClientVersion(), flush=True)
     if _wants("roadinput"):
         _road_input(_player_at(index))
     if _wants("remap"):
@@ -182,6 +190,8 @@ def GameWorldProcess(*args):
     _say("GameWorldProcess", args[-1] if args else "")
     if _wants("views"):
         _views()
+    if _wants("exam"):
+        _exam()
 
 
 def _views():
@@ -217,3 +227,41 @@ def _views():
             print("handle answered", free.GetID(), flush=True)
         except RuntimeError as e:
             print("handle", type(e).__name__, e.args, flush=True)
+
+
+_exam_done = []
+
+
+def _exam():
+    # Once two players are ready in this copy: the copy's quiz goes to both, they are ranked, and
+    # the copy's and the country's notices go out.
+    import IPY_GameWorld1
+    world = IPY_GameWorld1.IPY_GameWorld()
+    players = world.GetMapCopyPlayerManager()
+    if _exam_done or players.GetPlayerCount() < 2:
+        return
+    if not all(players.GetPlayerByIndex(i).GetInitOK() for i in range(players.GetPlayerCount())):
+        return
+    _exam_done.append(True)
+    exam = players.GetPlayerExam()
+    exam.SetSubjectIndex(3)
+    exam.SetSubject("2+2?")
+    exam.AddOption("4")
+    exam.AddOption("22")
+    players.Broadcast_BeginExam()
+    players.Broadcast_SubjectToAllPlayer()
+    players.SortExamPlayerAndBroadcastAll(1)
+    params = IPY_GameWorld1.IPY_NotifyCodeList()
+    params.AddInt(5)
+    params.AddStr("ab")
+    players.BroadcastFB_NotifyCode("FbKey", params)
+    players.Broadcast_EndExam()
+    registry = world.GetPlayerManager()
+    registry.BroadcastCountry_NotifyCode(1, 70000, "CountryKey", params)
+    registry.GameServer_QueryPlayerResult(9, 2, 77, "who", "0123456789", 4)
+    registry.GameServer_QueryPlayerResult(9, 2, 77, "who", "xy", 50)
+    ranks = [(players.GetPlayerByIndex(i).GetPlayerID(),
+              players.GetPlayerByIndex(i).GetPlayerExam().GetBillboardIndex())
+             for i in range(players.GetPlayerCount())]
+    print("exam ranked", " ".join("%d:%d" % r for r in sorted(ranks)), players.GetSendSubjectTick() > 0,
+          flush=True)
