@@ -502,3 +502,78 @@ TEST_F(PlayerAttributeView, QuizAndAccountViewsGoStaleWithTheirPlayer) {
     EXPECT_TRUE(log.Has(LogLevel::Error, "assert fail: (m_Instance)"));
     EXPECT_EQ(Run("(globals().pop('exam'), globals().pop('account'))[0:0]"), "('ok', ())");
 }
+
+// The movement, combat and team values the scripts keep: what each call stores and which record
+// goes to whom.
+TEST_F(PlayerAttributeView, StateValuesAndTheirRecords) {
+    const std::string equip = ByteWriter().U8(4).U8(19).U32(kID).U32(9).U8(1).U8(2).U8(3).U8(4).U32(2).Bytes() + "ab";
+    const std::string bareEquip = ByteWriter().U8(4).U8(19).U32(kID).U32(9).U8(1).U8(2).U8(3).U8(4).U32(0).Bytes();
+    const Row rows[] = {
+        {"view.SetItemCD(5, 100)", nullptr, [](P_& p) { return p.GetItemCDStartTime(5); }, 100, {}},
+        {"view.SetItemCD(5, 300)", nullptr, [](P_& p) { return p.GetItemCDStartTime(5); }, 300, {}},
+        {"(view.GetItemCDStartTime(5), view.GetItemCDStartTime(6))", "('ok', (300, 0))",
+         [](P_& p) { return p.GetItemCDStartTime(6); }, 0, {}},
+        {"view.SetAutoAtk(257, 70000)", nullptr, [](P_& p) { return p.GetAutoSkillID(); }, 4464, {}},
+        {"(view.GetAutoAtkType(), view.ClearAutoAtk(), view.GetAutoSkillID())", "('ok', (1, None, 0))",
+         [](P_& p) { return p.GetAutoAtkType(); }, 0, {}},
+        {"(view.SetUseSkillTagID(4), view.SetUseSkillPosX(5), view.ClearUseSkillRec(), "
+         "view.GetUseSkillTagID(), view.GetUseSkillPosX())[3:]",
+         "('ok', (0, 0))", [](P_& p) { return p.GetUseSkillPosY(); }, 0, {}},
+        {"view.SetHPRestoreSetting(70000)", nullptr, [](P_& p) { return p.GetHPRestoreSetting(); }, 4464,
+         {ToSelf(33, 70000)}},
+        {"view.SetMPRestoreSetting(8)", nullptr, [](P_& p) { return p.GetMPRestoreSetting(); }, 8,
+         {ToSelf(34, 8)}},
+        {"view.SetPlayerNameColor(3)", nullptr, [](P_& p) { return p.GetPlayerNameColor(); }, 3,
+         {ToSight(69, 3)}},
+        {"view.SetPickupDist(6)", nullptr, [](P_& p) { return p.GetPickupDist(); }, 6, {ToSelf(73, 6)}},
+        {"view.SetAttackMode(258)", nullptr, [](P_& p) { return p.GetAttackMode(); }, 2, {}},
+        {"view.ChangeEquip(9, 257, 2, 3, 4, 'ab')", nullptr, [](P_& p) { return p.GetID(); }, kID,
+         {{pskClient, equip, kSight}}},
+        {"view.ChangeEquip(9, 1, 2, 3, 4, '')", nullptr, [](P_& p) { return p.GetID(); }, kID,
+         {{pskClient, bareEquip, kSight}}},
+        {"view.Sync_UnEquipItem(9)", nullptr, [](P_& p) { return p.GetID(); }, kID,
+         {{pskClient, ByteWriter().U8(4).U8(21).U32(kID).U32(9).U8(30).Bytes(), kSight}}},
+        {"view.Sync_ItemCount(70000)", nullptr, [](P_& p) { return p.GetID(); }, kID,
+         {{pskClient, ByteWriter().U8(3).U8(19).U16(4464).Bytes(), kSelf}}},
+        // The team values from a script are stored quietly.
+        {"view.SetTeamID(12)", nullptr, [](P_& p) { return p.GetTeamID(); }, 12, {}},
+        {"view.SetTeamLV(2)", nullptr, [](P_& p) { return p.GetTeamLV(); }, 2, {}},
+        {"view.SetOfflineMinutes(90)", nullptr, [](P_& p) { return p.GetOfflineMinutes(); }, 90, {}},
+        {"view.Syn_OfflineTimeRefresh(7)", nullptr, [](P_& p) { return p.GetOfflineMinutes(); }, 90,
+         {{pskClient, ByteWriter().U8(3).U8(41).U32(7).U32(90).Bytes(), kSelf}}},
+        {"view.Syn_OfflineTimeQueryResult()", nullptr, [](P_& p) { return p.GetOfflineMinutes(); }, 90,
+         {{pskClient, ByteWriter().U8(3).U8(42).U32(90).Bytes(), kSelf}}},
+        {"view.UpdatePlayerNameResult(True)", nullptr, [](P_& p) { return p.GetID(); }, kID,
+         {{pskGameServer, ByteWriter().U8(1).U8(23).U8(1).Bytes(), kSelf}}},
+        // A logoff time keeps 29 characters, so the field still ends in a zero.
+        {"(view.SetLogoffTime('x' * 40), view.GetLogoffTime())[1]", "('ok', 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxx')",
+         [](P_& p) { return static_cast<int64_t>(p.GetLogoffTime().size()); }, 29, {}},
+        {"view.SetRebornMapID(70000)", nullptr, [](P_& p) { return p.GetRebornMapID(); }, 4464, {}},
+        {"view.SetSkillAtkRate(5)", nullptr, [](P_& p) { return p.GetSkillAtkRate(); }, 5, {ToSelf(125, 5)}},
+        {"view.SetIgnoreDefRate(6)", nullptr, [](P_& p) { return p.GetIgnoreDefRate(); }, 6, {ToSelf(135, 6)}},
+        {"view.SetBattleValEx3(7)", nullptr, [](P_& p) { return p.GetBattleValEx3(); }, 7, {ToSelf(138, 7)}},
+        {"view.SetBattleValEx1(8, True)", nullptr, [](P_& p) { return p.GetBattleValEx1(); }, 8,
+         {ToSight(136, 8)}},
+        {"(view.GetSkillAtkRate(), view.GetBattleValEx1())", "('ok', (5, 8))",
+         [](P_& p) { return p.GetBattleValEx5(); }, 0, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Call);
+        EXPECT_EQ(Run(row.Call), row.Result ? row.Result : "('ok', None)");
+        EXPECT_EQ(row.Held(*P), row.Value);
+        EXPECT_EQ(TakeSent(), row.Records);
+    }
+    // A refused move tells the player where it stands and where it wanted to go, then stops it.
+    P->SetSpeed(100);
+    ASSERT_TRUE(P->Move(60, 50));
+    TakeSent();
+    EXPECT_EQ(Run("view.Sync_MoveFail(61, 52)"), "('ok', None)");
+    EXPECT_FALSE(P->IsMoving());
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{pskClient, ByteWriter().U8(5).U8(5).U16(50).U16(50).U16(61).U16(52).Bytes(),
+                                               kSelf}}));
+    // The pooled player's next occupant starts without the cool-downs and the automatic attack.
+    Scene.Logout(P);
+    ASSERT_EQ(Scene.Login(9, 50, 50), P);
+    EXPECT_EQ(P->GetItemCDStartTime(5), 0u);
+    EXPECT_EQ(P->GetSkillAtkRate(), 0);
+}

@@ -160,13 +160,9 @@ void Player::Clear() {
 
     Actor::Clear();
 
-    m_UseSkillID = 0;
-    m_UseSkillTargetType = 0;
-    m_UseSkillTargetID = 0;
-    m_UseSkillTargetX = 0;
-    m_UseSkillTargetY = 0;
-    m_AutoAtkType = 0;
-    m_AutoSkillID = 0;
+    ClearUseSkillRec();
+    ClearAutoAtk();
+    m_ItemCDs.clear();
     m_FightPetExpRate = 100;
     m_FightExpRate = 100;
     m_GameEventExpRate = 100;

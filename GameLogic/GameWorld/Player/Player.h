@@ -15,6 +15,7 @@
 #include "ShareDefine/Records/PlayerServer.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,16 @@ public:
 #define PLAYER_DECLARE_BATTLE_SETTER(name, code, toSight) void Set##name(int value) override;
     PLAYER_BATTLE_SETTERS(PLAYER_DECLARE_BATTLE_SETTER)
 #undef PLAYER_DECLARE_BATTLE_SETTER
+#define PLAYER_DECLARE_COMBAT_SETTER(name)                                                           \
+    void Set##name(int value);                                                                       \
+    int Get##name() const { return m_##name; }
+    PLAYER_COMBAT_SETTERS(PLAYER_DECLARE_COMBAT_SETTER)
+#undef PLAYER_DECLARE_COMBAT_SETTER
+#define PLAYER_DECLARE_COMBAT_SIGHT_SETTER(name)                                                     \
+    void Set##name(int value, bool toSight);                                                         \
+    int Get##name() const { return m_##name; }
+    PLAYER_COMBAT_SIGHT_SETTERS(PLAYER_DECLARE_COMBAT_SIGHT_SETTER)
+#undef PLAYER_DECLARE_COMBAT_SIGHT_SETTER
 #define PLAYER_DECLARE_CURRENT_SETTER(name) void Set##name(int value);
     PLAYER_CURRENT_ATTRIBUTES(PLAYER_DECLARE_CURRENT_SETTER)
 #undef PLAYER_DECLARE_CURRENT_SETTER
@@ -437,6 +448,68 @@ public:
     void SetPlayerType(int value);
     int32_t GetPlayerType() const { return m_PlayerType; }
     int32_t GetFightPK() const { return m_FightPK; }
+    // Movement and combat state the scripts keep; the rules that use them are the scripts'.
+    void Sync_MoveFail(int x, int y);
+    void SetItemCD(int itemTypeID, uint32_t tick);
+    uint32_t GetItemCDStartTime(int itemTypeID) const;
+    void SetAutoAtk(int type, int skillID);
+    void ClearAutoAtk();
+    int GetAutoAtkType() const { return m_AutoAtkType; }
+    int GetAutoSkillID() const { return m_AutoSkillID; }
+    void SetAutoFight(int value) { m_AutoFight = static_cast<uint8_t>(value); }
+    int GetAutoFight() const { return m_AutoFight; }
+    void SetEquipedAutoItem(int value) { m_AutoEquipItem = static_cast<uint8_t>(value); }
+    int GetEquipedAutoItem() const { return m_AutoEquipItem; }
+    void SetProcessEquipDurgTick(uint32_t tick) { m_ProcessEquipDurgTick = tick; }
+    uint32_t GetProcessEquipDurgTick() const { return m_ProcessEquipDurgTick; }
+    void SetEquipAtkDist(int value) { m_EquipAtkDistance = value; }
+    int GetEquipAtkDist() const { return m_EquipAtkDistance; }
+    void SetLastChangeEquipTick(uint32_t tick) { m_LastChangeEquipTick = tick; }
+    uint32_t GetLastChangeEquipTick() const { return m_LastChangeEquipTick; }
+    void SetResetItemTick(uint32_t tick) { m_ResetItemTick = tick; }
+    uint32_t GetResetItemTick() const { return m_ResetItemTick; }
+    void SetRestoreTime(int value) { m_RestoreTime = value; }
+    int GetRestoreTime() const { return m_RestoreTime; }
+    void SetCanAttack(bool value) { m_CanAttack = value ? 1 : 0; }
+    bool GetCanAttack() const { return m_CanAttack != 0; }
+    void SetClientMoveTick(uint32_t tick) { m_ClientMoveTick = tick; }
+    uint32_t GetClientMoveTick() const { return m_ClientMoveTick; }
+    // The target of the skill in use; the skill itself belongs to the skill manager.
+    void SetUseSkillTagType(int value) { m_UseSkillTargetType = value; }
+    int GetUseSkillTagType() const { return m_UseSkillTargetType; }
+    void SetUseSkillTagID(int value) { m_UseSkillTargetID = value; }
+    int GetUseSkillTagID() const { return m_UseSkillTargetID; }
+    void SetUseSkillPosX(int value) { m_UseSkillTargetX = value; }
+    int GetUseSkillPosX() const { return m_UseSkillTargetX; }
+    void SetUseSkillPosY(int value) { m_UseSkillTargetY = value; }
+    int GetUseSkillPosY() const { return m_UseSkillTargetY; }
+    void ClearUseSkillRec();
+    void ChangeEquip(uint32_t value, int b1, int b2, int b3, int b4, const std::string& text);
+    void Sync_UnEquipItem(uint32_t value, int flag);
+    // Stored in the record and told to the player alone; nothing happens without a record.
+    void SetHPRestoreSetting(int value);
+    void SetMPRestoreSetting(int value);
+    void SetPlayerNameColor(int value);
+    int GetPlayerNameColor() const { return m_NameColor; }
+    void SetPickupDist(int value);
+    int GetPickupDist() const { return m_PickupDist; }
+    void Sync_ClientTick();
+    // State the scripts keep between frames.
+    void SetPersistBuffTick(int tick) { m_PersistBuffTick = tick; }
+    int GetPersistBuffTick() const { return m_PersistBuffTick; }
+    void SetTeamHPMPSyncTick(uint32_t tick) { m_TeamHPMPSyncTick = tick; }
+    uint32_t GetTeamHPMPSyncTick() const { return m_TeamHPMPSyncTick; }
+    void SetPosInfoTick(uint32_t tick) { m_PosInfoTick = tick; }
+    uint32_t GetPosInfoTick() const { return m_PosInfoTick; }
+    // The team id is stored either way; with notify, everyone in sight and the player hear of it.
+    void SetTeamID(int value, bool notify);
+    // The rank in the team; with notify, the player alone hears of it.
+    void SetTeamLV(int value, bool notify);
+    int GetTeamLV() const { return m_TeamLV; }
+    void Syn_OfflineTimeRefresh(uint32_t value);
+    void Syn_OfflineTimeQueryResult();
+    void Sync_ItemCount(int count);
+    void UpdatePlayerNameResult(bool renamed);
     // The player's own quiz state, and its question sent to the player alone with the frame's tick.
     PlayerExam& GetPlayerExam() { return m_PlayerExam; }
     void Sync_PlayerSubject();
@@ -574,6 +647,7 @@ private:
     CAccount m_AccountData;
     PlayerExam m_PlayerExam;
     int32_t m_FightPK = 0;
+    std::map<int, uint32_t> m_ItemCDs;
     uint8_t m_InitOK = 0;
     int32_t m_Vehicle = 0;
     int32_t m_OpenWarehouseCount = 0;

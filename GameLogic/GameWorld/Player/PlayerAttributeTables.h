@@ -48,16 +48,19 @@ enum ePlayerValueSend : uint8_t {
     X(GetIsCloseFriendLabel, IsCloseFriendLabel) X(GetChangeCoinPointTotal, ChangeCoinPointTotal)    \
     X(GetPrizeCoinPointTotal, PrizeCoinPointTotal) X(GetVIPLvForPhone, VIPLvForPhone)                \
     X(GetVsRoomId, VsRoomId) X(GetModelMark, ModelMark) X(GetOperateInfo, OperateInfo)               \
-    X(GetServerID, ServerID)
+    X(GetServerID, ServerID) X(GetTeamID, TeamID) X(GetAttackMode, AttackMode)                       \
+    X(GetRebornMapID, RebornMapID) X(GetRebornPosX, RebornPosX) X(GetRebornPosY, RebornPosY)         \
+    X(GetOfflineMinutes, OfflineMinutes)
 
 // Record texts answered up to their terminating zero (empty without a record): X(getter, field).
 #define PLAYER_RECORD_TEXT_GETTERS(X)                                                                \
     X(GetIP, IP) X(GetLoginTime, LoginTime) X(GetOperate, Operate) X(GetCreateRoleTime, CreateRoleTime) \
-    X(GetSetting, Setting)
+    X(GetSetting, Setting) X(GetLogoffTime, LogoffTime)
 
 // Record texts stored zero-filled with at most the width minus one bytes; nothing is sent:
 // X(setter, field).
-#define PLAYER_RECORD_TEXT_SETTERS(X) X(SetIP, IP) X(SetLoginTime, LoginTime) X(SetSetting, Setting)
+#define PLAYER_RECORD_TEXT_SETTERS(X)                                                                \
+    X(SetIP, IP) X(SetLoginTime, LoginTime) X(SetSetting, Setting) X(SetLogoffTime, LogoffTime)
 
 // Record fields stored cut to their width, nothing sent: X(setter, argument type, field).
 #define PLAYER_RECORD_QUIET_SETTERS(X)                                                               \
@@ -66,7 +69,10 @@ enum ePlayerValueSend : uint8_t {
     X(SetTeamPrivity, int, TeamPrivity) X(SetVIPLvForPhone, uint8_t, VIPLvForPhone)                  \
     X(SetVsRoomId, int, VsRoomId) X(SetExAttr15, uint32_t, ExAttr15) X(SetExAttr16, uint32_t, ExAttr16) \
     X(SetExAttr17, uint32_t, ExAttr17) X(SetExAttr18, uint32_t, ExAttr18)                            \
-    X(SetExAttr19, uint32_t, ExAttr19) X(SetExAttr20, uint32_t, ExAttr20)
+    X(SetExAttr19, uint32_t, ExAttr19) X(SetExAttr20, uint32_t, ExAttr20)                            \
+    X(SetAttackMode, uint8_t, AttackMode) X(SetRebornMapID, int, RebornMapID)                        \
+    X(SetRebornPosX, int, RebornPosX) X(SetRebornPosY, int, RebornPosY)                              \
+    X(SetOfflineMinutes, int, OfflineMinutes)
 
 // Record fields stored cut to their width, then sent: the property refresh carries the value given,
 // the GameServer and DataServer records the value stored. X(setter, argument type, field, property
@@ -132,6 +138,15 @@ enum ePlayerValueSend : uint8_t {
     X(IceDef, ICEDEF, false) X(ThunderDef, THUNDERDEF, false) X(WindDef, WINDDEF, false)             \
     X(Miss, Miss, false) X(SuperHit, SuperHit, false) X(MaxMP, MaxMP, true)                          \
     X(HPRestorePer, HPRestorePer, false)
+
+// The combat values of the Actor part the player stores and refreshes to itself alone:
+// X(attribute, property code after CDBPlayerRefresh_).
+#define PLAYER_COMBAT_SETTERS(X)                                                                     \
+    X(SkillAtkRate) X(LuckyHitRate) X(LuckyHitVal) X(GreatHitRate) X(GreatHitVal) X(KillBackHP)      \
+    X(KillBackMP) X(DamageReduceRate) X(DamageBackRate) X(GoldFoundRate) X(IgnoreDefRate)
+// The same, sent to everyone in sight as well when the caller asks.
+#define PLAYER_COMBAT_SIGHT_SETTERS(X)                                                               \
+    X(BattleValEx1) X(BattleValEx2) X(BattleValEx3) X(BattleValEx4) X(BattleValEx5)
 
 // The current attributes kept in the player, refreshed to the player alone: X(attribute).
 #define PLAYER_CURRENT_ATTRIBUTES(X) X(STR) X(PNE) X(PHY) X(CON)

@@ -3,6 +3,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerAttributes_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
 
 class IPY_Account;
 class IPY_NotifyCodeList;
@@ -20,6 +21,7 @@ public:
     IPY_Player_Attributes_METHODS;
     IPY_Player_Road_METHODS;
     IPY_Player_Moves_METHODS;
+    IPY_Player_State_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

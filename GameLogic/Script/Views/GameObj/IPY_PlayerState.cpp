@@ -1,0 +1,14 @@
+#include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/Script/Binding/ScriptGuard.h"
+#include "GameLogic/Script/Views/GameObj/IPY_Player.h"
+
+// The scripts store the team values quietly; the team's own code tells the client.
+void IPY_Player::SetTeamID(int id) {
+    IPY_GUARD("IPY_Player::SetTeamID", m_Instance);
+    m_Instance->SetTeamID(id, false);
+}
+
+void IPY_Player::SetTeamLV(int level) {
+    IPY_GUARD("IPY_Player::SetTeamLV", m_Instance);
+    m_Instance->SetTeamLV(level, false);
+}
