@@ -1,6 +1,7 @@
 #include "GameLogic/Logic/CopyControlers.h"
 
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "Platform/Clock.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
@@ -35,9 +36,11 @@ void PlayerControler::OnProcess(uint32_t tick) {
     if (!IsTickDue(StateTick, tick))
         return;
     players->ClearDuePlayers();
+    // A player that asked for no processing is let through once per idle interval.
+    const uint32_t idle = static_cast<uint32_t>(GetGameWorldManager()->GetPlayerManager()->GetIdlePlayerTick());
     for (int i = 0; i < players->GetPlayerCount(); ++i) {
         Player* player = players->GetPlayerByIndex(i);
-        if (player != nullptr && !player->IsEmpty())
+        if (player != nullptr && player->IsProcessDue(tick, idle))
             players->AddDuePlayer(player);
     }
     if (players->GetActivePlayerCount() > 0)

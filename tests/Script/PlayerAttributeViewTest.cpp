@@ -577,3 +577,58 @@ TEST_F(PlayerAttributeView, StateValuesAndTheirRecords) {
     EXPECT_EQ(P->GetItemCDStartTime(5), 0u);
     EXPECT_EQ(P->GetSkillAtkRate(), 0);
 }
+
+// The attack and skill records everyone in sight sees, and the target the player acts on: a player
+// target is found again in the copy, so one that left is no target.
+TEST_F(PlayerAttributeView, AttacksAndTheActionTarget) {
+    Scene.Env.Tick = 4000;
+    EXPECT_EQ(Run("view.BaseAttack(1, 2, 3, 4, 5, 6, 7, 8)"), "('ok', None)");
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{pskClient,
+                                              ByteWriter().U8(6).U8(2).U32(kID).U8(1).U8(3).U32(1).U8(2).U8(4).U32(5)
+                                                  .U32(6).U32(7).U32(8).Bytes(),
+                                              kSight}}));
+    EXPECT_EQ(Run("(view.GetPlayerAction(), view.GetPlayerAttackTick(), view.GetLastBattleTick())"),
+              "('ok', (2, 4000, 4000))");
+    Scene.Env.Tick = 4500;
+    EXPECT_EQ(Run("view.View_UseSkill(70001)"), "('ok', None)");
+    EXPECT_EQ(TakeSent(),
+              (std::vector<Sent>{{pskClient, ByteWriter().U8(6).U8(3).U32(kID).U16(70001 & 0xFFFF).Bytes(), kSight}}));
+    EXPECT_EQ(Run("(view.GetPlayerAction(), view.GetPlayerAttackTick(), view.GetLastBattleTick())"),
+              "('ok', (2, 4500, 4000))");
+
+    Player* other = Scene.Online[1];
+    ASSERT_EQ(other->GetID(), 8);
+    P->SetActionObj(other);
+    EXPECT_EQ(P->GetActionObj(), other);
+    EXPECT_EQ(P->GetActionPlayer(), other);
+    EXPECT_EQ(Run("(view.GetActionPlayer().GetPlayerID(), view.GetActionObj().GetID())"), "('ok', (8, 8))");
+    Scene.Logout(other);
+    EXPECT_EQ(P->GetActionObj(), nullptr);
+    EXPECT_EQ(Run("(view.GetActionPlayer(), view.GetActionObj())"), "('ok', (None, None))");
+    EXPECT_EQ(Run("(view.SetActionObj(None), view.GetActionObj())"), "('ok', (None, None))");
+}
+
+// The player controller's throttle: a player that needs processing is due at every pass, an idle one
+// once its interval has passed since it was last due.
+TEST_F(PlayerAttributeView, IdlePlayersAreDueOncePerInterval) {
+    const struct {
+        int NeedProcess;
+        uint32_t Tick;
+        bool Due;
+    } rows[] = {
+        {0, 6000, true},  // more than 5000 since the start
+        {0, 9000, false}, // within the interval
+        {0, 11000, false}, // exactly the interval is not more
+        {0, 11001, true},
+        {1, 11002, true}, // asked for processing
+        {1, 11003, true},
+        {0, 11004, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Tick);
+        P->SetIsNeedProcess(row.NeedProcess);
+        EXPECT_EQ(P->IsProcessDue(row.Tick, 5000), row.Due);
+    }
+    Scene.Logout(P);
+    EXPECT_FALSE(P->IsProcessDue(90000, 5000)) << "an empty pool entry is never due";
+}

@@ -82,3 +82,7 @@ void GameWorld::ClearAllTick() { std::fill(m_Ticks.begin(), m_Ticks.end(), 0); }
 int GameWorld::GetMemorySize() const {
     return static_cast<int>(sizeof(GameWorld)) + m_NPCManager.GetMemorySize() + m_GameMap.GetMemSize();
 }
+
+IPlayerObj* GameWorld::FindPlayerInCopyByID(int id) {
+    return m_PlayerManager.FindPlayerByID(id);
+}

@@ -45,6 +45,7 @@ public:
     ITruckObj* FindTruckByID(int) override { return nullptr; }
     IPetObj* FindPetByID(int) override { return nullptr; }
     IMapItemObj* FindMapItemByIndex(int) override { return nullptr; }
+    IPlayerObj* FindPlayerInCopyByID(int id) override;
     GameFlyObjManager* GetGameFlyObjManager() { return &m_FlyObjManager; }
 
     uint8_t GetOpenState() const { return m_OpenState; }

@@ -192,6 +192,22 @@ public:
     // Actions, death, rest and the prepare bar (PlayerAction.cpp). Every ChangeAction, also to the
     // current action, stamps the action tick with the world tick and queues "PlayerChangeAction".
     void ChangeAction(int action);
+    void SetPlayerAction(int action) { ChangeAction(action); }
+    // The object the player acts on. A player target is found again by its id in the player's copy,
+    // so one that left answers null; another object answers while it is not emptied or reused.
+    void SetActionObj(GameObj* obj);
+    GameObj* GetActionObj();
+    Player* GetActionPlayer();
+    // The attack seen by everyone in sight; a1 to a8 are the script's values in order.
+    void BaseAttack(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+    void SetAttackTick(uint32_t tick) { m_AttackTick = tick; }
+    uint32_t GetPlayerAttackTick() const { return m_AttackTick; }
+    void SetLastBattleTick(uint32_t tick) { m_LastBattleTick = tick; }
+    uint32_t GetLastBattleTick() const { return m_LastBattleTick; }
+    void View_UseSkill(int skillID);
+    // The player controller's throttle: a player that needs no processing is due once per idle
+    // interval.
+    bool IsProcessDue(uint32_t tick, uint32_t idleInterval);
     int32_t GetPlayerAction() const { return m_Action; }
     int32_t GetPlayerLastAction() const { return m_PrevAction; }
     uint32_t GetPlayerActionTick() const { return m_ActionTick; }

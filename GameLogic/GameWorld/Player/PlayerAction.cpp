@@ -4,6 +4,7 @@
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "GameLogic/Script/Constants/GameDefineConstants.h"
 #include "GameLogic/Script/Constants/ServerDefineConstants.h"
 #include "ShareDefine/Records/Outgoing/ActionRecords.h"
@@ -162,4 +163,66 @@ void Player::Interface_GoldRec(uint32_t value1, uint32_t value2, const std::stri
 
 void Player::RealTimeBackupSinglePlayerLogic(const std::string& fileName) {
     GetPlayerLoginHost().RealTimeBackupSinglePlayer(fileName, GetID());
+}
+
+void Player::SetActionObj(GameObj* obj) {
+    m_ActionObj = obj;
+    m_ActionObjID = obj != nullptr ? obj->GetID() : 0;
+}
+
+GameObj* Player::GetActionObj() {
+    if (m_ActionObj == nullptr)
+        return nullptr;
+    // Objects come from pools that outlive their players: an emptied or reused one names nobody.
+    if (m_ActionObj->IsEmpty() || m_ActionObj->GetID() != m_ActionObjID) {
+        m_ActionObj = nullptr;
+        m_ActionObjID = 0;
+        return nullptr;
+    }
+    if (m_ActionObj->GetGameObjType() != PlayerDefine::gotPlayer)
+        return m_ActionObj;
+    return GetActionPlayer();
+}
+
+Player* Player::GetActionPlayer() {
+    if (m_ActionObjID == 0)
+        return nullptr;
+    IWorldCopy* copy = GameObj::GetCurrentGameWorld();
+    return copy != nullptr ? dynamic_cast<Player*>(copy->FindPlayerInCopyByID(m_ActionObjID)) : nullptr;
+}
+
+void Player::BaseAttack(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+    const uint32_t tick = GetGameObjEnv().GetTick();
+    m_AttackTick = tick;
+    m_LastBattleTick = tick;
+    ChangeAction(GameDefine::paAttack);
+    tagObjBaseAttack record;
+    record.ObjID = static_cast<uint32_t>(GetID());
+    record.ObjType = static_cast<uint8_t>(GetGameObjType());
+    record.A3 = static_cast<uint8_t>(a3);
+    record.A1 = static_cast<uint32_t>(a1);
+    record.A2 = static_cast<uint8_t>(a2);
+    record.A4 = static_cast<uint8_t>(a4);
+    record.A5 = static_cast<uint32_t>(a5);
+    record.A6 = static_cast<uint32_t>(a6);
+    record.A7 = static_cast<uint32_t>(a7);
+    record.A8 = static_cast<uint32_t>(a8);
+    ShowToSight(*this, record);
+}
+
+void Player::View_UseSkill(int skillID) {
+    m_AttackTick = GetGameObjEnv().GetTick();
+    tagUseSkill record;
+    record.PlayerID = static_cast<uint32_t>(GetID());
+    record.SkillID = static_cast<uint16_t>(skillID);
+    ShowToSight(*this, record);
+}
+
+bool Player::IsProcessDue(uint32_t tick, uint32_t idleInterval) {
+    if (IsEmpty())
+        return false;
+    if (m_NeedProcess == 0 && tick - m_LastProcessTick <= idleInterval)
+        return false;
+    m_LastProcessTick = tick;
+    return true;
 }

@@ -6,6 +6,7 @@ class ISummonObj;
 class ITruckObj;
 class IPetObj;
 class IMapItemObj;
+class IPlayerObj;
 
 // A world copy as the objects living in it see it: its grid and its managers' lookups.
 class IWorldCopy {
@@ -17,4 +18,6 @@ public:
     virtual ITruckObj* FindTruckByID(int id) = 0;
     virtual IPetObj* FindPetByID(int id) = 0;
     virtual IMapItemObj* FindMapItemByIndex(int index) = 0;
+    // A player of this copy by its id; null when none is here.
+    virtual IPlayerObj* FindPlayerInCopyByID(int /*id*/) { return nullptr; }
 };

@@ -100,12 +100,14 @@ Player* PlayerScene::Login(int id, int x, int y, const std::string& name) {
     player->SetCurrentGameWorld(static_cast<IWorldCopy*>(World.get()));
     player->ChangePos(x, y);
     Env.Players[player->GetIndex()] = player;
+    World->Players[id] = player;
     Online.push_back(player);
     return player;
 }
 
 void PlayerScene::Logout(Player* player) {
     Env.Players.erase(player->GetIndex());
+    World->Players.erase(player->GetID());
     std::erase(Online, player);
     player->Clear();
     Pool.Free(player);

@@ -12,3 +12,8 @@ void IPY_Player::SetTeamLV(int level) {
     IPY_GUARD("IPY_Player::SetTeamLV", m_Instance);
     m_Instance->SetTeamLV(level, false);
 }
+
+void IPY_Player::SetActionObj(IPY_GameObj* target) {
+    IPY_GUARD("IPY_Player::SetActionObj", m_Instance);
+    m_Instance->SetActionObj(target != nullptr ? target->GetBaseInstance() : nullptr);
+}

@@ -330,7 +330,12 @@ public:
     ITruckObj* FindTruckByID(int id) override;
     IPetObj* FindPetByID(int id) override;
     IMapItemObj* FindMapItemByIndex(int index) override;
+    IPlayerObj* FindPlayerInCopyByID(int id) override {
+        const auto found = Players.find(id);
+        return found == Players.end() ? nullptr : found->second;
+    }
 
+    std::map<int, IPlayerObj*> Players; // by id
     std::map<int, INPCObj*> NPCs;       // by index
     std::map<int, ISummonObj*> Summons; // by id
     std::map<int, ITruckObj*> Trucks;   // by id
