@@ -632,3 +632,33 @@ TEST_F(PlayerAttributeView, IdlePlayersAreDueOncePerInterval) {
     Scene.Logout(P);
     EXPECT_FALSE(P->IsProcessDue(90000, 5000)) << "an empty pool entry is never due";
 }
+
+// Where the player came from and where an instance revives it are kept for the scripts; the
+// GameServer hears of the player's maps, its load state and its team's entry into an instance.
+TEST_F(PlayerAttributeView, MapLineAndInstanceValues) {
+    EXPECT_EQ(Run("(view.SetFBRebornMapID(7), view.SetFBRebornPosX(8), view.SetFBRebornPosY(9), "
+                  "view.SetPowerLV(3), view.SetFromLineID(2), view.GetFBRebornMapID(), view.GetFBRebornPosX(), "
+                  "view.GetFBRebornPosY(), view.GetPowerLV(), view.GetFromLineID())[5:]"),
+              "('ok', (7, 8, 9, 3, 2))");
+    // An unset origin reads as where the player stands, and keeps that once read.
+    EXPECT_EQ(Run("(view.GetFromPosX(), view.GetFromPosY())"), "('ok', (50, 50))");
+    P->SetPos(53, 50);
+    EXPECT_EQ(Run("(view.SetFromMapID(1002), view.GetFromMapID(), view.GetFromPosX())[1:]"), "('ok', (1002, 50))");
+    EXPECT_EQ(TakeSent(), std::vector<Sent>{});
+
+    P->GetDBPlayer()->MapID = 1001;
+    EXPECT_EQ(Run("(view.Sync_GameServer_MapID(), view.GameServer_SetLoadMapState(257), "
+                  "view.GameServer_TeamEnterFB(4))"),
+              "('ok', (None, None, None))");
+    const std::vector<Sent> sent = TakeSent();
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[0].Payload.substr(0, 7), ByteWriter().U8(1).U8(2).U8(24).U32(P->GetMapID()).Bytes());
+    EXPECT_EQ(sent[1].Payload.substr(0, 3), ByteWriter().U8(1).U8(2).U8(77).Bytes());
+    EXPECT_EQ(sent[2], ToGameServer(79, 1001));
+    EXPECT_EQ(sent[3], (Sent{pskGameServer, ByteWriter().U8(1).U8(3).U8(1).Bytes(), kSelf}));
+    EXPECT_EQ(sent[4], (Sent{pskGameServer, ByteWriter().U8(8).U8(1).U8(4).Bytes(), kSelf}));
+    Scene.Logout(P);
+    ASSERT_EQ(Scene.Login(9, 50, 50), P);
+    EXPECT_EQ(P->GetFBRebornMapID(), 0);
+    EXPECT_EQ(P->GetPowerLV(), 0);
+}

@@ -380,6 +380,23 @@ public:
     void SetFromMapValue(uint32_t value);
     int32_t GetFromLineID() const { return m_FromLineID; }
     void SetFromLineID(int32_t id) { m_FromLineID = id; }
+    // The data map the player came from, kept in the record's FromMapValue field.
+    int GetFromDataMapID() { return static_cast<int>(GetFromMapValue()); }
+    void SetFromDataMapID(int mapID) { SetFromMapValue(static_cast<uint32_t>(mapID)); }
+    // Where the scripts revive the player inside an instance.
+    int GetFBRebornMapID() const { return m_FBRebornMapID; }
+    void SetFBRebornMapID(int mapID) { m_FBRebornMapID = mapID; }
+    int GetFBRebornPosX() const { return m_FBRebornPosX; }
+    void SetFBRebornPosX(int x) { m_FBRebornPosX = x; }
+    int GetFBRebornPosY() const { return m_FBRebornPosY; }
+    void SetFBRebornPosY(int y) { m_FBRebornPosY = y; }
+    int GetPowerLV() const { return m_PowerLV; }
+    void SetPowerLV(int value) { m_PowerLV = value; }
+    // The team's entry into an instance, to the GameServer.
+    void GameServer_TeamEnterFB(int value);
+    // Where the GameServer finds the player: this map, the client's line and the player's map.
+    void Sync_GameServer_MapID();
+    void GameServer_SetLoadMapState(int state);
     const tagMGPlayerRemap& GetChangeMapData() const { return m_ArrivalRemap; }
     void AddChangeMapTakeCreateNPC(uint32_t npcTypeID, uint32_t count);
     void ClearChangeMapTakeCreateNPC() { m_ChangeMapTakeNPCs.clear(); }

@@ -157,3 +157,23 @@ void Player::UpdatePlayerNameResult(bool renamed) {
     record.Result = renamed ? 1 : 0;
     SendRecord(*this, record, pskGameServer);
 }
+
+void Player::GameServer_TeamEnterFB(int value) {
+    tagGTeamEnterFB record;
+    record.Value = static_cast<uint8_t>(value);
+    SendRecord(*this, record, pskGameServer);
+}
+
+void Player::Sync_GameServer_MapID() {
+    if (m_DBPlayer == nullptr)
+        return;
+    SendGameServerRefreshState(CDBPlayerRefresh_MapID, static_cast<uint32_t>(GetMapID()), 0);
+    SendGameServerRefreshState(CDBPlayerRefresh_FBID, static_cast<uint32_t>(GetClientLineID()), 0);
+    SendGameServerRefreshState(CDBPlayerRefresh_RealMapID, m_DBPlayer->MapID, 0);
+}
+
+void Player::GameServer_SetLoadMapState(int state) {
+    tagGLoadMapState record;
+    record.State = static_cast<uint8_t>(state);
+    SendRecord(*this, record, pskGameServer);
+}
