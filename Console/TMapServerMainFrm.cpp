@@ -2,6 +2,7 @@
 
 #include "Console/ConsoleMapWidgets.h"
 #include "Console/ConsoleTableModel.h"
+#include "Console/TfrmPyTraceManager.h"
 #include "GameLogic/Console/ConsoleModel.h"
 #include "GameLogic/Console/ConsoleTools.h"
 #include "GameLogic/Console/MapGridView.h"
@@ -309,6 +310,7 @@ QWidget* TMapServerMainFrm::ScriptsPage() {
     cbPyCmdList->addItems({"DumpAll", "DumpPlayerInfo", "DumpNPCInfo", "DumpMapItemInfo"});
     tools->addWidget(cbPyCmdList);
     QPushButton* btWatchScriptResult = Button("查看", page, tools);
+    QPushButton* btnTestCover = Button("覆盖度", page, tools);
     btnEnableTrack = Button("EnableTestReport", page, tools);
     QPushButton* Button1 = Button("GetTestReport", page, tools);
     QPushButton* btnSetTrace = Button("SetTraceFunc", page, tools);
@@ -402,13 +404,20 @@ QWidget* TMapServerMainFrm::ScriptsPage() {
         if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
             memPyQuery->setPlainText(QString::fromUtf8(file.readAll()));
     });
+    connect(btnTestCover, &QPushButton::clicked, this, [this] {
+        if (m_TraceWindow == nullptr)
+            m_TraceWindow = new TfrmPyTraceManager(this);
+        m_TraceWindow->show();
+        m_TraceWindow->raise();
+    });
     // Start-up switched tracking on when the track list named files.
     if (CPythonScriptEx::GetInstance()->IsTrackEnabled())
         btnEnableTrack->setText(QStringLiteral("Disable Test Report"));
     connect(btnEnableTrack, &QPushButton::clicked, this, [this] {
         CPythonScriptEx* host = CPythonScriptEx::GetInstance();
         const bool on = host->EnableTrack(!host->IsTrackEnabled());
-        btnEnableTrack->setText(on ? QStringLiteral("Disable Test Report") : QStringLiteral("Enable Test Report"));
+        btnEnableTrack->setText(on ? QStringLiteral("Disable Test Report")
+                                   : QStringLiteral("Enable Test Report"));
     });
     connect(Button1, &QPushButton::clicked, this, [this] {
         const std::string report = CPythonScriptEx::GetInstance()->GetTestReport();

@@ -30,6 +30,7 @@ class QTableView;
 class QTimer;
 class QTreeWidget;
 class QWidget;
+class TfrmPyTraceManager;
 
 // The operator console. Its creation runs the start-up; the idle timer pumps the game loop; two
 // timers refresh the pages, which draw the console model.
@@ -144,6 +145,8 @@ private:
     MapPaintBox* pbMapObj = nullptr;
     PerformanceGraph* PerformanceGraph1 = nullptr;
     QTimer* m_IdleTimer = nullptr;
+    // The script trace window, made on first use.
+    TfrmPyTraceManager* m_TraceWindow = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     // The object the map grid follows (Timer2), or none.

@@ -1,6 +1,7 @@
 // Script tracking for the test report: the track list from its file, captured trace lines of
 // tracked files handed to the coverage script, and the report it gives back.
 #include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "tests/PythonHost/CoverageScript.h"
 #include "tests/PythonHost/HostTestSupport.h"
 
 #define PY_SSIZE_T_CLEAN
@@ -9,26 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A coverage script that counts the lines it is given per file.
-constexpr const char* kCoverageScript = R"(import os
-counts = {}
-
-def FindFileRecursively(root, name):
-    for folder, dirs, files in os.walk(root):
-        for f in files:
-            if f.lower() == name.lower():
-                return os.path.join(folder, f)
-    return ""
-
-def TrackInfo(line):
-    name = line[1:line.index(",")]
-    counts[name] = counts.get(name, 0) + 1
-
-def GetTestResport():
-    text = ";".join("%s=%d" % (k, counts[k]) for k in sorted(counts))
-    counts.clear()
-    return "report:" + text
-)";
 
 std::vector<std::string> TrackNames(CPythonScriptEx* host) {
     std::vector<std::string> names;
@@ -43,7 +24,7 @@ class PythonTrack : public ::testing::Test {
 protected:
     void SetUp() override {
         m_Host = TestHost();
-        WriteText(TestScriptRoot() + "/PythonTrack.py", kCoverageScript);
+        WriteCoverageScript();
     }
     void TearDown() override { m_Host->EnableTrack(false); }
 
