@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <fstream>
+
 namespace {
 constexpr int kErrorLineLimit = 5000;
 
@@ -50,7 +52,8 @@ TfrmPyTraceManager::TfrmPyTraceManager(QWidget* parent) : QWidget(parent, Qt::Wi
     auto* btnLoadDir = new QPushButton(QStringLiteral("打开目录"), this);
     auto* btnBeginTrace = new QPushButton(QStringLiteral("开始跟踪"), this);
     auto* btnStopTrace = new QPushButton(QStringLiteral("停止跟踪"), this);
-    for (QPushButton* button : {btnLoadDir, btnBeginTrace, btnStopTrace})
+    auto* btnSaveReport = new QPushButton(QStringLiteral("保存报告"), this);
+    for (QPushButton* button : {btnLoadDir, btnBeginTrace, btnStopTrace, btnSaveReport})
         tools->addWidget(button);
     tools->addStretch();
     lblErrorPrompt = new QLabel(this);
@@ -72,6 +75,7 @@ TfrmPyTraceManager::TfrmPyTraceManager(QWidget* parent) : QWidget(parent, Qt::Wi
     tvPyManager->setContextMenuPolicy(Qt::CustomContextMenu);
     leftLayout->addWidget(tvPyManager);
     auto* pages = new QTabWidget(splitter);
+    pgcTraceState = pages;
     lvFunList = new QTableWidget(0, 2, pages);
     lvFunList->setHorizontalHeaderLabels({QStringLiteral("函数名称"), QStringLiteral("跟踪状态")});
     lvFunList->setColumnWidth(0, 320);
@@ -80,6 +84,23 @@ TfrmPyTraceManager::TfrmPyTraceManager(QWidget* parent) : QWidget(parent, Qt::Wi
     lvFunList->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvFunList->verticalHeader()->setVisible(false);
     pages->addTab(lvFunList, QStringLiteral("函数列表"));
+    mmoTraceReport = new QPlainTextEdit(pages);
+    mmoTraceReport->setReadOnly(true);
+    pages->addTab(mmoTraceReport, QStringLiteral("跟踪报告"));
+    lvFunList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvFunList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int row = lvFunList->rowAt(at.y());
+        CPyTraceManager* manager = CPyTraceManager::GetInstance();
+        QMenu menu(this);
+        QAction* report = menu.addAction(QStringLiteral("查看此函数跟踪报告"));
+        report->setEnabled(manager->CanGetFunReport(row));
+        if (menu.exec(lvFunList->viewport()->mapToGlobal(at)) != report)
+            return;
+        std::string text;
+        manager->GetFunTraceReport(row, text, 0);
+        ShowReport(text);
+    });
+    connect(btnSaveReport, &QPushButton::clicked, this, [this] { SaveReport(); });
     mmoErrLog = new QPlainTextEdit(pages);
     mmoErrLog->setReadOnly(true);
     pages->addTab(mmoErrLog, QStringLiteral("错误报告查看器"));
@@ -197,7 +218,21 @@ void TfrmPyTraceManager::TreeMenu(const QPoint& at) {
                        [manager, node] { manager->SetTraceMode(node, tmFunction); });
         menu.addAction(QStringLiteral("不跟踪此文件"), [manager, node] { manager->SetNoneTraceMode(node); });
     }
+    if (!node->IsPackage()) {
+        QAction* report = menu.addAction(QStringLiteral("查看此文件跟踪报告"), [this, manager, node] {
+            std::string text;
+            manager->GetFileTraceReport(node, text, true, 0);
+            ShowReport(text);
+        });
+        report->setEnabled(manager->CanGetFileReport(node));
+    }
     menu.addSeparator();
+    menu.addAction(QStringLiteral("载入上次测试报告"), [manager, node] {
+        if (node->IsPackage())
+            manager->ReloadPackageReport(static_cast<CPackage*>(node));
+        else
+            manager->ReloadLastReport(static_cast<CModule*>(node));
+    });
     menu.addAction(QStringLiteral("刷新覆盖度"), [node] { node->RefreshCoverage(node->IsPackage() ? 2 : 0); });
     menu.addAction(QStringLiteral("统计总行数..."), [this, node] {
         const int count = node->GetTotalLineCount();
@@ -206,4 +241,25 @@ void TfrmPyTraceManager::TreeMenu(const QPoint& at) {
     });
     menu.exec(tvPyManager->viewport()->mapToGlobal(at));
     RebuildTree();
+}
+
+void TfrmPyTraceManager::ShowReport(const std::string& text) {
+    mmoTraceReport->setPlainText(Text(text));
+    pgcTraceState->setCurrentWidget(mmoTraceReport);
+}
+
+// The shown report, asked again for saving, written to its file followed by a line break.
+void TfrmPyTraceManager::SaveReport() {
+    CPyTraceManager* manager = CPyTraceManager::GetInstance();
+    CModule* module = manager->GetReportModule();
+    if (!manager->IsReportValid() || module == nullptr)
+        return;
+    std::string text;
+    manager->RefreshTraceReport(text, 1);
+    const std::string function = module->GetReportMode() == rmFunction ? module->GetReportFunction() : std::string();
+    const std::string path = manager->GetReportFilePath(module, function);
+    if (path.empty())
+        return;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text << "\r\n";
 }

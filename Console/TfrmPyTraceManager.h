@@ -20,10 +20,14 @@ private:
     void FillFunctionList();
     void ReportError(const std::string& text, int level);
     void TreeMenu(const QPoint& at);
+    void ShowReport(const std::string& text);
+    void SaveReport();
 
     QComboBox* cbbTraceMode = nullptr;
     QTreeWidget* tvPyManager = nullptr;
     QTableWidget* lvFunList = nullptr;
     QPlainTextEdit* mmoErrLog = nullptr;
+    QPlainTextEdit* mmoTraceReport = nullptr;
+    class QTabWidget* pgcTraceState = nullptr;
     QLabel* lblErrorPrompt = nullptr;
 };

@@ -530,3 +530,168 @@ int CPyTraceManager::TraceCallback(PyObject*, PyFrameObject* frame, int what, Py
     PyErr_Restore(type, value, traceback);
     return 0;
 }
+
+namespace {
+constexpr const char* kTester = "tobiel";
+} // namespace
+
+bool CPyTraceManager::AskReport(const std::string& file, const std::string& function, int traceMode, int forSave,
+                                std::string& out) {
+    if (!CPythonScriptEx::GetInstance()->IsReady())
+        return false;
+    PyObject* args = Py_BuildValue("(NNiiN)", MakePyPath(file), MakePyText(function), traceMode, forSave,
+                                   MakePyText(forSave == 1 ? kTester : ""));
+    PyObject* result = CallTrack("GetTestResport", args);
+    if (IsCallFailed(result))
+        return false;
+    std::string text;
+    const bool ok = ReadPyText(result, text);
+    if (!ok)
+        PyErr_Clear();
+    Py_DECREF(result);
+    if (ok)
+        out = text;
+    return ok;
+}
+
+void CPyTraceManager::GetFunTraceReport(int index, std::string& out, int forSave) {
+    if (m_CurModule == nullptr) {
+        out = "py管理器绑定的当前模块为空！";
+        return;
+    }
+    const tagFunItem* item = m_CurModule->GetFunction(index);
+    if (item == nullptr) {
+        out = FormatText("Py文件：%s找不到函数：%s!", m_CurModule->GetFullPath().c_str(), "");
+        return;
+    }
+    CModule* module = m_CurModule;
+    if (!AskReport(module->GetFileName(), item->Name, module->GetTraceMode(), forSave, out))
+        return;
+    m_ReportModule = module;
+    module->SetReportMode(rmFunction);
+    module->SetReportFunction(item->Name);
+}
+
+void CPyTraceManager::GetFileTraceReport(IBaseDataNode* node, std::string& out, bool makeReportModule, int forSave) {
+    if (node == nullptr || node->IsPackage()) {
+        if (node == nullptr)
+            out = "传入的py模块为空！";
+        return;
+    }
+    auto* module = static_cast<CModule*>(node);
+    if (!AskReport(module->GetFileName(), std::string(), module->GetTraceMode(), forSave, out))
+        return;
+    if (makeReportModule) {
+        m_ReportModule = module;
+        module->SetReportMode(rmFile);
+    }
+}
+
+void CPyTraceManager::GetTotalReport(std::string& out) {
+    if (m_Roots.Count() == 0)
+        return;
+    AskReport(m_Roots.GetAt(0)->GetFolderPath(), std::string(), 0, 0, out);
+}
+
+bool CPyTraceManager::IsReportValid() const {
+    return m_ReportModule != nullptr && m_ReportModule->GetTraceMode() != tmNone &&
+           m_ReportModule->GetReportMode() != rmNone;
+}
+
+void CPyTraceManager::RefreshTraceReport(std::string& out, int forSave) {
+    if (!IsReportValid()) {
+        out.clear();
+        return;
+    }
+    const std::string function =
+        m_ReportModule->GetReportMode() == rmFunction ? m_ReportModule->GetReportFunction() : std::string();
+    AskReport(m_ReportModule->GetFileName(), function, m_ReportModule->GetTraceMode(), forSave, out);
+}
+
+bool CPyTraceManager::CanGetFunReport(int index) const {
+    if (m_CurModule == nullptr)
+        return false;
+    if (m_CurModule->GetTraceMode() == tmFile)
+        return true;
+    const tagFunItem* item = m_CurModule->GetFunction(index);
+    return item != nullptr && item->Traced != 0;
+}
+
+bool CPyTraceManager::CanGetFileReport(const IBaseDataNode* node) const {
+    return node != nullptr && !node->IsPackage() && static_cast<const CModule*>(node)->GetTraceMode() != tmNone;
+}
+
+// The folder beside the root's folder: for the root /game/Script/ it is /game/TestReport.
+std::string CPyTraceManager::ReportFolder() const {
+    std::string root = m_RootPath;
+    if (!root.empty() && root.back() == '/')
+        root.pop_back();
+    const size_t slash = root.find_last_of('/');
+    return (slash == std::string::npos ? std::string() : root.substr(0, slash)) + "/TestReport";
+}
+
+std::string CPyTraceManager::GetReportFilePath(const CModule* module, const std::string& function) {
+    if (module == nullptr)
+        return std::string();
+    const std::string full = module->GetFullPath();
+    // From the root path's trailing slash on; a module under another root is cut at the same length.
+    const size_t cut = m_RootPath.empty() ? 0 : m_RootPath.size() - 1;
+    const std::string path = ReportFolder() + (cut < full.size() ? full.substr(cut) : std::string());
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || !ForceDirectories(path.substr(0, slash)))
+        return std::string();
+    return function.empty() ? path + "_Report.txt" : path + "!" + function + "_Report.txt";
+}
+
+std::string CPyTraceManager::GetReportRootDir() {
+    const std::string folder = ReportFolder();
+    return ForceDirectories(folder) ? folder + "/" : std::string();
+}
+
+void CPyTraceManager::ReloadLastReport(CModule* module) {
+    if (module == nullptr)
+        return;
+    if (!module->IsFunctionLoaded() && !module->LoadFunction()) {
+        NotifyError("ReloadLastReport()!LoadFunction 加载函数失败!", 1);
+        return;
+    }
+    // False when the tuple or the call failed: the reload stops there.
+    auto reload = [this](const std::string& path) {
+        if (!PathFileExists(path))
+            return true;
+        if (!CPythonScriptEx::GetInstance()->IsReady())
+            return false;
+        PyObject* args = Py_BuildValue("(NN)", MakePyPath(path), MakePyText(kTester));
+        if (args == nullptr) {
+            PyErr_Clear();
+            return false;
+        }
+        PyObject* result = CallTrack("SetTestResport", args);
+        if (IsCallFailed(result))
+            return false;
+        const long accepted = PyLong_AsLong(result);
+        PyErr_Clear();
+        Py_DECREF(result);
+        if (accepted == 0)
+            NotifyError(FormatText("测试报告：%s， 未通过验证，报告内容已经被忽略！", path.c_str()), 0);
+        return true;
+    };
+    const std::string filePath = GetReportFilePath(module, std::string());
+    if (filePath.empty())
+        NotifyError("ReloadLastReport()!GetReportFilePath 获取报告路径为空!", 1);
+    else if (!reload(filePath))
+        return;
+    for (int i = 0; i < module->GetFunctionCount(); ++i)
+        if (!reload(GetReportFilePath(module, module->GetFunction(i)->Name)))
+            return;
+}
+
+void CPyTraceManager::ReloadPackageReport(CPackage* package) {
+    if (package == nullptr)
+        return;
+    for (int i = 0; i < package->GetModuleCount(); ++i)
+        ReloadLastReport(package->GetModule(i));
+    for (int i = 0; i < package->GetPackageCount(); ++i)
+        if (package->GetPackage(i)->GetNodeFlag() == 0)
+            ReloadPackageReport(package->GetPackage(i));
+}

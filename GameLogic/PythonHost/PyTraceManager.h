@@ -184,6 +184,28 @@ public:
     void SetReportModule(CModule* module) { m_ReportModule = module; }
     const std::string& GetScriptPath() const { return m_ScriptPath; }
     const std::string& GetRootPath() const { return m_RootPath; }
+    // Reports of the coverage script ("GetTestResport"): the text out changes only on success.
+    // forSave: 1 when the report is to be written to a file (it then names the tester).
+    void GetFunTraceReport(int index, std::string& out, int forSave);
+    void GetFileTraceReport(IBaseDataNode* node, std::string& out, bool makeReportModule, int forSave);
+    void GetTotalReport(std::string& out);
+    // The report of the report module, empty when there is no valid one.
+    void RefreshTraceReport(std::string& out, int forSave);
+    // Under the folder beside the root's folder, "TestReport": the module's path below the root,
+    // then "!" and the function when one is given, then "_Report.txt". Empty when the folder
+    // cannot be made.
+    std::string GetReportFilePath(const CModule* module, const std::string& function);
+    std::string GetReportRootDir();
+    // Hands the saved reports of a module (its file, then its functions) back to the script.
+    void ReloadLastReport(CModule* module);
+    void ReloadPackageReport(CPackage* package);
+    bool IsReportValid() const;
+    eReportMode GetReportMode() const {
+        return m_ReportModule == nullptr ? rmNone : m_ReportModule->GetReportMode();
+    }
+    bool CanGetFunReport(int index) const;
+    bool CanGetFileReport(const IBaseDataNode* node) const;
+
     // A script call of the coverage script; answers a new reference or none.
     PyObject* CallTrack(const char* function, PyObject* args);
 
@@ -194,6 +216,10 @@ public:
 private:
     CPyTraceManager() = default;
     void BuildTree(CPackage* package, int view, IBaseDataNode* parent);
+    // "(ssiis)" to "GetTestResport"; false when the call failed.
+    bool AskReport(const std::string& file, const std::string& function, int traceMode, int forSave,
+                   std::string& out);
+    std::string ReportFolder() const;
     void Repaint(IBaseDataNode* node);
     static int TraceCallback(PyObject* object, PyFrameObject* frame, int what, PyObject* arg);
 

@@ -22,7 +22,11 @@ def TrackInfo(line):
     name = line[1:line.index(",")]
     counts[name] = counts.get(name, 0) + 1
 
+reloaded = []
+
 def GetTestResport(*args):
+    if args:
+        return "%s|%s|%d|%d|%s" % args
     text = ";".join("%s=%d" % (k, counts[k]) for k in sorted(counts))
     counts.clear()
     return "report:" + text
@@ -43,6 +47,13 @@ def GetCoverage(key):
 
 def GetTotalLineCount(key):
     return TOTAL
+
+def SetTestResport(path, tester):
+    reloaded.append(path.split("/")[-1] + ":" + tester)
+    return 0 if "Outer" in path else 1
+
+def Reloaded():
+    return ",".join(reloaded)
 
 def Clear():
     lines.clear()

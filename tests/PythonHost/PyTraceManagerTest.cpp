@@ -128,3 +128,73 @@ TEST(PyTraceManager, TraceModesAndCoverageOverAScriptTree) {
     EXPECT_EQ(manager->GetTraceCount(), 0);
     EXPECT_EQ(errors.size(), 1u);
 }
+
+namespace {
+std::string Reloaded() {
+    PyObject* result = TestHost()->CallFunction(TestScript("PythonTrack.py"), "Reloaded", nullptr);
+    std::string text = result != nullptr ? PyUnicode_AsUTF8(result) : "";
+    Py_XDECREF(result);
+    return text;
+}
+} // namespace
+
+TEST(PyTraceManager, ReportsOfAFunctionAFileAndTheFirstRootAndTheirFiles) {
+    TestHost();
+    WriteCoverageScript();
+    CPyTraceManager* manager = CPyTraceManager::GetInstance();
+    std::vector<std::string> errors;
+    manager->SetErrorHandler([&](const std::string& text, int level) {
+        errors.push_back(std::to_string(level) + ":" + text);
+    });
+    manager->LoadDir(TestScriptRoot());
+    CPackage* root = nullptr;
+    for (int i = 0; i < manager->GetRootCount(); ++i)
+        if (manager->GetRoot(i)->GetFolderPath() == TestScriptRoot() + "/")
+            root = manager->GetRoot(i);
+    ASSERT_NE(root, nullptr);
+    CModule* traced = FindModule(root, "Traced.py");
+    ASSERT_NE(traced, nullptr);
+    manager->SetCurModule(traced);
+    const int inner = FunctionIndex(traced, "Inner");
+    EXPECT_FALSE(manager->CanGetFunReport(inner));
+    EXPECT_FALSE(manager->CanGetFileReport(traced));
+    EXPECT_FALSE(manager->CanGetFileReport(root));
+
+    manager->SetTraceMode(traced, tmFile);
+    EXPECT_TRUE(manager->CanGetFunReport(inner));
+    std::string text;
+    manager->GetFunTraceReport(inner, text, 0);
+    EXPECT_EQ(text, "Traced.py|Inner|1|0|");
+    EXPECT_EQ(manager->GetReportModule(), traced);
+    EXPECT_EQ(manager->GetReportMode(), rmFunction);
+    manager->RefreshTraceReport(text, 1);
+    EXPECT_EQ(text, "Traced.py|Inner|1|1|tobiel");
+    // A file report only for saving leaves the shown report as it was.
+    manager->GetFileTraceReport(traced, text, false, 1);
+    EXPECT_EQ(text, "Traced.py||1|1|tobiel");
+    EXPECT_EQ(manager->GetReportMode(), rmFunction);
+    manager->GetFunTraceReport(99, text, 0);
+    EXPECT_EQ(text, "Py文件：" + traced->GetFullPath() + "找不到函数：!");
+    manager->GetTotalReport(text);
+    EXPECT_EQ(text, manager->GetRoot(0)->GetFolderPath() + "||0|0|");
+
+    // Report files live beside the script folder, below "TestReport".
+    const std::string base = TestScriptRoot().substr(0, TestScriptRoot().find_last_of('/')) + "/TestReport/";
+    EXPECT_EQ(manager->GetReportFilePath(traced, ""), base + "Traced.py_Report.txt");
+    EXPECT_EQ(manager->GetReportFilePath(traced, "Outer"), base + "Traced.py!Outer_Report.txt");
+    EXPECT_EQ(manager->GetReportRootDir(), base);
+
+    // Saved reports go back to the script; one it rejects gives a warning and the rest go on.
+    WriteText(base + "Traced.py_Report.txt", "file\n");
+    WriteText(base + "Traced.py!Outer_Report.txt", "outer\n");
+    manager->ReloadLastReport(traced);
+    EXPECT_EQ(Reloaded(), "Traced.py_Report.txt:tobiel,Traced.py!Outer_Report.txt:tobiel");
+    EXPECT_EQ(errors, std::vector<std::string>{"0:测试报告：" + base + "Traced.py!Outer_Report.txt， 未通过验证，报告内容已经被忽略！"});
+
+    // Taken out of tracing, it is no longer the report module.
+    manager->SetNoneTraceMode(traced);
+    EXPECT_EQ(manager->GetReportModule(), nullptr);
+    EXPECT_FALSE(manager->IsReportValid());
+    manager->RefreshTraceReport(text, 0);
+    EXPECT_EQ(text, "");
+}
