@@ -2,6 +2,7 @@
 
 #include "Console/ConsoleMapWidgets.h"
 #include "Console/ConsoleTableModel.h"
+#include "Console/TTraceWatchFrm.h"
 #include "Console/TfrmPyTraceManager.h"
 #include "GameLogic/Console/ConsoleModel.h"
 #include "GameLogic/Console/ConsoleTools.h"
@@ -133,6 +134,7 @@ TMapServerMainFrm::TMapServerMainFrm(std::vector<std::string> params) : m_Shell(
         return;
 
     m_Model = std::make_unique<ConsoleModel>(ServerConsoleLibraries(), m_Shell.GetProcessName());
+    m_TraceWatch = new TTraceWatchFrm(this);
     m_RemoteScriptUsers =
         std::make_unique<ConsoleRowsTable>(std::vector<std::string>{"Index", "IP", "上次运行脚本"});
     // A test report lets the window handle its events between two lines.
@@ -359,12 +361,22 @@ QWidget* TMapServerMainFrm::ScriptsPage() {
             QMenu menu(this);
             QAction* traceOne = menu.addAction(QStringLiteral("开始/停止选定追踪堆栈记录"));
             QAction* traceAll = menu.addAction(QStringLiteral("开始/停止所有堆栈记录"));
+            QAction* showOutput = menu.addAction(QStringLiteral("查看记录"));
+            QAction* clearOutput = menu.addAction(QStringLiteral("清空记录"));
+            menu.addSeparator();
+            QAction* showLines = menu.addAction(QStringLiteral("查看最后记录"));
             QAction* chosen = menu.exec(list->viewport()->mapToGlobal(at));
+            CPythonScriptEx* host = CPythonScriptEx::GetInstance();
+            if (chosen == showOutput)
+                m_TraceWatch->ShowLines(host->GetTraceOutput());
+            else if (chosen == clearOutput)
+                host->ClearTraceOutput();
+            else if (chosen == showLines)
+                m_TraceWatch->ShowLines(host->GetTraceLines());
             if (chosen == traceOne && SelectedRow(list) >= 0) {
                 table.ToggleTrace(SelectedRow(list));
                 ReloadList(table);
             } else if (chosen == traceAll) {
-                CPythonScriptEx* host = CPythonScriptEx::GetInstance();
                 if (host->GetTraceState())
                     host->StopTrace();
                 else

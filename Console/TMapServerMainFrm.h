@@ -31,6 +31,7 @@ class QTimer;
 class QTreeWidget;
 class QWidget;
 class TfrmPyTraceManager;
+class TTraceWatchFrm;
 
 // The operator console. Its creation runs the start-up; the idle timer pumps the game loop; two
 // timers refresh the pages, which draw the console model.
@@ -147,6 +148,8 @@ private:
     QTimer* m_IdleTimer = nullptr;
     // The script trace window, made on first use.
     TfrmPyTraceManager* m_TraceWindow = nullptr;
+    // The stack-view window, hidden until lines are shown.
+    TTraceWatchFrm* m_TraceWatch = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     // The object the map grid follows (Timer2), or none.
