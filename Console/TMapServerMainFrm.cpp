@@ -297,6 +297,23 @@ QWidget* TMapServerMainFrm::PacketsPage() {
     PerformanceGraph1 = new PerformanceGraph(page);
     PerformanceGraph1->setMinimumHeight(160);
     layout->addWidget(PerformanceGraph1, 1);
+    btPack = new QPushButton(QStringLiteral("网络封包"), page);
+    btPack->setEnabled(m_Shell.IsStopEnabled());
+    layout->addWidget(btPack, 0, Qt::AlignLeft);
+    connect(btPack, &QPushButton::clicked, this, [this] {
+        m_Model->PackRecorders.SetRowsWithHeader(m_Model->Libraries().PackRecorderRows());
+        m_Model->PackRecorders.Refresh();
+        auto* window = new QWidget(this, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(QStringLiteral("网络封包"));
+        auto* windowLayout = new QVBoxLayout(window);
+        auto* view = new QTableView(window);
+        view->setModel(new ConsoleTableModel(m_Model->PackRecorders, view));
+        view->verticalHeader()->setVisible(false);
+        windowLayout->addWidget(view);
+        window->resize(640, 360);
+        window->show();
+    });
     return page;
 }
 
@@ -679,6 +696,9 @@ void TMapServerMainFrm::SetCaption(const std::string& caption) { setWindowTitle(
 void TMapServerMainFrm::SetButtons(bool startEnabled, bool stopEnabled) {
     btStart->setEnabled(startEnabled);
     btStop->setEnabled(stopEnabled);
+    // Start enables the packet recorder window for good.
+    if (stopEnabled && btPack != nullptr)
+        btPack->setEnabled(true);
 }
 
 void TMapServerMainFrm::SetExecuteEnabled(bool enabled) { btExecPy->setEnabled(enabled); }

@@ -105,6 +105,7 @@ private:
     QPushButton* btStart = nullptr;
     QPushButton* btStop = nullptr;
     QPushButton* btExecPy = nullptr;
+    QPushButton* btPack = nullptr;
     QPushButton* btnEnableTrack = nullptr;
     QComboBox* cbAllGameWorld = nullptr;
     QComboBox* cbPyCmdList = nullptr;

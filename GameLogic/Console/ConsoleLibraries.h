@@ -42,4 +42,6 @@ public:
     virtual void RefreshThreadRows() = 0;
     virtual void BindTimerRows(std::function<void(const ConsoleRows&)> onRows) = 0;
     virtual void RefreshTimerRows() = 0;
+    // The network library's packet recorders (first row: the column names).
+    virtual ConsoleRows PackRecorderRows() = 0;
 };

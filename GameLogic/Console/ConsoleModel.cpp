@@ -34,7 +34,7 @@ ConsoleModel::ConsoleModel(IConsoleLibraries& libraries, std::string processName
       ClientScripts(*GetClientScriptLoader(), "名称"), ServerScripts(*GetServerScriptLoader(), "通信名称"),
       ProfileLists{ConsoleRowsTable(kProfileColumns), ConsoleRowsTable(kProfileColumns),
                    ConsoleRowsTable(kProfileColumns)},
-      Threads({}), Timers({}) {
+      Threads({}), Timers({}), PackRecorders({}) {
     m_Libraries.BindThreadRows([this](const ConsoleRows& rows) {
         Threads.SetRowsWithHeader(rows);
         Threads.Refresh();

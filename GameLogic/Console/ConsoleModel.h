@@ -66,6 +66,7 @@ public:
     ConsoleRowsTable ProfileLists[3];
     ConsoleRowsTable Threads;
     ConsoleRowsTable Timers;
+    ConsoleRowsTable PackRecorders;
 
 private:
     CProfileListView m_ProfileListView;

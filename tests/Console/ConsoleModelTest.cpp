@@ -35,6 +35,7 @@ public:
     }
     void BindTimerRows(std::function<void(const ConsoleRows&)>) override {}
     void RefreshTimerRows() override {}
+    ConsoleRows PackRecorderRows() override { return {}; }
 };
 
 class ConsoleWorld : public WorldFixture {

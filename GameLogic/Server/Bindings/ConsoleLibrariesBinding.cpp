@@ -56,6 +56,13 @@ public:
     }
     void RefreshTimerRows() override { TickwellView_Refresh(); }
 
+    ConsoleRows PackRecorderRows() override {
+        ConsoleRows rows;
+        PackRecorder_ShowForm(
+            [](void* context, const NetRows& shown) { *static_cast<ConsoleRows*>(context) = shown; }, &rows);
+        return rows;
+    }
+
 private:
     static void ThreadRows(void* context, const NetRows& rows) {
         auto* self = static_cast<ConsoleLibraries*>(context);
