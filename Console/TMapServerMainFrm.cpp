@@ -135,6 +135,7 @@ TMapServerMainFrm::TMapServerMainFrm(std::vector<std::string> params) : m_Shell(
 
     m_Model = std::make_unique<ConsoleModel>(ServerConsoleLibraries(), m_Shell.GetProcessName());
     m_TraceWatch = new TTraceWatchFrm(this);
+    m_FamilyVS = std::make_unique<ConsoleRowsTable>(std::vector<std::string>{"家族", "对手"});
     m_RemoteScriptUsers =
         std::make_unique<ConsoleRowsTable>(std::vector<std::string>{"Index", "IP", "上次运行脚本"});
     // A test report lets the window handle its events between two lines.
@@ -217,6 +218,8 @@ void TMapServerMainFrm::BuildPages() {
     itemsLayout->addWidget(gbItems);
     pcPage->addTab(items, QStringLiteral("物品"));
     pcPage->addTab(ListPage(gbTeam, m_Model->Teams), QStringLiteral("组队"));
+    // No code fills the family-war list.
+    pcPage->addTab(ListPage(unused, *m_FamilyVS), QStringLiteral("家族战"));
     pcPage->addTab(DebugPage(), QStringLiteral("DEBUG"));
     pcPage->addTab(ListPage(unused, m_Model->Timers), QStringLiteral("TickwellView"));
     pcPage->setCurrentIndex(0);

@@ -99,6 +99,7 @@ private:
     std::vector<std::pair<ConsoleTable*, ConsoleTableModel*>> m_Lists;
     // Remote script users: nothing fills the list.
     std::unique_ptr<ConsoleRowsTable> m_RemoteScriptUsers;
+    std::unique_ptr<ConsoleRowsTable> m_FamilyVS;
 
     QTabWidget* pcPage = nullptr;
     QTabWidget* pcScript = nullptr;
