@@ -27,7 +27,8 @@ struct HexMaskRange {
 std::string HexDumpMasked(const void* bytes, size_t count, const HexMaskRange* masks, size_t maskCount);
 
 // The reverse of HexDump for typed-in packets; returns the number of bytes stored. destination must
-// hold one byte per blank-separated piece (at most text.size() / 2 + 1).
+// hold one byte per blank-separated piece; a run of blanks gives empty pieces (bytes of 0), so up to
+// text.size() bytes.
 int HexListToBytes(unsigned char* destination, const std::string& text);
 
 // A game text (GB18030 bytes: names, chat, script messages) as UTF-8 for the log file and the

@@ -50,6 +50,7 @@ public:
     void AddTraceExclusion(const std::string& file);
     const TextList& GetTraceLines() const { return m_TraceLines; }
     const TextList& GetTraceOutput() const { return m_TraceOutput; }
+    void ClearTraceOutput() { m_TraceOutput.clear(); }
     const TextList& GetMessages() const { return m_Messages; }
 
     // ".py", ".pyo" or ".pyc": the first that exists for the path with its extension replaced.

@@ -13,7 +13,9 @@ CPythonScriptEx* CPythonScriptEx::GetInstance() {
     return &instance;
 }
 
-CPythonScriptEx::~CPythonScriptEx() = default;
+CPythonScriptEx::CPythonScriptEx() { EnableTrack(false); }
+
+CPythonScriptEx::~CPythonScriptEx() { OnTraceLine = nullptr; }
 
 void CPythonScriptEx::SetScriptPath(const std::string& root) {
     if (m_ScriptPathSet)

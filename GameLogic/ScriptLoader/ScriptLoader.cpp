@@ -224,3 +224,20 @@ ScriptLoader* GetServerScriptLoader() {
     static ScriptLoader loader(2);
     return &loader;
 }
+
+void ScriptLoader::SetScriptTrace(int index, bool on) {
+    tagIniScript* entry = m_ScriptList.GetAt(index);
+    if (entry == nullptr)
+        return;
+    CPythonScriptEx* host = CPythonScriptEx::GetInstance();
+    if (!on) {
+        host->StopTrace();
+        entry->IsTraced = false;
+        return;
+    }
+    for (int i = 0; i < m_ScriptList.Count(); ++i)
+        if (tagIniScript* other = m_ScriptList.GetAt(i))
+            other->IsTraced = false;
+    host->SetTrace(entry->ScriptName, entry->FuncName);
+    entry->IsTraced = true;
+}

@@ -43,6 +43,10 @@ public:
     int GetScriptCount() const { return m_ScriptList.Count(); }
     tagIniScript* GetScriptAt(int index) const { return m_ScriptList.GetAt(index); }
 
+    // On: the host traces that entry's function and only that entry is marked traced. Off: the
+    // host's one trace hook is removed, whoever installed it.
+    void SetScriptTrace(int index, bool on);
+
     int32_t GetKind() const { return m_Kind; }
     bool IsLoaded() const { return m_IsLoaded; }
     void SetLoaded(bool loaded) { m_IsLoaded = loaded; }

@@ -29,4 +29,6 @@ bool FindMapInfo(int mapID, WorldMapInfo& out);
 int GetLineID(int mapID, int copyIndex);
 int GetCurrentMapWidth();
 int GetCurrentMapHeight();
+// The current map's tile code at (x, y) (the console's map picture); -1 outside the grid.
+int GetCollisionCode(int x, int y);
 } // namespace WorldSharedData

@@ -61,9 +61,12 @@ void ReleaseSharedTables() {
 
 void ScriptHostInit() { CPythonScriptEx::GetInstance(); }
 
-// The script tracking tool is not built yet: no list is read and nothing is tracked.
-int LoadTrackList(const std::string&) { return 0; }
-void EnableTrack(bool) {}
+int LoadTrackList(const std::string& path) {
+    CPythonScriptEx* host = CPythonScriptEx::GetInstance();
+    host->LoadTrackCfg(path);
+    return host->GetTrackFileCount();
+}
+void EnableTrack(bool enable) { CPythonScriptEx::GetInstance()->EnableTrack(enable); }
 
 ScriptFiles ChooseScriptFiles(const std::vector<std::string>& params, const std::string& exeDir) {
     ScriptConfigPaths paths = ChooseScriptConfigPaths(params, exeDir);

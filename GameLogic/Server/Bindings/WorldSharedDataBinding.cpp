@@ -75,4 +75,9 @@ int GetCurrentMapHeight() {
     IPY_VornCurMapData* map = CurMapData();
     return map == nullptr ? 0 : map->GetHeight();
 }
+
+int GetCollisionCode(int x, int y) {
+    IPY_VornCurMapData* map = CurMapData();
+    return map == nullptr ? -1 : map->GetCollisionCode(x, y);
+}
 } // namespace WorldSharedData

@@ -60,4 +60,5 @@ bool FindMapInfo(int mapID, WorldMapInfo& out) {
 int GetLineID(int, int copyIndex) { return copyIndex + 1; }
 int GetCurrentMapWidth() { return 0; }
 int GetCurrentMapHeight() { return 0; }
+int GetCollisionCode(int x, int y) { return FakeWorldBindings::Get().CollisionCode(x, y); }
 } // namespace WorldSharedData

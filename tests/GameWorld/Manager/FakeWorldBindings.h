@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the world's library bindings were asked, and what they answer, in the world tests.
@@ -15,6 +16,13 @@ struct FakeWorldBindings {
     int ReloadRequests = 0;
     int SettingApplies = 0;
     int ExitCode = -1000;
+    // Tile codes of the current map by (x, y); other tiles answer 0.
+    std::map<std::pair<int, int>, int> Collision;
+
+    int CollisionCode(int x, int y) const {
+        auto it = Collision.find({x, y});
+        return it == Collision.end() ? 0 : it->second;
+    }
 
     static FakeWorldBindings& Get();
     void Reset() { *this = FakeWorldBindings(); }

@@ -1,0 +1,182 @@
+#include "GameLogic/Console/WorldTables.h"
+
+#include "GameLogic/GameWorld/Manager/GameWorld.h"
+#include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
+#include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
+#include "GameLogic/GameWorld/Team/Team.h"
+#include "GameLogic/GameWorld/Team/TeamManager.h"
+#include "GameLogic/StandIns/ItemFactory.h"
+#include "GameLogic/StandIns/MapItemManager.h"
+#include "GameLogic/StandIns/NPCManager.h"
+#include "ShareDefine/TextHelpers.h"
+
+#include <string>
+
+namespace {
+std::string Num(long long value) { return std::to_string(value); }
+std::string Unsigned(int value) { return std::to_string(static_cast<uint32_t>(value)); }
+std::string Position(Player& player) { return FormatText("(%d,%d)", player.GetPosX(), player.GetPosY()); }
+
+// The columns both player lists share, from the GameServer index on.
+void AppendLinkColumns(Player& player, std::vector<std::string>& row) {
+    tagDBPlayer* record = player.GetDBPlayer();
+    row.push_back(player.GetIsOffline() ? "Offline" : "Online");
+    row.push_back("unknow");
+    row.push_back("unknow");
+    row.push_back(Num(player.GetIndexInGameServer()));
+    row.push_back(Unsigned(player.GetID()));
+    row.push_back(Position(player));
+    row.push_back(Num(player.GetPlayerAction()));
+    row.push_back(Num(player.GetMoveCount()));
+    row.push_back(Num(player.GetMoveDistDiff()));
+    row.push_back(player.GetBattleState() != 0 ? "1" : "0");
+    row.push_back(Num(player.GetTradeState()));
+    row.push_back(Num(record != nullptr ? record->RebornMapID : 0));
+    row.push_back(Num(record != nullptr ? record->RebornPosX : 0));
+    row.push_back(Num(record != nullptr ? record->RebornPosY : 0));
+    // The link keeps no ping measure yet: the column stays empty rather than showing a made-up 0.
+    row.push_back(std::string());
+    row.push_back(player.GetRecvCounter().GetText());
+    row.push_back(player.GetSendCounter().GetText());
+}
+
+const std::vector<std::string>& LinkColumnNames() {
+    static const std::vector<std::string> names = {
+        "状态", "unknow", "unknow", "GameServer索引", "玩家ID", "位置", "当前动作", "移动次数", "移动距离差",
+        "战斗状态", "交易状态", "复活地图", "复活X", "复活Y", "平均Ping", "接收", "发送"};
+    return names;
+}
+
+GameWorldManager* Manager() { return GetGameWorldManager(); }
+} // namespace
+
+GameWorld* ConsoleChoice::ChosenCopy() const {
+    GameWorldManager* manager = Manager();
+    return manager == nullptr || CopyIndex < 0 ? nullptr : manager->GetGameWorldByIndex(CopyIndex);
+}
+
+std::vector<std::string> CopyTable::Columns() const {
+    return {"序号", "PropertyID", "家族对战", "副本步骤", "步骤时间", "玩家数", "开启状态", "地图物品数", "内存(kb)"};
+}
+
+int CopyTable::CountRows() { return Manager() == nullptr ? 0 : Manager()->GetGameWorldCount(); }
+
+std::vector<std::string> CopyTable::RowTexts(int row) {
+    GameWorld* copy = Manager() == nullptr ? nullptr : Manager()->GetGameWorldByIndex(row);
+    if (copy == nullptr)
+        return {};
+    // The copy's instance object with its family pairing and step is not built yet (the instance
+    // records of the family war): those three columns stay empty.
+    return {Num(row),
+            Num(copy->GetPropertyID()),
+            std::string(),
+            std::string(),
+            std::string(),
+            Num(copy->GetMapCopyPlayerManager()->GetPlayerCount()),
+            Num(copy->GetOpenState()),
+            Num(copy->GetMapItemManager()->GetMapItemCount()),
+            Num(copy->GetMemorySize() / 1024)};
+}
+
+std::vector<std::string> AllPlayersTable::Columns() const {
+    std::vector<std::string> columns = {"序号", "名字", "ID", "帐号", "等级", "IP", "HP", "职业"};
+    columns.insert(columns.end(), LinkColumnNames().begin(), LinkColumnNames().end());
+    columns.push_back(std::string());
+    return columns;
+}
+
+int AllPlayersTable::CountRows() {
+    return Manager() == nullptr ? 0 : Manager()->GetPlayerManager()->GetPlayerCount();
+}
+
+std::vector<std::string> AllPlayersTable::RowTexts(int row) {
+    Player* player = Manager() == nullptr ? nullptr : Manager()->GetPlayerManager()->GetPlayerByIndex(row);
+    if (player == nullptr)
+        return {};
+    std::vector<std::string> texts = {Num(player->GetIndex()),
+                                      GameTextToUtf8(player->GetPlayerName()),
+                                      Unsigned(player->GetID()),
+                                      GameTextToUtf8(player->GetAccID()),
+                                      Num(player->GetLV()),
+                                      player->GetIP(),
+                                      Num(player->GetHP()),
+                                      Num(player->GetJob())};
+    AppendLinkColumns(*player, texts);
+    texts.push_back(std::string());
+    return texts;
+}
+
+std::vector<std::string> CopyPlayersTable::Columns() const {
+    std::vector<std::string> columns = {"序号", "ID", "名字"};
+    columns.insert(columns.end(), LinkColumnNames().begin(), LinkColumnNames().end());
+    return columns;
+}
+
+int CopyPlayersTable::CountRows() {
+    GameWorld* copy = m_Choice.ChosenCopy();
+    return copy == nullptr ? 0 : copy->GetMapCopyPlayerManager()->GetPlayerCount();
+}
+
+Player* CopyPlayersTable::PlayerAt(int row) const {
+    GameWorld* copy = m_Choice.ChosenCopy();
+    Player* player = copy == nullptr ? nullptr : copy->GetMapCopyPlayerManager()->GetPlayerByIndex(row);
+    return player == nullptr || player->IsEmpty() ? nullptr : player;
+}
+
+std::vector<std::string> CopyPlayersTable::RowTexts(int row) {
+    Player* player = PlayerAt(row);
+    if (player == nullptr)
+        return {};
+    std::vector<std::string> texts = {Num(player->GetIndex()), Unsigned(player->GetID()),
+                                      GameTextToUtf8(player->GetPlayerName())};
+    AppendLinkColumns(*player, texts);
+    return texts;
+}
+
+std::vector<std::string> TeamTable::Columns() const { return {"队伍ID", "人数", "成员[ID,队伍等级]"}; }
+
+int TeamTable::CountRows() {
+    GameWorld* copy = m_Choice.ChosenCopy();
+    return copy == nullptr ? 0 : copy->GetTeamManager()->GetTeamCount();
+}
+
+std::vector<std::string> TeamTable::RowTexts(int row) {
+    GameWorld* copy = m_Choice.ChosenCopy();
+    Team* team = copy == nullptr ? nullptr : copy->GetTeamManager()->GetTeamAt(row);
+    if (team == nullptr)
+        return {};
+    std::string members;
+    for (int i = 0; i < team->GetMemberCount(); ++i) {
+        IPlayerObj* member = team->GetMember(i);
+        if (member == nullptr)
+            continue;
+        auto* player = dynamic_cast<Player*>(member);
+        if (player == nullptr)
+            continue;
+        members += FormatText("[%d,%d],", player->GetID(), player->GetTeamLV());
+    }
+    return {Num(team->GetTeamID()), Num(team->GetMemberCount()), members};
+}
+
+std::vector<std::string> NpcTable::Columns() const {
+    return {"序号(ID)", "NPC类型", "名字", "位置", "存活", "可见", "当前动作", "仇恨总值", "仇恨数", "HP", "AI类型",
+            "对象类型"};
+}
+
+int NpcTable::CountRows() {
+    GameWorld* copy = m_Choice.ChosenCopy();
+    return copy == nullptr ? 0 : copy->GetNPCManager()->GetNPCCount();
+}
+
+std::vector<std::string> ItemTable::Columns() const { return {"序号", "GUID", "名字", "数量", "物品类型", "主人ID"}; }
+
+int ItemTable::CountRows() { return Manager() == nullptr ? 0 : Manager()->GetItemFactory()->GetPoolCount(); }
+
+std::vector<std::string> MapItemTable::Columns() const { return {"序号", "名字", "ID", "位置", ""}; }
+
+int MapItemTable::CountRows() {
+    GameWorld* copy = m_Choice.ChosenCopy();
+    return copy == nullptr ? 0 : copy->GetMapItemManager()->GetMapItemCount();
+}

@@ -1,0 +1,101 @@
+#pragma once
+#include "GameLogic/Console/ConsoleTable.h"
+
+class GameWorld;
+class Player;
+
+// The copy the operator picked in the console's copy box; -1 before Start and after Stop.
+struct ConsoleChoice {
+    int CopyIndex = -1;
+    // The picked copy of the current world manager, or none.
+    GameWorld* ChosenCopy() const;
+};
+
+// The copies of the pool, by index.
+class CopyTable final : public ConsoleTable {
+public:
+    std::vector<std::string> Columns() const override;
+    std::vector<std::string> RowTexts(int row) override;
+
+protected:
+    int CountRows() override;
+};
+
+// Every player of the pool, used or not, by pool index.
+class AllPlayersTable final : public ConsoleTable {
+public:
+    std::vector<std::string> Columns() const override;
+    std::vector<std::string> RowTexts(int row) override;
+
+protected:
+    int CountRows() override;
+};
+
+// The players of the picked copy, by position; an empty slot gives no texts.
+class CopyPlayersTable final : public ConsoleTable {
+public:
+    explicit CopyPlayersTable(const ConsoleChoice& choice) : m_Choice(choice) {}
+    std::vector<std::string> Columns() const override;
+    std::vector<std::string> RowTexts(int row) override;
+    // The player drawn at that row, or none (the pop-up menu's "track" and "friends").
+    Player* PlayerAt(int row) const;
+
+protected:
+    int CountRows() override;
+
+private:
+    const ConsoleChoice& m_Choice;
+};
+
+// The teams of the picked copy, by position.
+class TeamTable final : public ConsoleTable {
+public:
+    explicit TeamTable(const ConsoleChoice& choice) : m_Choice(choice) {}
+    std::vector<std::string> Columns() const override;
+    std::vector<std::string> RowTexts(int row) override;
+
+protected:
+    int CountRows() override;
+
+private:
+    const ConsoleChoice& m_Choice;
+};
+
+// The NPCs of the picked copy. The copy's NPC registry holds none yet (issue 26 builds the NPCs),
+// so its count is what the world says and no row has texts.
+class NpcTable final : public ConsoleTable {
+public:
+    explicit NpcTable(const ConsoleChoice& choice) : m_Choice(choice) {}
+    std::vector<std::string> Columns() const override;
+    std::vector<std::string> RowTexts(int) override { return {}; }
+
+protected:
+    int CountRows() override;
+
+private:
+    const ConsoleChoice& m_Choice;
+};
+
+// The item pool: the item factory holds no items yet (issue 24 builds the items).
+class ItemTable final : public ConsoleTable {
+public:
+    std::vector<std::string> Columns() const override;
+    std::vector<std::string> RowTexts(int) override { return {}; }
+
+protected:
+    int CountRows() override;
+};
+
+// The ground items of the picked copy: none yet (issue 28 builds the ground items).
+class MapItemTable final : public ConsoleTable {
+public:
+    explicit MapItemTable(const ConsoleChoice& choice) : m_Choice(choice) {}
+    std::vector<std::string> Columns() const override;
+    std::vector<std::string> RowTexts(int) override { return {}; }
+
+protected:
+    int CountRows() override;
+
+private:
+    const ConsoleChoice& m_Choice;
+};

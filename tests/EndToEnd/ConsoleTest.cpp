@@ -1,0 +1,58 @@
+// The console window of the running server, drawn by the offscreen platform: its players page
+// lists the players that logged in.
+#include "tests/EndToEnd/PlayerLoginKit.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+using namespace e2e;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The row of the players page that names the player, empty when there is none.
+std::string RowOf(const std::string& page, const std::string& name) {
+    std::istringstream lines(page);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\t" + name + "\t") != std::string::npos)
+            return line;
+    return std::string();
+}
+} // namespace
+
+TEST(Console, ThePlayersPageListsTheLoggedInPlayers) {
+    ServerHarness server;
+    // The window leaves what its players page draws, and its picture, in the run folder.
+    setenv("MAPSERVER_CONSOLE_SNAPSHOT", server.Folder().c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
+    unsetenv("MAPSERVER_CONSOLE_SNAPSHOT");
+    const int ann = LogIn(server, 7, 0x1234, SavedBody(501, "Ann"));
+    const int bob = LogIn(server, 8, 0x1235, SavedBody(502, "Bob", std::string(), 11));
+    ASSERT_GE(ann, 0) << server.Log();
+    ASSERT_GE(bob, 0) << server.Log();
+
+    const std::string pagePath = server.Folder() + "/console-players.txt";
+    ASSERT_TRUE(server.WaitUntil(
+        [&] {
+            const std::string page = ReadFile(pagePath);
+            return !RowOf(page, "Ann").empty() && !RowOf(page, "Bob").empty();
+        },
+        ServerHarness::Ms(30000)))
+        << ReadFile(pagePath);
+    // Pool index, name, id, account, level and IP, then its link and position.
+    const std::string row = RowOf(ReadFile(pagePath), "Ann");
+    EXPECT_EQ(row.rfind(std::to_string(ann) + "\tAnn\t501\tacc501\t37\t10.0.0.7\t", 0), 0u) << row;
+    EXPECT_NE(row.find("\t(10,12)\t"), std::string::npos) << row;
+    EXPECT_NE(RowOf(ReadFile(pagePath), "Bob").find("\t(11,12)\t"), std::string::npos);
+
+    struct stat picture {};
+    EXPECT_EQ(stat((server.Folder() + "/console.png").c_str(), &picture), 0);
+    EXPECT_GT(picture.st_size, 0);
+}
