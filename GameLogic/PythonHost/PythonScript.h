@@ -18,6 +18,19 @@ struct tagModuleDict {
     ~tagModuleDict();
 };
 
+// One (file, function) pair called so far: what its look-ups found. The file's path and module
+// entry hold for one load generation (a load may change the script tree); the name for good.
+struct ScriptCallSite {
+    std::string File;
+    std::string Function;
+    uint64_t Hash = 0;
+    std::string Path; // with the extension FindScriptExt found
+    std::string Key;  // its module table key
+    uint32_t Generation = 0;
+    tagModuleDict* Entry = nullptr;
+    PyObject* Name = nullptr; // owned, interned
+};
+
 // The embedded interpreter. Every script call of the server goes through here, on the GUI thread.
 class CPythonScript {
 public:
@@ -37,6 +50,10 @@ public:
     PyObject* CallFunction(std::string_view file, std::string_view function, PyObject* args);
     // The same, then drops one reference of args, so callers can hand over a fresh tuple.
     PyObject* CallFunctionAndRelease(std::string_view file, std::string_view function, PyObject* args);
+    // The same for a caller that calls one file and function again and again: remembered keeps the
+    // pair's site (null the first time; sites live as long as the host), which spares the look-up.
+    PyObject* CallFunctionAndRelease(ScriptCallSite*& remembered, std::string_view file,
+                                     std::string_view function, PyObject* args);
     bool RunString(const std::string& text);
 
     // Takes and formats the pending interpreter error (the error is cleared).
@@ -70,21 +87,11 @@ public:
 
 protected:
     struct MethodTable;
-    // One (file, function) pair called so far: what its look-ups found. The file's path and module
-    // entry hold for one load generation (a load may change the script tree); the name for good.
-    struct CallSite {
-        std::string File;
-        std::string Function;
-        uint64_t Hash = 0;
-        std::string Path; // with the extension FindScriptExt found
-        std::string Key;  // its module table key
-        uint32_t Generation = 0;
-        tagModuleDict* Entry = nullptr;
-        PyObject* Name = nullptr; // owned, interned
-    };
+    using CallSite = ScriptCallSite;
 
     // The remembered site, or scratch once too many pairs were called.
     CallSite& FindCallSite(std::string_view file, std::string_view function, CallSite& scratch);
+    PyObject* CallAt(CallSite& site, std::string_view file, std::string_view function, PyObject* args);
 
     bool Import(tagModuleDict* entry, const std::string& path, const std::string& moduleName);
     void SetCurrentFunction(PyObject* function);

@@ -173,18 +173,46 @@ CPythonScript::CallSite& CPythonScript::FindCallSite(std::string_view file, std:
     return site;
 }
 
+namespace {
+// A site past the remembered number lends its name to one call only.
+struct ScratchName {
+    ScriptCallSite& Site;
+    ~ScratchName() { Py_CLEAR(Site.Name); }
+};
+} // namespace
+
 PyObject* CPythonScript::CallFunction(std::string_view file, std::string_view function, PyObject* args) {
     if (!m_Ready) {
         AddMessage(std::string(file), "python init fail!", true);
         return nullptr;
     }
     CallSite scratch;
-    CallSite& site = FindCallSite(file, function, scratch);
-    // A site past the remembered number lends its name to this call only.
-    struct ScratchName {
-        CallSite& Site;
-        ~ScratchName() { Py_CLEAR(Site.Name); }
-    } scratchName{scratch};
+    ScratchName scratchName{scratch};
+    return CallAt(FindCallSite(file, function, scratch), file, function, args);
+}
+
+PyObject* CPythonScript::CallFunctionAndRelease(ScriptCallSite*& remembered, std::string_view file,
+                                                std::string_view function, PyObject* args) {
+    PyObject* result;
+    if (!m_Ready) {
+        result = CallFunction(file, function, args);
+    } else if (remembered) {
+        result = CallAt(*remembered, file, function, args);
+    } else {
+        CallSite scratch;
+        ScratchName scratchName{scratch};
+        CallSite& site = FindCallSite(file, function, scratch);
+        if (&site != &scratch)
+            remembered = &site;
+        result = CallAt(site, file, function, args);
+    }
+    if (m_Ready)
+        Py_XDECREF(args);
+    return result;
+}
+
+PyObject* CPythonScript::CallAt(CallSite& site, std::string_view file, std::string_view function,
+                                PyObject* args) {
     if (site.Generation != m_LoadGeneration) {
         const std::string text(file);
         const std::string ext = FindScriptExt(text);

@@ -192,7 +192,11 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
         PyObject* result;
         {
             ProfileSection section(ask.FuncName);
-            result = host->CallFunctionAndRelease(ask.ScriptName, ask.FuncName, args);
+            // The entry keeps the call's site when the ask names the entry's own script and function.
+            if (entry && entry->ScriptName == ask.ScriptName && entry->FuncName == ask.FuncName)
+                result = host->CallFunctionAndRelease(entry->CallSite, ask.ScriptName, ask.FuncName, args);
+            else
+                result = host->CallFunctionAndRelease(ask.ScriptName, ask.FuncName, args);
         }
         if (result)
             Py_DECREF(result);

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+struct ScriptCallSite;
+
 // One packet registration of the 255 x 255 table.
 struct tagPyMemIni {
     uint8_t IsRegistered = 0;
@@ -41,4 +43,6 @@ struct tagIniScript {
     std::string ErrorText;
     bool IsTraced = false;
     int32_t RunCount = 0;
+    // The script host's site for ScriptName and FuncName, once called.
+    ScriptCallSite* CallSite = nullptr;
 };
