@@ -267,9 +267,9 @@ PyObject* CPythonScript::CallAt(CallSite& site, std::string_view file, std::stri
             AddMessage(resolved, GetErrorText(), true);
         return result;
     }
-    AddMessage(resolved,
-               FormatText("Function : %s Run Fail : %s", std::string(function).c_str(), GetErrorText().c_str()),
-               true);
+    const std::string functionText(function);
+    const std::string failure = GetErrorText();
+    AddMessage(resolved, FormatText("Function : %s Run Fail : %s", functionText.c_str(), failure.c_str()), true);
     Py_ssize_t position = 0;
     PyObject *dictKey = nullptr, *dictValue = nullptr;
     while (PyDict_Next(dict, &position, &dictKey, &dictValue))
