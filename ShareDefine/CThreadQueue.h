@@ -45,7 +45,7 @@ public:
             LogWarning("CThreadQueue<T>::PacketPop(T * Packet)  m_Queue->Pop()== NULL");
             return 0;
         }
-        element->CopyTo(*destination);
+        element->MoveTo(*destination);
         FreeElement(element);
         return 1;
     }

@@ -25,6 +25,12 @@ tagScriptAsk* tagScriptAsk::GetAsk() {
         return nullptr;
     }
     ask->IsUsed = 1;
+    // Pops swap texts between asks: a new ask starts from empty ones, whatever it held last.
+    ask->ScriptName.clear();
+    ask->FuncName.clear();
+    ask->Data.clear();
+    ask->Script = nullptr;
+    ask->Registration = 0;
     return ask;
 }
 

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+struct tagIniScript;
+
 // One queued script call. Asks live in one process-wide pool and are never freed while the server runs.
 struct tagScriptAsk {
     uint8_t IsUsed = 0;
@@ -10,14 +12,20 @@ struct tagScriptAsk {
     int32_t ID = -1;
     int32_t Value = 0;
     std::string Data; // the whole packet (its command head included) or a command text
+    // The registration entry that runs it, while the registrations of that load stand (ScriptLoader).
+    tagIniScript* Script = nullptr;
+    uint32_t Registration = 0;
 
-    // The fields a queue pop hands to its caller (the in-use flag stays with the pooled ask).
-    void CopyTo(tagScriptAsk& target) const {
-        target.ScriptName = ScriptName;
-        target.FuncName = FuncName;
+    // The fields a queue pop hands to its caller (the in-use flag stays with the pooled ask). The texts
+    // are swapped, not copied: the pooled ask takes the caller's old buffers for its next use.
+    void MoveTo(tagScriptAsk& target) {
+        target.ScriptName.swap(ScriptName);
+        target.FuncName.swap(FuncName);
         target.ID = ID;
         target.Value = Value;
-        target.Data = Data;
+        target.Data.swap(Data);
+        target.Script = Script;
+        target.Registration = Registration;
     }
 
     static tagScriptAsk* GetAsk();

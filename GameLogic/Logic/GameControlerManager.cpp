@@ -28,7 +28,7 @@ public:
     bool IsPacketRegistered(uint8_t cmd, uint8_t subCmd) override {
         return GetServerScriptLoader()->IsPacketRegistered(cmd, subCmd);
     }
-    void PostPacketAsk(int id, int value, uint8_t cmd, uint8_t subCmd, const std::string& packet) override {
+    void PostPacketAsk(int id, int value, uint8_t cmd, uint8_t subCmd, std::string_view packet) override {
         GetServerScriptLoader()->PostPacketAsk(id, value, cmd, subCmd, packet);
     }
 };

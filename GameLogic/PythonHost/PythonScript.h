@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 // One script file ever asked for, keyed by its lower-cased path.
@@ -16,6 +16,19 @@ struct tagModuleDict {
     PyObject* Module = nullptr; // owned; none until an import succeeds
     PyObject* Dict = nullptr;   // borrowed from Module
     ~tagModuleDict();
+};
+
+// One (file, function) pair called so far: what its look-ups found. The file's path and module
+// entry hold for one load generation (a load may change the script tree); the name for good.
+struct ScriptCallSite {
+    std::string File;
+    std::string Function;
+    uint64_t Hash = 0;
+    std::string Path; // with the extension FindScriptExt found
+    std::string Key;  // its module table key
+    uint32_t Generation = 0;
+    tagModuleDict* Entry = nullptr;
+    PyObject* Name = nullptr; // owned, interned
 };
 
 // The embedded interpreter. Every script call of the server goes through here, on the GUI thread.
@@ -34,9 +47,13 @@ public:
     void LoadAllScripts();
 
     // args: a tuple or nullptr. Returns a new reference, or nullptr after logging the failure.
-    PyObject* CallFunction(const std::string& file, const std::string& function, PyObject* args);
+    PyObject* CallFunction(std::string_view file, std::string_view function, PyObject* args);
     // The same, then drops one reference of args, so callers can hand over a fresh tuple.
-    PyObject* CallFunctionAndRelease(const std::string& file, const std::string& function, PyObject* args);
+    PyObject* CallFunctionAndRelease(std::string_view file, std::string_view function, PyObject* args);
+    // The same for a caller that calls one file and function again and again: remembered keeps the
+    // pair's site (null the first time; sites live as long as the host), which spares the look-up.
+    PyObject* CallFunctionAndRelease(ScriptCallSite*& remembered, std::string_view file,
+                                     std::string_view function, PyObject* args);
     bool RunString(const std::string& text);
 
     // Takes and formats the pending interpreter error (the error is cleared).
@@ -71,15 +88,11 @@ public:
 
 protected:
     struct MethodTable;
-    struct ResolvedScript {
-        std::string Path; // with the extension FindScriptExt found
-        std::string Key;  // its module table key
-        uint32_t Generation = 0;
-        // The module table's entry once found; entries only come with a load, which ends the generation.
-        tagModuleDict* Entry = nullptr;
-    };
+    using CallSite = ScriptCallSite;
 
-    ResolvedScript& ResolveScript(const std::string& file, ResolvedScript& scratch);
+    // The remembered site, or scratch once too many pairs were called.
+    CallSite& FindCallSite(std::string_view file, std::string_view function, CallSite& scratch);
+    PyObject* CallAt(CallSite& site, std::string_view file, std::string_view function, PyObject* args);
 
     bool Import(tagModuleDict* entry, const std::string& path, const std::string& moduleName);
     void SetCurrentFunction(PyObject* function);
@@ -107,8 +120,10 @@ protected:
     TextList m_TraceExclusions;
     TextList m_TraceLines;
     bool m_ScriptPathSet = false;
-    // Calls name their file the same way every time: the file-system look-up of the extension is
-    // remembered until the next load, when the script tree may have changed.
-    std::unordered_map<std::string, ResolvedScript> m_ResolvedScripts;
-    uint32_t m_LoadGeneration = 0;
+    // Calls name their file and function the same way every time: one look-up here per call stands for
+    // the extension's file-system look-up, the module table's search and the name's text object. An
+    // open-addressed table of a power-of-two size, at most half full; sites are never erased.
+    std::vector<std::unique_ptr<CallSite>> m_CallSites;
+    size_t m_CallSiteCount = 0;
+    uint32_t m_LoadGeneration = 1; // a site of generation 0 was never resolved
 };

@@ -3,6 +3,8 @@
 #include "GameLogic/PythonHost/PyText.h"
 #include "ShareDefine/ServerLog.h"
 
+#include <cstring>
+
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -112,41 +114,121 @@ void CPythonScript::SetCurrentFunction(PyObject* function) {
     Py_XSETREF(m_CurrentFunction, function);
 }
 
-CPythonScript::ResolvedScript& CPythonScript::ResolveScript(const std::string& file, ResolvedScript& scratch) {
-    // Entries are never erased, so a reference stays valid through nested calls.
-    constexpr size_t kMaxRemembered = 4096;
-    auto found = m_ResolvedScripts.find(file);
-    if (found != m_ResolvedScripts.end() && found->second.Generation == m_LoadGeneration)
-        return found->second;
-    std::string ext = FindScriptExt(file);
-    scratch.Path = ext.empty() ? file : WithExtension(file, ext);
-    scratch.Key = LowerAnsi(scratch.Path);
-    scratch.Generation = m_LoadGeneration;
-    if (found != m_ResolvedScripts.end()) {
-        found->second = scratch;
-        return found->second;
+namespace {
+// Script paths share their folders: the length and the last 16 bytes tell them apart, at the cost of
+// two loads rather than a pass over the whole path.
+uint64_t TailHash(std::string_view text, uint64_t seed) {
+    uint64_t h = (seed ^ text.size()) * 0x9E3779B97F4A7C15ull;
+    if (text.size() >= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, text.data() + text.size() - 16, 8);
+        std::memcpy(&b, text.data() + text.size() - 8, 8);
+        h = (h ^ a) * 0xFF51AFD7ED558CCDull;
+        h = ((h << 31) | (h >> 33)) ^ (b * 0xC4CEB9FE1A85EC53ull);
+    } else {
+        for (unsigned char c : text)
+            h = (h ^ c) * 0x100000001B3ull;
     }
-    if (m_ResolvedScripts.size() >= kMaxRemembered)
+    return h ^ (h >> 29);
+}
+} // namespace
+
+CPythonScript::CallSite& CPythonScript::FindCallSite(std::string_view file, std::string_view function,
+                                                     CallSite& scratch) {
+    // Sites are never erased or moved, so a reference stays valid through nested calls.
+    constexpr size_t kMaxRemembered = 4096;
+    const uint64_t hash = TailHash(function, TailHash(file, 0));
+    if (m_CallSites.empty())
+        m_CallSites.resize(64);
+    size_t mask = m_CallSites.size() - 1;
+    size_t slot = hash & mask;
+    for (; m_CallSites[slot]; slot = (slot + 1) & mask) {
+        CallSite& site = *m_CallSites[slot];
+        if (site.Hash == hash && site.Function == function && site.File == file)
+            return site;
+    }
+    if (m_CallSiteCount >= kMaxRemembered)
         return scratch;
-    return m_ResolvedScripts.emplace(file, scratch).first->second;
+    if (2 * (m_CallSiteCount + 1) > m_CallSites.size()) {
+        std::vector<std::unique_ptr<CallSite>> grown(2 * m_CallSites.size());
+        mask = grown.size() - 1;
+        for (std::unique_ptr<CallSite>& site : m_CallSites) {
+            if (!site)
+                continue;
+            size_t at = site->Hash & mask;
+            while (grown[at])
+                at = (at + 1) & mask;
+            grown[at] = std::move(site);
+        }
+        m_CallSites.swap(grown);
+        for (slot = hash & mask; m_CallSites[slot]; slot = (slot + 1) & mask) {
+        }
+    }
+    m_CallSites[slot] = std::make_unique<CallSite>();
+    CallSite& site = *m_CallSites[slot];
+    site.File.assign(file);
+    site.Function.assign(function);
+    site.Hash = hash;
+    ++m_CallSiteCount;
+    return site;
 }
 
-PyObject* CPythonScript::CallFunction(const std::string& file, const std::string& function, PyObject* args) {
+namespace {
+// A site past the remembered number lends its name to one call only.
+struct ScratchName {
+    ScriptCallSite& Site;
+    ~ScratchName() { Py_CLEAR(Site.Name); }
+};
+} // namespace
+
+PyObject* CPythonScript::CallFunction(std::string_view file, std::string_view function, PyObject* args) {
     if (!m_Ready) {
-        AddMessage(file, "python init fail!", true);
+        AddMessage(std::string(file), "python init fail!", true);
         return nullptr;
     }
-    ResolvedScript scratch;
-    ResolvedScript& script = ResolveScript(file, scratch);
-    const std::string& resolved = script.Path;
-    const std::string& key = script.Key;
-    tagModuleDict* entry = script.Entry ? script.Entry : m_Modules.Find(key);
+    CallSite scratch;
+    ScratchName scratchName{scratch};
+    return CallAt(FindCallSite(file, function, scratch), file, function, args);
+}
+
+PyObject* CPythonScript::CallFunctionAndRelease(ScriptCallSite*& remembered, std::string_view file,
+                                                std::string_view function, PyObject* args) {
+    PyObject* result;
+    if (!m_Ready) {
+        result = CallFunction(file, function, args);
+    } else if (remembered) {
+        result = CallAt(*remembered, file, function, args);
+    } else {
+        CallSite scratch;
+        ScratchName scratchName{scratch};
+        CallSite& site = FindCallSite(file, function, scratch);
+        if (&site != &scratch)
+            remembered = &site;
+        result = CallAt(site, file, function, args);
+    }
+    if (m_Ready)
+        Py_XDECREF(args);
+    return result;
+}
+
+PyObject* CPythonScript::CallAt(CallSite& site, std::string_view file, std::string_view function,
+                                PyObject* args) {
+    if (site.Generation != m_LoadGeneration) {
+        const std::string text(file);
+        const std::string ext = FindScriptExt(text);
+        site.Path = ext.empty() ? text : WithExtension(text, ext);
+        site.Key = LowerAnsi(site.Path);
+        site.Entry = nullptr;
+        site.Generation = m_LoadGeneration;
+    }
+    const std::string& resolved = site.Path;
+    tagModuleDict* entry = site.Entry ? site.Entry : m_Modules.Find(site.Key);
     if (!entry) {
         LoadFromFile(resolved);
-        entry = m_Modules.Find(key);
+        entry = m_Modules.Find(site.Key);
     }
-    if (script.Generation == m_LoadGeneration)
-        script.Entry = entry;
+    if (site.Generation == m_LoadGeneration)
+        site.Entry = entry;
     if (!entry) {
         AddMessage(resolved, "dict is NULL!", true);
         return nullptr;
@@ -158,20 +240,25 @@ PyObject* CPythonScript::CallFunction(const std::string& file, const std::string
     PyObject* dict = entry->Dict ? entry->Dict : PyModule_GetDict(entry->Module);
     if (!dict) {
         AddMessage(resolved,
-                   FormatText("Function : %s Run Fail,can't Find pDict : %s", function.c_str(), GetErrorText().c_str()),
+                   FormatText("Function : %s Run Fail,can't Find pDict : %s", std::string(function).c_str(),
+                              GetErrorText().c_str()),
                    true);
         return nullptr;
     }
-    PyObject* name = MakePyText(function);
-    PyObject* callable = name ? PyDict_GetItemWithError(dict, name) : nullptr; // borrowed
-    Py_XDECREF(name);
+    if (!site.Name) {
+        site.Name = MakePyText(function.data(), function.size());
+        if (site.Name)
+            PyUnicode_InternInPlace(&site.Name);
+    }
+    PyObject* callable = site.Name ? PyDict_GetItemWithError(dict, site.Name) : nullptr; // borrowed
     if (callable && PyCallable_Check(callable)) {
         // Held for the call: the function may reload its own module and drop the last other reference.
         Py_INCREF(callable);
         SetCurrentFunction(callable);
         if (m_TraceFunction && m_TraceFunction == callable) {
             AddTraceOutput("");
-            AddTraceOutput(FormatText("//////////////////%s, %s begin", resolved.c_str(), function.c_str()));
+            AddTraceOutput(FormatText("//////////////////%s, %s begin", resolved.c_str(),
+                                      std::string(function).c_str()));
             AddTraceOutput("");
         }
         PyObject* result = PyObject_CallObject(callable, args);
@@ -180,7 +267,9 @@ PyObject* CPythonScript::CallFunction(const std::string& file, const std::string
             AddMessage(resolved, GetErrorText(), true);
         return result;
     }
-    AddMessage(resolved, FormatText("Function : %s Run Fail : %s", function.c_str(), GetErrorText().c_str()), true);
+    const std::string functionText(function);
+    const std::string failure = GetErrorText();
+    AddMessage(resolved, FormatText("Function : %s Run Fail : %s", functionText.c_str(), failure.c_str()), true);
     Py_ssize_t position = 0;
     PyObject *dictKey = nullptr, *dictValue = nullptr;
     while (PyDict_Next(dict, &position, &dictKey, &dictValue))
@@ -188,7 +277,7 @@ PyObject* CPythonScript::CallFunction(const std::string& file, const std::string
     return nullptr;
 }
 
-PyObject* CPythonScript::CallFunctionAndRelease(const std::string& file, const std::string& function,
+PyObject* CPythonScript::CallFunctionAndRelease(std::string_view file, std::string_view function,
                                                 PyObject* args) {
     PyObject* result = CallFunction(file, function, args);
     if (m_Ready)

@@ -23,6 +23,7 @@ ScriptLoader::ScriptLoader(int32_t kind)
 ScriptLoader::~ScriptLoader() { ClearRegistrations(); }
 
 void ScriptLoader::ClearRegistrations() {
+    ++m_Registration;
     m_ClassIndex.Clear();
     m_ScriptList.Clear();
     m_ScriptIndex.Clear();
@@ -104,14 +105,14 @@ bool ScriptLoader::LoadScriptConfig(const std::string& exeFolder, const std::str
             packet.FuncName = callFunc;
             packet.Writer = writer;
             packet.Releaser = releaser;
-            AddScriptEntry(makeEntry(std::string(), callFunc), false);
+            packet.Script = AddScriptEntry(makeEntry(std::string(), callFunc), false);
         }
     }
     SortScriptList();
     return true;
 }
 
-void ScriptLoader::AddScriptEntry(tagIniScript* entry, bool isClass) {
+tagIniScript* ScriptLoader::AddScriptEntry(tagIniScript* entry, bool isClass) {
     const std::string className = entry->ClassName;
     const std::string key = entry->ScriptName + "," + entry->FuncName;
     tagIniScript* held = entry;
@@ -121,6 +122,7 @@ void ScriptLoader::AddScriptEntry(tagIniScript* entry, bool isClass) {
         held = m_ScriptIndex.Find(key); // the refused entry is gone; its key already runs this function
     if (isClass && !m_ClassIndex.AddEx(className, held))
         WriteScriptMessageLine(FormatText("%s MultiReg!", className.c_str()));
+    return held;
 }
 
 void ScriptLoader::SortScriptList() {
@@ -175,6 +177,12 @@ tagIniScript* ScriptLoader::FindClassScript(const std::string& className) {
     if (!entry)
         LogWarning("ScriptLoader::FindClassScript, curScript Name = %s", className.c_str());
     return entry;
+}
+
+tagIniScript* ScriptLoader::ScriptEntryOf(const tagScriptAsk& ask) {
+    if (ask.Script && ask.Registration == m_Registration)
+        return ask.Script;
+    return FindScriptEntry(ask.ScriptName, ask.FuncName);
 }
 
 tagIniScript* ScriptLoader::FindScriptEntry(const std::string& scriptName, const std::string& funcName) {

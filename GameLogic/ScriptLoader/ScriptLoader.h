@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Binds packets (Cmd, SubCmd) and script class names to script functions, as read from a
@@ -77,7 +78,7 @@ public:
         GameSysQueue,
         QueueCount
     };
-    void PostPacketAsk(int32_t id, int32_t value, uint8_t cmd, uint8_t subCmd, const std::string& packet);
+    void PostPacketAsk(int32_t id, int32_t value, uint8_t cmd, uint8_t subCmd, std::string_view packet);
     void AddPlayerEventAsk(const std::string& className, int32_t id, int32_t value);
     void RunPlayerBackgroundScript(const std::string& className, int32_t value);
     void RunNPCBackgroundScript(const std::string& className, int32_t value);
@@ -98,7 +99,7 @@ public:
 
 private:
     enum class AskMode { Value = 0, Packet = 1, Event = 2, NoArguments = 3 };
-    bool AddPacketAsk(int32_t id, int32_t value, const tagPyMemIni& entry, const std::string& packet);
+    bool AddPacketAsk(int32_t id, int32_t value, const tagPyMemIni& entry, std::string_view packet);
     void AddClassAsk(QueueIndex queue, const std::string& className, int32_t value, const char* queueName,
                      bool dropWhenBusy);
     void AddStateAsk(QueueIndex queue, const std::string& script, const std::string& func, int32_t value,
@@ -117,7 +118,10 @@ private:
     void RetireStrayScripts(const std::string& exeFolder);
     void ClearRegistrations();
     // Takes the entry; a class name is indexed against the entry the index holds for its key.
-    void AddScriptEntry(tagIniScript* entry, bool isClass);
+    // Answers the entry the index holds for the key.
+    tagIniScript* AddScriptEntry(tagIniScript* entry, bool isClass);
+    // The ask's remembered entry while the registrations it came from stand, else the index's.
+    tagIniScript* ScriptEntryOf(const tagScriptAsk& ask);
     void SortScriptList();
 
     PythonPacketParse m_PythonPacketParse;
@@ -137,6 +141,8 @@ private:
     bool m_IsLoaded = false;
     bool m_StatEnabled = false;
     bool m_ContinueRunOnError = false;
+    // Counts the loads of the registration file; an ask's entry pointer holds for one.
+    uint32_t m_Registration = 1;
 
     // In QueueIndex order: m_PlayerInputQueue, m_PlayerBackgroundQueue, m_PlayerMessageQueue,
     // m_NPCBackgroundQueue, m_NPCRefreshBackgroundQueue, m_BossSummonQueue, m_MapItemBackgroundQueue,

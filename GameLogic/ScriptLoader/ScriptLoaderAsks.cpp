@@ -5,7 +5,7 @@
 #include "ShareDefine/TextHelpers.h"
 
 void ScriptLoader::PostPacketAsk(int32_t id, int32_t value, uint8_t cmd, uint8_t subCmd,
-                                 const std::string& packet) {
+                                 std::string_view packet) {
     const tagPyMemIni* entry = GetPacketEntry(cmd, subCmd);
     if (!entry || !entry->IsRegistered) {
         LogNotice("(%d, %d) pack UnRegistered. %s", cmd, subCmd,
@@ -16,7 +16,7 @@ void ScriptLoader::PostPacketAsk(int32_t id, int32_t value, uint8_t cmd, uint8_t
 }
 
 bool ScriptLoader::AddPacketAsk(int32_t id, int32_t value, const tagPyMemIni& entry,
-                                const std::string& packet) {
+                                std::string_view packet) {
     tagScriptAsk* ask = tagScriptAsk::GetAsk();
     if (!ask)
         return false;
@@ -24,7 +24,10 @@ bool ScriptLoader::AddPacketAsk(int32_t id, int32_t value, const tagPyMemIni& en
     ask->FuncName = entry.FuncName;
     ask->ID = id;
     ask->Value = value;
-    ask->Data = packet;
+    // The one copy of the packet: the ask outlives the player's queue entry it came from.
+    ask->Data.assign(packet.data(), packet.size());
+    ask->Script = entry.Script;
+    ask->Registration = m_Registration;
     m_Queues[PlayerInputQueue].Push(ask);
     return true;
 }

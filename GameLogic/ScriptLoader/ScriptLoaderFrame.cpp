@@ -23,6 +23,23 @@ ServerPythonPacketParse& ServerPacketReader() {
     return parser;
 }
 
+// The argument tuple of a call, built directly: a format string would be parsed on every call.
+template <class... Ints> PyObject* IntTuple(Ints... values) {
+    PyObject* tuple = PyTuple_New(sizeof...(values));
+    if (!tuple)
+        return nullptr;
+    Py_ssize_t at = 0;
+    for (long value : {static_cast<long>(values)...}) {
+        PyObject* item = PyLong_FromLong(value);
+        if (!item) {
+            Py_DECREF(tuple);
+            return nullptr;
+        }
+        PyTuple_SET_ITEM(tuple, at++, item);
+    }
+    return tuple;
+}
+
 // The lines of a command text, as a string list splits them ("\r\n" or "\n"; no empty last line).
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -147,7 +164,7 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
         }
         tagIniScript* entry = nullptr;
         if (m_IsLoaded) {
-            entry = FindScriptEntry(ask.ScriptName, ask.FuncName);
+            entry = ScriptEntryOf(ask);
             if (!entry) {
                 // The asks behind this one wait for the next frame.
                 WriteScriptMessageLine(
@@ -157,21 +174,29 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
             if (!m_ContinueRunOnError && entry->IsError)
                 return;
             // "%d = %s" of the count and the label, without a printf per ask.
-            entry->LastRunText.assign(std::to_string(count)).append(" = ").append(label);
+            if (entry->LastRunLabel != label || entry->LastRunCount != count) {
+                entry->LastRunText.assign(std::to_string(count)).append(" = ").append(label);
+                entry->LastRunLabel = label;
+                entry->LastRunCount = count;
+            }
             if (m_StatEnabled)
                 m_TimeCount.Start();
         }
         PyObject* args = nullptr;
         if (host->IsReady()) {
             if (mode == AskMode::Value)
-                args = Py_BuildValue("(i)", ask.Value);
+                args = IntTuple(ask.Value);
             else if (mode == AskMode::Packet || mode == AskMode::Event)
-                args = Py_BuildValue("(ii)", ask.ID, ask.Value);
+                args = IntTuple(ask.ID, ask.Value);
         }
         PyObject* result;
         {
             ProfileSection section(ask.FuncName);
-            result = host->CallFunctionAndRelease(ask.ScriptName, ask.FuncName, args);
+            // The entry keeps the call's site when the ask names the entry's own script and function.
+            if (entry && entry->ScriptName == ask.ScriptName && entry->FuncName == ask.FuncName)
+                result = host->CallFunctionAndRelease(entry->CallSite, ask.ScriptName, ask.FuncName, args);
+            else
+                result = host->CallFunctionAndRelease(ask.ScriptName, ask.FuncName, args);
         }
         if (result)
             Py_DECREF(result);

@@ -2,9 +2,12 @@
 #include <cstdint>
 #include <string>
 
+struct ScriptCallSite;
+
 // One packet registration of the 255 x 255 table.
 struct tagPyMemIni {
     uint8_t IsRegistered = 0;
+    struct tagIniScript* Script = nullptr; // the registration entry the ask's run finds
     std::string ScriptName;
     std::string FuncName;
     std::string Writer;
@@ -12,6 +15,7 @@ struct tagPyMemIni {
 
     void Clear() {
         IsRegistered = 0;
+        Script = nullptr;
         ScriptName.clear();
         FuncName.clear();
         Writer.clear();
@@ -28,6 +32,9 @@ struct tagIniScript {
     int32_t RegisterPackCount = 0;
     int32_t RegType = 0; // 0 packet handler, anything else a script class
     std::string LastRunText;
+    // What LastRunText was made of, so an unchanged text is not made again.
+    int32_t LastRunCount = 0;
+    const char* LastRunLabel = nullptr;
     std::string ClassName;
     std::string FuncName;
     double LastRunTime = 0;  // milliseconds
@@ -36,4 +43,6 @@ struct tagIniScript {
     std::string ErrorText;
     bool IsTraced = false;
     int32_t RunCount = 0;
+    // The script host's site for ScriptName and FuncName, once called.
+    ScriptCallSite* CallSite = nullptr;
 };

@@ -26,6 +26,8 @@ public:
 
 std::mutex g_ProcessMutex;
 std::unique_ptr<GameServerProcess> g_Process;
+// The server asks for the process object with every envelope it allocates: no lock once it exists.
+std::atomic<GameServerProcess*> g_Current{nullptr};
 // Dispatcher handles are tokens; the count of live ones shows envelopes that were never destroyed.
 std::atomic<int> g_LiveDispatchers{0};
 char g_DispatcherToken;
@@ -36,14 +38,19 @@ __attribute__((constructor)) void OnLibraryLoad() {
 } // namespace
 
 NETCORE_EXPORT IGameServerProcess* GetGameServerProcess() {
+    if (GameServerProcess* current = g_Current.load(std::memory_order_acquire))
+        return current;
     std::lock_guard<std::mutex> lock(g_ProcessMutex);
-    if (!g_Process)
+    if (!g_Process) {
         g_Process = std::make_unique<GameServerProcess>(NetCoreRuntime::Instance());
+        g_Current.store(g_Process.get(), std::memory_order_release);
+    }
     return g_Process.get();
 }
 
 NETCORE_EXPORT void FreeGameServerProcess() {
     std::lock_guard<std::mutex> lock(g_ProcessMutex);
+    g_Current.store(nullptr, std::memory_order_release);
     g_Process.reset();
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/ZoneNetCore/NetCoreRuntime.h"
 #include "ShareDefine/ServerLog.h"
 
+#include <asio/post.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
 
@@ -17,6 +18,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -131,23 +133,33 @@ bool GameServerLink::Open(const std::string& ip, int port) {
     int fd = ConnectWithTimeout(ip, port, isV6);
     if (fd < 0)
         return false;
+    std::lock_guard<std::mutex> socketLock(m_SocketMutex);
     std::error_code ec;
     m_Socket.assign(isV6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4(), fd, ec);
     if (ec) {
         ::close(fd);
         return false;
     }
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Open = true;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Open = true;
+    }
     StartRead();
     return true;
 }
 
-void GameServerLink::Close() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Open = false;
+void GameServerLink::CloseSocket() {
+    std::lock_guard<std::mutex> socketLock(m_SocketMutex);
     std::error_code ec;
     m_Socket.close(ec);
+}
+
+void GameServerLink::Close() {
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Open = false;
+    }
+    CloseSocket();
 }
 
 bool GameServerLink::IsOpen() const {
@@ -166,14 +178,13 @@ void GameServerLink::Drop(const std::string& why) {
         if (!m_Open)
             return;
         m_Open = false;
-        std::error_code ec;
-        m_Socket.close(ec);
     }
+    CloseSocket();
     LogWarning("%s", why.c_str());
     m_Runtime.NotifyDisconnect();
 }
 
-// Called with m_Mutex held.
+// Called with m_SocketMutex held.
 void GameServerLink::StartRead() {
     char* at = m_Reader.WritePtr();
     auto self = shared_from_this();
@@ -199,20 +210,23 @@ void GameServerLink::OnRead(const std::error_code& ec, size_t n) {
     m_Reader.Commit(n);
     if (!ParseFrames())
         return;
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (m_Open)
+    std::lock_guard<std::mutex> socketLock(m_SocketMutex);
+    if (IsOpen())
         StartRead();
 }
 
 bool GameServerLink::ParseFrames() {
     thread_local std::vector<MMORPG::MMORPGPacket*> batch;
     batch.clear();
+    // One pool visit for all the frames of this read, not one per frame.
+    m_Runtime.Pool.AllocMany(batch, m_Reader.WholeFrames());
+    size_t used = 0;
     uint32_t badLength = 0;
     bool ok = m_Reader.Cut(
         [&](const char* body, uint32_t n) {
-            MMORPG::MMORPGPacket* p = m_Runtime.Pool.Alloc();
-            FrameCodec::Decode(body, n, *p);
-            batch.push_back(p);
+            if (used == batch.size())
+                batch.push_back(m_Runtime.Pool.Alloc());
+            FrameCodec::Decode(body, n, *batch[used++]);
         },
         badLength);
     // The frames ahead of a bad one are whole: they are delivered.
@@ -224,22 +238,60 @@ bool GameServerLink::ParseFrames() {
 
 void GameServerLink::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
                           uint32_t length) {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock(m_Mutex);
     if (!m_Open)
         return;
+    const size_t unsent = m_Pending.size() + (m_WriteActive ? m_Writing.size() : 0);
+    if (unsent + FrameCodec::PrefixSize + FrameCodec::HeadSize + length > MaxUnsentBytes) {
+        // The GameServer has stopped taking what is sent: the link goes, and the queue with it.
+        m_Open = false;
+        std::string().swap(m_Pending);
+        m_PendingFrames = 0;
+        lock.unlock();
+        CloseSocket();
+        LogWarning("GameServer link dropped: %zu bytes unsent, more than %zu", unsent, MaxUnsentBytes);
+        // The disconnect callback runs on a library thread, as for every other drop.
+        auto self = shared_from_this();
+        asio::post(m_Socket.get_executor(), [self] { self->m_Runtime.NotifyDisconnect(); });
+        return;
+    }
     FrameCodec::Append(m_Pending, head, sendFlag, data, length);
     ++m_PendingFrames;
-    if (!m_WriteActive)
-        StartWrite();
+    // Written only under m_Mutex: a plain store, no locked add on a line the worker watches.
+    m_Appended.store(m_Appended.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (m_WriteActive || m_WritePosted)
+        return;
+    m_WritePosted = true;
+    lock.unlock();
+    auto self = shared_from_this();
+    asio::post(m_Socket.get_executor(), [self] { self->StartWrite(); });
 }
 
-// Called with m_Mutex held: writes everything queued so far in one go.
 void GameServerLink::StartWrite() {
-    m_Writing.clear();
-    m_Writing.swap(m_Pending);
-    m_WritingFrames = m_PendingFrames;
-    m_PendingFrames = 0;
-    m_WriteActive = true;
+    // A burst of sends leaves in one write rather than in as many pieces as the worker can catch:
+    // while frames keep arriving, the worker gives the sender a moment more (a bounded number of turns).
+    for (int turn = 0; turn < CoalesceTurns; ++turn) {
+        const uint64_t seen = m_Appended.load(std::memory_order_relaxed);
+        std::this_thread::yield();
+        if (m_Appended.load(std::memory_order_relaxed) == seen)
+            break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_WritePosted = false;
+        if (!m_Open || m_WriteActive || m_PendingFrames == 0)
+            return;
+        m_Writing.clear();
+        m_Writing.swap(m_Pending);
+        // A burst leaves a large buffer behind; it is not kept for the quiet times after.
+        if (m_Pending.capacity() > 4 * FrameReader::Chunk)
+            std::string().swap(m_Pending);
+        m_WritingFrames = m_PendingFrames;
+        m_PendingFrames = 0;
+        m_WriteActive = true;
+    }
+    // Only this thread touches m_Writing until the write completes.
+    std::lock_guard<std::mutex> socketLock(m_SocketMutex);
     auto self = shared_from_this();
     asio::async_write(m_Socket, asio::buffer(m_Writing),
                       [self](const std::error_code& ec, size_t n) { self->OnWrite(ec, n); });
@@ -247,21 +299,17 @@ void GameServerLink::StartWrite() {
 
 void GameServerLink::OnWrite(const std::error_code& ec, size_t n) {
     m_Runtime.HandledEvents.fetch_add(1, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_WriteActive = false;
+        m_WritingFrames = 0;
+        if (ec && !m_Open)
+            return;
+    }
     if (ec) {
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_WriteActive = false;
-            m_WritingFrames = 0;
-            if (!m_Open)
-                return;
-        }
         Drop("GameServer link dropped: write error: " + ec.message());
         return;
     }
     m_Runtime.SendTotal.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_WritingFrames = 0;
-    m_WriteActive = false;
-    if (m_Open && m_PendingFrames)
-        StartWrite();
+    StartWrite();
 }

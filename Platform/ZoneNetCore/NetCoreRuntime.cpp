@@ -55,15 +55,12 @@ bool NetCoreRuntime::IsConnected() {
 
 void NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
                           int length) {
-    std::shared_ptr<GameServerLink> link;
-    {
-        std::lock_guard<std::mutex> lock(m_LinkMutex);
-        link = m_Link;
-    }
-    if (!link)
+    // Held through the send: a packet costs one lock here and no count on the link's owner.
+    std::lock_guard<std::mutex> lock(m_LinkMutex);
+    if (!m_Link)
         return;
     Recorder.Record(true, head, sendFlag, static_cast<uint32_t>(length));
-    link->Send(head, sendFlag, data, static_cast<uint32_t>(length));
+    m_Link->Send(head, sendFlag, data, static_cast<uint32_t>(length));
 }
 
 int NetCoreRuntime::SendQueueCount() {
@@ -107,10 +104,11 @@ void NetCoreRuntime::Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets) 
     relay.clear();
     system.clear();
     recv.clear();
+    uint32_t client = 0;
     for (MMORPG::MMORPGPacket* p : packets) {
         const MMORPG::tagMMORPGPacketHead& h = p->Head();
         Recorder.Record(false, h, p->GetSendFlag(), static_cast<uint32_t>(p->Length()));
-        (h.Type == 1 ? ClientRate : ServerRate).Add();
+        client += h.Type == 1;
         if (h.RouteA || h.RouteB)
             relay.push_back(p);
         else if (h.Type == 4 || h.Type == 7 || h.PlayerIndex == MMORPG::NoPlayerIndex)
@@ -118,6 +116,11 @@ void NetCoreRuntime::Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets) 
         else
             recv.push_back(p);
     }
+    // The whole read arrived at one time: one count per kind, not one per packet.
+    if (client)
+        ClientRate.Add(client);
+    if (packets.size() > client)
+        ServerRate.Add(static_cast<uint32_t>(packets.size()) - client);
     RelayQueue.PushAll(relay);
     SystemQueue.PushAll(system);
     RecvQueue.PushAll(recv);

@@ -2,32 +2,85 @@
 
 #include "ShareDefine/ServerLog.h"
 
+#include <algorithm>
 #include <cstring>
 
 using MMORPG::MMORPGPacket;
 
-PacketPool::~PacketPool() {
-    for (MMORPGPacket* p : m_Free)
-        delete p;
+namespace {
+// Each thread keeps a few free envelopes of its own, so a packet's alloc and free take no lock; the
+// shared list is visited once per Batch envelopes. A thread that ends gives its envelopes back.
+constexpr size_t Batch = 32;
+
+struct ThreadCache {
+    PacketPool* Pool = nullptr;
+    std::vector<MMORPGPacket*> Items;
+    ~ThreadCache() {
+        if (Pool)
+            Pool->GiveBack(Items);
+        Pool = nullptr;
+    }
+};
+thread_local ThreadCache t_Cache;
+
+std::vector<MMORPGPacket*>& CacheOf(PacketPool* pool) {
+    if (t_Cache.Pool != pool) {
+        if (t_Cache.Pool)
+            t_Cache.Pool->GiveBack(t_Cache.Items);
+        t_Cache.Pool = pool;
+    }
+    return t_Cache.Items;
+}
+} // namespace
+
+void PacketPool::GiveBack(std::vector<MMORPGPacket*>& items) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Free.insert(m_Free.end(), items.begin(), items.end());
+    items.clear();
 }
 
 MMORPGPacket* PacketPool::Alloc() {
-    MMORPGPacket* p = nullptr;
+    std::vector<MMORPGPacket*>& cache = CacheOf(this);
+    if (cache.empty()) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const size_t taken = std::min(Batch, m_Free.size());
+        cache.insert(cache.end(), m_Free.end() - static_cast<std::ptrdiff_t>(taken), m_Free.end());
+        m_Free.resize(m_Free.size() - taken);
+    }
+    MMORPGPacket* p;
+    if (cache.empty()) {
+        p = new MMORPGPacket;
+    } else {
+        p = cache.back();
+        cache.pop_back();
+    }
+    p->PoolState() = StateInUse;
+    CountOut(1);
+    return p;
+}
+
+void PacketPool::AllocMany(std::vector<MMORPGPacket*>& out, size_t n) {
+    if (n == 0)
+        return;
+    const size_t first = out.size();
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        if (!m_Free.empty()) {
-            p = m_Free.back();
-            m_Free.pop_back();
-        }
+        const size_t reused = std::min(n, m_Free.size());
+        out.insert(out.end(), m_Free.end() - static_cast<std::ptrdiff_t>(reused), m_Free.end());
+        m_Free.resize(m_Free.size() - reused);
     }
-    if (!p)
-        p = new MMORPGPacket;
-    p->PoolState() = StateInUse;
-    int now = m_Count.fetch_add(1, std::memory_order_relaxed) + 1;
+    while (out.size() - first < n)
+        out.push_back(new MMORPGPacket);
+    for (size_t i = first; i < out.size(); ++i)
+        out[i]->PoolState() = StateInUse;
+    CountOut(static_cast<int>(n));
+}
+
+void PacketPool::CountOut(int n) {
+    int now = m_Count.fetch_add(n, std::memory_order_relaxed) + n;
     int peak = m_Peak.load(std::memory_order_relaxed);
     while (now > peak && !m_Peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
     }
-    return p;
 }
 
 void PacketPool::Free(MMORPGPacket* p) {
@@ -47,8 +100,13 @@ void PacketPool::Free(MMORPGPacket* p) {
     p->Reset();
     std::memset(&p->Head(), 0, sizeof(MMORPG::tagMMORPGPacketHead));
     p->PoolState() = StateFree;
+    std::vector<MMORPGPacket*>& cache = CacheOf(this);
+    cache.push_back(p);
+    if (cache.size() < 2 * Batch)
+        return;
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Free.push_back(p);
+    m_Free.insert(m_Free.end(), cache.end() - Batch, cache.end());
+    cache.resize(cache.size() - Batch);
 }
 
 MMORPGPacket* PacketPool::TakeOver(MMORPGPacket* p) {
@@ -62,4 +120,10 @@ MMORPGPacket* PacketPool::TakeOver(MMORPGPacket* p) {
     MMORPGPacket* copy = Alloc();
     p->MoveContentTo(*copy);
     return copy;
+}
+
+// Threads give their envelopes back when they end, and the process's threads end before its statics.
+PacketPool::~PacketPool() {
+    for (MMORPGPacket* p : m_Free)
+        delete p;
 }

@@ -15,11 +15,16 @@ public:
     PacketPool& operator=(const PacketPool&) = delete;
 
     MMORPG::MMORPGPacket* Alloc();
+    // Appends n envelopes to out, taking the pool's lock once.
+    void AllocMany(std::vector<MMORPG::MMORPGPacket*>& out, size_t n);
     // Refuses (with a log line) a local envelope and one that is already free.
     void Free(MMORPG::MMORPGPacket* packet);
     // An envelope handed in by the server: a heap one is taken over as it is, a local one is copied
     // into a pool envelope (the local one keeps an empty payload).
     MMORPG::MMORPGPacket* TakeOver(MMORPG::MMORPGPacket* packet);
+
+    // Takes back free envelopes that a thread kept for itself (items is left empty).
+    void GiveBack(std::vector<MMORPG::MMORPGPacket*>& items);
 
     int Count() const { return m_Count.load(std::memory_order_relaxed); }
     int Peak() const { return m_Peak.load(std::memory_order_relaxed); }
@@ -27,6 +32,8 @@ public:
     enum : uint8_t { StateForeign = 0, StateInUse = 1, StateFree = 2 };
 
 private:
+    void CountOut(int n);
+
     std::mutex m_Mutex;
     std::vector<MMORPG::MMORPGPacket*> m_Free;
     std::atomic<int> m_Count{0};

@@ -7,10 +7,10 @@
 // Events per second: the count of the last whole second.
 class RateCounter {
 public:
-    void Add() {
+    void Add(uint32_t n = 1) {
         std::lock_guard<std::mutex> lock(m_Mutex);
         Roll(timeGetTime());
-        ++m_InWindow;
+        m_InWindow += n;
     }
     int Rate() {
         std::lock_guard<std::mutex> lock(m_Mutex);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // One log line naming the closure whose handler threw, with the packet's masked dump.
 template <class Entry>
@@ -30,7 +31,7 @@ void RoutePacket(const Entry& entry, const Closures& closures, Scripts* scripts,
                 onReadError(playerIndex, data, length);
         } else if (scripts && scripts->IsPacketRegistered(cmd, subCmd)) {
             scripts->PostPacketAsk(playerIndex, value, cmd, subCmd,
-                                   std::string(data, static_cast<size_t>(length)));
+                                   std::string_view(data, static_cast<size_t>(length)));
         } else {
             onUnhandled(playerIndex, data, length);
         }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The server script loader as the dispatcher sees it: the registered-packet test and the packet ask
 // posted on its player-input queue.
@@ -11,7 +12,8 @@ class IServerScriptPoster {
 public:
     virtual ~IServerScriptPoster() = default;
     virtual bool IsPacketRegistered(uint8_t cmd, uint8_t subCmd) = 0;
-    virtual void PostPacketAsk(int id, int value, uint8_t cmd, uint8_t subCmd, const std::string& packet) = 0;
+    // packet: the whole packet, valid for the call only (the ask keeps its own copy).
+    virtual void PostPacketAsk(int id, int value, uint8_t cmd, uint8_t subCmd, std::string_view packet) = 0;
 };
 
 // Dispatches a server packet when it arrives: to its bound native handler, else as a packet ask to

@@ -6,6 +6,7 @@
 
 #include <Python.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -50,6 +51,21 @@ TEST_F(ClientPacketRoad, RegisteredPacketReachesItsScriptWhichReadsTheView) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->LastRunText, "3 = PlayerInput");
     EXPECT_GE(entry->RunCount, 1);
+}
+
+// An ask remembers its registration entry; registrations read again in the meantime free that entry,
+// and the ask finds the new one by its script and function instead.
+TEST_F(ClientPacketRoad, AnAskQueuedBeforeTheRegistrationsAreReadAgainRunsUnderTheNewEntry) {
+    m_Queue.push_back({7, kMove});
+    Pump(5);
+    const std::string data = std::getenv("MAPSERVER_TEST_DATA");
+    ASSERT_TRUE(s_Loader->LoadScriptConfig("", data + "/client/Script.ini", data + "/client/Script/"));
+    EXPECT_TRUE(s_Loader->ProcessFrame(5, 1, 0, 0));
+    EXPECT_EQ(TakeCalls(), "[('move', 7, 5, 10, 20, 30, 40, -1)]");
+    tagIniScript* entry = s_Loader->FindScriptEntry(ScriptPath(), "OnPlayerMove");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->RunCount, 1);
+    EXPECT_EQ(entry->LastRunText, "1 = PlayerInput");
 }
 
 struct Refused {

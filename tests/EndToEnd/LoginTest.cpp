@@ -298,3 +298,40 @@ TEST_F(PlayerRoad, PlayersNextToEachOtherAreShownToEachOtherAndMovesAndLogoutsFo
         EXPECT_GE(e.Payload.size(), 2u) << "an empty record went to the client of " << e.PlayerIndex;
     EXPECT_TRUE(Refusals().empty());
 }
+
+// Client packets that reach the server in bursts (many frames to one read of the network library)
+// each reach the move script once, in the order the client sent them.
+TEST_F(PlayerRoad, ABurstOfMovesReachesTheScriptOnceEachAndInOrder) {
+    m_Server.Write("Script/harness_switches.txt", "initok sight");
+    TestGameServer& gs = m_Server.GameServer();
+    const int ann = LogIn(1, 0x11, SavedBody(1101, "Ann"));
+    const int ben = LogIn(2, 0x22, SavedBody(1102, "Ben", std::string(), 12));
+    ASSERT_GE(ann, 0) << m_Server.Log();
+    ASSERT_GE(ben, 0) << m_Server.Log();
+    ASSERT_TRUE(SendToPlayer(ann, 0x11, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(m_Server.WaitForText("PlayerLogin " + std::to_string(ann) + " ")) << m_Server.OutputAndLog();
+    ASSERT_TRUE(SendToPlayer(ben, 0x22, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return Shown(gs, 1, 1102, 12) == 1; })) << m_Server.OutputAndLog();
+
+    constexpr int kMoves = 300;
+    std::vector<uint16_t> sent;
+    uint16_t at = 12;
+    for (int i = 0; i < kMoves; ++i) {
+        const uint16_t to = static_cast<uint16_t>(13 + i % 3);
+        ASSERT_TRUE(SendToPlayer(ben, 0x22, kKindClient, MoveBytes(at, 12, to, 12)));
+        sent.push_back(to);
+        at = to;
+    }
+    // Out of sight last: once Ann is told, every move before it has run.
+    ASSERT_TRUE(SendToPlayer(ben, 0x22, kKindClient, MoveBytes(at, 12, 35, 12)));
+    sent.push_back(35);
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return Hidden(gs, 1, 1102) == 1; })) << m_Server.OutputAndLog();
+
+    std::vector<uint16_t> seen;
+    const std::string prefix = "PlayerMove " + std::to_string(ben) + " ";
+    const std::string out = m_Server.Output();
+    for (size_t pos = out.find(prefix); pos != std::string::npos; pos = out.find(prefix, pos + 1))
+        seen.push_back(static_cast<uint16_t>(std::stoi(out.substr(pos + prefix.size()))));
+    EXPECT_EQ(seen, sent);
+    EXPECT_TRUE(Refusals().empty());
+}

@@ -283,6 +283,39 @@ TEST_F(NetCoreLoopback, LargestFrameArrivesWhole) {
     EXPECT_TRUE(m_Process->IsConnected());
 }
 
+// A GameServer that stops reading: the kernel's buffers fill, then the library's queue, which must
+// stop at its bound and take the link down instead of growing.
+TEST_F(NetCoreLoopback, PeerThatStopsReadingDropsTheLinkAtTheSendBound) {
+    constexpr int kMiB = 1024 * 1024;
+    constexpr int kBoundFrames = 64; // the bound is 64 MiB
+    const std::string payload(kMiB - 10, 'q');
+    LogCapture log;
+    int sent = 0;
+    // The kernel holds some megabytes at most; far fewer than this many sends reach the bound.
+    while (m_Process->IsConnected() && sent < 4 * kBoundFrames) {
+        m_Proxy->SendServerPacket(payload.data(), static_cast<int>(payload.size()));
+        ++sent;
+        ASSERT_LE(m_Process->GetSendQueueCount(), kBoundFrames) << "the queue grew past its bound";
+    }
+    ASSERT_FALSE(m_Process->IsConnected()) << "still connected after " << sent << " MiB";
+    EXPECT_GT(sent, kBoundFrames - 1);
+    ASSERT_TRUE(WaitFor([&] { return m_Probe.Calls == 1; }));
+    EXPECT_TRUE(m_Probe.OnOtherThread);
+    EXPECT_EQ(log.Count("GameServer link dropped: "), 1);
+    EXPECT_EQ(log.Count("bytes unsent, more than 67108864"), 1);
+    // What was queued is gone with the link, and later sends go nowhere.
+    EXPECT_TRUE(WaitFor([&] { return m_Process->GetSendQueueCount() == 0; }));
+    m_Proxy->SendServerPacket("late", 4);
+    EXPECT_EQ(m_Process->GetSendQueueCount(), 0);
+    EXPECT_EQ(m_Probe.Calls, 1);
+
+    // A new link works as ever.
+    ASSERT_TRUE(m_Process->Connect("127.0.0.1", m_Peer.Port()));
+    ASSERT_TRUE(m_Peer.Accept());
+    m_Proxy->SendServerPacket("x", 1);
+    EXPECT_EQ(m_Peer.Read(15), Frame(0, 0xFFFF, 0, 0, 0, 0, "x"));
+}
+
 TEST_F(NetCoreLoopback, BadSendArgumentsAreRefusedBeforeTheWire) {
     LogCapture log;
     m_Proxy->SendPacket(0, 0, 1, 1, 1, "x", -1);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -77,6 +78,29 @@ TEST(PythonHost, CallsAFunctionByFileAndNameAndResolvesTheExtension) {
     PyObject* where = TestHost()->CallFunction(TestScript("sub/Inner.py"), "Where", nullptr);
     EXPECT_EQ(PyObjectToText(where), "inner");
     Py_XDECREF(where);
+}
+
+// A call by name remembers its file and function, not the function object: a script that rebinds
+// the function is followed. Pairs past those remembered are resolved afresh on every call.
+TEST(PythonHost, CallsByNameFollowRebindingAndManyPairsStayRight) {
+    CPythonScriptEx* host = TestHost();
+    const std::string path = TestScript("CallSites.py");
+    WriteText(path, "def Value():\n    return 1\n"
+                    "def Rebind():\n    global Value\n    Value = lambda: 7\n"
+                    "for i in range(5000):\n    globals()['F%d' % i] = (lambda i: lambda: i)(i)\n");
+    ASSERT_TRUE(host->LoadFromFile(path));
+    EXPECT_EQ(CallLong(path, "Value", nullptr), 1);
+    EXPECT_EQ(CallLong(path, "Rebind", nullptr), -999999); // answers None
+    EXPECT_EQ(CallLong(path, "Value", nullptr), 7);
+
+    const size_t messages = host->GetMessages().size();
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 5000; i += round + 1) {
+            char name[16];
+            std::snprintf(name, sizeof(name), "F%d", i);
+            ASSERT_EQ(CallLong(path, name, nullptr), i) << "round " << round;
+        }
+    EXPECT_TRUE(MessagesSince(messages).empty());
 }
 
 TEST(PythonHost, ARaisingScriptLogsTheErrorWithItsTracebackAndTheNextCallWorks) {

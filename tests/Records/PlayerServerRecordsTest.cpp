@@ -153,7 +153,7 @@ TEST(PlayerServerRecords, MergeResultsBecomeServerPacketsWithTheirPasswordsHidde
     struct Loader : IServerScriptPoster {
         std::string Packet;
         bool IsPacketRegistered(uint8_t cmd, uint8_t subCmd) override { return cmd == 9 && subCmd == 1; }
-        void PostPacketAsk(int, int, uint8_t, uint8_t, const std::string& packet) override { Packet = packet; }
+        void PostPacketAsk(int, int, uint8_t, uint8_t, std::string_view packet) override { Packet = packet; }
     } loader;
     ServerToServerPacketParse parse;
     parse.SetScriptPoster(&loader);

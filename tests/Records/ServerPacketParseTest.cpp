@@ -20,8 +20,8 @@ struct FakeServerLoader : IServerScriptPoster {
     };
     std::vector<Ask> Asks;
     bool IsPacketRegistered(uint8_t cmd, uint8_t subCmd) override { return Registered.count({cmd, subCmd}) > 0; }
-    void PostPacketAsk(int id, int value, uint8_t cmd, uint8_t subCmd, const std::string& packet) override {
-        Asks.push_back({id, value, cmd, subCmd, packet});
+    void PostPacketAsk(int id, int value, uint8_t cmd, uint8_t subCmd, std::string_view packet) override {
+        Asks.push_back({id, value, cmd, subCmd, std::string(packet)});
     }
 };
 

@@ -46,7 +46,7 @@ constexpr size_t kReaderCount = sizeof(kReaders) / sizeof(kReaders[0]);
 
 struct Poster : IServerScriptPoster {
     bool IsPacketRegistered(uint8_t cmd, uint8_t) override { return cmd % 2 == 0; }
-    void PostPacketAsk(int, int, uint8_t, uint8_t, const std::string& packet) override { Last = packet; }
+    void PostPacketAsk(int, int, uint8_t, uint8_t, std::string_view packet) override { Last = packet; }
     std::string Last;
 };
 
