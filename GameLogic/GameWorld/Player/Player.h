@@ -334,7 +334,6 @@ public:
     void SetBattleState(uint8_t flag) { m_BattleState = flag; }
     uint8_t GetBattleState() const { return m_BattleState; }
     int32_t GetTradeState() const { return m_TradeState; }
-    int32_t GetTeamLV() const { return m_TeamLV; }
     bool IsBattleState();
     bool GetCanMove() const { return m_CanMove != 0; }
     void SetCanMove(bool value) { m_CanMove = value ? 1 : 0; }
