@@ -1,5 +1,8 @@
 %module IPY_GameObj
 %include "IPY_Common.swg"
+%import "IPY_Skill.i"
+%import "IPY_Dienstgrad.i"
+%import "IPY_PetExpiation.i"
 
 %{
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
@@ -7,6 +10,11 @@
 #include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
+#include "GameLogic/GameWorld/Player/PlayerManagers.h"
+#include "GameLogic/Script/Views/Belongings/IPY_Belongings.h"
+#include "GameLogic/Script/Views/Belongings/IPY_Dienstgrad.h"
+#include "GameLogic/Script/Views/Belongings/IPY_PetExpiation.h"
+#include "GameLogic/Script/Views/Skill/IPY_Skill.h"
 %}
 
 class GameObj;
@@ -16,6 +24,14 @@ class MapCopyPlayerManager;
 IPY_HANDLE(MapCopyPlayerManager)
 class Player;
 IPY_HANDLE(Player)
+class RoleMission;
+IPY_HANDLE(RoleMission)
+class RoleRepeatEvent;
+IPY_HANDLE(RoleRepeatEvent)
+class GMOperManager;
+IPY_HANDLE(GMOperManager)
+class GMOper;
+IPY_HANDLE(GMOper)
 
 IPY_VIEW(IPY_GameObj)
 class IPY_GameObj {
@@ -46,4 +62,36 @@ public:
   IPY_MapCopyPlayerManager();
   virtual ~IPY_MapCopyPlayerManager();
 %include "GameLogic/Script/Views/GameObj/IPY_MapCopyPlayerManager_methods.i"
+};
+
+IPY_VIEW(IPY_RoleMission)
+class IPY_RoleMission {
+public:
+  IPY_RoleMission();
+  virtual ~IPY_RoleMission();
+%include "GameLogic/Script/Views/Belongings/IPY_RoleMission_methods.i"
+};
+
+IPY_VIEW(IPY_RoleRepeatEvent)
+class IPY_RoleRepeatEvent {
+public:
+  IPY_RoleRepeatEvent();
+  virtual ~IPY_RoleRepeatEvent();
+%include "GameLogic/Script/Views/Belongings/IPY_RoleRepeatEvent_methods.i"
+};
+
+IPY_VIEW(IPY_GMOperManager)
+class IPY_GMOperManager {
+public:
+  IPY_GMOperManager();
+  virtual ~IPY_GMOperManager();
+%include "GameLogic/Script/Views/Belongings/IPY_GMOperManager_methods.i"
+};
+
+IPY_VIEW(IPY_GMOper)
+class IPY_GMOper {
+public:
+  IPY_GMOper();
+  virtual ~IPY_GMOper();
+%include "GameLogic/Script/Views/Belongings/IPY_GMOper_methods.i"
 };

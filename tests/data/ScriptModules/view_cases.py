@@ -2,15 +2,18 @@
 # ScriptModuleTests. Each function raises AssertionError naming the rows that went wrong.
 import runpy
 
+import IPY_Dienstgrad
 import IPY_GameObj
 import IPY_GameWorld1
 import IPY_GameMap
+import IPY_PetExpiation
 import IPY_Script
+import IPY_Skill
 import IPY_Team
 from case_rows import check_rows, outcome
 
 SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 1, "char*": "k"}
-MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script]
+MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script, IPY_Skill, IPY_Dienstgrad, IPY_PetExpiation]
 
 
 def _class(name):
