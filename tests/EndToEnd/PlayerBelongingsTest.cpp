@@ -1,5 +1,5 @@
-// A script changes a player's skills, quests, repeat events and dictionary; the logout's save carries
-// them and the next login reads them back, through the running server.
+// A script changes a player's skills, quests, repeat events, dictionary and battle formations; the
+// logout's save carries them and the next login reads them back, through the running server.
 #include "ShareDefine/Crc32.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
@@ -20,8 +20,8 @@ std::string Field(const std::string& text, size_t width) {
 }
 
 // The fourteen lists after the script's changes, typed from the record layouts: quest 7 in state 2
-// with kills 5, skill 101 with 1500 remaining, repeat event 12 at 4, vip 3 in dictionary 2, everything
-// else empty.
+// with kills 5, skill 101 with 1500 remaining, repeat event 12 at 4, vip 3 in dictionary 2, formation 3
+// active at level 4 with its first position 100, everything else empty.
 std::string ExpectedLists(uint32_t id) {
     const std::string none = Le(0, 4);
     const std::string quests = Le(1, 4) + Le(id, 4) + Le(7, 4) + Le(2, 4) + Le(0, 2) + Le(0, 2) + Le(0, 4);
@@ -29,10 +29,12 @@ std::string ExpectedLists(uint32_t id) {
     const std::string skills = Le(1, 4) + Le(id, 4) + Le(101, 2) + Le(1500, 4) + Le(0, 4) + Le(0, 4);
     const std::string repeats = Le(1, 4) + Le(id, 4) + Le(12, 2) + Le(4, 2) + Le(0, 4);
     const std::string dict = Le(1, 4) + Le(id, 4) + Field("vip", 30) + Le(3, 4) + Le(2, 4) + Le(0, 4);
+    const std::string formations = Le(1, 4) + Le(3, 4) + Le(id, 4) + Le(1, 1) + Le(4, 2) + Le(100, 4) +
+                                   std::string(4 * 4 + 4, '\0');
     // items, quests, properties, skills, buffs, repeat events, truck link, GM operations, GM
     // addresses, pets, pet skills, dictionary, titles, formations
     return none + quests + properties + skills + none + repeats + none + none + none + none + none + dict + none +
-           none;
+           formations;
 }
 
 // Waits for the save of a logout with save and answers its body (empty when none came).
@@ -86,6 +88,6 @@ TEST(PlayerBelongingsScripts, SkillQuestAndDictionaryGoOutWithTheSaveAndComeBack
     const int again = LogIn(server, 5, 0x55, saved);
     ASSERT_GE(again, 0) << server.Log();
     ASSERT_TRUE(SendToPlayer(server, again, 0x55, kKindBalance, Bytes({5})));
-    ASSERT_TRUE(server.WaitForText("belongings read 1 Swift Step 1500 2 5 3 0 Daily Hunt 4")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("belongings read 1 Swift Step 1500 2 5 3 0 Daily Hunt 4 4")) << server.OutputAndLog();
     EXPECT_TRUE(LogOutAndSave(server, again, 0x55) == expected) << "the second save differs from the first";
 }

@@ -1,10 +1,14 @@
 #pragma once
 #include "GameLogic/GameWorld/Player/PlayerBelongingRecords.h"
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
 #include "ShareDefine/AIndexList.h"
 
 #include <cstdint>
 #include <string>
 
+class IPY_BattleFormation;
+class IPY_BattleFormationData;
 class Player;
 
 // One battle formation: an active flag, a level and five positions that the scripts give meaning to.
@@ -29,7 +33,13 @@ public:
     const tagBattleFormation& GetRecord() const { return m_Record; }
     void LoadRecord(const char* data);
 
+    // Scripts reach a formation through its view, which goes stale when the formation is deleted.
+    IPY_BattleFormationData* GetInterface();
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+
 private:
+    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_Interface;
     tagBattleFormation m_Record;
 };
 
@@ -52,7 +62,16 @@ public:
     int LoadData(const char* data, int length);
     std::string GetSaveData();
 
+    IPY_BattleFormation* GetInterface();
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+    void ExpireScriptViews() {
+        m_ScriptTarget.Expire();
+        m_Interface.Reset();
+    }
+
 private:
+    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_Interface;
     Player* m_Owner;
     AIndexListPro<uint32_t, CBattleFormationData> m_Formations{true};
 };

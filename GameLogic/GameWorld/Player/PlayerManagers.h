@@ -34,6 +34,7 @@ struct PlayerManagers {
         Dienstgrads.Clear();
         Dienstgrads.ExpireScriptViews();
         BattleFormations.Clear();
+        BattleFormations.ExpireScriptViews();
         PetExpiations.Clear();
     }
 };

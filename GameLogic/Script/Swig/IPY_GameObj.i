@@ -32,6 +32,10 @@ class GMOperManager;
 IPY_HANDLE(GMOperManager)
 class GMOper;
 IPY_HANDLE(GMOper)
+class CBattleFormation;
+IPY_HANDLE(CBattleFormation)
+class CBattleFormationData;
+IPY_HANDLE(CBattleFormationData)
 
 IPY_VIEW(IPY_GameObj)
 class IPY_GameObj {
@@ -94,4 +98,20 @@ public:
   IPY_GMOper();
   virtual ~IPY_GMOper();
 %include "GameLogic/Script/Views/Belongings/IPY_GMOper_methods.i"
+};
+
+IPY_VIEW(IPY_BattleFormation)
+class IPY_BattleFormation {
+public:
+  IPY_BattleFormation();
+  virtual ~IPY_BattleFormation();
+%include "GameLogic/Script/Views/Belongings/IPY_BattleFormation_methods.i"
+};
+
+IPY_VIEW(IPY_BattleFormationData)
+class IPY_BattleFormationData {
+public:
+  IPY_BattleFormationData();
+  virtual ~IPY_BattleFormationData();
+%include "GameLogic/Script/Views/Belongings/IPY_BattleFormationData_methods.i"
 };

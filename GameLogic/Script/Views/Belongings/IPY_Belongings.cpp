@@ -19,6 +19,15 @@ IPY_GMOper* GMOper::GetInterface() {
     return m_Interface.Get<IPY_GMOper>([this](IPY_GMOper& view) { view.Bind(this, m_ScriptTarget); });
 }
 
+IPY_BattleFormation* CBattleFormation::GetInterface() {
+    return m_Interface.Get<IPY_BattleFormation>([this](IPY_BattleFormation& view) { view.Bind(this, m_ScriptTarget); });
+}
+
+IPY_BattleFormationData* CBattleFormationData::GetInterface() {
+    return m_Interface.Get<IPY_BattleFormationData>(
+        [this](IPY_BattleFormationData& view) { view.Bind(this, m_ScriptTarget); });
+}
+
 void IPY_RoleMission::SetInstance(RoleMission* handle, ScriptAnchor* anchor) {
     m_Instance.BindHandle(handle, anchor);
 }
@@ -36,5 +45,13 @@ void IPY_GMOperManager::SetInstance(GMOperManager* handle, ScriptAnchor* anchor)
 }
 
 void IPY_GMOper::SetInstance(GMOper* handle, ScriptAnchor* anchor) {
+    m_Instance.BindHandle(handle, anchor);
+}
+
+void IPY_BattleFormation::SetInstance(CBattleFormation* handle, ScriptAnchor* anchor) {
+    m_Instance.BindHandle(handle, anchor);
+}
+
+void IPY_BattleFormationData::SetInstance(CBattleFormationData* handle, ScriptAnchor* anchor) {
     m_Instance.BindHandle(handle, anchor);
 }

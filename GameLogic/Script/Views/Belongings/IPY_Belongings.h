@@ -4,8 +4,11 @@
 #include "GameLogic/Script/Binding/ScriptView.h"
 #include "GameLogic/Script/Views/Belongings/IPY_Belongings_methods.h"
 
+class CBattleFormation;
+class CBattleFormationData;
 class GMOper;
 class GMOperManager;
+class IPY_BattleFormationData;
 class IPY_GMOper;
 class RoleMission;
 class RoleRepeatEvent;
@@ -48,4 +51,24 @@ public:
 
 private:
     ScriptRef<GMOper> m_Instance;
+};
+
+// Script view of a player's battle formations.
+class IPY_BattleFormation : public ScriptViewBase {
+public:
+    IPY_BattleFormation_METHODS;
+    void Bind(CBattleFormation* formations, ScriptTarget& target) { m_Instance.Bind(formations, target); }
+
+private:
+    ScriptRef<CBattleFormation> m_Instance;
+};
+
+// Script view of one battle formation.
+class IPY_BattleFormationData : public ScriptViewBase {
+public:
+    IPY_BattleFormationData_METHODS;
+    void Bind(CBattleFormationData* formation, ScriptTarget& target) { m_Instance.Bind(formation, target); }
+
+private:
+    ScriptRef<CBattleFormationData> m_Instance;
 };

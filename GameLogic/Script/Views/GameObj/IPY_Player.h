@@ -5,6 +5,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 
+class IPY_BattleFormation;
 class IPY_DienstgradManager;
 class IPY_GMOperManager;
 class IPY_NotifyCodeList;

@@ -159,12 +159,17 @@ def _belongings(player):
         quest.SetProperty("kills", 5)
         player.NomalDictAddProperty("vip", 3, 2)
         player.GetRepeatEvent(12).SetCurrentTime(4)
+        formation = player.GetBattleFormationMgr().AddFormation(3)
+        formation.SetIsActive(1)
+        formation.SetLV(4)
+        formation.SetPos1(100)
         print("belongings set", learned, flush=True)
         return
     skill = skills.FindSkillBySkillID(101)
     print("belongings read", skills.GetSkillCount(), skill.GetSkillName(), skill.GetRemainTime(), quest.GetState(),
           quest.GetProperty("kills"), player.NomalDictGetProperty("vip", -1, 2), player.NomalDictGetProperty("vip"),
-          player.GetRepeatEventAt(0).GetEventName(), player.GetRepeatEvent(12).GetCurrentTime(), flush=True)
+          player.GetRepeatEventAt(0).GetEventName(), player.GetRepeatEvent(12).GetCurrentTime(),
+          player.GetBattleFormationMgr().At(0).GetLV(), flush=True)
 
 
 def _road_input(player):
