@@ -89,5 +89,8 @@ TEST(PlayerBelongingsScripts, SkillQuestAndDictionaryGoOutWithTheSaveAndComeBack
     ASSERT_GE(again, 0) << server.Log();
     ASSERT_TRUE(SendToPlayer(server, again, 0x55, kKindBalance, Bytes({5})));
     ASSERT_TRUE(server.WaitForText("belongings read 1 Swift Step 1500 2 5 3 0 Daily Hunt 4 4")) << server.OutputAndLog();
+    // Titles and GM operations through their views, removed again before the save.
+    EXPECT_NE(server.Output().find("belongings titles 30 1 30 None 30 1"), std::string::npos) << server.Output();
+    EXPECT_NE(server.Output().find("belongings opers 1 muted True"), std::string::npos) << server.Output();
     EXPECT_TRUE(LogOutAndSave(server, again, 0x55) == expected) << "the second save differs from the first";
 }

@@ -165,6 +165,18 @@ def _belongings(player):
         formation.SetPos1(100)
         print("belongings set", learned, flush=True)
         return
+    # Titles and GM operations carry the time they were made, so they are tried and removed again.
+    titles = player.GetDienstgradManager()
+    title = titles.AddDienstgrad(30)
+    titles.SetCurGradID(30)
+    print("belongings titles", titles.AddDienstgrad(30).GetGradID(), titles.GetCount(), titles.AtGradID(0),
+          titles.AtCreateTime(1), titles.GetCurGradID(), title.GetState(), flush=True)
+    titles.DeleteDienstgrad(30)
+    opers = player.GetGMOperManager()
+    oper = opers.AddGMOper(3)
+    oper.SetMsg("muted")
+    print("belongings opers", opers.GetCount(), opers.GetAt(0).GetMsg(), oper.GetStartTime() == "", flush=True)
+    opers.DeleteOper(3)
     skill = skills.FindSkillBySkillID(101)
     print("belongings read", skills.GetSkillCount(), skill.GetSkillName(), skill.GetRemainTime(), quest.GetState(),
           quest.GetProperty("kills"), player.NomalDictGetProperty("vip", -1, 2), player.NomalDictGetProperty("vip"),
