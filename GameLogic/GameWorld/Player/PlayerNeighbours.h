@@ -22,7 +22,8 @@ struct tagCarriedSaveList {
     void AppendSaveData(std::string& out) const;
 };
 
-// The per-player managers whose owners are not built yet: packs and items, the truck link and pets.
+// The per-player lists whose owners are not built yet: packs and items (issue 24 replaces them), the
+// truck link, pets and pet skills (issue 27 replaces them).
 struct PlayerBelongings {
     // Save lists carried until their owners take them over, in blob order.
     tagCarriedSaveList Items;      // tagRoleItem, 96 bytes plus its user data each
