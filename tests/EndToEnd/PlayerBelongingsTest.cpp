@@ -33,8 +33,8 @@ std::string ExpectedLists(uint32_t id) {
                                    std::string(4 * 4 + 4, '\0');
     // items, quests, properties, skills, buffs, repeat events, truck link, GM operations, GM
     // addresses, pets, pet skills, dictionary, titles, formations
-    return none + quests + properties + skills + none + repeats + none + none + none + none + none + dict + none +
-           formations;
+    return none + quests + properties + skills + none + repeats + none + none + none + none + none + dict +
+           none + formations;
 }
 
 // Waits for the save of a logout with save and answers its body (empty when none came).
@@ -88,7 +88,8 @@ TEST(PlayerBelongingsScripts, SkillQuestAndDictionaryGoOutWithTheSaveAndComeBack
     const int again = LogIn(server, 5, 0x55, saved);
     ASSERT_GE(again, 0) << server.Log();
     ASSERT_TRUE(SendToPlayer(server, again, 0x55, kKindBalance, Bytes({5})));
-    ASSERT_TRUE(server.WaitForText("belongings read 1 Swift Step 1500 2 5 3 0 Daily Hunt 4 4")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("belongings read 1 Swift Step 1500 2 5 3 0 Daily Hunt 4 4"))
+        << server.OutputAndLog();
     // Titles and GM operations through their views, removed again before the save.
     EXPECT_NE(server.Output().find("belongings titles 30 1 30 None 30 1"), std::string::npos) << server.Output();
     EXPECT_NE(server.Output().find("belongings opers 1 muted True"), std::string::npos) << server.Output();

@@ -10,6 +10,13 @@
 #include <cstring>
 
 namespace {
+// Counters wrap as 32-bit values.
+int32_t Wrapped(int32_t value, int32_t delta, bool add) {
+    const auto a = static_cast<uint32_t>(value);
+    const auto b = static_cast<uint32_t>(delta);
+    return static_cast<int32_t>(add ? a + b : a - b);
+}
+
 void AppendCount(std::string& out, uint32_t count) {
     for (int i = 0; i < 4; ++i)
         out += static_cast<char>((count >> (8 * i)) & 0xFF);
@@ -48,13 +55,13 @@ void RoleMission::SetProperty(const std::string& name, int value, bool notify) {
 
 void RoleMission::AddProperty(const std::string& name, int delta) {
     tagMissionProperty& property = FindOrAdd(name);
-    property.Value = static_cast<int32_t>(static_cast<uint32_t>(property.Value) + static_cast<uint32_t>(delta));
+    property.Value = Wrapped(property.Value, delta, true);
     SendProperty(name, property.Value);
 }
 
 void RoleMission::SubProperty(const std::string& name, int delta) {
     tagMissionProperty& property = FindOrAdd(name);
-    property.Value = static_cast<int32_t>(static_cast<uint32_t>(property.Value) - static_cast<uint32_t>(delta));
+    property.Value = Wrapped(property.Value, delta, false);
 }
 
 int RoleMission::GetProperty(const std::string& name) {
@@ -143,9 +150,9 @@ void RoleMissionManager::LoadMission(const tagRoleMission& record) {
     mission->SetDescriptionIndex(record.DescriptionIndex);
     mission->SetMissionState(record.MissionState);
     if (!m_Missions.AddEx(missionID, mission)) {
-        ObjLogWarning(0, m_Owner ? m_Owner->GetID() : 0,
-                      "m_Missions.AddEx, curMission->MissionID = %d, playerID = %d", static_cast<int>(missionID),
-                      m_Owner ? m_Owner->GetID() : 0);
+        const int ownerID = m_Owner ? m_Owner->GetID() : 0;
+        ObjLogWarning(0, ownerID, "m_Missions.AddEx, curMission->MissionID = %d, playerID = %d",
+                      static_cast<int>(missionID), ownerID);
         delete mission;
     }
 }
@@ -154,7 +161,8 @@ void RoleMissionManager::LoadMissionDict(const tagRoleMissionDict& record) {
     const uint32_t missionID = record.MissionID;
     RoleMission* mission = m_Missions.Find(missionID);
     if (mission == nullptr) {
-        LogWarning("RoleMissionManager::LoadMissionDict, Can't Find Mission ID = %d", static_cast<int>(missionID));
+        LogWarning("RoleMissionManager::LoadMissionDict, Can't Find Mission ID = %d",
+                   static_cast<int>(missionID));
         return;
     }
     mission->SetProperty(std::string(record.DictName, strnlen(record.DictName, sizeof(record.DictName))),

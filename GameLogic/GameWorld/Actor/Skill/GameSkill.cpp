@@ -44,7 +44,8 @@ void GameSkill::InitBySkillID(int skillID, bool notify) {
 
 bool GameSkill::InitBySkillTypeID(int skillTypeID, bool notify) {
     IGameData* tables = GetActorGameData();
-    IPY_VornSkill* data = tables ? tables->GetSkillByTypeAndLV(static_cast<uint32_t>(skillTypeID), 1) : nullptr;
+    const auto typeID = static_cast<uint32_t>(skillTypeID);
+    IPY_VornSkill* data = tables ? tables->GetSkillByTypeAndLV(typeID, 1) : nullptr;
     if (data == nullptr) {
         LogError("GameSkill::InitBySkillTypeID. Can't Find SkillTypeID = %d, lv = 1", skillTypeID);
         return false;
@@ -62,8 +63,8 @@ void GameSkill::LVUp(bool notify) {
     IGameData* tables = GetActorGameData();
     if (m_Data == nullptr || tables == nullptr)
         return;
-    IPY_VornSkill* next =
-        tables->GetSkillByTypeAndLV(static_cast<uint32_t>(m_Data->GetSkillTypeID()), m_Data->GetSkillLV() + 1);
+    const auto typeID = static_cast<uint32_t>(m_Data->GetSkillTypeID());
+    IPY_VornSkill* next = tables->GetSkillByTypeAndLV(typeID, m_Data->GetSkillLV() + 1);
     if (next != nullptr)
         Init(next, notify);
 }

@@ -3,7 +3,8 @@
 #include "GameLogic/GameWorld/Player/PlayerManagers.h"
 
 IPY_RoleMission* RoleMission::GetInterface() {
-    return m_Interface.Get<IPY_RoleMission>([this](IPY_RoleMission& view) { view.Bind(this, m_ScriptTarget); });
+    return m_Interface.Get<IPY_RoleMission>(
+        [this](IPY_RoleMission& view) { view.Bind(this, m_ScriptTarget); });
 }
 
 IPY_RoleRepeatEvent* RoleRepeatEvent::GetInterface() {
@@ -12,7 +13,8 @@ IPY_RoleRepeatEvent* RoleRepeatEvent::GetInterface() {
 }
 
 IPY_GMOperManager* GMOperManager::GetInterface() {
-    return m_Interface.Get<IPY_GMOperManager>([this](IPY_GMOperManager& view) { view.Bind(this, m_ScriptTarget); });
+    return m_Interface.Get<IPY_GMOperManager>(
+        [this](IPY_GMOperManager& view) { view.Bind(this, m_ScriptTarget); });
 }
 
 IPY_GMOper* GMOper::GetInterface() {
@@ -20,7 +22,8 @@ IPY_GMOper* GMOper::GetInterface() {
 }
 
 IPY_BattleFormation* CBattleFormation::GetInterface() {
-    return m_Interface.Get<IPY_BattleFormation>([this](IPY_BattleFormation& view) { view.Bind(this, m_ScriptTarget); });
+    return m_Interface.Get<IPY_BattleFormation>(
+        [this](IPY_BattleFormation& view) { view.Bind(this, m_ScriptTarget); });
 }
 
 IPY_BattleFormationData* CBattleFormationData::GetInterface() {

@@ -3,7 +3,8 @@
 #include "GameLogic/GameWorld/Player/PetExpiation.h"
 
 IPY_PetExpiation* PetExpiation::GetInterface() {
-    return m_Interface.Get<IPY_PetExpiation>([this](IPY_PetExpiation& view) { view.Bind(this, m_ScriptTarget); });
+    return m_Interface.Get<IPY_PetExpiation>(
+        [this](IPY_PetExpiation& view) { view.Bind(this, m_ScriptTarget); });
 }
 
 void IPY_PetExpiation::SetInstance(PetExpiation* handle, ScriptAnchor* anchor) {

@@ -8,7 +8,8 @@ IPY_Skill* GameSkill::GetInterface() {
 }
 
 IPY_SkillManager* SkillManager::GetInterface() {
-    return m_Interface.Get<IPY_SkillManager>([this](IPY_SkillManager& view) { view.Bind(this, m_ScriptTarget); });
+    return m_Interface.Get<IPY_SkillManager>(
+        [this](IPY_SkillManager& view) { view.Bind(this, m_ScriptTarget); });
 }
 
 void IPY_Skill::SetInstance(GameSkill* handle, ScriptAnchor* anchor) {
