@@ -1,5 +1,6 @@
 #include "GameLogic/Logic/GameLogicLibraries.h"
 
+#include "GameLogic/GameWorld/Actor/ActorGameData.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "Platform/Interfaces/IGameData.h"
@@ -26,15 +27,21 @@ public:
         return tables != nullptr && tables->GetSysTableInitState() == kSharedDataLoaded &&
                tables->GetPyShareDataInitState() == kSharedDataLoaded;
     }
+    // The actors look their skills and repeat events up in the tables from here on.
     void InitGameData() override {
-        if (IGameData* data = GameData_GetGameDataPtr())
+        if (IGameData* data = GameData_GetGameDataPtr()) {
             data->Init();
+            SetActorGameData(data);
+        }
     }
     void StartGameData() override {
         if (IGameData* data = GameData_GetGameDataPtr())
             data->Start();
     }
-    void ReleaseGameData() override { GameData_ReleaseGameDataPtr(); }
+    void ReleaseGameData() override {
+        SetActorGameData(nullptr);
+        GameData_ReleaseGameDataPtr();
+    }
     void InitPyData() override {
         if (CPySysGameData* data = GetGameWorldManager()->GetPySysGameData())
             data->Init();

@@ -11,6 +11,9 @@
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 #include "ShareDefine/Records/PlayerServer.h"
 #include "ShareDefine/ServerLog.h"
+#include "ShareDefine/Utility.h"
+
+#include <cstring>
 
 using namespace ServerDefine;
 
@@ -159,9 +162,9 @@ void OnPetCompensation(Player* player, MMORPG::MMORPGPacket& packet) {
         Notify(player, "GeRen_zqv58_774478");
         return;
     }
-    // The pet compensations come with the player's belongings (issue 25).
-    NotKept(player, gmGetPetExpiation,
-            "the player keeps no pet compensation list yet, the pet compensation is not added");
+    const std::string accID(pet.AccID, strnlen(pet.AccID, sizeof(pet.AccID)));
+    LogNotice("AccID = %s GetExpiation date = %s", accID.c_str(), DateTimeText(pet.ExpiationTime).c_str());
+    player->AddPetExpiation(pet);
 }
 } // namespace
 

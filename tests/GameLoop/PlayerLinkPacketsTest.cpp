@@ -1,3 +1,4 @@
+#include "GameLogic/GameWorld/Player/PetExpiation.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "tests/GameLoop/LoopFixture.h"
@@ -20,6 +21,17 @@ std::string Bytes(std::initializer_list<int> values) {
 }
 
 // A notify code to the client with no parameter or with one integer.
+// The DataServer's pet compensation answer: type 111, the carried record's length and the 405-byte
+// record with its account, NPC type at 77 and presence value at 401.
+std::string PetCompensation(uint32_t presence) {
+    std::string record(405, '\0');
+    record.replace(4, 5, "acc77");
+    record[77] = static_cast<char>(0xB9); // NPC type 3001
+    record[78] = 0x0B;
+    record[401] = static_cast<char>(presence);
+    return std::string{111, static_cast<char>(405 & 0xFF), static_cast<char>(405 >> 8)} + record;
+}
+
 std::string NotifyBytes(const std::string& key, const int* value = nullptr) {
     std::string out = Bytes({2, 18, static_cast<int>(key.size())}) + key;
     if (value == nullptr)
@@ -164,7 +176,18 @@ TEST_F(PlayerLinkPackets, ByKindAndType) {
         {"no compensations", kKindDataServer, Bytes({18, 0}), nullptr,
          {{1, 0, NotifyBytes("System_Recoup_NoItem")}}, {}, nullptr, nullptr},
         {"pet compensation cut short", kKindDataServer, Bytes({111, 4, 0, 1, 2, 3, 4}), nullptr,
-         {{1, 0, NotifyBytes("GeRen_zqv58_774478")}}, {}, nullptr, nullptr},
+         {{1, 0, NotifyBytes("GeRen_zqv58_774478")}}, {}, nullptr,
+         [](Player* p) { EXPECT_EQ(p->GetPetExpiationCount(), 0); }},
+        {"no pet compensation", kKindDataServer, PetCompensation(0), nullptr,
+         {{1, 0, NotifyBytes("GeRen_zqv58_774478")}}, {}, nullptr,
+         [](Player* p) { EXPECT_EQ(p->GetPetExpiationCount(), 0); }},
+        {"a pet compensation", kKindDataServer, PetCompensation(1), nullptr, {}, {},
+         "AccID = acc77 GetExpiation date = 1899-12-30 0:0:0",
+         [](Player* p) {
+             ASSERT_EQ(p->GetPetExpiationCount(), 1);
+             EXPECT_EQ(p->GetPetExpiationAt(0)->GetNPCID(), 3001);
+             EXPECT_EQ(p->GetPetExpiationAt(0)->GetAccID(), "acc77");
+         }},
         {"mail list", kKindDataServer, Bytes({9, 0, 0}), nullptr, {}, {}, "DataServer_MailList is not queued",
          nullptr},
         {"merge data", kKindDataServer, Bytes({116, 0, 0, 0, 0, 0, 0, 0, 0, 0}), nullptr, {}, {},

@@ -2,6 +2,7 @@
 #include "GameLogic/GameWorld/Actor/ActorAttributes.h"
 #include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
 #include "GameLogic/GameWorld/Actor/Hurt/PlayerHurtList.h"
+#include "GameLogic/GameWorld/Actor/Skill/SkillManager.h"
 #include "GameLogic/GameWorld/World/GameObj.h"
 #include "ShareDefine/AIndexList.h"
 
@@ -101,6 +102,11 @@ public:
     CBuffStateManager* GetProcessDeBuffState() { return &m_ProcessDeBuffState; }
 
     PlayerHurtList* GetPlayerHurtList() { return &m_HurtList; }
+    SkillManager* GetSkillManager() { return &m_SkillManager; }
+    // The actor's own client, for the notices only a player's client hears; other actors have none.
+    virtual void SendToOwnClient(const char* /*data*/, int /*length*/) {}
+    // A skill left an actor that is not a player; a pet tells its owner (issue 27 builds pets).
+    virtual void OnSkillDeleted(int /*skillID*/) {}
 
 #define ACTOR_GETTER(name) \
     int Get##name() const { return m_##name; }
@@ -132,6 +138,7 @@ protected:
     CBuffStateManager m_ActionBuff;
     AIndexList<Actor> m_AngryNPCs{false};
     PlayerHurtList m_HurtList;
+    SkillManager m_SkillManager{this};
 #define ACTOR_MEMBER(name) int32_t m_##name = 0;
     ACTOR_ACCESSED_ATTRIBUTES(ACTOR_MEMBER)
     ACTOR_OWN_ATTRIBUTES(ACTOR_MEMBER)

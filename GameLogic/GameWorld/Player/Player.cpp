@@ -1,6 +1,7 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
+#include "GameLogic/GameWorld/Player/PlayerManagers.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordText.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
@@ -30,6 +31,7 @@ Player::Player()
     m_ProficiencyRate = 100;
     m_MapTransferUserData.reserve(MapTransferUserDataReserve);
     m_AccountData.SetAccountData(&m_Account);
+    m_Managers = std::make_unique<PlayerManagers>(this);
     Clear();
 }
 
@@ -196,6 +198,9 @@ void Player::Clear() {
     m_IndexInGameServer = -1;
 
     m_Belongings.Clear();
+    m_Managers->Clear();
+    m_SkillManager.Clear();
+    m_SkillManager.ExpireScriptViews();
     m_STR = m_PNE = m_PHY = m_CON = 0;
     m_PlayerType = 0;
     m_TeamLV = 0;

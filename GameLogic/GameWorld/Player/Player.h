@@ -16,14 +16,25 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CBattleFormation;
+class CPlayerDienstgradManager;
+class CRoleNomalDict;
+class GMOperManager;
 class GameWorld;
 class IMMORPGPacketQueue;
 class IPY_NotifyCodeList;
 class IPY_Player;
+class PetExpiation;
+class RoleMission;
+class RoleMissionManager;
+class RoleRepeatEvent;
 class Team;
+struct PlayerManagers;
+struct tagPetExpiation;
 namespace MMORPG {
 class MMORPGPacket;
 }
@@ -81,6 +92,8 @@ public:
     // As the sight lists, watchers and teams see the player.
     GameObj* GetObj() override { return this; }
     void SendToClient(const uint8_t* data, uint32_t length) override;
+    // The skill notices: to this player's client.
+    void SendToOwnClient(const char* data, int length) override;
     void GetAreaInfoData(std::string& out) override;
     // Tells the player alone where its move ended, then stops it (PlayerChangeMap.cpp).
     void MoveFail() override;
@@ -596,6 +609,33 @@ public:
     // Neighbours of the player whose own classes come later.
     PlayerBelongings& GetBelongings() { return m_Belongings; }
 
+    // Quests, repeat events, GM operations, the dictionary, titles, formations and pet compensations
+    // (PlayerBelongings.cpp).
+    PlayerManagers& GetManagers() { return *m_Managers; }
+    RoleMissionManager& GetMissionManager();
+    RoleMission* FindMission(int missionID);
+    int GetMissionCount();
+    RoleMission* AddMission(int missionID);
+    void DelMission(int missionID);
+    RoleMission* GetMissionByIndex(int index);
+    CRoleNomalDict& GetNomalDict();
+    void NomalDictAddProperty(const std::string& key, int value, uint32_t dictType = 0);
+    int NomalDictGetProperty(const std::string& key, int defaultValue = 0, uint32_t dictType = 0);
+    void NomalDictDelProperty(const std::string& key, uint32_t dictType = 0);
+    void ClearNomalDict(uint32_t dictType = 0);
+    void ClearAllNomalDict();
+    RoleRepeatEvent* GetRepeatEvent(int eventID);
+    int GetRepeatCount();
+    RoleRepeatEvent* GetRepeatEventAt(int index);
+    void ClearRepeat();
+    GMOperManager* GetGMOperManager();
+    CPlayerDienstgradManager* GetDienstgradManager();
+    CBattleFormation* GetBattleFormationMgr();
+    void AddPetExpiation(const tagPetExpiation& record);
+    int GetPetExpiationCount();
+    PetExpiation* GetPetExpiationAt(int index);
+    void ClearPetExpiation();
+
 private:
     IMMORPGPacketQueue* PacketQueue();
 
@@ -607,6 +647,7 @@ private:
     int32_t m_GameServerInitOK = 0;
     uint8_t m_GameServerInitOKNext = 0;
     PlayerBelongings m_Belongings;
+    std::unique_ptr<PlayerManagers> m_Managers; // emptied by Clear
     uint8_t m_FirstLoginInMap = 0;
     tagDBPlayer* m_DBPlayer = nullptr; // allocated once, zero-filled by Clear
     int32_t m_Speed = 0;

@@ -22,36 +22,19 @@ struct tagCarriedSaveList {
     void AppendSaveData(std::string& out) const;
 };
 
-// The per-player managers: packs and items, quests, skills, pets, GM operations, the dictionary,
-// titles, formations, trade, repeat events, the truck link, the exam, the identify managers, mail,
-// the stall, friends, compensation lists, cooldowns and requests.
+// The per-player lists whose owners are not built yet: packs and items (issue 24 replaces them), the
+// truck link, pets and pet skills (issue 27 replaces them).
 struct PlayerBelongings {
     // Save lists carried until their owners take them over, in blob order.
-    tagCarriedSaveList Items;            // tagRoleItem, 96 bytes plus its user data each
-    tagCarriedSaveList Missions;         // tagRoleMission
-    tagCarriedSaveList MissionDicts;     // tagRoleMissionDict, all quests' together
-    tagCarriedSaveList Skills;           // tagRoleSkill
-    tagCarriedSaveList RepeatTimes;      // tagRoleRepeatTime
-    tagCarriedSaveList HorseTable;       // tagPlayerHorseTable
-    tagCarriedSaveList GMOpers;          // tagGMOper
-    tagCarriedSaveList Pets;             // tagRolePet
-    tagCarriedSaveList PetSkills;        // tagPetSkill
-    tagCarriedSaveList NomalDict;        // tagRoleNomalDict
-    tagCarriedSaveList Dienstgrads;      // tagPlayerDienstgrad
-    tagCarriedSaveList BattleFormations; // tagBattleFormation
+    tagCarriedSaveList Items;      // tagRoleItem, 96 bytes plus its user data each
+    tagCarriedSaveList HorseTable; // tagPlayerHorseTable
+    tagCarriedSaveList Pets;       // tagRolePet
+    tagCarriedSaveList PetSkills;  // tagPetSkill
 
     void Clear() {
         Items.Clear();
-        Missions.Clear();
-        MissionDicts.Clear();
-        Skills.Clear();
-        RepeatTimes.Clear();
         HorseTable.Clear();
-        GMOpers.Clear();
         Pets.Clear();
         PetSkills.Clear();
-        NomalDict.Clear();
-        Dienstgrads.Clear();
-        BattleFormations.Clear();
     }
 };

@@ -3,7 +3,9 @@
 #include "GameLogic/GameWorld/Actor/ActorRecords.h"
 #include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
+#include "GameLogic/GameWorld/Player/PlayerBelongingRecords.h"
 #include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
+#include "GameLogic/GameWorld/Player/PlayerManagers.h"
 #include "GameLogic/GameWorld/Player/SaveBodyFrame.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "Platform/Interfaces/IGameData.h"
@@ -14,6 +16,7 @@
 #include "ShareDefine/TextHelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -41,35 +44,49 @@ std::string AsStored(const std::string& text, size_t width) {
     return text.substr(0, width - 1);
 }
 
-// The body, or a whole save blob when headRoom leaves room for its header in front: the sections in
-// their order, assembled in one buffer of the final size.
-std::string AssembleBody(size_t headRoom, const std::string& record, const PlayerBelongings& lists,
-                         const std::string& buffs, const std::string& gmips) {
-    const tagCarriedSaveList* beforeBuffs[] = {&lists.Items, &lists.Missions, &lists.MissionDicts,
-                                               &lists.Skills};
-    const tagCarriedSaveList* beforeGMIPs[] = {&lists.RepeatTimes, &lists.HorseTable, &lists.GMOpers};
-    const tagCarriedSaveList* afterGMIPs[] = {&lists.Pets, &lists.PetSkills, &lists.NomalDict,
-                                              &lists.Dienstgrads, &lists.BattleFormations};
-    size_t total = headRoom + record.size() + buffs.size() + gmips.size();
-    for (const tagCarriedSaveList* list : beforeBuffs)
-        total += list->GetSaveLength();
-    for (const tagCarriedSaveList* list : beforeGMIPs)
-        total += list->GetSaveLength();
-    for (const tagCarriedSaveList* list : afterGMIPs)
-        total += list->GetSaveLength();
+using SaveLists = std::array<std::string, ssCount>;
 
+std::string CarriedSaveData(const tagCarriedSaveList& list) {
+    std::string out;
+    out.reserve(list.GetSaveLength());
+    list.AppendSaveData(out);
+    return out;
+}
+
+// The lists after the player record, in body order, each from its holder. The quests' save data
+// holds both of their lists.
+SaveLists CollectSaveLists(Player& player) {
+    PlayerBelongings& carried = player.GetBelongings();
+    PlayerManagers& managers = player.GetManagers();
+    SaveLists lists;
+    lists[ssItems] = CarriedSaveData(carried.Items);
+    lists[ssMissions] = managers.Missions.GetSaveData();
+    lists[ssSkills] = player.GetSkillManager()->GetSaveData();
+    lists[ssBuffs] = player.GetBuffSaveData();
+    lists[ssRepeatTimes] = managers.RepeatEvents.GetSaveData();
+    lists[ssHorseTable] = CarriedSaveData(carried.HorseTable);
+    lists[ssGMOpers] = managers.GMOpers.GetSaveData();
+    lists[ssGMIPs] = player.GetGMIPSaveData();
+    lists[ssPets] = CarriedSaveData(carried.Pets);
+    lists[ssPetSkills] = CarriedSaveData(carried.PetSkills);
+    lists[ssNomalDict] = managers.NomalDict.GetSaveData();
+    lists[ssDienstgrads] = managers.Dienstgrads.GetSaveData();
+    lists[ssBattleFormations] = managers.BattleFormations.GetSaveData();
+    return lists;
+}
+
+// The body, or a whole save blob when headRoom leaves room for its header in front, assembled in one
+// buffer of the final size.
+std::string AssembleBody(size_t headRoom, const std::string& record, const SaveLists& lists) {
+    size_t total = headRoom + record.size();
+    for (const std::string& list : lists)
+        total += list.size();
     std::string out;
     out.reserve(total);
     out.append(headRoom, '\0');
     out += record;
-    for (const tagCarriedSaveList* list : beforeBuffs)
-        list->AppendSaveData(out);
-    out += buffs;
-    for (const tagCarriedSaveList* list : beforeGMIPs)
-        list->AppendSaveData(out);
-    out += gmips;
-    for (const tagCarriedSaveList* list : afterGMIPs)
-        list->AppendSaveData(out);
+    for (const std::string& list : lists)
+        out += list;
     return out;
 }
 
@@ -119,11 +136,36 @@ void ReadSaveLists(Player& player, const char* body, const SaveBodyFrame& frame,
 
     const int itemCount = carry(lists.Items, ssItems);
     ObjLogWarning(index, id, "玩家%s (%d)登录, 物品总数目 : %d", player.GetPlayerName().c_str(), id, itemCount);
-    carry(lists.Missions, ssMissions);
-    carry(lists.MissionDicts, ssMissionDicts);
-    const int skillCount = carry(lists.Skills, ssSkills);
+    PlayerManagers& managers = player.GetManagers();
+    // The i-th record of a list of fixed records.
+    auto records = [&](eSaveSection section, uint32_t i) {
+        const size_t length = static_cast<size_t>(SaveBodyFrame::RecordLength(section));
+        return body + frame.Section(section).Offset + static_cast<size_t>(i) * length;
+    };
+    const uint32_t missionCount = frame.Section(ssMissions).Count;
+    for (uint32_t i = 0; i < missionCount; ++i) {
+        tagRoleMission record;
+        record.ReadData(records(ssMissions, i), tagRoleMission::LENGTH);
+        managers.Missions.LoadMission(record);
+    }
+    const uint32_t propertyCount = frame.Section(ssMissionDicts).Count;
+    for (uint32_t i = 0; i < propertyCount; ++i) {
+        tagRoleMissionDict record;
+        record.ReadData(records(ssMissionDicts, i), tagRoleMissionDict::LENGTH);
+        managers.Missions.LoadMissionDict(record);
+    }
+
+    SkillManager* skills = player.GetSkillManager();
+    skills->Clear();
+    const uint32_t skillCount = frame.Section(ssSkills).Count;
+    for (uint32_t i = 0; i < skillCount; ++i) {
+        tagRoleSkill record;
+        record.ReadData(records(ssSkills, i), tagRoleSkill::LENGTH);
+        record.PlayerID = static_cast<uint32_t>(id);
+        skills->LoadSaveData(record);
+    }
     LogNotice("Player index = %d, PlayerId = %u role skill Count = %d", index, static_cast<unsigned>(id),
-              skillCount);
+              static_cast<int>(skillCount));
 
     const tagSaveSectionSpan& buffs = frame.Section(ssBuffs);
     LogNotice("Player index = %d, PlayerId = %u role RoleBuffCount = %d", index, static_cast<unsigned>(id),
@@ -141,9 +183,24 @@ void ReadSaveLists(Player& player, const char* body, const SaveBodyFrame& frame,
         manager->LoadBuff(record);
     }
 
-    LogNotice("%d RoleRepeatTimeCount = %d", id, carry(lists.RepeatTimes, ssRepeatTimes));
+    const uint32_t repeatCount = frame.Section(ssRepeatTimes).Count;
+    LogNotice("%d RoleRepeatTimeCount = %d", id, static_cast<int>(repeatCount));
+    managers.RepeatEvents.ClearRepeat();
+    for (uint32_t i = 0; i < repeatCount; ++i) {
+        tagRoleRepeatTime record;
+        record.ReadData(records(ssRepeatTimes, i), tagRoleRepeatTime::LENGTH);
+        managers.RepeatEvents.AddEvent(record.EventID, record.CurrentTime);
+    }
     LogNotice("%d PlayerHorseTableCount = %d", id, carry(lists.HorseTable, ssHorseTable));
-    LogNotice("%d PlayerGMTableCount = %d", id, carry(lists.GMOpers, ssGMOpers));
+    const uint32_t operCount = frame.Section(ssGMOpers).Count;
+    LogNotice("%d PlayerGMTableCount = %d", id, static_cast<int>(operCount));
+    for (uint32_t i = 0; i < operCount; ++i) {
+        const char* saved = records(ssGMOpers, i);
+        tagGMOper record;
+        record.ReadData(saved, tagGMOper::LENGTH);
+        if (GMOper* oper = managers.GMOpers.AddGMOper(record.Oper))
+            oper->ReadData(saved);
+    }
 
     const tagSaveSectionSpan& addresses = frame.Section(ssGMIPs);
     LogNotice("%d PlayerGmIPCount = %d", id, static_cast<int>(addresses.Count));
@@ -156,9 +213,15 @@ void ReadSaveLists(Player& player, const char* body, const SaveBodyFrame& frame,
 
     carry(lists.Pets, ssPets);
     carry(lists.PetSkills, ssPetSkills);
-    carry(lists.NomalDict, ssNomalDict);
-    carry(lists.Dienstgrads, ssDienstgrads);
-    carry(lists.BattleFormations, ssBattleFormations);
+    // Whole lists, with their counts: the frame has walked them.
+    auto wholeList = [&](eSaveSection section) { return body + frame.Section(section).Offset - 4; };
+    auto wholeLength = [&](eSaveSection section) { return frame.Section(section).Length + 4; };
+    managers.NomalDict.LoadSaveData(wholeList(ssNomalDict), wholeLength(ssNomalDict));
+    const uint32_t titleCount = frame.Section(ssDienstgrads).Count;
+    for (uint32_t i = 0; i < titleCount; ++i)
+        managers.Dienstgrads.LoadDienstgrad(records(ssDienstgrads, i));
+    managers.Dienstgrads.InitCurGradID();
+    managers.BattleFormations.LoadData(wholeList(ssBattleFormations), wholeLength(ssBattleFormations));
 }
 
 // The first suffix i whose name "name@i" and account "accID_i" no registered player bears, as the
@@ -227,7 +290,7 @@ std::string Player::GetPackData() {
     std::string record = GetPlayerDataBuffer();
     if (record.empty())
         return {};
-    return AssembleBody(0, record, m_Belongings, GetBuffSaveData(), GetGMIPSaveData());
+    return AssembleBody(0, record, CollectSaveLists(*this));
 }
 
 std::string Player::GetPackData(const std::string& name, int mapID, int dataMapID, int copyMapID, int x,
@@ -235,7 +298,7 @@ std::string Player::GetPackData(const std::string& name, int mapID, int dataMapI
     std::string record = GetPlayerDataBuffer(name, mapID, dataMapID, copyMapID, x, y);
     if (record.empty())
         return {};
-    return AssembleBody(0, record, m_Belongings, GetBuffSaveData(), GetGMIPSaveData());
+    return AssembleBody(0, record, CollectSaveLists(*this));
 }
 
 std::string Player::GetPackSaveData(uint8_t subtype, uint8_t type) {
@@ -246,8 +309,7 @@ std::string Player::GetPackSaveData(uint8_t subtype, uint8_t type) {
     std::string record = GetPlayerDataBuffer();
     if (record.empty())
         return {};
-    std::string blob =
-        AssembleBody(SaveHeaderLength, record, m_Belongings, GetBuffSaveData(), GetGMIPSaveData());
+    std::string blob = AssembleBody(SaveHeaderLength, record, CollectSaveLists(*this));
     const uint32_t crc = Crc32Update(0, blob.data() + SaveHeaderLength,
                                      static_cast<uint32_t>(blob.size() - SaveHeaderLength));
     int cursor = 0;

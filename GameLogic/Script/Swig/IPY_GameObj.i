@@ -1,6 +1,9 @@
 %module IPY_GameObj
 %include "IPY_Common.swg"
 %import "IPY_Account.i"
+%import "IPY_Skill.i"
+%import "IPY_Dienstgrad.i"
+%import "IPY_PetExpiation.i"
 
 %{
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
@@ -11,6 +14,11 @@
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerExam.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
+#include "GameLogic/GameWorld/Player/PlayerManagers.h"
+#include "GameLogic/Script/Views/Belongings/IPY_Belongings.h"
+#include "GameLogic/Script/Views/Belongings/IPY_Dienstgrad.h"
+#include "GameLogic/Script/Views/Belongings/IPY_PetExpiation.h"
+#include "GameLogic/Script/Views/Skill/IPY_Skill.h"
 %}
 
 class GameObj;
@@ -32,6 +40,18 @@ public:
   virtual ~IPY_PlayerExam();
 %include "GameLogic/Script/Views/GameObj/IPY_PlayerExam_methods.i"
 };
+class RoleMission;
+IPY_HANDLE(RoleMission)
+class RoleRepeatEvent;
+IPY_HANDLE(RoleRepeatEvent)
+class GMOperManager;
+IPY_HANDLE(GMOperManager)
+class GMOper;
+IPY_HANDLE(GMOper)
+class CBattleFormation;
+IPY_HANDLE(CBattleFormation)
+class CBattleFormationData;
+IPY_HANDLE(CBattleFormationData)
 
 IPY_VIEW(IPY_GameObj)
 class IPY_GameObj {
@@ -62,4 +82,52 @@ public:
   IPY_MapCopyPlayerManager();
   virtual ~IPY_MapCopyPlayerManager();
 %include "GameLogic/Script/Views/GameObj/IPY_MapCopyPlayerManager_methods.i"
+};
+
+IPY_VIEW(IPY_RoleMission)
+class IPY_RoleMission {
+public:
+  IPY_RoleMission();
+  virtual ~IPY_RoleMission();
+%include "GameLogic/Script/Views/Belongings/IPY_RoleMission_methods.i"
+};
+
+IPY_VIEW(IPY_RoleRepeatEvent)
+class IPY_RoleRepeatEvent {
+public:
+  IPY_RoleRepeatEvent();
+  virtual ~IPY_RoleRepeatEvent();
+%include "GameLogic/Script/Views/Belongings/IPY_RoleRepeatEvent_methods.i"
+};
+
+IPY_VIEW(IPY_GMOperManager)
+class IPY_GMOperManager {
+public:
+  IPY_GMOperManager();
+  virtual ~IPY_GMOperManager();
+%include "GameLogic/Script/Views/Belongings/IPY_GMOperManager_methods.i"
+};
+
+IPY_VIEW(IPY_GMOper)
+class IPY_GMOper {
+public:
+  IPY_GMOper();
+  virtual ~IPY_GMOper();
+%include "GameLogic/Script/Views/Belongings/IPY_GMOper_methods.i"
+};
+
+IPY_VIEW(IPY_BattleFormation)
+class IPY_BattleFormation {
+public:
+  IPY_BattleFormation();
+  virtual ~IPY_BattleFormation();
+%include "GameLogic/Script/Views/Belongings/IPY_BattleFormation_methods.i"
+};
+
+IPY_VIEW(IPY_BattleFormationData)
+class IPY_BattleFormationData {
+public:
+  IPY_BattleFormationData();
+  virtual ~IPY_BattleFormationData();
+%include "GameLogic/Script/Views/Belongings/IPY_BattleFormationData_methods.i"
 };

@@ -6,3 +6,4 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Road_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Moves_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_State_methods.i"
+%include "GameLogic/Script/Views/Belongings/IPY_Player_Belongings_methods.i"

@@ -37,6 +37,12 @@ public:
             GetWatcherAt(i)->SendToClient(data, static_cast<uint32_t>(length));
     }
     void AddViewer(uint32_t playerID, FakeViewer& viewer) { GetWatchers().AddEx(playerID, &viewer); }
+    // The actor's own client and its skill-deleted notice, recorded for every object type.
+    void SendToOwnClient(const char* data, int length) override { OwnClient.emplace_back(data, length); }
+    void OnSkillDeleted(int skillID) override { DeletedSkills.push_back(skillID); }
+
+    std::vector<std::string> OwnClient;
+    std::vector<int> DeletedSkills;
 
 private:
     int m_ObjType;

@@ -2,10 +2,13 @@
 // reader's changes show where they are meant to, and a body that says more or less than it holds is
 // refused before the player changes.
 #include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
+#include "GameLogic/GameWorld/Actor/ActorGameData.h"
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
+#include "GameLogic/GameWorld/Player/PlayerManagers.h"
 #include "GameLogic/GameWorld/Player/SaveBodyFrame.h"
 #include "ShareDefine/Crc32.h"
 #include "ShareDefine/TextHelpers.h"
+#include "tests/GameWorld/Actor/ActorKit.h"
 #include "tests/GameWorld/Player/PlayerKit.h"
 #include "tests/GameWorld/Player/SaveBlobFixtures.h"
 #include "tests/support/LogCapture.h"
@@ -30,10 +33,12 @@ namespace {
                                          << ", first difference at offset " << at;
 }
 
-// A scene whose map has map information, and a player fresh from the pool standing at index 0.
+// A scene whose map has map information, and a player fresh from the pool standing at index 0. The
+// fixture game data holds the skills and repeat events of the rich body.
 class SaveBlobTest : public ::testing::Test {
 protected:
     SaveBlobTest() {
+        UseFixtureGameData();
         m_Scene.Env.RealMapID = kRealMapID;
         m_Scene.Env.DataMapID = kDataMapID;
         m_Scene.Data.MapInfos[kRealMapID] = KitMapInfo{};
@@ -55,6 +60,7 @@ protected:
         std::vector<char> bodyBytes(body.begin(), body.end());
         return player.ReadInitData(bodyBytes.data(), static_cast<int>(bodyBytes.size()), 11, 12, 6, 5, 2, 9);
     }
+    ~SaveBlobTest() override { SetActorGameData(nullptr); }
     int BuffCount(int type) { return m_Player->GetBuffManager(type)->GetBuffCount(); }
     void ResetHost() {
         FakeLoginHost& host = m_Scene.Host;
@@ -114,7 +120,8 @@ TEST_F(SaveBlobTest, RichBodyReadsEveryListAndWritesBackUnchanged) {
     EXPECT_EQ(U32At(blob, 3), Crc32Update(0, body.data(), static_cast<uint32_t>(body.size())));
     EXPECT_TRUE(SameBytes(blob.substr(8), body));
 
-    // The buffs went to the managers of their types; the carried lists kept their counts.
+    // The buffs went to the managers of their types, the belongings to theirs; the carried lists kept
+    // their counts.
     EXPECT_EQ(BuffCount(bfBuff), 2);
     for (int type : {bfDeBuff, bfAura, bfIncBuff, bfActionBuff, bfProcessBuff, bfProcessDeBuff})
         EXPECT_EQ(BuffCount(type), 1) << "type " << type;
@@ -124,9 +131,20 @@ TEST_F(SaveBlobTest, RichBodyReadsEveryListAndWritesBackUnchanged) {
     const PlayerBelongings& carried = m_Player->GetBelongings();
     EXPECT_EQ(carried.Items.Count, 2u);
     EXPECT_EQ(carried.Items.Records.size(), 2 * 96u + 27 + 2);
-    EXPECT_EQ(carried.Skills.Count, 3u);
     EXPECT_EQ(carried.PetSkills.Count, 2u);
-    EXPECT_EQ(carried.BattleFormations.Count, 1u);
+    EXPECT_EQ(m_Player->GetSkillManager()->GetSkillCount(), 3);
+    EXPECT_EQ(m_Player->GetSkillManager()->FindSkillBySkillID(101)->GetRemainTime(), 1500u);
+    ASSERT_EQ(m_Player->GetMissionCount(), 2);
+    EXPECT_EQ(m_Player->FindMission(7)->GetProperty("kills"), 5);
+    EXPECT_EQ(m_Player->FindMission(9)->GetDescriptionIndex(), 65535);
+    EXPECT_EQ(m_Player->GetRepeatCount(), 2);
+    EXPECT_EQ(m_Player->GetRepeatEvent(13)->GetCurrentTime(), 65535u);
+    EXPECT_EQ(m_Player->GetGMOperManager()->GetCount(), 2);
+    EXPECT_EQ(m_Player->GetGMOperManager()->GetAt(0)->GetEndTime(), "2024-5-1 11:30:0");
+    EXPECT_EQ(m_Player->NomalDictGetProperty("daily", 0, 2), -5);
+    EXPECT_EQ(m_Player->GetDienstgradManager()->GetCurGradID(), 30u);
+    EXPECT_EQ(m_Player->GetDienstgradManager()->GetUseGradID(), 0u);
+    EXPECT_EQ(m_Player->GetBattleFormationMgr()->Count(), 2);
 
     // Clear leaves nothing of the player behind: a body of an empty record and empty lists.
     m_Player->Clear();
@@ -143,9 +161,9 @@ TEST_F(SaveBlobTest, ReadLogsEveryListAndTheLogin) {
         {LogLevel::Warning, "0x0\t4242\t玩家Hero (4242)登录, 物品总数目 : 2"},
         {LogLevel::Notice, "Player index = 0, PlayerId = 4242 role skill Count = 3"},
         {LogLevel::Notice, "Player index = 0, PlayerId = 4242 role RoleBuffCount = 8"},
-        {LogLevel::Notice, "4242 RoleRepeatTimeCount = 1"},
+        {LogLevel::Notice, "4242 RoleRepeatTimeCount = 2"},
         {LogLevel::Notice, "4242 PlayerHorseTableCount = 1"},
-        {LogLevel::Notice, "4242 PlayerGMTableCount = 1"},
+        {LogLevel::Notice, "4242 PlayerGMTableCount = 2"},
         {LogLevel::Notice, "4242 PlayerGmIPCount = 2"},
         {LogLevel::Notice, "AccID: acc4242 , Player::ReadInitData, m_AccountData.Adult = 0"},
         {LogLevel::Warning, "0x0\t4242\t玩家登入, 地图ID=101, 副本ID=0"},
@@ -299,6 +317,72 @@ TEST_F(SaveBlobTest, BrokenBodiesAreRefusedBeforeThePlayerChanges) {
 
 // Buff records go to the manager of their type; the passive, equipment and map buffs are held but
 // never saved, and a type without manager is skipped without losing the records after it.
+// What the belongings' owners do not keep of a saved list: each row reads one list and checks what
+// the next save writes for it.
+TEST_F(SaveBlobTest, BelongingsKeepWhatTheirOwnersKeep) {
+    const uint32_t other = 99;
+    const struct {
+        const char* Name;
+        eSaveSection Section;
+        std::string Read;
+        std::string Written;
+        const char* Log; // nullptr: none expected
+    } rows[] = {
+        {"a skill the table does not hold, a second level of a type, another owner", ssSkills,
+         List(3, Skill(other, 999, 1, 1) + Skill(other, 101, 5, 6) + Skill(other, 102, 7, 8)),
+         List(1, Skill(kPlayerID, 101, 5, 6)), "0x0\t4242\tSkillManager::TLoadData找不到技能id = : 999"},
+        {"a quest twice keeps the first", ssMissions,
+         List(2, Mission(other, 5, 1, 2, 3) + Mission(other, 5, 4, 5, 6)) + List(0),
+         List(1, Mission(kPlayerID, 5, 1, 2, 3)) + List(0), nullptr},
+        {"a property of a quest not held", ssMissions,
+         List(1, Mission(kPlayerID, 5, 0, 0, 0)) + List(2, MissionDict(other, 6, "x", 1) + MissionDict(other, 5, "y", 2)),
+         List(1, Mission(kPlayerID, 5, 0, 0, 0)) + List(1, MissionDict(kPlayerID, 5, "y", 2)),
+         "RoleMissionManager::LoadMissionDict, Can't Find Mission ID = 6"},
+        {"a repeat event without definition is saved under id 0", ssRepeatTimes,
+         List(3, RepeatTime(other, 50, 4) + RepeatTime(other, 12, 1) + RepeatTime(other, 12, 2)),
+         List(2, RepeatTime(kPlayerID, 12, 1) + RepeatTime(kPlayerID, 0, 4)), "eventID = 50 not found!"},
+        {"a GM operation twice: one, holding the last record", ssGMOpers,
+         List(2, GMOperRecord(other, 4, 1.0, 2.0, "first", "a") + GMOperRecord(other, 4, 3.0, 4.0, "last", "b")),
+         List(1, GMOperRecord(other, 4, 3.0, 4.0, "last", "b")), nullptr},
+        {"a dictionary key twice keeps the first, types in order", ssNomalDict,
+         List(3, NomalDict(other, "k", 1, 1) + NomalDict(other, "k", 2, 1) + NomalDict(other, "a", 3, 0)),
+         List(2, NomalDict(kPlayerID, "a", 3, 0) + NomalDict(kPlayerID, "k", 1, 1)), nullptr},
+        {"a title twice: one, holding the last record", ssDienstgrads,
+         List(2, Title(other, 8, 1.0, 1, 5, 7) + Title(other, 8, 2.0, 0, 6, 9)),
+         List(1, Title(other, 8, 2.0, 0, 6, 9)), nullptr},
+        {"a formation twice keeps the first", ssBattleFormations,
+         List(2, Formation(4, other, 1, 2, 3) + Formation(4, other, 0, 1, 1)),
+         List(1, Formation(4, kPlayerID, 1, 2, 3)), "CBattleFormation::LoadData , FormationID = 4  already exists"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        m_Player->Clear();
+        ResetHost();
+        Lists read = EmptyLists();
+        Lists written = EmptyLists();
+        // The quests' rows hold both of their lists.
+        const bool quests = row.Section == ssMissions;
+        if (quests) {
+            const size_t split = 4 + U32At(row.Read, 0) * 20;
+            read[ssMissions] = row.Read.substr(0, split);
+            read[ssMissionDicts] = row.Read.substr(split);
+            const size_t writtenSplit = 4 + U32At(row.Written, 0) * 20;
+            written[ssMissions] = row.Written.substr(0, writtenSplit);
+            written[ssMissionDicts] = row.Written.substr(writtenSplit);
+        } else {
+            read[row.Section] = row.Read;
+            written[row.Section] = row.Written;
+        }
+        LogCapture log;
+        std::string refusal;
+        ASSERT_TRUE(Login(*m_Player, Body(PlayerRecord(), read), &refusal)) << refusal;
+        EXPECT_TRUE(SameBytes(m_Player->GetPackData(), Body(PlayerRecord(), written)));
+        if (row.Log != nullptr) {
+            EXPECT_EQ(log.Count(row.Log), 1) << row.Log;
+        }
+    }
+}
+
 TEST_F(SaveBlobTest, BuffsByTypeAndTheTypesNeverSaved) {
     Lists lists = EmptyLists();
     const std::string kept = Buff(kPlayerID, bfDeBuff, 20, 9);
@@ -534,9 +618,13 @@ TEST_F(SaveBlobTest, MirrorTakesAFreeNameAccountAndID) {
         EXPECT_EQ(U16At(body, rec::FromPosY), 12);
         EXPECT_EQ(U32At(body, rec::MapID), static_cast<uint32_t>(kRealMapID));
         EXPECT_EQ(U32At(body, rec::DataMapID), static_cast<uint32_t>(kDataMapID));
-        // The buffs are the mirror's own; the carried lists stay as they came.
+        // The lists whose owners write their owner's id are the mirror's own; GM operations, titles
+        // and the carried lists stay as they came.
         Lists lists = RichLists();
-        lists[ssBuffs] = RichLists(static_cast<uint32_t>(row.MirrorID))[ssBuffs];
+        const Lists own = RichLists(static_cast<uint32_t>(row.MirrorID));
+        for (eSaveSection section : {ssMissions, ssMissionDicts, ssSkills, ssBuffs, ssRepeatTimes, ssNomalDict,
+                                     ssBattleFormations})
+            lists[section] = own[section];
         EXPECT_TRUE(SameBytes(body.substr(846), Body("", lists)));
     }
 }

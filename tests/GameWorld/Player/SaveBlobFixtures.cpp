@@ -94,6 +94,63 @@ std::string Opaque(uint32_t owner, size_t length, char seed) {
     return record.Bytes;
 }
 
+namespace {
+Block& F64(Block& block, size_t at, double value) {
+    char bytes[8];
+    std::memcpy(bytes, &value, 8);
+    for (size_t i = 0; i < 8; ++i)
+        block.U8(at + i, static_cast<uint8_t>(bytes[i]));
+    return block;
+}
+} // namespace
+
+std::string Mission(uint32_t owner, uint32_t missionID, uint32_t state, uint16_t missionState,
+                    uint16_t descriptionIndex) {
+    return Block(20).U32(0, owner).U32(4, missionID).U32(8, state).U16(12, missionState).U16(14, descriptionIndex).Bytes;
+}
+
+std::string MissionDict(uint32_t owner, uint32_t missionID, const std::string& name, int32_t value) {
+    return Block(46).U32(0, owner).U32(4, missionID).Text(8, name).U32(38, static_cast<uint32_t>(value)).Bytes;
+}
+
+std::string Skill(uint32_t owner, uint16_t skillID, uint32_t remainTime, uint32_t proficiency) {
+    return Block(18).U32(0, owner).U16(4, skillID).U32(6, remainTime).U32(10, proficiency).Bytes;
+}
+
+std::string RepeatTime(uint32_t owner, uint16_t eventID, uint16_t currentTime) {
+    return Block(12).U32(0, owner).U16(4, eventID).U16(6, currentTime).Bytes;
+}
+
+std::string GMOperRecord(uint32_t owner, uint8_t oper, double start, double end, const std::string& gmAccID,
+                         const std::string& msg) {
+    Block record(190);
+    record.U32(0, owner).U8(4, oper);
+    F64(record, 5, start);
+    F64(record, 13, end);
+    return record.Text(21, gmAccID).Text(86, msg).Bytes; // GMAccID[65], Msg[100]
+}
+
+std::string NomalDict(uint32_t owner, const std::string& key, int32_t value, uint32_t dictType) {
+    return Block(46).U32(0, owner).Text(4, key).U32(34, static_cast<uint32_t>(value)).U32(38, dictType).Bytes;
+}
+
+std::string Title(uint32_t owner, uint32_t gradID, double createTime, uint8_t state, uint32_t expireTime,
+                  uint32_t reserved) {
+    Block record(25);
+    record.U32(0, owner).U32(4, gradID);
+    F64(record, 8, createTime);
+    return record.U8(16, state).U32(17, expireTime).U32(21, reserved).Bytes;
+}
+
+std::string Formation(uint32_t formationID, uint32_t owner, uint8_t isActive, uint16_t lv, uint32_t pos1,
+                      uint32_t reserved) {
+    Block record(35);
+    record.U32(0, formationID).U32(4, owner).U8(8, isActive).U16(9, lv);
+    for (size_t i = 0; i < 5; ++i)
+        record.U32(11 + 4 * i, pos1 * static_cast<uint32_t>(i + 1)); // pos1, 2 pos1, ...
+    return record.U32(31, reserved).Bytes;
+}
+
 Lists EmptyLists() {
     Lists lists;
     lists.fill(List(0));
@@ -103,22 +160,26 @@ Lists EmptyLists() {
 Lists RichLists(uint32_t owner) {
     return {
         List(2, Item(owner, 5001, 1, 0, "{'3':['10','20'],'4':['7']}") + Item(owner, 5002, 2, 3, "{}")),
-        List(2, Opaque(owner, 20, 'a') + Opaque(owner, 20, 'b')),                          // quests
-        List(1, Opaque(owner, 46, 'c')),                                                   // quest properties
-        List(3, Opaque(owner, 18, 'd') + Opaque(owner, 18, 'e') + Opaque(owner, 18, 'f')), // skills
+        List(2, Mission(owner, 7, 3, 4464, 2) + Mission(owner, 9, 1, 0, 65535)),
+        List(3, MissionDict(owner, 7, "B", 1) + MissionDict(owner, 7, "kills", 5) +
+                    MissionDict(owner, 9, std::string(29, 'n'), -1)),
+        List(3, Skill(owner, 101, 1500, 7) + Skill(owner, 201, 0, 0) + Skill(owner, 301, 30, 99)),
         // Every saved buff type once, the first twice, in the save order 1, 2, 3, 4, 8, 9, 10.
         List(8, Buff(owner, 1, 301, 1000) + Buff(owner, 1, 302, 2000) + Buff(owner, 2, 303, 0) +
                     Buff(owner, 3, 304, 30) + Buff(owner, 4, 305, 40) + Buff(owner, 8, 306, 80) +
                     Buff(owner, 9, 307, 90) + Buff(owner, 10, 308, 100)),
-        List(1, Opaque(owner, 12, 'g')),  // repeat events
-        List(1, Opaque(owner, 27, 'h')),  // horse and truck link
-        List(1, Opaque(owner, 190, 'i')), // GM operations
+        List(2, RepeatTime(owner, 12, 3) + RepeatTime(owner, 13, 65535)),
+        List(1, Opaque(owner, 27, 'h')), // horse and truck link
+        // 1 May 2024 at 10:00 to 11:30.
+        List(2, GMOperRecord(owner, 3, 45413.0 + 10.0 / 24, 45413.0 + 11.5 / 24, "gm_one", "muted") +
+                    GMOperRecord(owner, 9, 45414.0, 45415.0, std::string(64, 'g'), std::string(99, 'm'))),
         List(2, GMIP("gm_one", "10.0.0.7", 1) + GMIP("gm_two", "10.0.0.8", 2)),
         List(1, Opaque(owner, 107, 'j')),                          // pets
         List(2, Opaque(owner, 18, 'k') + Opaque(owner, 18, 'l')), // pet skills
-        List(1, Opaque(owner, 46, 'm')),                           // dictionary
-        List(1, Opaque(owner, 25, 'n')),                           // titles
-        List(1, Opaque(owner, 35, 'o')),                           // battle formations
+        List(3, NomalDict(owner, "B", 2, 0) + NomalDict(owner, "vip", 3, 0) + NomalDict(owner, "daily", -5, 2)),
+        // In the order they were added; the current title is the lowest id with bit 0.
+        List(2, Title(owner, 30, 45413.5, 1, 600, 0x01020304) + Title(owner, 10, 45412.25, 2, 0)),
+        List(2, Formation(3, owner, 1, 4, 100, 0x0A0B0C0D) + Formation(7, owner, 0, 1, 200)),
     };
 }
 

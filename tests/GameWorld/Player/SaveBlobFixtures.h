@@ -79,11 +79,26 @@ std::string Buff(uint32_t owner, uint8_t type, uint16_t buffID, uint32_t remainT
 std::string GMIP(const std::string& accID, const std::string& ip, uint32_t value);
 // A fixed record of a list the player only carries: the owner id, then filler bytes from seed.
 std::string Opaque(uint32_t owner, size_t length, char seed);
+// The belongings' records, typed at their offsets; reserved bytes 0 unless given. A formation's
+// positions are pos1 times 1 to 5.
+std::string Mission(uint32_t owner, uint32_t missionID, uint32_t state, uint16_t missionState,
+                    uint16_t descriptionIndex);
+std::string MissionDict(uint32_t owner, uint32_t missionID, const std::string& name, int32_t value);
+std::string Skill(uint32_t owner, uint16_t skillID, uint32_t remainTime, uint32_t proficiency);
+std::string RepeatTime(uint32_t owner, uint16_t eventID, uint16_t currentTime);
+std::string GMOperRecord(uint32_t owner, uint8_t oper, double start, double end, const std::string& gmAccID,
+                         const std::string& msg);
+std::string NomalDict(uint32_t owner, const std::string& key, int32_t value, uint32_t dictType);
+std::string Title(uint32_t owner, uint32_t gradID, double createTime, uint8_t state, uint32_t expireTime,
+                  uint32_t reserved = 0);
+std::string Formation(uint32_t formationID, uint32_t owner, uint8_t isActive, uint16_t lv, uint32_t pos1,
+                      uint32_t reserved = 0);
 
 using Lists = std::array<std::string, 14>;
 Lists EmptyLists();
 // Every list filled: two items of different user-data lengths, buffs of every saved type in their
-// save order, two GM addresses.
+// save order, two GM addresses, and the belongings in the order their owners write them (skills
+// 101, 201, 301 and repeat events 12, 13 of the fixture game data).
 Lists RichLists(uint32_t owner = kPlayerID);
 std::string Body(const std::string& record, const Lists& lists);
 

@@ -3,18 +3,22 @@
 import runpy
 
 import IPY_Account
+import IPY_Dienstgrad
 import IPY_GameObj
 import IPY_GameWorld1
 import IPY_GameMap
+import IPY_PetExpiation
 import IPY_Script
+import IPY_Skill
 import IPY_Team
 from case_rows import check_rows, outcome
 
 SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 1, "char*": "k"}
-MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script, IPY_Account]
 # Views only their objects hand out: the scripts cannot make an unbound one. Their check is tested
 # through a view whose object went stale (PlayerViewTests).
 HANDED_OUT_ONLY = {"IPY_Account"}
+MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script, IPY_Skill, IPY_Dienstgrad,
+           IPY_PetExpiation, IPY_Account]
 
 
 def _class(name):

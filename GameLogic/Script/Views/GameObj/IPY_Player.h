@@ -1,4 +1,5 @@
 #pragma once
+#include "GameLogic/Script/Views/Belongings/IPY_Belongings_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerAttributes_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
@@ -8,6 +9,14 @@
 class IPY_Account;
 class IPY_NotifyCodeList;
 class IPY_PlayerExam;
+class IPY_BattleFormation;
+class IPY_DienstgradManager;
+class IPY_GMOperManager;
+class IPY_NotifyCodeList;
+class IPY_PetExpiation;
+class IPY_RoleMission;
+class IPY_RoleRepeatEvent;
+class IPY_SkillManager;
 class Player;
 
 // Script view of a player. The base operations reach the player as a map object; the player's own
@@ -22,6 +31,7 @@ public:
     IPY_Player_Road_METHODS;
     IPY_Player_Moves_METHODS;
     IPY_Player_State_METHODS;
+    IPY_Player_Belongings_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

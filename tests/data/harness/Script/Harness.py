@@ -98,6 +98,8 @@ def PlayerLogin(index, tick):
               account.GetClientVersion(), flush=True)
     if _wants("roadinput"):
         _road_input(_player_at(index))
+    if _wants("belongings"):
+        _belongings(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -126,6 +128,8 @@ def OnPlayerMove(index, tick):
 
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
+    if _wants("belongings"):
+        _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
         player = _player_at(index)
@@ -148,6 +152,44 @@ def PlayerCanResetWorldPos(index, tick):
             print("remap kept answered", index, flush=True)
         except RuntimeError as e:
             print("remap gone", index, type(e).__name__, e.args, flush=True)
+
+
+def _belongings(player):
+    # A new player learns a skill, takes a quest and keeps a dictionary value; a player that has the
+    # quest already shows what it brought along.
+    skills = player.GetSkillManager()
+    quest = player.FindMission(7)
+    if quest is None:
+        learned = skills.LearnSkillByID(101)
+        skills.FindSkillBySkillID(101).SetRemainTime(1500)
+        quest = player.AddMission(7)
+        quest.SetState(2)
+        quest.SetProperty("kills", 5)
+        player.NomalDictAddProperty("vip", 3, 2)
+        player.GetRepeatEvent(12).SetCurrentTime(4)
+        formation = player.GetBattleFormationMgr().AddFormation(3)
+        formation.SetIsActive(1)
+        formation.SetLV(4)
+        formation.SetPos1(100)
+        print("belongings set", learned, flush=True)
+        return
+    # Titles and GM operations carry the time they were made, so they are tried and removed again.
+    titles = player.GetDienstgradManager()
+    title = titles.AddDienstgrad(30)
+    titles.SetCurGradID(30)
+    print("belongings titles", titles.AddDienstgrad(30).GetGradID(), titles.GetCount(), titles.AtGradID(0),
+          titles.AtCreateTime(1), titles.GetCurGradID(), title.GetState(), flush=True)
+    titles.DeleteDienstgrad(30)
+    opers = player.GetGMOperManager()
+    oper = opers.AddGMOper(3)
+    oper.SetMsg("muted")
+    print("belongings opers", opers.GetCount(), opers.GetAt(0).GetMsg(), oper.GetStartTime() == "", flush=True)
+    opers.DeleteOper(3)
+    skill = skills.FindSkillBySkillID(101)
+    print("belongings read", skills.GetSkillCount(), skill.GetSkillName(), skill.GetRemainTime(), quest.GetState(),
+          quest.GetProperty("kills"), player.NomalDictGetProperty("vip", -1, 2), player.NomalDictGetProperty("vip"),
+          player.GetRepeatEventAt(0).GetEventName(), player.GetRepeatEvent(12).GetCurrentTime(),
+          player.GetBattleFormationMgr().At(0).GetLV(), flush=True)
 
 
 def _road_input(player):

@@ -1,0 +1,97 @@
+// A script changes a player's skills, quests, repeat events, dictionary and battle formations; the
+// logout's save carries them and the next login reads them back, through the running server.
+#include "ShareDefine/Crc32.h"
+#include "tests/EndToEnd/PlayerLoginKit.h"
+#include "tests/Harness/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using namespace e2e;
+
+std::string Le(uint32_t value, int width) {
+    std::string out;
+    for (int i = 0; i < width; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+std::string Field(const std::string& text, size_t width) {
+    return text + std::string(width - text.size(), '\0');
+}
+
+// The fourteen lists after the script's changes, typed from the record layouts: quest 7 in state 2
+// with kills 5, skill 101 with 1500 remaining, repeat event 12 at 4, vip 3 in dictionary 2, formation 3
+// active at level 4 with its first position 100, everything else empty.
+std::string ExpectedLists(uint32_t id) {
+    const std::string none = Le(0, 4);
+    const std::string quests = Le(1, 4) + Le(id, 4) + Le(7, 4) + Le(2, 4) + Le(0, 2) + Le(0, 2) + Le(0, 4);
+    const std::string properties = Le(1, 4) + Le(id, 4) + Le(7, 4) + Field("kills", 30) + Le(5, 4) + Le(0, 4);
+    const std::string skills = Le(1, 4) + Le(id, 4) + Le(101, 2) + Le(1500, 4) + Le(0, 4) + Le(0, 4);
+    const std::string repeats = Le(1, 4) + Le(id, 4) + Le(12, 2) + Le(4, 2) + Le(0, 4);
+    const std::string dict = Le(1, 4) + Le(id, 4) + Field("vip", 30) + Le(3, 4) + Le(2, 4) + Le(0, 4);
+    const std::string formations = Le(1, 4) + Le(3, 4) + Le(id, 4) + Le(1, 1) + Le(4, 2) + Le(100, 4) +
+                                   std::string(4 * 4 + 4, '\0');
+    // items, quests, properties, skills, buffs, repeat events, truck link, GM operations, GM
+    // addresses, pets, pet skills, dictionary, titles, formations
+    return none + quests + properties + skills + none + repeats + none + none + none + none + none + dict +
+           none + formations;
+}
+
+// Waits for the save of a logout with save and answers its body (empty when none came).
+std::string LogOutAndSave(ServerHarness& server, int pool, uint32_t session) {
+    const size_t before = ReceivedOfKind(server.GameServer(), kKindDisconnect).size();
+    EXPECT_TRUE(SendToPlayer(server, pool, session, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
+    std::string body;
+    EXPECT_TRUE(server.WaitUntil([&] {
+        const std::vector<TestEnvelope> sent = ReceivedOfKind(server.GameServer(), kKindDisconnect);
+        for (size_t i = before; i < sent.size(); ++i) {
+            const std::string& save = sent[i].Payload;
+            if (sent[i].SendFlag == 1 && save.size() > 9 && save.compare(0, 4, Bytes({0, 80, 2, 1})) == 0) {
+                body = save.substr(9);
+                EXPECT_EQ(U32(save, 4), Crc32Update(0, body.data(), static_cast<uint32_t>(body.size())));
+                return true;
+            }
+        }
+        return false;
+    })) << server.OutputAndLog();
+    return body;
+}
+} // namespace
+
+TEST(PlayerBelongingsScripts, SkillQuestAndDictionaryGoOutWithTheSaveAndComeBackWithTheLogin) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "belongings"));
+    const std::string body = SavedBody(711, "Ida");
+    const int pool = LogIn(server, 4, 0x44, body);
+    ASSERT_GE(pool, 0) << server.Log();
+    const size_t clientBefore = ReceivedOfKind(server.GameServer(), kKindClient).size();
+
+    // The script's login: the skill and the quest property reach the client as they change.
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("belongings set True")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] {
+        return ReceivedOfKind(server.GameServer(), kKindClient).size() >= clientBefore + 3;
+    })) << server.OutputAndLog();
+    std::vector<TestEnvelope> client = ReceivedOfKind(server.GameServer(), kKindClient);
+    client.erase(client.begin(), client.begin() + static_cast<std::ptrdiff_t>(clientBefore));
+    ASSERT_EQ(client.size(), 3u) << server.Log();
+    EXPECT_EQ(client[0].Payload, Bytes({3, 16}) + Le(0, 4) + Le(101, 4) + Le(0, 4) + Le(0, 4));
+    EXPECT_EQ(client[1].Payload, Bytes({3, 15}) + Le(101, 4));
+    EXPECT_EQ(client[2].Payload, Bytes({8, 32}) + Le(7, 4) + Bytes({5}) + "kills" + Le(5, 4));
+
+    // The logout's save holds the lists the script filled, and nothing else changed.
+    const std::string saved = LogOutAndSave(server, pool, 0x44);
+    const std::string expected = SavedBody(711, "Ida", ExpectedLists(711));
+    EXPECT_TRUE(saved == expected) << "the saved body differs from the one typed from the layouts";
+
+    // The next login reads them back into the player, and its save writes them unchanged.
+    const int again = LogIn(server, 5, 0x55, saved);
+    ASSERT_GE(again, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, again, 0x55, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("belongings read 1 Swift Step 1500 2 5 3 0 Daily Hunt 4 4"))
+        << server.OutputAndLog();
+    // Titles and GM operations through their views, removed again before the save.
+    EXPECT_NE(server.Output().find("belongings titles 30 1 30 None 30 1"), std::string::npos) << server.Output();
+    EXPECT_NE(server.Output().find("belongings opers 1 muted True"), std::string::npos) << server.Output();
+    EXPECT_TRUE(LogOutAndSave(server, again, 0x55) == expected) << "the second save differs from the first";
+}
