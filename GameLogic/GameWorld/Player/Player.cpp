@@ -1,6 +1,8 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
+#include "GameLogic/GameWorld/Item/IdentifyManager.h"
+#include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordText.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
@@ -29,6 +31,10 @@ Player::Player()
     m_AttackTargetY = 0;
     m_ProficiencyRate = 100;
     m_MapTransferUserData.reserve(MapTransferUserDataReserve);
+    m_ItemManager = std::make_unique<RoleItemManager>(this);
+    m_ItemManager->Init();
+    for (auto& manager : m_IdentifyManagers)
+        manager = std::make_unique<IdentifyManager>(this);
     Clear();
 }
 
@@ -195,6 +201,9 @@ void Player::Clear() {
     m_IndexInGameServer = -1;
 
     m_Belongings.Clear();
+    m_ItemManager->Clear();
+    for (auto& manager : m_IdentifyManagers)
+        manager->Clear();
     m_STR = m_PNE = m_PHY = m_CON = 0;
     m_PlayerType = 0;
     m_TeamLV = 0;

@@ -12,11 +12,15 @@
 #include "ShareDefine/Records/LoginRemap.h"
 #include "ShareDefine/Records/PlayerServer.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class GameWorld;
+class IdentifyManager;
+class RoleItemManager;
 class IMMORPGPacketQueue;
 class IPY_NotifyCodeList;
 class IPY_Player;
@@ -480,6 +484,12 @@ public:
 
     // Neighbours of the player whose own classes come later.
     PlayerBelongings& GetBelongings() { return m_Belongings; }
+    // The packs with their slots and items, and the result lines of identify, stone-break and
+    // gambling actions.
+    RoleItemManager* GetItemManager() { return m_ItemManager.get(); }
+    IdentifyManager* GetIdentifyManager() { return m_IdentifyManagers[0].get(); }
+    IdentifyManager* GetStoneBreakManager() { return m_IdentifyManagers[1].get(); }
+    IdentifyManager* GetGamblingManager() { return m_IdentifyManagers[2].get(); }
 
 private:
     IMMORPGPacketQueue* PacketQueue();
@@ -492,6 +502,8 @@ private:
     int32_t m_GameServerInitOK = 0;
     uint8_t m_GameServerInitOKNext = 0;
     PlayerBelongings m_Belongings;
+    std::unique_ptr<RoleItemManager> m_ItemManager;                   // kept; Clear empties the packs
+    std::array<std::unique_ptr<IdentifyManager>, 3> m_IdentifyManagers; // kept; Clear resets them
     uint8_t m_FirstLoginInMap = 0;
     tagDBPlayer* m_DBPlayer = nullptr; // allocated once, zero-filled by Clear
     int32_t m_Speed = 0;

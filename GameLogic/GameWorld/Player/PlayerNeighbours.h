@@ -27,7 +27,6 @@ struct tagCarriedSaveList {
 // the stall, friends, compensation lists, cooldowns and requests.
 struct PlayerBelongings {
     // Save lists carried until their owners take them over, in blob order.
-    tagCarriedSaveList Items;            // tagRoleItem, 96 bytes plus its user data each
     tagCarriedSaveList Missions;         // tagRoleMission
     tagCarriedSaveList MissionDicts;     // tagRoleMissionDict, all quests' together
     tagCarriedSaveList Skills;           // tagRoleSkill
@@ -41,7 +40,6 @@ struct PlayerBelongings {
     tagCarriedSaveList BattleFormations; // tagBattleFormation
 
     void Clear() {
-        Items.Clear();
         Missions.Clear();
         MissionDicts.Clear();
         Skills.Clear();

@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Actor/ActorRecords.h"
 #include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
+#include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
 #include "GameLogic/GameWorld/Player/SaveBodyFrame.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
@@ -43,14 +44,13 @@ std::string AsStored(const std::string& text, size_t width) {
 
 // The body, or a whole save blob when headRoom leaves room for its header in front: the sections in
 // their order, assembled in one buffer of the final size.
-std::string AssembleBody(size_t headRoom, const std::string& record, const PlayerBelongings& lists,
-                         const std::string& buffs, const std::string& gmips) {
-    const tagCarriedSaveList* beforeBuffs[] = {&lists.Items, &lists.Missions, &lists.MissionDicts,
-                                               &lists.Skills};
+std::string AssembleBody(size_t headRoom, const std::string& record, const std::string& items,
+                         const PlayerBelongings& lists, const std::string& buffs, const std::string& gmips) {
+    const tagCarriedSaveList* beforeBuffs[] = {&lists.Missions, &lists.MissionDicts, &lists.Skills};
     const tagCarriedSaveList* beforeGMIPs[] = {&lists.RepeatTimes, &lists.HorseTable, &lists.GMOpers};
     const tagCarriedSaveList* afterGMIPs[] = {&lists.Pets, &lists.PetSkills, &lists.NomalDict,
                                               &lists.Dienstgrads, &lists.BattleFormations};
-    size_t total = headRoom + record.size() + buffs.size() + gmips.size();
+    size_t total = headRoom + record.size() + items.size() + buffs.size() + gmips.size();
     for (const tagCarriedSaveList* list : beforeBuffs)
         total += list->GetSaveLength();
     for (const tagCarriedSaveList* list : beforeGMIPs)
@@ -62,6 +62,7 @@ std::string AssembleBody(size_t headRoom, const std::string& record, const Playe
     out.reserve(total);
     out.append(headRoom, '\0');
     out += record;
+    out += items;
     for (const tagCarriedSaveList* list : beforeBuffs)
         list->AppendSaveData(out);
     out += buffs;
@@ -117,8 +118,10 @@ void ReadSaveLists(Player& player, const char* body, const SaveBodyFrame& frame,
         return static_cast<int>(span.Count);
     };
 
-    const int itemCount = carry(lists.Items, ssItems);
-    ObjLogWarning(index, id, "玩家%s (%d)登录, 物品总数目 : %d", player.GetPlayerName().c_str(), id, itemCount);
+    const tagSaveSectionSpan& items = frame.Section(ssItems);
+    ObjLogWarning(index, id, "玩家%s (%d)登录, 物品总数目 : %d", player.GetPlayerName().c_str(), id,
+                  static_cast<int>(items.Count));
+    player.GetItemManager()->LoadSaveData(body + items.Offset, items.Length, items.Count);
     carry(lists.Missions, ssMissions);
     carry(lists.MissionDicts, ssMissionDicts);
     const int skillCount = carry(lists.Skills, ssSkills);
@@ -227,7 +230,8 @@ std::string Player::GetPackData() {
     std::string record = GetPlayerDataBuffer();
     if (record.empty())
         return {};
-    return AssembleBody(0, record, m_Belongings, GetBuffSaveData(), GetGMIPSaveData());
+    return AssembleBody(0, record, m_ItemManager->GetSaveData(), m_Belongings, GetBuffSaveData(),
+                        GetGMIPSaveData());
 }
 
 std::string Player::GetPackData(const std::string& name, int mapID, int dataMapID, int copyMapID, int x,
@@ -235,7 +239,8 @@ std::string Player::GetPackData(const std::string& name, int mapID, int dataMapI
     std::string record = GetPlayerDataBuffer(name, mapID, dataMapID, copyMapID, x, y);
     if (record.empty())
         return {};
-    return AssembleBody(0, record, m_Belongings, GetBuffSaveData(), GetGMIPSaveData());
+    return AssembleBody(0, record, m_ItemManager->GetSaveData(), m_Belongings, GetBuffSaveData(),
+                        GetGMIPSaveData());
 }
 
 std::string Player::GetPackSaveData(uint8_t subtype, uint8_t type) {
@@ -247,7 +252,8 @@ std::string Player::GetPackSaveData(uint8_t subtype, uint8_t type) {
     if (record.empty())
         return {};
     std::string blob =
-        AssembleBody(SaveHeaderLength, record, m_Belongings, GetBuffSaveData(), GetGMIPSaveData());
+        AssembleBody(SaveHeaderLength, record, m_ItemManager->GetSaveData(), m_Belongings, GetBuffSaveData(),
+                     GetGMIPSaveData());
     const uint32_t crc = Crc32Update(0, blob.data() + SaveHeaderLength,
                                      static_cast<uint32_t>(blob.size() - SaveHeaderLength));
     int cursor = 0;

@@ -1,12 +1,16 @@
 %module IPY_GameObj
 %include "IPY_Common.swg"
+%import "IPY_RoleItem.i"
 
 %{
+#include "GameLogic/GameWorld/Item/IdentifyManager.h"
+#include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
+#include "GameLogic/Script/Views/Item/IPY_RoleItem.h"
 %}
 
 class GameObj;

@@ -5,3 +5,4 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Attributes_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Road_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Moves_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Items_methods.i"

@@ -3,6 +3,8 @@
 // refused before the player changes.
 #include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
+#include "GameLogic/GameWorld/Item/RoleItem.h"
+#include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/GameWorld/Player/SaveBodyFrame.h"
 #include "ShareDefine/Crc32.h"
 #include "ShareDefine/TextHelpers.h"
@@ -122,8 +124,18 @@ TEST_F(SaveBlobTest, RichBodyReadsEveryListAndWritesBackUnchanged) {
     EXPECT_EQ(m_Player->GetBuffSaveData(), lists[ssBuffs]);
     EXPECT_EQ(m_Player->GetGMIPSaveData(), lists[ssGMIPs]);
     const PlayerBelongings& carried = m_Player->GetBelongings();
-    EXPECT_EQ(carried.Items.Count, 2u);
-    EXPECT_EQ(carried.Items.Records.size(), 2 * 96u + 27 + 2);
+    // The items lie in the slots their records name, with the attributes of their user data.
+    RoleItemManager* items = m_Player->GetItemManager();
+    SingleItem* first = items->GetPack(1)->GetAt(0)->GetItem();
+    SingleItem* second = items->GetPack(2)->GetAt(3)->GetItem();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetItemTypeID(), 5001);
+    EXPECT_EQ(first->GetUserAttrByIndex(3, 1), 20);
+    EXPECT_EQ(first->GetUserAttr(4), 7);
+    EXPECT_EQ(second->GetItemTypeID(), 5002);
+    EXPECT_EQ(second->GetCount(), 3);
+    EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 2);
     EXPECT_EQ(carried.Skills.Count, 3u);
     EXPECT_EQ(carried.PetSkills.Count, 2u);
     EXPECT_EQ(carried.BattleFormations.Count, 1u);
@@ -131,6 +143,7 @@ TEST_F(SaveBlobTest, RichBodyReadsEveryListAndWritesBackUnchanged) {
     // Clear leaves nothing of the player behind: a body of an empty record and empty lists.
     m_Player->Clear();
     EXPECT_TRUE(SameBytes(m_Player->GetPackData(), std::string(902, '\0')));
+    EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 0);
 }
 
 TEST_F(SaveBlobTest, ReadLogsEveryListAndTheLogin) {
@@ -534,8 +547,9 @@ TEST_F(SaveBlobTest, MirrorTakesAFreeNameAccountAndID) {
         EXPECT_EQ(U16At(body, rec::FromPosY), 12);
         EXPECT_EQ(U32At(body, rec::MapID), static_cast<uint32_t>(kRealMapID));
         EXPECT_EQ(U32At(body, rec::DataMapID), static_cast<uint32_t>(kDataMapID));
-        // The buffs are the mirror's own; the carried lists stay as they came.
+        // The buffs and items are the mirror's own; the carried lists stay as they came.
         Lists lists = RichLists();
+        lists[ssItems] = RichLists(static_cast<uint32_t>(row.MirrorID))[ssItems];
         lists[ssBuffs] = RichLists(static_cast<uint32_t>(row.MirrorID))[ssBuffs];
         EXPECT_TRUE(SameBytes(body.substr(846), Body("", lists)));
     }

@@ -5,12 +5,14 @@ import runpy
 import IPY_GameObj
 import IPY_GameWorld1
 import IPY_GameMap
+import IPY_RoleItem
 import IPY_Script
+import IPY_SingleItem
 import IPY_Team
 from case_rows import check_rows, outcome
 
 SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 1, "char*": "k"}
-MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script]
+MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script, IPY_RoleItem, IPY_SingleItem]
 
 
 def _class(name):

@@ -1,10 +1,13 @@
 #pragma once
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerAttributes_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerItems_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 
+class IPY_IdentifyManager;
 class IPY_NotifyCodeList;
+class IPY_RoleItemManager;
 class Player;
 
 // Script view of a player. The base operations reach the player as a map object; the player's own
@@ -18,6 +21,7 @@ public:
     IPY_Player_Attributes_METHODS;
     IPY_Player_Road_METHODS;
     IPY_Player_Moves_METHODS;
+    IPY_Player_Items_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);
