@@ -90,6 +90,8 @@ def PlayerLogin(index, tick):
         print("road login", index, player.GetInitOK(), flush=True)
     if _wants("roadinput"):
         _road_input(_player_at(index))
+    if _wants("items"):
+        _move_item(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -118,6 +120,8 @@ def OnPlayerMove(index, tick):
 
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
+    if _wants("items"):
+        _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
         player = _player_at(index)
@@ -140,6 +144,25 @@ def PlayerCanResetWorldPos(index, tick):
             print("remap kept answered", index, flush=True)
         except RuntimeError as e:
             print("remap gone", index, type(e).__name__, e.args, flush=True)
+
+
+def ParseItemUserData(text):
+    # The item's user-data text is a dictionary literal of texts.
+    import ast
+    return ast.literal_eval(text)
+
+
+def _move_item(player):
+    # Slot 0 of the item pack moves to slot 5; indexes outside the packs find nothing.
+    items = player.GetItemManager()
+    pack = items.GetPack(2)
+    moved = pack.GetAt(5).PutIn(pack.GetAt(0))
+    again = pack.GetAt(5).PutIn(pack.GetAt(0))
+    outside = [items.GetPack(-1), items.GetPack(items.GetPackCount()), pack.GetAt(-1),
+               pack.GetAt(pack.GetMaxCount())]
+    slot = pack.GetAt(5)
+    print("items moved", moved, again, slot.GetItemTypeID(), slot.GetUserAttrCount(3), slot.GetUserAttr(4),
+          slot.GetItem().GetItemPlaceIndex(), pack.GetAt(0).IsEmpty(), outside.count(None), flush=True)
 
 
 def _road_input(player):
