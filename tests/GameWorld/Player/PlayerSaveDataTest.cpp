@@ -146,6 +146,87 @@ TEST_F(SaveBlobTest, RichBodyReadsEveryListAndWritesBackUnchanged) {
     EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 0);
 }
 
+// The item list goes through the real items: read into the slots its records name, written back
+// pack by pack and slot by slot, byte for byte when it was saved in that order.
+TEST_F(SaveBlobTest, ItemListRoundTripsThroughThePacks) {
+    std::string longGUID = Item(kPlayerID, 5003, 3, 5, "{'2':['9'],'1':['5','6']}");
+    for (int i = 0; i < 39; ++i)
+        longGUID[static_cast<size_t>(i)] = static_cast<char>('a' + i % 26);
+    const struct {
+        const char* Name;
+        bool Parser;
+        std::string Items;
+        uint32_t Count;
+    } rows[] = {
+        {"three packs in save order",
+         true,
+         Item(kPlayerID, 5001, 1, 9, "{}") + Item(kPlayerID, 5002, 2, 0, "{'3':['10','20'],'4':['7']}") +
+             Item(kPlayerID, 5001, 2, 19, "{'3':[]}") + longGUID,
+         4},
+        {"user data the parse script does not answer stays as it came",
+         false, Item(kPlayerID, 5002, 2, 4, "{'3':['1']}") + Item(kPlayerID, 5002, 2, 5, "not parsed"), 2},
+        {"no items", true, "", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        m_Scene.Items.ParserRegistered = row.Parser;
+        Lists lists = EmptyLists();
+        lists[ssItems] = List(row.Count, row.Items);
+        const std::string body = Body(PlayerRecord(), lists);
+        Player player;
+        player.SetIndex(0);
+        ASSERT_TRUE(Login(player, body));
+        EXPECT_EQ(player.GetItemManager()->GetSaveData(), lists[ssItems]);
+        EXPECT_TRUE(SameBytes(player.GetPackData(), body));
+        EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), static_cast<int>(row.Count));
+        player.Clear();
+        EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 0);
+    }
+}
+
+// Records that name no known type, no pack or no free slot are logged and left out; the rest load.
+TEST_F(SaveBlobTest, ItemRecordsWithoutAPlaceAreLeftOut) {
+    const std::string good = Item(kPlayerID, 5001, 1, 2, "{}");
+    const struct {
+        const char* Name;
+        std::string Record;
+        const char* Log;
+    } rows[] = {
+        {"unknown type", Item(kPlayerID, 4999, 1, 3, "{}"), "0x0\t4242\trole 4242 item 4999 Not Exist!"},
+        {"no such pack", Item(kPlayerID, 5001, 4, 0, "{}"), "0x0\t4242\t4242 Player::ReadInitData , 人物物品出错! : "},
+        {"no such slot", Item(kPlayerID, 5001, 1, 10, "{}"),
+         "0x0\t4242\t4242 Player::ReadInitData roleItem, 人物物品出错! curItem.ItemPlaceIndex = 10 ,RolePackType = 1 "
+         "rolePack->GetCount() = 0, rolePack->GetMaxCount() = 10,: "},
+        {"a slot already filled", Item(kPlayerID, 5002, 1, 2, "{}"),
+         "0x0\t4242\t4242 Player::ReadInitData roleItem, 人物物品出错! curItem.ItemPlaceIndex = 2 ,RolePackType = 1 "
+         "rolePack->GetCount() = 0, rolePack->GetMaxCount() = 10,: "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Lists lists = EmptyLists();
+        lists[ssItems] = List(2, good + row.Record);
+        Player player;
+        player.SetIndex(0);
+        LogCapture log;
+        ASSERT_TRUE(Login(player, Body(PlayerRecord(), lists)));
+        bool logged = false;
+        for (const auto& line : log.Lines())
+            logged = logged || line.Text.rfind(row.Log, 0) == 0;
+        EXPECT_TRUE(logged) << row.Log;
+        EXPECT_EQ(player.GetItemManager()->GetSaveData(), List(1, good));
+        EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 1);
+        player.Clear();
+    }
+    // Items in pack 0 are never saved.
+    Lists lists = EmptyLists();
+    lists[ssItems] = List(1, Item(kPlayerID, 5001, 0, 1, "{}"));
+    Player player;
+    player.SetIndex(0);
+    ASSERT_TRUE(Login(player, Body(PlayerRecord(), lists)));
+    EXPECT_NE(player.GetItemManager()->GetPack(0)->GetAt(1)->GetItem(), nullptr);
+    EXPECT_EQ(player.GetItemManager()->GetSaveData(), List(0));
+}
+
 TEST_F(SaveBlobTest, ReadLogsEveryListAndTheLogin) {
     LogCapture log;
     ASSERT_TRUE(Login(*m_Player, RichBody()));
