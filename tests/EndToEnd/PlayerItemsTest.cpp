@@ -59,13 +59,15 @@ TEST(PlayerItemsScripts, AScriptMovesAnItemAndTheLogoutSaveHasItInItsNewSlot) {
     // The login's "PlayerLogin" moves the herbs; the user data was read by the parse script.
     ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance, Bytes({5})));
     ASSERT_TRUE(server.WaitForText("items moved True False 3001 2 7 5 1 4")) << server.OutputAndLog();
+    // The pool's items and the result lists through their views.
+    ASSERT_TRUE(server.WaitForText("items made True True RuntimeError True")) << server.OutputAndLog();
     std::vector<TestEnvelope> client;
     ASSERT_TRUE(server.WaitUntil([&] {
         client = ReceivedOfKind(server.GameServer(), kKindClient);
-        return client.size() >= clientBefore + 2;
+        return client.size() >= clientBefore + 3;
     })) << server.OutputAndLog();
     client.erase(client.begin(), client.begin() + static_cast<std::ptrdiff_t>(clientBefore));
-    ASSERT_EQ(client.size(), 2u) << server.Log();
+    ASSERT_EQ(client.size(), 3u) << server.Log();
 
     // The new slot: pack 2, slot 5 and the item's values; the old slot emptied by a move (flag 1).
     std::string refresh = Bytes({7, 4, 2, 5}) + std::string(4 + 1 + 2 + 1 + 4 + 4 + 1 + 4, '\0');
@@ -80,6 +82,8 @@ TEST(PlayerItemsScripts, AScriptMovesAnItemAndTheLogoutSaveHasItInItsNewSlot) {
     EXPECT_EQ(client[0].Payload, refresh);
     EXPECT_EQ(client[1].Payload, Bytes({7, 9, 2, 0, 1}));
     EXPECT_EQ(client[0].PlayerIndex, 4);
+    // Identify index -1, result 1, no continue, one line: ID 7 and zeros.
+    EXPECT_EQ(client[2].Payload, Bytes({8, 20, 0xFF, 1, 0, 1, 7, 0, 0, 0, 0, 0, 0, 0, 0}));
 
     // A logout with save: the items come back pack by pack, slot by slot, the herbs in slot 5.
     ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));

@@ -163,6 +163,30 @@ def _move_item(player):
     slot = pack.GetAt(5)
     print("items moved", moved, again, slot.GetItemTypeID(), slot.GetUserAttrCount(3), slot.GetUserAttr(4),
           slot.GetItem().GetItemPlaceIndex(), pack.GetAt(0).IsEmpty(), outside.count(None), flush=True)
+    # The pool: a new item, an unknown type, a copy of the moved item's record; both go back.
+    import IPY_RoleItem
+    import IPY_SingleItem
+    factory = IPY_SingleItem.IPY_ItemFactory()
+    made = factory.CreateItem(3001)
+    copy = factory.AddItem(slot.GetB64ItemData())
+    same = copy.GetUserData() == slot.GetUserData() and copy.GetGUID() == slot.GetGUID()
+    unknown = factory.CreateItem(999999)
+    made.Clear()
+    copy.SetCount(0)
+    try:
+        made.GetCount()
+        stale = "answered"
+    except RuntimeError as e:
+        stale = type(e).__name__
+    # One identify result line goes to the client; a sell list keeps its pairs.
+    identify = player.GetIdentifyManager()
+    identify.SetCount(1)
+    identify.GetItem(0).SetID(7)
+    identify.SetResult(1)
+    identify.NotifyIdentifyResult()
+    sell = IPY_RoleItem.IPY_SellItemList()
+    sell.AddItem(1, 2)
+    print("items made", same, unknown is None, stale, identify.GetItem(1) is None, flush=True)
 
 
 def _road_input(player):
