@@ -56,9 +56,13 @@ TEST(PlayerItemsScripts, AScriptMovesAnItemAndTheLogoutSaveHasItInItsNewSlot) {
     EXPECT_NE(server.Log().find("玩家Ida (721)登录, 物品总数目 : 2"), std::string::npos) << server.Log();
     const size_t clientBefore = ReceivedOfKind(server.GameServer(), kKindClient).size();
 
-    // The login's "PlayerLogin" moves the herbs; the user data was read by the parse script.
+    // An account prize of two bound staffs, then the login's "PlayerLogin" moves the herbs; the user
+    // data was read by the parse script.
+    ASSERT_TRUE(
+        SendToPlayer(server, pool, 0x44, kKindBalance, Bytes({14, 0xA1, 0x0F, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1})));
     ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance, Bytes({5})));
     ASSERT_TRUE(server.WaitForText("items moved True False 3001 2 7 5 1 4")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("items prizes [(4001, 2, 1, 1, 'acc721')] True")) << server.OutputAndLog();
     // The pool's items and the result lists through their views.
     ASSERT_TRUE(server.WaitForText("items made True True RuntimeError True")) << server.OutputAndLog();
     std::vector<TestEnvelope> client;

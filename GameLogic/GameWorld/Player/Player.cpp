@@ -1,6 +1,7 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
+#include "GameLogic/GameWorld/Item/Expiation.h"
 #include "GameLogic/GameWorld/Item/IdentifyManager.h"
 #include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
@@ -37,6 +38,10 @@ Player::Player()
         manager = std::make_unique<IdentifyManager>(this);
     Clear();
 }
+
+void Player::AddExpiation(Expiation* expiation) { m_Expiations.Add(expiation); }
+
+void Player::ClearExpiation() { m_Expiations.Clear(); }
 
 Player::~Player() {
     ExpireScriptViews();
@@ -204,6 +209,7 @@ void Player::Clear() {
     m_ItemManager->Clear();
     for (auto& manager : m_IdentifyManagers)
         manager->Clear();
+    ClearExpiation();
     m_STR = m_PNE = m_PHY = m_CON = 0;
     m_PlayerType = 0;
     m_TeamLV = 0;

@@ -19,6 +19,7 @@
 #include <vector>
 
 class GameWorld;
+class Expiation;
 class IdentifyManager;
 class RoleItemManager;
 class IMMORPGPacketQueue;
@@ -490,6 +491,11 @@ public:
     IdentifyManager* GetIdentifyManager() { return m_IdentifyManagers[0].get(); }
     IdentifyManager* GetStoneBreakManager() { return m_IdentifyManagers[1].get(); }
     IdentifyManager* GetGamblingManager() { return m_IdentifyManagers[2].get(); }
+    // The account's compensations the DataServer delivered, until the scripts clear them.
+    int GetExpiationCount() const { return m_Expiations.Count(); }
+    Expiation* GetExpiationAt(int index) const { return m_Expiations.GetAt(index); }
+    void AddExpiation(Expiation* expiation);
+    void ClearExpiation();
 
 private:
     IMMORPGPacketQueue* PacketQueue();
@@ -504,6 +510,7 @@ private:
     PlayerBelongings m_Belongings;
     std::unique_ptr<RoleItemManager> m_ItemManager;                   // kept; Clear empties the packs
     std::array<std::unique_ptr<IdentifyManager>, 3> m_IdentifyManagers; // kept; Clear resets them
+    AList<Expiation> m_Expiations{true, 10};
     uint8_t m_FirstLoginInMap = 0;
     tagDBPlayer* m_DBPlayer = nullptr; // allocated once, zero-filled by Clear
     int32_t m_Speed = 0;

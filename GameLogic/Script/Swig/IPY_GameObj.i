@@ -3,6 +3,7 @@
 %import "IPY_RoleItem.i"
 
 %{
+#include "GameLogic/GameWorld/Item/Expiation.h"
 #include "GameLogic/GameWorld/Item/IdentifyManager.h"
 #include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"

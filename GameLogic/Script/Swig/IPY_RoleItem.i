@@ -3,6 +3,7 @@
 %import "IPY_SingleItem.i"
 
 %{
+#include "GameLogic/GameWorld/Item/Expiation.h"
 #include "GameLogic/GameWorld/Item/IdentifyManager.h"
 #include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
@@ -16,6 +17,8 @@ class RolePack;
 IPY_HANDLE(RolePack)
 class RoleItem;
 IPY_HANDLE(RoleItem)
+class Expiation;
+IPY_HANDLE(Expiation)
 class IdentifyManager;
 IPY_HANDLE(IdentifyManager)
 class IdentifyItem;
@@ -43,6 +46,14 @@ public:
   IPY_RoleItem();
   virtual ~IPY_RoleItem();
 %include "GameLogic/Script/Views/Item/IPY_RoleItem_methods.i"
+};
+
+IPY_VIEW(IPY_Expiation)
+class IPY_Expiation {
+public:
+  IPY_Expiation();
+  virtual ~IPY_Expiation();
+%include "GameLogic/Script/Views/Item/IPY_Expiation_methods.i"
 };
 
 IPY_VIEW(IPY_IdentifyManager)

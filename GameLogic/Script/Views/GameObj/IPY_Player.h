@@ -5,6 +5,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 
+class IPY_Expiation;
 class IPY_IdentifyManager;
 class IPY_NotifyCodeList;
 class IPY_RoleItemManager;

@@ -1,5 +1,6 @@
 #include "GameLogic/Script/Views/Item/IPY_RoleItem.h"
 
+#include "GameLogic/GameWorld/Item/Expiation.h"
 #include "GameLogic/GameWorld/Item/IdentifyManager.h"
 #include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
@@ -71,6 +72,12 @@ int IPY_RoleItem::GetGameWorldItemType() {
     IPY_GUARD("IPY_RoleItem::GetGameWorldItemType", m_Instance);
     return GameDefine::gwitRoleItem;
 }
+
+IPY_Expiation* Expiation::GetInterface() {
+    return m_Interface.Get<IPY_Expiation>([this](IPY_Expiation& v) { v.Bind(this, m_ScriptTarget); });
+}
+
+void IPY_Expiation::SetInstance(Expiation* handle, ScriptAnchor* anchor) { m_Instance.BindHandle(handle, anchor); }
 
 void IPY_IdentifyManager::SetInstance(IdentifyManager* handle, ScriptAnchor* anchor) {
     m_Instance.BindHandle(handle, anchor);

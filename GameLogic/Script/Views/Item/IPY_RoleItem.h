@@ -8,6 +8,7 @@
 
 #include <string>
 
+class Expiation;
 class IdentifyItem;
 class IdentifyManager;
 class IPY_IdentifyItem;
@@ -46,6 +47,16 @@ public:
 
 private:
     ScriptRef<RoleItem> m_Instance;
+};
+
+// Script view of one compensation of the player's account.
+class IPY_Expiation : public ScriptViewBase {
+public:
+    IPY_Expiation_METHODS;
+    void Bind(Expiation* expiation, ScriptTarget& target) { m_Instance.Bind(expiation, target); }
+
+private:
+    ScriptRef<Expiation> m_Instance;
 };
 
 // Script view of the result lines of one kind of action.

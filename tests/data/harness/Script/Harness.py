@@ -187,6 +187,11 @@ def _move_item(player):
     sell = IPY_RoleItem.IPY_SellItemList()
     sell.AddItem(1, 2)
     print("items made", same, unknown is None, stale, identify.GetItem(1) is None, flush=True)
+    # The account prize the DataServer sent before is the player's compensation of type 1.
+    prizes = [player.GetExpiationAt(i) for i in range(player.GetExpiationCount())]
+    print("items prizes", [(p.GetItemTypeID(), p.GetCount(), p.GetIsBind(), p.GetExpiationType(), p.GetAccID())
+                           for p in prizes], player.GetExpiationAt(len(prizes)) is None, flush=True)
+    player.ClearExpiation()
 
 
 def _road_input(player):
