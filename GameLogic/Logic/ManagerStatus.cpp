@@ -35,8 +35,7 @@ void CGameLogic::UpdateManagerStatus(uint32_t now) {
     data->OnlinePlayerCount = Word(players->OnlineCount());
     data->MaxPlayerCount = Word(players->GetMaxPlayerCount());
     data->FPS = Word(m_FPSCounter.GetFPS());
-    // No item pool exists before the items (issue 24).
-    data->ItemPoolUsed = 0;
+    data->ItemPoolUsed = Word(manager->GetItemFactory()->GetUsedCount());
     data->ItemPoolCount = Word(manager->GetItemFactory()->GetPoolCount());
     data->ServerState = Word(manager->GetMapServerState());
     data->Running = 1;
