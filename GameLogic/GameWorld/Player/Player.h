@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-class GameWorld;
 class Expiation;
+class GameWorld;
 class IdentifyManager;
-class RoleItemManager;
 class IMMORPGPacketQueue;
 class IPY_NotifyCodeList;
 class IPY_Player;
+class RoleItemManager;
 class Team;
 namespace MMORPG {
 class MMORPGPacket;
