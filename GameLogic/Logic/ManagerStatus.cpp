@@ -35,9 +35,8 @@ void CGameLogic::UpdateManagerStatus(uint32_t now) {
     data->OnlinePlayerCount = Word(players->OnlineCount());
     data->MaxPlayerCount = Word(players->GetMaxPlayerCount());
     data->FPS = Word(m_FPSCounter.GetFPS());
-    // No item pool exists before the items (issue 24).
-    data->ItemPoolUsed = 0;
-    data->ItemPoolCount = 0;
+    data->ItemPoolUsed = Word(manager->GetItemFactory()->GetUsedCount());
+    data->ItemPoolCount = Word(manager->GetItemFactory()->GetPoolCount());
     data->ServerState = Word(manager->GetMapServerState());
     data->Running = 1;
     // The manager reaches the console by its control socket; there is no window handle to give.
@@ -47,7 +46,7 @@ void CGameLogic::UpdateManagerStatus(uint32_t now) {
     data->NetPacketCount = Word(proxy != nullptr ? proxy->GetPacketCount() : 0);
     data->UsedGameWorldCount = Word(manager->GetGameWorldCount() - manager->GetFreeGameWorldCount());
     data->UsedPlayerCount = Word(players->GetPlayerCount() - players->GetFreePlayerCount());
-    data->ItemRecordCount = Word(manager->GetItemFactory()->GetPoolCount());
+    data->ItemRecordCount = Word(manager->GetItemFactory()->GetRecordCount());
     const DataSaveControler* backup = m_Controlers->GetDataSaveControler();
     data->BackupCost = backup != nullptr ? backup->GetBackupCost() : 0.0f;
 

@@ -1,5 +1,6 @@
 // GameControlerManager: the packets on a player's link that are neither client, server nor merge
 // packets: the logout notice, the GameServer's per-player notices and the DataServer's answers.
+#include "GameLogic/GameWorld/Item/Expiation.h"
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
@@ -8,11 +9,15 @@
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "Platform/DateTime.h"
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 #include "ShareDefine/Records/PlayerServer.h"
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/Utility.h"
 
+#include <cstring>
+
+#include <algorithm>
 #include <cstring>
 
 using namespace ServerDefine;
@@ -132,9 +137,17 @@ void OnAccountPrize(Player* player, MMORPG::MMORPGPacket& packet) {
                    player->GetID(), prize.ItemID);
         return;
     }
-    // The compensation list comes with the items (issue 24).
-    NotKept(player, gmAccIDSendPrize,
-            "the player keeps no compensation list yet, the account prize is not added");
+    tagExpiation record;
+    const std::string accID = player->GetAccID();
+    std::memcpy(record.AccID, accID.data(), std::min(accID.size(), sizeof(record.AccID) - 1));
+    record.ExpiationTime = Now();
+    record.ItemTypeID = prize.ItemID;
+    record.Count = static_cast<uint16_t>(prize.Count);
+    record.IsBind = prize.IsBind;
+    player->AddExpiation(new Expiation(record, Expiation::TypePrize));
+    LogNotice("玩家通过奖励接口获得物品准备接收 ID = %d", prize.ItemID);
+    if (prize.NoticeValue != 0)
+        Notify(player, "Tw_VirtualCowrie_NoDraw", prize.NoticeValue);
 }
 
 void OnCompensations(Player* player, MMORPG::MMORPGPacket& packet) {
@@ -145,9 +158,14 @@ void OnCompensations(Player* player, MMORPG::MMORPGPacket& packet) {
         Notify(player, "System_Recoup_NoItem");
         return;
     }
-    // The compensation list comes with the items (issue 24).
-    NotKept(player, gmGetExpiation,
-            "the player keeps no compensation list yet, the compensations are not added");
+    const std::string accID = player->GetAccID();
+    LogNotice("AccID = %s GetExpiation Count = %d", accID.c_str(), result.Count);
+    for (const tagExpiation& record : result.Expiations) {
+        auto* expiation = new Expiation(record, Expiation::TypeCompensation);
+        player->AddExpiation(expiation);
+        LogNotice("AccID = %s GetExpiation date = %s", accID.c_str(), expiation->GetExpiationTime().c_str());
+        LogNotice("GetExpiation  ItemTypeID = %d,Count = %d", record.ItemTypeID, record.Count);
+    }
 }
 
 void OnPetCompensation(Player* player, MMORPG::MMORPGPacket& packet) {

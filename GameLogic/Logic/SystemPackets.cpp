@@ -87,7 +87,8 @@ void CGameLogic::ProcessSpecialPacket(MMORPG::MMORPGPacket& packet) {
         return;
     }
     case gmReloadGameData:
-        // The reload re-binds the item tables and every pooled item, which come with the items (issue 24).
+        // The reload loads the item, store and shop tables from the block, which the shared-data library
+        // cannot do yet; the pool's re-binding (ItemFactory::RefreshAllItemData) waits for it.
         LogError("MapID = %d, gmReloadGameData! The shared item tables cannot be reloaded yet; the packet is dropped",
                  GetGameWorldManager()->GetRealMapID());
         return;

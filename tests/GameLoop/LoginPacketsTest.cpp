@@ -179,6 +179,8 @@ protected:
         m_Manager->SetInitOK(true);
         SetExeDir(m_Dir.Path() + "/");
         m_Env = std::make_unique<ManagerObjEnv>(m_Manager.get());
+        m_Items = std::make_unique<KitItemEnv>();
+        m_Items->Pool = m_Manager->GetItemFactory();
         m_Host = std::make_unique<TestLoginHost>(m_Manager.get());
     }
     void TearDown() override {
@@ -186,6 +188,7 @@ protected:
         m_Env.reset();
         SetExeDir("");
         LoopFixture::TearDown();
+        m_Items.reset();
     }
     // A fresh world for the next row.
     void Restart() {
@@ -255,6 +258,7 @@ protected:
 
     FakeNet m_Net;
     std::unique_ptr<ManagerObjEnv> m_Env;
+    std::unique_ptr<KitItemEnv> m_Items;
     std::unique_ptr<TestLoginHost> m_Host;
 };
 } // namespace
@@ -280,7 +284,8 @@ TEST_F(LoginPackets, LoginEntersAndIsAnsweredWithPoolIndexAndMaps) {
     EXPECT_FALSE(player->GetIsOffline());
     EXPECT_TRUE(player->GetIsFirstLoginInMap());
     EXPECT_EQ(player->GetIndexInGameServer(), kLoginIndex);
-    EXPECT_EQ(player->GetBelongings().Items.Count, 2u);
+    // The items lie in their packs: the saved list comes back whole.
+    EXPECT_EQ(player->GetPackData().substr(846, 4 + 2 * 96 + 27 + 2), RichLists()[0]);
     EXPECT_EQ(Players()->GetPlayersInUse(), 3);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "玩家登录 index = 2, id = 4242, accID = acc4242"));
 }

@@ -1,4 +1,5 @@
 #include "GameLogic/GameWorld/Player/PetExpiation.h"
+#include "GameLogic/GameWorld/Item/Expiation.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "tests/GameLoop/LoopFixture.h"
@@ -7,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr uint8_t kKindLogout = 3;
@@ -40,6 +43,25 @@ std::string NotifyBytes(const std::string& key, const int* value = nullptr) {
 }
 
 // The change-of-map answer: result, map 1001 (or 0), x 5, y 6, take-truck 1, reserved, copy 2, text.
+// The DataServer's compensation answer: type 18, the count, then each compensation record.
+struct CompensationRow {
+    int32_t ItemTypeID;
+    uint16_t Count;
+    std::string UserData;
+};
+std::string Compensations(const std::vector<CompensationRow>& rows) {
+    std::string out = {18, static_cast<char>(rows.size())};
+    for (const CompensationRow& row : rows) {
+        tagExpiation record;
+        record.ItemTypeID = row.ItemTypeID;
+        record.Count = row.Count;
+        record.SetUserData(row.UserData);
+        const char* bytes = record.GetBuffer();
+        out.append(bytes, static_cast<size_t>(record.GetLength()));
+    }
+    return out;
+}
+
 std::string CanChangeMap(int result, bool withMap, const std::string& text) {
     return Bytes({6, result, withMap ? 0xE9 : 0, withMap ? 0x03 : 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 1, 0, 2,
                   static_cast<int>(text.size())}) +
@@ -170,9 +192,32 @@ TEST_F(PlayerLinkPackets, ByKindAndType) {
          [](Player* p) { p->SetPrizeAsked(true); }, {{1, 0, NotifyBytes("Receive_Award_Lost")}}, {},
          "if(Type == gmAccIDSendPrize), if(curPack.ItemID == 0), curPlayerID = 77, ItemID = 0",
          [](Player* p) { EXPECT_FALSE(p->GetPrizeAsked()); }},
-        {"account prize of an item", kKindDataServer, Bytes({14, 9, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}),
-         [](Player* p) { p->SetPrizeAsked(true); }, {}, {}, "the account prize is not added",
-         [](Player* p) { EXPECT_FALSE(p->GetPrizeAsked()); }},
+        {"account prize of an item", kKindDataServer, Bytes({14, 9, 0, 0, 0, 2, 0, 1, 0, 0, 0, 0, 0, 1}),
+         [](Player* p) { p->SetPrizeAsked(true); }, {}, {}, "玩家通过奖励接口获得物品准备接收 ID = 9",
+         [](Player* p) {
+             EXPECT_FALSE(p->GetPrizeAsked());
+             ASSERT_EQ(p->GetExpiationCount(), 1);
+             Expiation* prize = p->GetExpiationAt(0);
+             EXPECT_EQ(prize->GetExpiationType(), Expiation::TypePrize);
+             EXPECT_EQ(prize->GetRecord().ItemTypeID, 9);
+             EXPECT_EQ(prize->GetRecord().Count, 2); // the low 16 bits
+             EXPECT_EQ(prize->GetRecord().IsBind, 1);
+             EXPECT_EQ(prize->GetAccID(), p->GetAccID());
+             EXPECT_EQ(p->GetExpiationAt(1), nullptr);
+         }},
+        {"account prize with a notice", kKindDataServer, Bytes({14, 9, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0}),
+         nullptr, {{1, 0, NotifyBytes("Tw_VirtualCowrie_NoDraw", &five)}}, {}, nullptr,
+         [](Player* p) { EXPECT_EQ(p->GetExpiationCount(), 1); }},
+        {"two compensations", kKindDataServer, Compensations({{3001, 4, "{}"}, {4001, 1, "{'3':['1']}"}}),
+         nullptr, {}, {}, "GetExpiation  ItemTypeID = 4001,Count = 1",
+         [](Player* p) {
+             ASSERT_EQ(p->GetExpiationCount(), 2);
+             EXPECT_EQ(p->GetExpiationAt(0)->GetExpiationType(), Expiation::TypeCompensation);
+             EXPECT_EQ(p->GetExpiationAt(0)->GetRecord().ItemTypeID, 3001);
+             EXPECT_EQ(p->GetExpiationAt(1)->GetUserData(), "{'3':['1']}");
+             p->Clear();
+             EXPECT_EQ(p->GetExpiationCount(), 0);
+         }},
         {"no compensations", kKindDataServer, Bytes({18, 0}), nullptr,
          {{1, 0, NotifyBytes("System_Recoup_NoItem")}}, {}, nullptr, nullptr},
         {"pet compensation cut short", kKindDataServer, Bytes({111, 4, 0, 1, 2, 3, 4}), nullptr,

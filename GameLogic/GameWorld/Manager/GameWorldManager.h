@@ -3,11 +3,11 @@
 #include "GameLogic/GameWorld/Manager/DBMapServerInfo.h"
 #include "GameLogic/GameWorld/Manager/DBMissionPub.h"
 #include "GameLogic/GameWorld/Manager/GameWorldRecords.h"
+#include "GameLogic/GameWorld/Item/ItemFactory.h"
 #include "GameLogic/GameWorld/Manager/MemConfig.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/StandIns/AllFbNPCManager.h"
 #include "GameLogic/Logic/CGameLogic.h"
-#include "GameLogic/StandIns/ItemFactory.h"
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "ShareDefine/AAutoQueue.h"
 #include "ShareDefine/AIndexList.h"
@@ -169,12 +169,13 @@ private:
     tagGameWorldKingInfo* FindOrAddKing(uint32_t country);
     void ClearGameWorlds();
 
+    // First made, last gone: the players' slots let go of their items before the pool deletes them.
+    ItemFactory m_ItemFactory;
     PlayerManager m_PlayerManager;
     AllFbNPCManager m_AllFbNPCManager;
     CGameLogic m_GameLogic;
     std::unique_ptr<CPySysGameData> m_PySysGameData;
     AIndexList<tagGameWorldKingInfo> m_Kings{true};
-    ItemFactory m_ItemFactory;
     uint32_t m_SyncMapServerStateTick = 0;
     int m_ServerVersion = 0;
     int m_RealMapID = 0;

@@ -2,6 +2,9 @@
 
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
 #include "GameLogic/GameWorld/Player/PlayerManagers.h"
+#include "GameLogic/GameWorld/Item/Expiation.h"
+#include "GameLogic/GameWorld/Item/IdentifyManager.h"
+#include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordText.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
@@ -32,8 +35,16 @@ Player::Player()
     m_MapTransferUserData.reserve(MapTransferUserDataReserve);
     m_AccountData.SetAccountData(&m_Account);
     m_Managers = std::make_unique<PlayerManagers>(this);
+    m_ItemManager = std::make_unique<RoleItemManager>(this);
+    m_ItemManager->Init();
+    for (auto& manager : m_IdentifyManagers)
+        manager = std::make_unique<IdentifyManager>(this);
     Clear();
 }
+
+void Player::AddExpiation(Expiation* expiation) { m_Expiations.Add(expiation); }
+
+void Player::ClearExpiation() { m_Expiations.Clear(); }
 
 Player::~Player() {
     ExpireScriptViews();
@@ -201,6 +212,10 @@ void Player::Clear() {
     m_Managers->Clear();
     m_SkillManager.Clear();
     m_SkillManager.ExpireScriptViews();
+    m_ItemManager->Clear();
+    for (auto& manager : m_IdentifyManagers)
+        manager->Clear();
+    ClearExpiation();
     m_STR = m_PNE = m_PHY = m_CON = 0;
     m_PlayerType = 0;
     m_TeamLV = 0;

@@ -14,6 +14,7 @@
 #include "ShareDefine/Records/LoginRemap.h"
 #include "ShareDefine/Records/PlayerServer.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,7 +25,9 @@ class CBattleFormation;
 class CPlayerDienstgradManager;
 class CRoleNomalDict;
 class GMOperManager;
+class Expiation;
 class GameWorld;
+class IdentifyManager;
 class IMMORPGPacketQueue;
 class IPY_NotifyCodeList;
 class IPY_Player;
@@ -32,6 +35,7 @@ class PetExpiation;
 class RoleMission;
 class RoleMissionManager;
 class RoleRepeatEvent;
+class RoleItemManager;
 class Team;
 struct PlayerManagers;
 struct tagPetExpiation;
@@ -608,6 +612,17 @@ public:
 
     // Neighbours of the player whose own classes come later.
     PlayerBelongings& GetBelongings() { return m_Belongings; }
+    // The packs with their slots and items, and the result lines of identify, stone-break and
+    // gambling actions.
+    RoleItemManager* GetItemManager() { return m_ItemManager.get(); }
+    IdentifyManager* GetIdentifyManager() { return m_IdentifyManagers[0].get(); }
+    IdentifyManager* GetStoneBreakManager() { return m_IdentifyManagers[1].get(); }
+    IdentifyManager* GetGamblingManager() { return m_IdentifyManagers[2].get(); }
+    // The account's compensations the DataServer delivered, until the scripts clear them.
+    int GetExpiationCount() const { return m_Expiations.Count(); }
+    Expiation* GetExpiationAt(int index) const { return m_Expiations.GetAt(index); }
+    void AddExpiation(Expiation* expiation);
+    void ClearExpiation();
 
     // Quests, repeat events, GM operations, the dictionary, titles, formations and pet compensations
     // (PlayerBelongings.cpp).
@@ -648,6 +663,9 @@ private:
     uint8_t m_GameServerInitOKNext = 0;
     PlayerBelongings m_Belongings;
     std::unique_ptr<PlayerManagers> m_Managers; // emptied by Clear
+    std::unique_ptr<RoleItemManager> m_ItemManager;                   // kept; Clear empties the packs
+    std::array<std::unique_ptr<IdentifyManager>, 3> m_IdentifyManagers; // kept; Clear resets them
+    AList<Expiation> m_Expiations{true, 10};
     uint8_t m_FirstLoginInMap = 0;
     tagDBPlayer* m_DBPlayer = nullptr; // allocated once, zero-filled by Clear
     int32_t m_Speed = 0;

@@ -22,17 +22,15 @@ struct tagCarriedSaveList {
     void AppendSaveData(std::string& out) const;
 };
 
-// The per-player lists whose owners are not built yet: packs and items (issue 24 replaces them), the
-// truck link, pets and pet skills (issue 27 replaces them).
+// The per-player lists whose owners are not built yet: the truck link, pets and pet skills (issue 27
+// replaces them).
 struct PlayerBelongings {
     // Save lists carried until their owners take them over, in blob order.
-    tagCarriedSaveList Items;      // tagRoleItem, 96 bytes plus its user data each
     tagCarriedSaveList HorseTable; // tagPlayerHorseTable
     tagCarriedSaveList Pets;       // tagRolePet
     tagCarriedSaveList PetSkills;  // tagPetSkill
 
     void Clear() {
-        Items.Clear();
         HorseTable.Clear();
         Pets.Clear();
         PetSkills.Clear();

@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Actor/ActorRecords.h"
 #include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
+#include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Player/PlayerBelongingRecords.h"
 #include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
 #include "GameLogic/GameWorld/Player/PlayerManagers.h"
@@ -59,7 +60,7 @@ SaveLists CollectSaveLists(Player& player) {
     PlayerBelongings& carried = player.GetBelongings();
     PlayerManagers& managers = player.GetManagers();
     SaveLists lists;
-    lists[ssItems] = CarriedSaveData(carried.Items);
+    lists[ssItems] = player.GetItemManager()->GetSaveData();
     lists[ssMissions] = managers.Missions.GetSaveData();
     lists[ssSkills] = player.GetSkillManager()->GetSaveData();
     lists[ssBuffs] = player.GetBuffSaveData();
@@ -134,8 +135,10 @@ void ReadSaveLists(Player& player, const char* body, const SaveBodyFrame& frame,
         return static_cast<int>(span.Count);
     };
 
-    const int itemCount = carry(lists.Items, ssItems);
-    ObjLogWarning(index, id, "玩家%s (%d)登录, 物品总数目 : %d", player.GetPlayerName().c_str(), id, itemCount);
+    const tagSaveSectionSpan& items = frame.Section(ssItems);
+    ObjLogWarning(index, id, "玩家%s (%d)登录, 物品总数目 : %d", player.GetPlayerName().c_str(), id,
+                  static_cast<int>(items.Count));
+    player.GetItemManager()->LoadSaveData(body + items.Offset, items.Length, items.Count);
     PlayerManagers& managers = player.GetManagers();
     // The i-th record of a list of fixed records.
     auto records = [&](eSaveSection section, uint32_t i) {

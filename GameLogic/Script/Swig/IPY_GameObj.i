@@ -4,8 +4,12 @@
 %import "IPY_Skill.i"
 %import "IPY_Dienstgrad.i"
 %import "IPY_PetExpiation.i"
+%import "IPY_RoleItem.i"
 
 %{
+#include "GameLogic/GameWorld/Item/Expiation.h"
+#include "GameLogic/GameWorld/Item/IdentifyManager.h"
+#include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Account.h"
 #include "GameLogic/GameWorld/Player/Player.h"
@@ -19,6 +23,7 @@
 #include "GameLogic/Script/Views/Belongings/IPY_Dienstgrad.h"
 #include "GameLogic/Script/Views/Belongings/IPY_PetExpiation.h"
 #include "GameLogic/Script/Views/Skill/IPY_Skill.h"
+#include "GameLogic/Script/Views/Item/IPY_RoleItem.h"
 %}
 
 class GameObj;

@@ -7,3 +7,4 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Moves_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_State_methods.i"
 %include "GameLogic/Script/Views/Belongings/IPY_Player_Belongings_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Items_methods.i"

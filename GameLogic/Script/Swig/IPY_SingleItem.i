@@ -1,2 +1,25 @@
 %module IPY_SingleItem
 %include "IPY_Common.swg"
+
+%{
+#include "GameLogic/GameWorld/Item/SingleItem.h"
+#include "GameLogic/Script/Views/Item/IPY_SingleItem.h"
+%}
+
+class SingleItem;
+IPY_HANDLE(SingleItem)
+
+IPY_VIEW(IPY_SingleItem)
+class IPY_SingleItem {
+public:
+  IPY_SingleItem();
+  virtual ~IPY_SingleItem();
+%include "GameLogic/Script/Views/Item/IPY_SingleItem_methods.i"
+};
+
+class IPY_ItemFactory {
+public:
+  IPY_ItemFactory();
+  ~IPY_ItemFactory();
+%include "GameLogic/Script/Views/Item/IPY_ItemFactory_methods.i"
+};

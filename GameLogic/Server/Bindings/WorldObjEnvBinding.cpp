@@ -1,5 +1,6 @@
 #include "GameLogic/Server/Bindings/WorldObjEnvBinding.h"
 
+#include "GameLogic/GameWorld/Item/ItemEnv.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/ManagerLoginHost.h"
@@ -10,7 +11,10 @@
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/Logic/ServerControlers.h"
+#include "GameLogic/PythonHost/PyObj.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "Platform/Exception.h"
+#include "Platform/Interfaces/IGameTables.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
@@ -94,6 +98,46 @@ private:
     GameWorldManager* m_Manager;
 };
 
+// The items' world: the shared item table, the manager's pack settings and item pool, and the
+// client registration's parse script.
+class WorldItemEnv final : public IItemEnv {
+public:
+    explicit WorldItemEnv(GameWorldManager* manager) : m_Manager(manager) {}
+
+    IPY_VornItem* FindItemData(int itemTypeID) override {
+        IGameData* data = GameData_GetGameDataPtr();
+        return data == nullptr ? nullptr : data->GetItemByTypeID(static_cast<uint32_t>(itemTypeID));
+    }
+    int GetPackSetting(const std::string& key) override { return m_Manager->GetPackConfig()->ReadInt(key); }
+    ItemFactory* GetItemFactory() override { return m_Manager->GetItemFactory(); }
+    ItemUserDataAnswer ParseItemUserData(const std::string& userData) override {
+        ItemUserDataAnswer answer;
+        CPyDictObj dict;
+        PyObject* empty = dict.Get();
+        if (!CallParseItemUserData(userData, dict) || dict.Get() == empty)
+            return answer;
+        answer.IsDictionary = true;
+        // Keys and values must be texts; the first that is not ends the reading with its message.
+        try {
+            CPyListObj keys = dict.Keys();
+            for (int32_t i = 0; i < keys.Size(); ++i) {
+                std::string key = keys[i].AsString();
+                CPyListObj values(dict[key]);
+                std::vector<std::string> texts;
+                for (int32_t v = 0; v < values.Size(); ++v)
+                    texts.push_back(values[v].AsString());
+                answer.Entries.emplace_back(std::move(key), std::move(texts));
+            }
+        } catch (const std::exception& e) {
+            answer.Error = e.what();
+        }
+        return answer;
+    }
+
+private:
+    GameWorldManager* m_Manager;
+};
+
 // The world manager's registry, and its backup controller for the real-time backups a login asks.
 class WorldPlayerLoginHost final : public ManagerLoginHost {
 public:
@@ -117,4 +161,8 @@ void InstallWorldObjEnv(GameWorldManager* manager) {
     delete host;
     host = new WorldPlayerLoginHost(manager);
     SetPlayerLoginHost(host);
+    static WorldItemEnv* items = nullptr;
+    delete items;
+    items = new WorldItemEnv(manager);
+    SetItemEnv(items);
 }

@@ -8,6 +8,7 @@
 #include "ShareDefine/AAutoQueue.h"
 #include "ShareDefine/Counters.h"
 #include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "tests/GameWorld/Player/ItemKit.h"
 #include "tests/GameWorld/World/Kit/WorldKit.h"
 
 #include <deque>
@@ -133,6 +134,8 @@ public:
     // Every player of the scene sees the others in its sight radius.
     void RefreshSights();
 
+    // First made, last gone: the item pool outlives every player's slots.
+    KitItemEnv Items;
     FakeNet Net;
     FakeLoginHost Host;
     KitEnv Env;

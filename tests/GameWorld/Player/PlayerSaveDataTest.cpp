@@ -4,6 +4,8 @@
 #include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
 #include "GameLogic/GameWorld/Actor/ActorGameData.h"
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
+#include "GameLogic/GameWorld/Item/RoleItem.h"
+#include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/GameWorld/Player/PlayerManagers.h"
 #include "GameLogic/GameWorld/Player/SaveBodyFrame.h"
 #include "ShareDefine/Crc32.h"
@@ -129,8 +131,18 @@ TEST_F(SaveBlobTest, RichBodyReadsEveryListAndWritesBackUnchanged) {
     EXPECT_EQ(m_Player->GetBuffSaveData(), lists[ssBuffs]);
     EXPECT_EQ(m_Player->GetGMIPSaveData(), lists[ssGMIPs]);
     const PlayerBelongings& carried = m_Player->GetBelongings();
-    EXPECT_EQ(carried.Items.Count, 2u);
-    EXPECT_EQ(carried.Items.Records.size(), 2 * 96u + 27 + 2);
+    // The items lie in the slots their records name, with the attributes of their user data.
+    RoleItemManager* items = m_Player->GetItemManager();
+    SingleItem* first = items->GetPack(1)->GetAt(0)->GetItem();
+    SingleItem* second = items->GetPack(2)->GetAt(3)->GetItem();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetItemTypeID(), 5001);
+    EXPECT_EQ(first->GetUserAttrByIndex(3, 1), 20);
+    EXPECT_EQ(first->GetUserAttr(4), 7);
+    EXPECT_EQ(second->GetItemTypeID(), 5002);
+    EXPECT_EQ(second->GetCount(), 3);
+    EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 2);
     EXPECT_EQ(carried.PetSkills.Count, 2u);
     EXPECT_EQ(m_Player->GetSkillManager()->GetSkillCount(), 3);
     EXPECT_EQ(m_Player->GetSkillManager()->FindSkillBySkillID(101)->GetRemainTime(), 1500u);
@@ -149,6 +161,88 @@ TEST_F(SaveBlobTest, RichBodyReadsEveryListAndWritesBackUnchanged) {
     // Clear leaves nothing of the player behind: a body of an empty record and empty lists.
     m_Player->Clear();
     EXPECT_TRUE(SameBytes(m_Player->GetPackData(), std::string(902, '\0')));
+    EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 0);
+}
+
+// The item list goes through the real items: read into the slots its records name, written back
+// pack by pack and slot by slot, byte for byte when it was saved in that order.
+TEST_F(SaveBlobTest, ItemListRoundTripsThroughThePacks) {
+    std::string longGUID = Item(kPlayerID, 5003, 3, 5, "{'2':['9'],'1':['5','6']}");
+    for (int i = 0; i < 39; ++i)
+        longGUID[static_cast<size_t>(i)] = static_cast<char>('a' + i % 26);
+    const struct {
+        const char* Name;
+        bool Parser;
+        std::string Items;
+        uint32_t Count;
+    } rows[] = {
+        {"three packs in save order",
+         true,
+         Item(kPlayerID, 5001, 1, 9, "{}") + Item(kPlayerID, 5002, 2, 0, "{'3':['10','20'],'4':['7']}") +
+             Item(kPlayerID, 5001, 2, 19, "{'3':[]}") + longGUID,
+         4},
+        {"user data the parse script does not answer stays as it came",
+         false, Item(kPlayerID, 5002, 2, 4, "{'3':['1']}") + Item(kPlayerID, 5002, 2, 5, "not parsed"), 2},
+        {"no items", true, "", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        m_Scene.Items.ParserRegistered = row.Parser;
+        Lists lists = EmptyLists();
+        lists[ssItems] = List(row.Count, row.Items);
+        const std::string body = Body(PlayerRecord(), lists);
+        Player player;
+        player.SetIndex(0);
+        ASSERT_TRUE(Login(player, body));
+        EXPECT_EQ(player.GetItemManager()->GetSaveData(), lists[ssItems]);
+        EXPECT_TRUE(SameBytes(player.GetPackData(), body));
+        EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), static_cast<int>(row.Count));
+        player.Clear();
+        EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 0);
+    }
+}
+
+// Records that name no known type, no pack or no free slot are logged and left out; the rest load.
+TEST_F(SaveBlobTest, ItemRecordsWithoutAPlaceAreLeftOut) {
+    const std::string good = Item(kPlayerID, 5001, 1, 2, "{}");
+    const struct {
+        const char* Name;
+        std::string Record;
+        const char* Log;
+    } rows[] = {
+        {"unknown type", Item(kPlayerID, 4999, 1, 3, "{}"), "0x0\t4242\trole 4242 item 4999 Not Exist!"},
+        {"no such pack", Item(kPlayerID, 5001, 4, 0, "{}"), "0x0\t4242\t4242 Player::ReadInitData , 人物物品出错! : "},
+        {"no such slot", Item(kPlayerID, 5001, 1, 10, "{}"),
+         "0x0\t4242\t4242 Player::ReadInitData roleItem, 人物物品出错! curItem.ItemPlaceIndex = 10 ,RolePackType = 1 "
+         "rolePack->GetCount() = 0, rolePack->GetMaxCount() = 10,: "},
+        {"a slot already filled", Item(kPlayerID, 5002, 1, 2, "{}"),
+         "0x0\t4242\t4242 Player::ReadInitData roleItem, 人物物品出错! curItem.ItemPlaceIndex = 2 ,RolePackType = 1 "
+         "rolePack->GetCount() = 0, rolePack->GetMaxCount() = 10,: "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Lists lists = EmptyLists();
+        lists[ssItems] = List(2, good + row.Record);
+        Player player;
+        player.SetIndex(0);
+        LogCapture log;
+        ASSERT_TRUE(Login(player, Body(PlayerRecord(), lists)));
+        bool logged = false;
+        for (const auto& line : log.Lines())
+            logged = logged || line.Text.rfind(row.Log, 0) == 0;
+        EXPECT_TRUE(logged) << row.Log;
+        EXPECT_EQ(player.GetItemManager()->GetSaveData(), List(1, good));
+        EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 1);
+        player.Clear();
+    }
+    // Items in pack 0 are never saved.
+    Lists lists = EmptyLists();
+    lists[ssItems] = List(1, Item(kPlayerID, 5001, 0, 1, "{}"));
+    Player player;
+    player.SetIndex(0);
+    ASSERT_TRUE(Login(player, Body(PlayerRecord(), lists)));
+    EXPECT_NE(player.GetItemManager()->GetPack(0)->GetAt(1)->GetItem(), nullptr);
+    EXPECT_EQ(player.GetItemManager()->GetSaveData(), List(0));
 }
 
 TEST_F(SaveBlobTest, ReadLogsEveryListAndTheLogin) {
@@ -618,11 +712,11 @@ TEST_F(SaveBlobTest, MirrorTakesAFreeNameAccountAndID) {
         EXPECT_EQ(U16At(body, rec::FromPosY), 12);
         EXPECT_EQ(U32At(body, rec::MapID), static_cast<uint32_t>(kRealMapID));
         EXPECT_EQ(U32At(body, rec::DataMapID), static_cast<uint32_t>(kDataMapID));
-        // The lists whose owners write their owner's id are the mirror's own; GM operations, titles
-        // and the carried lists stay as they came.
+        // The lists whose owners write their owner's id are the mirror's own (items among them); GM
+        // operations, titles and the carried lists stay as they came.
         Lists lists = RichLists();
         const Lists own = RichLists(static_cast<uint32_t>(row.MirrorID));
-        for (eSaveSection section : {ssMissions, ssMissionDicts, ssSkills, ssBuffs, ssRepeatTimes, ssNomalDict,
+        for (eSaveSection section : {ssItems, ssMissions, ssMissionDicts, ssSkills, ssBuffs, ssRepeatTimes, ssNomalDict,
                                      ssBattleFormations})
             lists[section] = own[section];
         EXPECT_TRUE(SameBytes(body.substr(846), Body("", lists)));

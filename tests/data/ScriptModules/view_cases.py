@@ -8,7 +8,9 @@ import IPY_GameObj
 import IPY_GameWorld1
 import IPY_GameMap
 import IPY_PetExpiation
+import IPY_RoleItem
 import IPY_Script
+import IPY_SingleItem
 import IPY_Skill
 import IPY_Team
 from case_rows import check_rows, outcome
@@ -18,7 +20,7 @@ SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 
 # through a view whose object went stale (PlayerViewTests).
 HANDED_OUT_ONLY = {"IPY_Account"}
 MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script, IPY_Skill, IPY_Dienstgrad,
-           IPY_PetExpiation, IPY_Account]
+           IPY_PetExpiation, IPY_Account, IPY_RoleItem, IPY_SingleItem]
 
 
 def _class(name):

@@ -2,6 +2,7 @@
 #include "GameLogic/Script/Views/Belongings/IPY_Belongings_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerAttributes_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerItems_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
@@ -12,11 +13,13 @@ class IPY_PlayerExam;
 class IPY_BattleFormation;
 class IPY_DienstgradManager;
 class IPY_GMOperManager;
-class IPY_NotifyCodeList;
 class IPY_PetExpiation;
 class IPY_RoleMission;
 class IPY_RoleRepeatEvent;
 class IPY_SkillManager;
+class IPY_Expiation;
+class IPY_IdentifyManager;
+class IPY_RoleItemManager;
 class Player;
 
 // Script view of a player. The base operations reach the player as a map object; the player's own
@@ -32,6 +35,7 @@ public:
     IPY_Player_Moves_METHODS;
     IPY_Player_State_METHODS;
     IPY_Player_Belongings_METHODS;
+    IPY_Player_Items_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

@@ -100,6 +100,8 @@ def PlayerLogin(index, tick):
         _road_input(_player_at(index))
     if _wants("belongings"):
         _belongings(_player_at(index))
+    if _wants("items"):
+        _move_item(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -128,7 +130,7 @@ def OnPlayerMove(index, tick):
 
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
-    if _wants("belongings"):
+    if _wants("belongings") or _wants("items"):
         _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
@@ -190,6 +192,54 @@ def _belongings(player):
           quest.GetProperty("kills"), player.NomalDictGetProperty("vip", -1, 2), player.NomalDictGetProperty("vip"),
           player.GetRepeatEventAt(0).GetEventName(), player.GetRepeatEvent(12).GetCurrentTime(),
           player.GetBattleFormationMgr().At(0).GetLV(), flush=True)
+
+
+def ParseItemUserData(text):
+    # The item's user-data text is a dictionary literal of texts.
+    import ast
+    return ast.literal_eval(text)
+
+
+def _move_item(player):
+    # Slot 0 of the item pack moves to slot 5; indexes outside the packs find nothing.
+    items = player.GetItemManager()
+    pack = items.GetPack(2)
+    moved = pack.GetAt(5).PutIn(pack.GetAt(0))
+    again = pack.GetAt(5).PutIn(pack.GetAt(0))
+    outside = [items.GetPack(-1), items.GetPack(items.GetPackCount()), pack.GetAt(-1),
+               pack.GetAt(pack.GetMaxCount())]
+    slot = pack.GetAt(5)
+    print("items moved", moved, again, slot.GetItemTypeID(), slot.GetUserAttrCount(3), slot.GetUserAttr(4),
+          slot.GetItem().GetItemPlaceIndex(), pack.GetAt(0).IsEmpty(), outside.count(None), flush=True)
+    # The pool: a new item, an unknown type, a copy of the moved item's record; both go back.
+    import IPY_RoleItem
+    import IPY_SingleItem
+    factory = IPY_SingleItem.IPY_ItemFactory()
+    made = factory.CreateItem(3001)
+    copy = factory.AddItem(slot.GetB64ItemData())
+    same = copy.GetUserData() == slot.GetUserData() and copy.GetGUID() == slot.GetGUID()
+    unknown = factory.CreateItem(999999)
+    made.Clear()
+    copy.SetCount(0)
+    try:
+        made.GetCount()
+        stale = "answered"
+    except RuntimeError as e:
+        stale = type(e).__name__
+    # One identify result line goes to the client; a sell list keeps its pairs.
+    identify = player.GetIdentifyManager()
+    identify.SetCount(1)
+    identify.GetItem(0).SetID(7)
+    identify.SetResult(1)
+    identify.NotifyIdentifyResult()
+    sell = IPY_RoleItem.IPY_SellItemList()
+    sell.AddItem(1, 2)
+    print("items made", same, unknown is None, stale, identify.GetItem(1) is None, flush=True)
+    # The account prize the DataServer sent before is the player's compensation of type 1.
+    prizes = [player.GetExpiationAt(i) for i in range(player.GetExpiationCount())]
+    print("items prizes", [(p.GetItemTypeID(), p.GetCount(), p.GetIsBind(), p.GetExpiationType(), p.GetAccID())
+                           for p in prizes], player.GetExpiationAt(len(prizes)) is None, flush=True)
+    player.ClearExpiation()
 
 
 def _road_input(player):

@@ -1,0 +1,43 @@
+#pragma once
+#include "ShareDefine/AAutoQueue.h"
+#include "ShareDefine/AList.h"
+
+#include <string>
+
+class IPY_ItemFactory;
+class SingleItem;
+struct tagRoleItem;
+
+// The pool of every item instance of the process and the owner of the records of the items handed
+// out. Items are made 100 at a time and never deleted while the server runs.
+class ItemFactory {
+public:
+    static constexpr int GrowStep = 100;
+
+    ItemFactory();
+    ~ItemFactory();
+    ItemFactory(const ItemFactory&) = delete;
+    ItemFactory& operator=(const ItemFactory&) = delete;
+
+    // An empty item with a fresh zeroed record; null on an inconsistency (logged).
+    SingleItem* FindEmptyItem();
+    // Resets the item and, unless it was empty already, puts it back and deletes its record.
+    void ClearItem(SingleItem* item);
+    // A new item of a known type: new GUID, count 1, the current local time; null for an unknown type.
+    SingleItem* CreateItem(int itemTypeID);
+    // An item read from the Base64 text of one saved record; null when the text holds no whole record.
+    SingleItem* AddItem(const std::string& text);
+    // An item read from one saved record within length bytes; null when the bytes hold none.
+    SingleItem* CreateItemFromRecord(const char* data, int length);
+
+    int GetUsedCount() const { return m_Pool.Count() - m_Pool.EmptyCount(); }
+    int GetPoolCount() const { return m_Pool.Count(); }
+    int GetRecordCount() const { return m_Records.Count(); }
+    SingleItem* GetAt(int index) const { return m_Pool.GetAt(index); }
+    // After the shared data was reloaded: every item looks its template up again.
+    int RefreshAllItemData();
+
+private:
+    AAutoQueue<SingleItem> m_Pool;
+    AList<tagRoleItem> m_Records{true, 10};
+};

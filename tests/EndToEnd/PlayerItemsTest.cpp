@@ -1,0 +1,113 @@
+// A player's items through the running server: the saved items land in their slots, a script moves
+// one, the client is told of both slots, and the logout save carries the item in its new slot.
+#include "ShareDefine/Crc32.h"
+#include "tests/EndToEnd/PlayerLoginKit.h"
+#include "tests/Harness/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using namespace e2e;
+
+void Put(std::string& bytes, size_t at, int width, uint32_t value) {
+    for (int i = 0; i < width; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+const std::string kUserData = "{'3':['10','20'],'4':['7']}";
+
+// One saved item at the record's offsets: GUID, owner, type, count, place, flags, time, user data.
+std::string ItemRecord(uint32_t owner, uint32_t type, uint8_t pack, uint16_t slot, const std::string& userData) {
+    std::string item(96 + userData.size(), '\0');
+    const std::string guid = "GUID-" + std::to_string(type);
+    item.replace(0, guid.size(), guid);
+    Put(item, 40, 4, owner);
+    Put(item, 44, 4, type);
+    Put(item, 48, 2, 3);     // count
+    item[51] = static_cast<char>(pack);
+    Put(item, 52, 2, slot);
+    item[54] = 1;            // bound
+    Put(item, 55, 4, 900);   // gear score
+    Put(item, 59, 2, 12);    // remaining hours
+    item.replace(61, 19, "2024-05-01 10:00:00");
+    Put(item, 91, 4, static_cast<uint32_t>(userData.size()));
+    item.replace(95, userData.size(), userData);
+    item[95 + userData.size()] = 1; // suite
+    return item;
+}
+
+// The lists of a saved player with those items and every other list empty.
+std::string ListsWithItems(const std::string& items, uint32_t count) {
+    std::string lists(4, '\0');
+    Put(lists, 0, 4, count);
+    return lists + items + std::string(13 * 4, '\0');
+}
+} // namespace
+
+TEST(PlayerItemsScripts, AScriptMovesAnItemAndTheLogoutSaveHasItInItsNewSlot) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "items"));
+    // Slot 0 of the item pack holds herbs with user data, slot 1 a staff.
+    const std::string herbs = ItemRecord(721, 3001, 2, 0, kUserData);
+    const std::string staff = ItemRecord(721, 4001, 2, 1, "{}");
+    const std::string body = SavedBody(721, "Ida", ListsWithItems(herbs + staff, 2));
+    const int pool = LogIn(server, 4, 0x44, body);
+    ASSERT_GE(pool, 0) << server.Log();
+    EXPECT_NE(server.Log().find("玩家Ida (721)登录, 物品总数目 : 2"), std::string::npos) << server.Log();
+    const size_t clientBefore = ReceivedOfKind(server.GameServer(), kKindClient).size();
+
+    // An account prize of two bound staffs, then the login's "PlayerLogin" moves the herbs; the user
+    // data was read by the parse script.
+    ASSERT_TRUE(
+        SendToPlayer(server, pool, 0x44, kKindBalance, Bytes({14, 0xA1, 0x0F, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1})));
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("items moved True False 3001 2 7 5 1 4")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("items prizes [(4001, 2, 1, 1, 'acc721')] True")) << server.OutputAndLog();
+    // The pool's items and the result lists through their views.
+    ASSERT_TRUE(server.WaitForText("items made True True RuntimeError True")) << server.OutputAndLog();
+    std::vector<TestEnvelope> client;
+    ASSERT_TRUE(server.WaitUntil([&] {
+        client = ReceivedOfKind(server.GameServer(), kKindClient);
+        return client.size() >= clientBefore + 3;
+    })) << server.OutputAndLog();
+    client.erase(client.begin(), client.begin() + static_cast<std::ptrdiff_t>(clientBefore));
+    ASSERT_EQ(client.size(), 3u) << server.Log();
+
+    // The new slot: pack 2, slot 5 and the item's values; the old slot emptied by a move (flag 1).
+    std::string refresh = Bytes({7, 4, 2, 5}) + std::string(4 + 1 + 2 + 1 + 4 + 4 + 1 + 4, '\0');
+    Put(refresh, 4, 4, 3001);
+    Put(refresh, 9, 2, 3);
+    refresh[11] = 1;
+    Put(refresh, 12, 4, 900);
+    Put(refresh, 16, 4, 12);
+    refresh[20] = 1;
+    Put(refresh, 21, 4, static_cast<uint32_t>(kUserData.size()));
+    refresh += kUserData + herbs.substr(0, 40);
+    EXPECT_EQ(client[0].Payload, refresh);
+    EXPECT_EQ(client[1].Payload, Bytes({7, 9, 2, 0, 1}));
+    EXPECT_EQ(client[0].PlayerIndex, 4);
+    // Identify index -1, result 1, no continue, one line: ID 7 and zeros.
+    EXPECT_EQ(client[2].Payload, Bytes({8, 20, 0xFF, 1, 0, 1, 7, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    // A logout with save: the items come back pack by pack, slot by slot, the herbs in slot 5.
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
+    std::vector<TestEnvelope> saves;
+    ASSERT_TRUE(server.WaitUntil([&] {
+        saves.clear();
+        for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindDisconnect))
+            if (e.SendFlag == 1 && e.Payload.size() > 9 && e.Payload.compare(0, 4, Bytes({0, 80, 2, 1})) == 0)
+                saves.push_back(e);
+        return !saves.empty();
+    })) << server.OutputAndLog();
+    ASSERT_EQ(saves.size(), 1u) << server.Log();
+    const std::string savedBody = saves[0].Payload.substr(9);
+    EXPECT_EQ(U32(saves[0].Payload, 4), Crc32Update(0, savedBody.data(), static_cast<uint32_t>(savedBody.size())));
+    std::string moved = herbs;
+    Put(moved, 52, 2, 5);
+    const std::string expected = SavedBody(721, "Ida", ListsWithItems(staff + moved, 2));
+    EXPECT_EQ(savedBody.size(), expected.size());
+    EXPECT_TRUE(savedBody == expected) << "the saved body differs from the moved items";
+
+    // The items went back to the pool with the player: the next login of the entry starts empty.
+    EXPECT_EQ(LogIn(server, 5, 0x55, SavedBody(722, "Jon")), pool) << server.Log();
+}
