@@ -1,5 +1,6 @@
 #include "GameLogic/Logic/GameLogicLibraries.h"
 
+#include "GameLogic/GameWorld/Actor/ActorGameData.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "Platform/Interfaces/IGameData.h"
@@ -34,7 +35,10 @@ public:
         if (IGameData* data = GameData_GetGameDataPtr())
             data->Start();
     }
-    void ReleaseGameData() override { GameData_ReleaseGameDataPtr(); }
+    void ReleaseGameData() override {
+        SetActorGameData(nullptr);
+        GameData_ReleaseGameDataPtr();
+    }
     void InitPyData() override {
         if (CPySysGameData* data = GetGameWorldManager()->GetPySysGameData())
             data->Init();

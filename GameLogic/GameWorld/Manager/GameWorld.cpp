@@ -3,10 +3,19 @@
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
+#include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "ShareDefine/ServerLog.h"
 
-GameWorld::GameWorld() = default;
+GameWorld::GameWorld() { m_NPCManager.SetWorldCopy(this); }
+
+INPCObj* GameWorld::FindNPCByIndex(int index) { return m_NPCManager.GetNPCByIndex(index); }
+
+Actor* GameWorld::FindActorByID(int objType, int id) {
+    if (objType == 1)
+        return m_PlayerManager.FindPlayerByID(id);
+    return objType == 2 ? m_NPCManager.FindNPCByID(id) : nullptr;
+}
 
 GameWorld::~GameWorld() {
     for (GameObj* obj : m_GameMap.RemoveAllObjs())

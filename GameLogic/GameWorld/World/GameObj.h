@@ -135,6 +135,8 @@ public:
     int GetInSightObjCount() const { return m_CurSight->Count(); }
     tagInSightObj* GetInSightEntryAt(int i) const { return m_CurSight->GetAt(i); }
     int GetPlayersAdmitted() const { return m_PlayersAdmitted; }
+    // Forgets an object without telling the client (a dead NPC's death record says it).
+    void DropFromSight(uint32_t uid) { m_CurSight->Delete(uid); }
 
     static void NotifyObjAppear(GameObj* viewer, GameObj* obj);
     static void NotifyObjDisappear(GameObj* viewer, const std::vector<tagInSightObj*>& entries);

@@ -1,5 +1,6 @@
 #pragma once
 
+class Actor;
 class CGameMap;
 class INPCObj;
 class ISummonObj;
@@ -17,4 +18,6 @@ public:
     virtual ITruckObj* FindTruckByID(int id) = 0;
     virtual IPetObj* FindPetByID(int id) = 0;
     virtual IMapItemObj* FindMapItemByIndex(int index) = 0;
+    // A player (object type 1) or an NPC of any kind (2) of the copy by object id; null otherwise.
+    virtual Actor* FindActorByID(int /*objType*/, int /*id*/) { return nullptr; }
 };
