@@ -23,6 +23,23 @@ std::vector<std::string> ClientRecords(ServerHarness& server, uint8_t cmd, uint8
 uint16_t U16(const std::string& bytes, size_t at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
 }
+
+// A client's move (5/1) from one tile to another.
+std::string MoveBytes(uint16_t fromX, uint16_t fromY, uint16_t toX, uint16_t toY) {
+    std::string move = Bytes({5, 1});
+    for (uint16_t v : {fromX, fromY, toX, toY})
+        move.append(reinterpret_cast<const char*>(&v), sizeof(v));
+    return move + std::string(4, '\0');
+}
+
+// The NPC ids the disappear records (4/7) named.
+std::multiset<uint32_t> Disappeared(ServerHarness& server) {
+    std::multiset<uint32_t> ids;
+    for (const std::string& r : ClientRecords(server, 4, 7))
+        for (size_t i = 0; i < U16(r, 2) && 4 + 4 * i + 4 <= r.size(); ++i)
+            ids.insert(U32(r, 4 + 4 * i));
+    return ids;
+}
 } // namespace
 
 TEST(NPCs, RefreshPointsSpawnThePlayerSeesThemAndAScriptKillsThem) {
@@ -81,4 +98,25 @@ TEST(NPCs, RefreshPointsSpawnThePlayerSeesThemAndAScriptKillsThem) {
     EXPECT_NE(server.Output().find("npc died 1 False 65535"), std::string::npos) << server.Output();
     // Dead wolves are off the map: no script pass gets them again.
     EXPECT_EQ(CountText(server.Output(), "npc died 1 "), 1u);
+}
+
+TEST(NPCs, NPCsLeaveAndReenterThePlayersSightAsThePlayerMoves) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "npcsee"));
+    const int pool = LogIn(server, 2, 0x22, SavedBody(802, "Tam"));
+    ASSERT_GE(pool, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x22, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitUntil([&] { return ClientRecords(server, 4, 6).size() >= 3; })) << server.OutputAndLog();
+    // The far corner of the map is out of every wolf's zone range: all three leave the sight.
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x22, kKindClient, MoveBytes(10, 12, 38, 2)));
+    ASSERT_TRUE(server.WaitUntil([&] { return Disappeared(server).size() >= 3; })) << server.OutputAndLog();
+    EXPECT_EQ(Disappeared(server), (std::multiset<uint32_t>{1, 2, 3}));
+    // Back beside them, they appear again, alive and where they stood.
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x22, kKindClient, MoveBytes(38, 2, 10, 12)));
+    ASSERT_TRUE(server.WaitUntil([&] { return ClientRecords(server, 4, 6).size() >= 6; })) << server.OutputAndLog();
+    const std::vector<std::string> appear = ClientRecords(server, 4, 6);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(appear[i + 3].substr(2, 8), appear[i].substr(2, 8)) << "id and type";
+        EXPECT_EQ(appear[i + 3].substr(26), appear[i].substr(26)) << "level, position and speed";
+    }
 }

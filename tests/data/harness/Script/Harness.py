@@ -107,7 +107,7 @@ def PlayerLogin(index, tick):
     if _wants("sight"):
         _registry().GetPlayerByIndex(index).SetVisible(True)
         _refresh_sights()
-    if _wants("npc"):
+    if _wants("npc") or _wants("npcsee"):
         # The client has its map: the player sees the NPCs around it.
         player = _player_at(index)
         player.SetVisible(True)
