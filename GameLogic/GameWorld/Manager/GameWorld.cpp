@@ -5,6 +5,7 @@
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "ShareDefine/ServerLog.h"
 
 GameWorld::GameWorld() { m_NPCManager.SetWorldCopy(this); }
@@ -25,6 +26,7 @@ GameWorld::~GameWorld() {
         Player* player = m_PlayerManager.GetPlayerByIndex(i);
         if (player == nullptr)
             continue;
+        player->DropTypeFromSight(gotNPC); // the copy's NPCs go with it
         if (player->GetGameWorld() == this)
             player->SetCurrentGameWorld(static_cast<GameWorld*>(nullptr));
         if (player->GameObj::GetCurrentGameWorld() == this)

@@ -43,6 +43,10 @@ GameNPC::GameNPC(IWorldCopy* world) : m_NPCAngry(this, world) {
 
 GameNPC::~GameNPC() {
     m_NPCAngry.ForgetAttackers();
+    // The players that see it forget it; the copy makes every player of it forget its NPCs first.
+    for (int i = 0; i < GetWatcherCount(); ++i)
+        if (IPlayerObj* watcher = GetWatcherAt(i))
+            watcher->GetObj()->DropFromSight(GetUID());
     m_NPCInterface.Reset();
     GameObj::LeaveMap();
 }
@@ -333,8 +337,12 @@ void GameNPC::LeaveAllSight() {
 }
 
 void GameNPC::Clear() {
-    // Attackers are unlinked while the NPC still has the id they list it under.
+    // Attackers are unlinked while the NPC still has the id they list it under; the players that see
+    // it forget it before it is reused.
     m_NPCAngry.ForgetAttackers();
+    for (int i = 0; i < GetWatcherCount(); ++i)
+        if (IPlayerObj* watcher = GetWatcherAt(i))
+            watcher->GetObj()->DropFromSight(GetUID());
     m_IsSeenByPlayer = 0;
     m_NPCDrop = nullptr;
     m_NPCInterface.Reset();

@@ -50,7 +50,10 @@ class NPCWorld final : public IWorldCopy {
 public:
     NPCWorld() { m_Map.Init(); }
     CGameMap* GetGameMap() override { return &m_Map; }
-    INPCObj* FindNPCByIndex(int) override { return nullptr; }
+    INPCObj* FindNPCByIndex(int index) override {
+        auto it = NPCs.find(index);
+        return it == NPCs.end() ? nullptr : it->second;
+    }
     ISummonObj* FindSummonNPCByID(int) override { return nullptr; }
     ITruckObj* FindTruckByID(int) override { return nullptr; }
     IPetObj* FindPetByID(int) override { return nullptr; }
@@ -60,6 +63,7 @@ public:
         return it == Actors.end() ? nullptr : it->second;
     }
     std::map<std::pair<int, int>, Actor*> Actors;
+    std::map<int, GameNPC*> NPCs; // by index
 
 private:
     CGameMap m_Map;
@@ -80,7 +84,9 @@ protected:
         auto npc = std::make_unique<GameNPC>(m_World.get());
         EXPECT_TRUE(npc->Init(typeID, nullptr));
         npc->SetID(id);
+        npc->SetIndex(id - 1);
         m_World->Actors[{2, id}] = npc.get();
+        m_World->NPCs[id - 1] = npc.get();
         return npc;
     }
     TestActor* MakePlayer(int id) {
@@ -220,6 +226,32 @@ TEST_F(NPCTest, HatredBackLinksFollowAddDeleteClearAndTheNPCsGoing) {
     third.reset();
 }
 
+TEST_F(NPCTest, PlayersForgetAnNPCThatIsClearedOrFreed) {
+    Watcher player(500);
+    player.SetIndex(9);
+    m_Env.Players[9] = &player;
+    player.PlaceAt(m_World.get(), 30, 30);
+    auto npc = MakeNPC(1);
+    auto other = MakeNPC(2);
+    npc->Reborn(31, 31, false);
+    other->Reborn(33, 30, false);
+    // Two refreshes: both NPCs in the current sight and in the one before it.
+    player.RefreshView();
+    player.RefreshView();
+    ASSERT_EQ(player.GetInSightObjCount(), 2);
+    EXPECT_EQ(npc->GetAttentionCount(), 1);
+    m_World->NPCs.erase(0);
+    npc.reset();
+    EXPECT_EQ(player.GetInSightObjCount(), 1);
+    other->Clear();
+    EXPECT_EQ(player.GetInSightObjCount(), 0);
+    // Later refreshes read neither.
+    player.RefreshView();
+    player.RefreshView();
+    EXPECT_EQ(player.GetInSightObjCount(), 0);
+    m_Env.Players.erase(9);
+}
+
 TEST_F(NPCTest, HatredWithoutCopyKeepsSlotsAndLogs) {
     GameNPC npc(nullptr);
     NPCAngry* list = npc.GetNPCAngry();
@@ -350,6 +382,7 @@ TEST_F(NPCTest, RecordsReachOnlyWatchersThatCanSeeThem) {
     EXPECT_EQ(At<uint32_t>(same.Sent[0], 9), 100u);
     EXPECT_EQ(At<uint16_t>(same.Sent[1], 7), 119);
     EXPECT_EQ(npc->PackNPCDetail(true), Bytes("04 17 01000000 00"));
+    npc->GetWatchers().Clear(); // the watchers go first
 }
 
 TEST_F(NPCTest, ControllerThrottleHandsNPCsToScriptsAtMostOncePerInterval) {
