@@ -76,9 +76,10 @@ struct Crowd {
         for (auto& player : Players)
             player->RefreshView();
     }
+    // The NPCs go first: they leave the sight of the players that watch them.
     ~Crowd() {
-        Players.clear();
         World.reset();
+        Players.clear();
     }
 
     // Scripts send a tenth of the NPCs somewhere near, and hurt some so they stay active.
