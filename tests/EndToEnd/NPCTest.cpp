@@ -91,7 +91,7 @@ TEST(NPCs, RefreshPointsSpawnThePlayerSeesThemAndAScriptKillsThem) {
     // Each death came after two HP refreshes (property 29) of that wolf: 700, then 200.
     std::multiset<uint32_t> hpValues;
     for (const std::string& refresh : ClientRecords(server, 4, 24))
-        if (refresh.size() == 17 && U16(refresh, 7) == 29)
+        if (refresh.size() == 17 && refresh[6] == 2 && U16(refresh, 7) == 29)
             hpValues.insert(U32(refresh, 9));
     EXPECT_EQ(hpValues.count(700u), 3u);
     EXPECT_EQ(hpValues.count(200u), 3u);
