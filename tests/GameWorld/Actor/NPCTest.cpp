@@ -461,7 +461,8 @@ TEST_F(NPCTest, ManagerSpawnsRefreshPointsAndMakesCustomPoints) {
     EXPECT_EQ(log.Count("NPC Init, RefreshPointCount = 2"), 1);
     // Point 1: total 0, count 3 -> three wolves with ids 1..3; point 2 carries the custom mark.
     ASSERT_EQ(manager.GetNPCCount(), 3);
-    EXPECT_EQ(GetActorGameData()->GetRefreshPointAt(0)->GetRecord()->RefreshTotal, 3);
+    const int total = GetActorGameData()->GetRefreshPointAt(0)->GetRecord()->RefreshTotal;
+    EXPECT_EQ(total, 3);
     for (int i = 0; i < 3; ++i) {
         GameNPC* npc = manager.GetNPCByIndex(i);
         EXPECT_EQ(npc->GetID(), i + 1);
