@@ -138,6 +138,7 @@ void CGameLogic::ProcessWorldFrame(int value, GameWorld* world, bool second, uin
 
     FrameCounts counts;
     counts.Players = world->GetMapCopyPlayerManager()->GetActivePlayerCount();
+    counts.NPCs = world->GetNPCManager()->GetActiveNPCCount();
     counts.Items = world->GetMapItemManager()->GetMapItemCount();
     IMapServerNetProxy* proxy = m_Libraries->GetNetProxy();
     const int held = proxy != nullptr ? proxy->GetPacketCount() : 0;

@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "Platform/Clock.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
@@ -59,16 +60,30 @@ NPCControler::NPCControler() {
     ticks->SetTick(RefreshPointTick, 3000);
 }
 
-// The ticks are asked in their fixed order; the movement, sight and filter passes over the copy's
-// NPCs join with the NPC registry, which the copy does not hold yet.
+// Movement and sight of normal NPCs run on their own ticks, bosses on faster ones. Summons, trucks
+// and pets join the boss passes with issue 27.
 void NPCControler::OnProcess(uint32_t tick) {
-    if (GetGameWorld() == nullptr) {
+    GameWorld* world = GetGameWorld();
+    if (world == nullptr) {
         LogError("NPCControler::OnProcess curGameWorld == NULL");
         return;
     }
-    for (int type :
-         {NormalWalkTick, BossWalkTick, NormalSightTick, BossSightTick, BossScriptTick, BackgroundTick})
-        IsTickDue(type, tick);
+    NPCManager* npcs = world->GetNPCManager();
+    if (IsTickDue(NormalWalkTick, tick))
+        npcs->MoveNormalNPCs(tick);
+    if (IsTickDue(BossWalkTick, tick))
+        npcs->MoveBosses(tick);
+    if (IsTickDue(NormalSightTick, tick))
+        npcs->RefreshNormalNPCSight();
+    if (IsTickDue(BossSightTick, tick))
+        npcs->RefreshBossSight();
+    if (IsTickDue(BossScriptTick, tick) && npcs->GetBossCount() > 0)
+        GetClientScriptLoader()->RunBossSummonScript("BossSummonNPCControler", static_cast<int32_t>(tick));
+    if (IsTickDue(BackgroundTick, tick)) {
+        npcs->FilterActiveNPCs(tick);
+        if (npcs->GetActiveNPCCount() > 0)
+            GetClientScriptLoader()->RunNPCBackgroundScript("NormalNPCControler", static_cast<int32_t>(tick));
+    }
 }
 
 MapItemControler::MapItemControler() {

@@ -39,8 +39,9 @@ void GameControler::Process(uint32_t tick) {
         LogError("GameControler::Process curGameWorld == NULL");
         return;
     }
-    // Active NPCs, bosses and summons join this test with the NPC registry.
-    if (world->GetMapCopyPlayerManager()->GetPlayerCount() > 0) {
+    NPCManager* npcs = world->GetNPCManager();
+    if (world->GetMapCopyPlayerManager()->GetPlayerCount() > 0 || npcs->GetActiveNPCCount() > 0 ||
+        npcs->GetBossCount() > 0 || npcs->GetSummonNPCCount() > 0) {
         m_NPCControler->OnProcess(tick);
         m_MapItemControler->OnProcess(tick);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Interim registry of the trucks of all copies; the NPC manager's issue (26) replaces it.
+// Interim registry of the trucks of all copies; the escort trucks (issue 27) replace it.
 class AllFbNPCManager {
 public:
     void Clear() {}

@@ -207,7 +207,7 @@ TEST_F(ScriptModules, EveryGeneratedMethodChecksItsObjectFirst) {
 TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
     ScopedWorld world;
     for (const char* function : {"world_without_copy", "world_copies", "world_manager_values", "world_teams",
-                                 "world_map_and_script"}) {
+                                 "world_map_and_script", "world_npc_manager"}) {
         LogCapture log;
         std::string failure;
         PyObject* result = CallViewCase(function, nullptr, &failure);
@@ -215,6 +215,10 @@ TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
         Py_XDECREF(result);
         if (std::string(function) == "world_without_copy") {
             EXPECT_EQ(log.Count("assert fail: (curGameWorld)"), 4) << function;
+        }
+        if (std::string(function) == "world_npc_manager") {
+            EXPECT_EQ(log.Count("assert fail: (curGameWorld)"), 3) << function;
+            EXPECT_EQ(log.Count("assert fail: (m_Instance)"), 1) << function;
         }
         if (std::string(function) == "world_teams") {
             EXPECT_EQ(log.Count("assert fail: (player)"), 2);

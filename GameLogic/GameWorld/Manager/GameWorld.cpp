@@ -3,10 +3,20 @@
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
+#include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "ShareDefine/ServerLog.h"
 
-GameWorld::GameWorld() = default;
+GameWorld::GameWorld() { m_NPCManager.SetWorldCopy(this); }
+
+INPCObj* GameWorld::FindNPCByIndex(int index) { return m_NPCManager.GetNPCByIndex(index); }
+
+Actor* GameWorld::FindActorByID(int objType, int id) {
+    if (objType == 1)
+        return m_PlayerManager.FindPlayerByID(id);
+    return objType == 2 ? m_NPCManager.FindNPCByID(id) : nullptr;
+}
 
 GameWorld::~GameWorld() {
     for (GameObj* obj : m_GameMap.RemoveAllObjs())
@@ -16,6 +26,7 @@ GameWorld::~GameWorld() {
         Player* player = m_PlayerManager.GetPlayerByIndex(i);
         if (player == nullptr)
             continue;
+        player->DropTypeFromSight(gotNPC); // the copy's NPCs go with it
         if (player->GetGameWorld() == this)
             player->SetCurrentGameWorld(static_cast<GameWorld*>(nullptr));
         if (player->GameObj::GetCurrentGameWorld() == this)

@@ -1,12 +1,12 @@
 #pragma once
 #include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 #include "GameLogic/GameWorld/Team/Team.h" // the team list owns its teams: complete wherever it is destroyed
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
 #include "GameLogic/GameWorld/Team/TeamManager.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "GameLogic/StandIns/GameFlyObjManager.h"
 #include "GameLogic/StandIns/MapItemManager.h"
-#include "GameLogic/StandIns/NPCManager.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,8 +39,10 @@ public:
     MapItemManager* GetMapItemManager() { return &m_MapItemManager; }
     TeamManager* GetTeamManager() { return &m_TeamManager; }
     CGameMap* GetGameMap() override { return &m_GameMap; }
-    // The copy's NPCs and ground items, as its objects look them up; none until the copy keeps them.
-    INPCObj* FindNPCByIndex(int) override { return nullptr; }
+    // The copy's NPCs and ground items, as its objects look them up; ground items, summons, trucks
+    // and pets: none until the copy keeps them.
+    INPCObj* FindNPCByIndex(int index) override;
+    Actor* FindActorByID(int objType, int id) override;
     ISummonObj* FindSummonNPCByID(int) override { return nullptr; }
     ITruckObj* FindTruckByID(int) override { return nullptr; }
     IPetObj* FindPetByID(int) override { return nullptr; }

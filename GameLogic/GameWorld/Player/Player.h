@@ -102,6 +102,7 @@ public:
     // Tells the player alone where its move ended, then stops it (PlayerChangeMap.cpp).
     void MoveFail() override;
     bool GetInitOK() override { return m_InitOK != 0; }
+    bool IsMapLoaded() override { return m_MapLoadOK != 0; }
     void PackHPMP(std::string& out) override;
     void PackPosition(std::string& out) override;
     uint32_t GetVIPLv() override;

@@ -135,6 +135,11 @@ public:
     int GetInSightObjCount() const { return m_CurSight->Count(); }
     tagInSightObj* GetInSightEntryAt(int i) const { return m_CurSight->GetAt(i); }
     int GetPlayersAdmitted() const { return m_PlayersAdmitted; }
+    // Forgets an object without telling the client (a dead NPC's death record says it), in the
+    // sight before last too, so no list keeps an object that may go.
+    void DropFromSight(uint32_t uid);
+    // Forgets every object of that type the same way (the copy's NPCs, before the copy frees them).
+    void DropTypeFromSight(int type);
 
     static void NotifyObjAppear(GameObj* viewer, GameObj* obj);
     static void NotifyObjDisappear(GameObj* viewer, const std::vector<tagInSightObj*>& entries);

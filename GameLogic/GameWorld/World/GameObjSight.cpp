@@ -428,6 +428,18 @@ void GameObj::DisappearAllSight() {
     m_DisappearScratch.clear();
 }
 
+void GameObj::DropFromSight(uint32_t uid) {
+    m_CurSight->Delete(uid);
+    m_OldSight->Delete(uid);
+}
+
+void GameObj::DropTypeFromSight(int type) {
+    for (SightList* list : {m_CurSight, m_OldSight})
+        for (int i = list->Count() - 1; i >= 0; --i)
+            if (list->GetAt(i)->Type == type)
+                list->DeleteByIndex(i);
+}
+
 bool GameObj::CanSeeOther(GameObj* obj) {
     return obj && m_CurSight->Find(obj->GetUID());
 }

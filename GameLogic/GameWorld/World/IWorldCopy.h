@@ -1,5 +1,6 @@
 #pragma once
 
+class Actor;
 class CGameMap;
 class INPCObj;
 class ISummonObj;
@@ -20,4 +21,6 @@ public:
     virtual IMapItemObj* FindMapItemByIndex(int index) = 0;
     // A player of this copy by its id; null when none is here.
     virtual IPlayerObj* FindPlayerInCopyByID(int /*id*/) { return nullptr; }
+    // A player (object type 1) or an NPC of any kind (2) of the copy by object id; null otherwise.
+    virtual Actor* FindActorByID(int /*objType*/, int /*id*/) { return nullptr; }
 };

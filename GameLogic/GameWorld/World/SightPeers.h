@@ -22,6 +22,8 @@ public:
     virtual void MoveFail() = 0;
     // Finished its login initialisation.
     virtual bool GetInitOK() = 0;
+    // Its client reported the map loaded.
+    virtual bool IsMapLoaded() { return true; }
     virtual void PackHPMP(std::string& out) = 0;     // Cmd 9, SubCmd 17
     virtual void PackPosition(std::string& out) = 0; // Cmd 9, SubCmd 16
     virtual uint32_t GetVIPLv() = 0;

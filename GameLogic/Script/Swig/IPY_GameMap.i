@@ -2,6 +2,8 @@
 %include "IPY_Common.swg"
 
 %{
+#include "GameLogic/Script/Views/NPC/IPY_NPC.h" // the object module's views
+#include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/CGameMapObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"

@@ -10,6 +10,11 @@
 #include "GameLogic/GameWorld/Item/Expiation.h"
 #include "GameLogic/GameWorld/Item/IdentifyManager.h"
 #include "GameLogic/GameWorld/Item/RoleItem.h"
+#include "GameLogic/GameWorld/NPC/CustomNPCRefresh.h"
+#include "GameLogic/GameWorld/NPC/GameNPC.h"
+#include "GameLogic/GameWorld/NPC/NPCAngry.h"
+#include "GameLogic/GameWorld/NPC/NPCDrop.h"
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Account.h"
 #include "GameLogic/GameWorld/Player/Player.h"
@@ -24,6 +29,8 @@
 #include "GameLogic/Script/Views/Belongings/IPY_PetExpiation.h"
 #include "GameLogic/Script/Views/Skill/IPY_Skill.h"
 #include "GameLogic/Script/Views/Item/IPY_RoleItem.h"
+#include "GameLogic/Script/Views/NPC/IPY_NPC.h"
+#include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
 %}
 
 class GameObj;
@@ -57,6 +64,18 @@ class CBattleFormation;
 IPY_HANDLE(CBattleFormation)
 class CBattleFormationData;
 IPY_HANDLE(CBattleFormationData)
+class GameNPC;
+IPY_HANDLE(GameNPC)
+class NPCAngry;
+IPY_HANDLE(NPCAngry)
+class NPCAngrityValue;
+IPY_HANDLE(NPCAngrityValue)
+class NPCDrop;
+IPY_HANDLE(NPCDrop)
+class DropItemProperty;
+IPY_HANDLE(DropItemProperty)
+class CustomNPCRefresh;
+IPY_HANDLE(CustomNPCRefresh)
 
 IPY_VIEW(IPY_GameObj)
 class IPY_GameObj {
@@ -135,4 +154,57 @@ public:
   IPY_BattleFormationData();
   virtual ~IPY_BattleFormationData();
 %include "GameLogic/Script/Views/Belongings/IPY_BattleFormationData_methods.i"
+IPY_VIEW(IPY_NPCAngrityValue)
+class IPY_NPCAngrityValue {
+public:
+  IPY_NPCAngrityValue();
+  virtual ~IPY_NPCAngrityValue();
+%include "GameLogic/Script/Views/NPC/IPY_NPCAngrityValue_methods.i"
+};
+
+IPY_VIEW(IPY_NPCAngry)
+class IPY_NPCAngry {
+public:
+  IPY_NPCAngry();
+  virtual ~IPY_NPCAngry();
+%include "GameLogic/Script/Views/NPC/IPY_NPCAngry_methods.i"
+};
+
+IPY_VIEW(IPY_DropItemProperty)
+class IPY_DropItemProperty {
+public:
+  IPY_DropItemProperty();
+  virtual ~IPY_DropItemProperty();
+%include "GameLogic/Script/Views/NPC/IPY_DropItemProperty_methods.i"
+};
+
+IPY_VIEW(IPY_NPCDrop)
+class IPY_NPCDrop {
+public:
+  IPY_NPCDrop();
+  virtual ~IPY_NPCDrop();
+%include "GameLogic/Script/Views/NPC/IPY_NPCDrop_methods.i"
+};
+
+IPY_VIEW(IPY_CustomNPCRefresh)
+class IPY_CustomNPCRefresh {
+public:
+  IPY_CustomNPCRefresh();
+  virtual ~IPY_CustomNPCRefresh();
+%include "GameLogic/Script/Views/NPC/IPY_CustomNPCRefresh_methods.i"
+};
+
+IPY_VIEW(IPY_NPC)
+class IPY_NPC : public IPY_GameObj {
+public:
+  IPY_NPC();
+  virtual ~IPY_NPC();
+%include "GameLogic/Script/Views/NPC/IPY_NPC_methods.i"
+};
+
+class IPY_GameNPCManager {
+public:
+  IPY_GameNPCManager();
+  ~IPY_GameNPCManager();
+%include "GameLogic/Script/Views/NPC/IPY_GameNPCManager_methods.i"
 };

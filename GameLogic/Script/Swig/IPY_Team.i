@@ -3,6 +3,8 @@
 %import "IPY_GameObj.i"
 
 %{
+#include "GameLogic/Script/Views/NPC/IPY_NPC.h" // the object module's views
+#include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Team/Team.h"
 #include "GameLogic/GameWorld/Team/TeamManager.h"

@@ -1,5 +1,7 @@
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 
+#include "GameLogic/GameWorld/Actor/ActorGameData.h"
+
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
 
@@ -41,9 +43,12 @@ bool FindMapByID(int mapID, WorldMapRecord& out) {
     return loader != nullptr && Fill(loader->GetMapFileByID(static_cast<uint32_t>(mapID)), out);
 }
 
+// The actors and NPCs read their skills, NPC types and refresh points from this root from now on.
 void SetDataMapID(int dataMapID) {
-    if (IGameData* data = GameData_GetGameDataPtr())
+    IGameData* data = GameData_GetGameDataPtr();
+    if (data)
         data->SetMapID(static_cast<uint32_t>(dataMapID));
+    SetActorGameData(data);
 }
 
 bool LoadCurrentMapCollision(const std::string& path) {

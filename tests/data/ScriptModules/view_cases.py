@@ -123,6 +123,29 @@ def world_copies():
     ])
 
 
+def world_npc_manager():
+    # The NPC manager view follows the current copy; these copies were made without game data.
+    world = IPY_GameWorld1.IPY_GameWorld()
+    npcs = world.GetNPCManager()
+    check_rows([
+        ("one shared manager view", lambda: npcs is not None and same_view(npcs, world.GetNPCManager()), "ok", True),
+        ("outside every copy", npcs.GetNPCCount, "RuntimeError", (0,)),
+        ("lookups too", lambda: npcs.FindNPCByID(1), "RuntimeError", (0,)),
+        ("a copy by index needs none current", lambda: npcs.GetNPCCountByGWIndex(1), "ok", 0),
+        ("no copy at that index", lambda: npcs.GetNPCByIndexByGWIndex(5, 0), "RuntimeError", (0,)),
+        ("select copy 0", lambda: world.SetCurGameWorldIndex(0), "ok", None),
+        ("no NPCs", npcs.GetNPCCount, "ok", 0),
+        ("nobody by id", lambda: npcs.FindNPCByID(1), "ok", None),
+        ("nobody by type", lambda: npcs.FindGameNPCByNPCID(5001), "ok", None),
+        ("no position", lambda: npcs.GetNPCByIndex(-1), "ok", None),
+        ("no custom point", lambda: npcs.GetCustomNPCRefreshAt(0), "ok", None),
+        ("no drop tables", npcs.GetNPCDropCount, "ok", 0),
+        ("deselect", lambda: world.SetCurGameWorldIndex(-1), "ok", None),
+        ("a script-made NPC view is unbound", lambda: IPY_GameObj.IPY_NPC().GetInstance(), "ok", None),
+        ("and refuses", lambda: IPY_GameObj.IPY_NPC().GetLV(), "RuntimeError", (0,)),
+    ])
+
+
 def world_manager_values():
     world = IPY_GameWorld1.IPY_GameWorld()
     check_rows([

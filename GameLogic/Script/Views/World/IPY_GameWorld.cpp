@@ -8,6 +8,7 @@
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
+#include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
 #include "GameLogic/Script/Views/Script/IPY_Script.h"
 #include "ShareDefine/Binding/TickwellProxy.h"
 #include "ShareDefine/ServerLog.h"
@@ -37,6 +38,9 @@ GameWorld* IPY_GameWorld::WorldByIndex(int index) {
 IPY_PlayerManager* IPY_GameWorld::GetPlayerManager() {
     return IPY_PlayerManager::GetShared();
 }
+
+// Like the player registry it holds nothing, so one instance serves every world view.
+IPY_GameNPCManager* IPY_GameWorld::GetNPCManager() { return IPY_GameNPCManager::GetShared(); }
 
 // The script view holds nothing: every world view hands out the same one, which never dangles.
 IPY_Script* IPY_GameWorld::GetScript() {

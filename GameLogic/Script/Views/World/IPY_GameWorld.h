@@ -9,6 +9,7 @@ class IPY_BMChangeMapAsk;
 class IPY_DBMapServerInfoManager;
 class IPY_DBMissionPubManager;
 class IPY_GameMap;
+class IPY_GameNPCManager;
 class IPY_GameObj;
 class IPY_Script;
 class IPY_MapCopyPlayerManager;

@@ -66,10 +66,39 @@ def InitGameWorld(*args):
 
 
 for _name in ["InitNPC", "InitPlayer", "InitItem", "ReloadQuests",
-              "NPCRefreshControler", "PlayerControler", "NormalNPCControler", "BossSummonNPCControler",
+              "NPCRefreshControler", "PlayerControler", "BossSummonNPCControler",
               "MapItemControler", "ReloadEvent", "ReloadItem", "ReloadSkill", "ReloadNPC", "ReloadGMCmd",
               "ReloadAttack", "ReloadFBLogic", "ReloadCMDS", "ReloadQuery"]:
     setattr(sys.modules[__name__], _name, _make(_name))
+
+
+_npc_shown = []
+
+
+def NormalNPCControler(*args):
+    # "npc": every NPC the controller hands over loses 500 HP while a player sees it, and dies at 0.
+    if _wants("npc"):
+        if not _npc_shown:
+            _npc_shown.append(True)
+            _npc_views()
+        _hurt_active_npcs()
+    _say("NormalNPCControler", args[-1] if args else "")
+
+
+def _hurt_active_npcs():
+    import IPY_GameWorld1
+    npcs = IPY_GameWorld1.IPY_GameWorld().GetNPCManager()
+    for i in range(npcs.GetActiveNPCCount()):
+        npc = npcs.GetActiveNPCByIndex(i)
+        if not npc.IsAlive() or npc.GetAttentionPlayersCount() == 0:
+            continue
+        hp = npc.GetHP() - 500
+        if hp > 0:
+            npc.SetHP(hp, 0, True)
+            print("npc hurt", npc.GetID(), hp, flush=True)
+        else:
+            npc.SetDead(1, 2, 3)
+            print("npc died", npc.GetID(), npc.IsAlive(), npc.GetPosX(), flush=True)
 
 
 # Player events and client packets print the pool index and the tick they were given.
@@ -78,6 +107,12 @@ def PlayerLogin(index, tick):
     if _wants("sight"):
         _registry().GetPlayerByIndex(index).SetVisible(True)
         _refresh_sights()
+    if _wants("npc") or _wants("npcsee"):
+        # The client has its map: the player sees the NPCs around it.
+        player = _player_at(index)
+        player.SetVisible(True)
+        player.SetMapLoadOK(True)
+        player.RefreshView()
     _say("PlayerLogin", "%d %d" % (index, tick))
     if _wants("playerroad"):
         # The scripts' end of a login: ready, the balance side told, the client shown its player.
@@ -106,6 +141,26 @@ def PlayerLogin(index, tick):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
         print("remap asked", index, flush=True)
+
+
+def _npc_views():
+    # The copy's NPCs as the manager lists them, and a hatred list driven through its view.
+    import IPY_GameWorld1
+    npcs = IPY_GameWorld1.IPY_GameWorld().GetNPCManager()
+    first = npcs.FindGameNPCByNPCID(5001)
+    print("npcs", npcs.GetNPCCount(), npcs.GetNormalNPCCount(), npcs.GetBossCount(),
+          npcs.GetCustomNPCRefreshCount(), first.GetID(), first.GetName(), first.GetRefreshID(),
+          first.GetMaxHP(), npcs.GetNPCDropCount(), first.GetCanDrop(), flush=True)
+    angry = first.GetNPCAngry()
+    angry.Init(3)
+    angry.AddAngry(2, 2, 10, 0)
+    angry.AddAngry(3, 2, 30, 0)
+    angry.AddAngry(99, 2, 50, 0)
+    angry.Resort(99)
+    top = angry.GetAngryValueTag(0)
+    print("npc angry", angry.GetAngryCount(), top.GetObjID(), top.GetAngryValue(),
+          angry.GetLastResortTick(), flush=True)
+    angry.Clear()
 
 
 def _registry():

@@ -1,0 +1,36 @@
+#include "GameLogic/GameWorld/NPC/CustomNPCRefresh.h"
+
+#include "GameLogic/GameWorld/NPC/GameNPC.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "Platform/Interfaces/IGameData.h"
+#include "ShareDefine/ServerLog.h"
+
+CustomNPCRefresh::~CustomNPCRefresh() {
+    m_ScriptTarget.Expire();
+    m_Interface.Reset();
+}
+
+void CustomNPCRefresh::Refresh(int, int, int, bool) {
+    m_NewBorn.Clear();
+    m_RefreshTick = GetGameObjEnv().GetTick();
+    (void)m_Manager;
+}
+
+void CustomNPCRefresh::AddNPC(GameNPC* npc) {
+    const auto id = static_cast<uint32_t>(npc->GetID());
+    if (m_Live.Find(id)) {
+        LogError("CustomNPCRefresh::AddNPC, id = %d, cnt = %d", npc->GetID(), m_Live.Count());
+        return;
+    }
+    m_Live.AddEx(id, npc);
+}
+
+void CustomNPCRefresh::DeleteNPC(GameNPC* npc) {
+    m_DeleteTick = GetGameObjEnv().GetTick();
+    if (!m_Live.Delete(static_cast<uint32_t>(npc->GetID())))
+        LogError("CustomNPCRefresh::DeleteNPC delete npc id = %d failed!", npc->GetID());
+}
+
+int CustomNPCRefresh::GetRefreshMark() const {
+    return m_Point ? static_cast<int>(m_Point->GetRecord()->CustomMark) : 0;
+}

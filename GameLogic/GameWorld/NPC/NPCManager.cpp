@@ -1,0 +1,151 @@
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
+
+#include "GameLogic/GameWorld/Actor/ActorGameData.h"
+#include "GameLogic/GameWorld/NPC/CustomNPCRefresh.h"
+#include "GameLogic/GameWorld/NPC/GameNPC.h"
+#include "GameLogic/GameWorld/NPC/NPCDropIndex.h"
+#include "Platform/Interfaces/IGameData.h"
+#include "ShareDefine/ServerLog.h"
+
+// Every list holds the objects of the copy; the all-objects list and the custom points own theirs.
+struct NPCManager::Lists {
+    AList<GameNPC> AllNPCs{false};
+    AIndexList<GameNPC> GameNPCIndex{false};
+    AList<GameNPC> ActiveNPCs{false};
+    AList<GameNPC> NormalNPCs{false};
+    AList<GameNPC> Bosses{false};
+    AList<CustomNPCRefresh> CustomRefreshes{false};
+    AIndexList<GameNPC> ByNPCType{false};
+};
+
+NPCManager::NPCManager() : m_Lists(std::make_unique<Lists>()) {}
+
+// Every NPC lets go of its attackers while all of them still exist; the lookups then find none.
+NPCManager::~NPCManager() {
+    for (int i = 0; i < m_Lists->AllNPCs.Count(); ++i)
+        m_Lists->AllNPCs.GetAt(i)->ForgetAttackers();
+    m_Lists->ByNPCType.Clear();
+    for (int i = 0; i < m_Lists->CustomRefreshes.Count(); ++i)
+        delete m_Lists->CustomRefreshes.GetAt(i);
+    m_Lists->CustomRefreshes.Clear();
+    m_Lists->Bosses.Clear();
+    m_Lists->NormalNPCs.Clear();
+    m_Lists->ActiveNPCs.Clear();
+    m_Lists->GameNPCIndex.Clear();
+    for (int i = 0; i < m_Lists->AllNPCs.Count(); ++i)
+        delete m_Lists->AllNPCs.GetAt(i);
+    m_Lists->AllNPCs.Clear();
+}
+
+void NPCManager::Init() {
+    IGameData* data = GetActorGameData();
+    const int count = data ? data->GetRefreshPointCount() : 0;
+    LogNotice("NPC Init, RefreshPointCount = %d", count);
+    for (int i = 0; i < count; ++i) {
+        IRefreshPoint* point = data->GetRefreshPointAt(i);
+        if (point == nullptr)
+            continue;
+        tagVornRefreshPoint* record = point->GetRecord();
+        if (record->NPCTypeID == 0 || record->CustomMark != 0) {
+            m_Lists->CustomRefreshes.Add(new CustomNPCRefresh(point, this));
+            continue;
+        }
+        if (record->RefreshTotal == 0)
+            record->RefreshTotal = record->RefreshCount;
+        for (int n = 0; n < record->RefreshTotal; ++n) {
+            auto* npc = new GameNPC(m_World);
+            if (!npc->Init(static_cast<int>(record->NPCTypeID), point)) {
+                delete npc;
+                continue;
+            }
+            AddNPC(npc);
+            npc->RebornImmediately(true);
+        }
+    }
+    m_Lists->ByNPCType.Clear();
+    for (int i = 0; i < m_Lists->GameNPCIndex.Count(); ++i) {
+        GameNPC* npc = m_Lists->GameNPCIndex.GetAt(i);
+        const auto type = static_cast<uint32_t>(npc->GetNPCID());
+        if (!m_Lists->ByNPCType.Find(type))
+            m_Lists->ByNPCType.AddEx(type, npc);
+    }
+}
+
+void NPCManager::AddNPC(GameNPC* npc) {
+    const int id = m_Lists->AllNPCs.Count() + 1;
+    npc->SetID(id);
+    npc->SetIndex(m_Lists->AllNPCs.Count());
+    m_Lists->AllNPCs.Add(npc);
+    if (m_Lists->GameNPCIndex.Find(static_cast<uint32_t>(id))) {
+        LogError("NPCManager::AddNPC duplicate npcid = %d in m_Lists->GameNPCIndex", id);
+        return;
+    }
+    m_Lists->GameNPCIndex.AddEx(static_cast<uint32_t>(id), npc);
+    const int grade = npc->GetIsBoss();
+    if (grade == 0 || grade == 1 || grade == 4)
+        m_Lists->NormalNPCs.Add(npc);
+    else
+        m_Lists->Bosses.Add(npc);
+}
+
+NPCDrop* NPCManager::FindDropByNPCTypeID(int npcTypeID) { return GetNPCDropIndex().FindDropByNPCTypeID(npcTypeID); }
+
+int NPCManager::GetNPCDropCount() { return GetNPCDropIndex().GetNPCDropCount(); }
+
+NPCDrop* NPCManager::GetNPCDrop(int index) { return GetNPCDropIndex().GetNPCDrop(index); }
+
+int NPCManager::GetMemorySize() const {
+    return static_cast<int>(sizeof(NPCManager) + sizeof(GameNPC) * static_cast<size_t>(GetNPCCount()));
+}
+
+GameNPC* NPCManager::FindNPCByID(int id) { return m_Lists->GameNPCIndex.Find(static_cast<uint32_t>(id)); }
+int NPCManager::GetNPCCount() const { return m_Lists->AllNPCs.Count(); }
+GameNPC* NPCManager::GetNPCByIndex(int index) const { return m_Lists->AllNPCs.GetAt(index); }
+int NPCManager::GetActiveNPCCount() const { return m_Lists->ActiveNPCs.Count(); }
+GameNPC* NPCManager::GetActiveNPCByIndex(int index) const { return m_Lists->ActiveNPCs.GetAt(index); }
+int NPCManager::GetNormalNPCCount() const { return m_Lists->NormalNPCs.Count(); }
+GameNPC* NPCManager::GetNormalNPCAt(int index) const { return m_Lists->NormalNPCs.GetAt(index); }
+int NPCManager::GetBossCount() const { return m_Lists->Bosses.Count(); }
+GameNPC* NPCManager::GetBossAt(int index) const { return m_Lists->Bosses.GetAt(index); }
+int NPCManager::GetCustomNPCRefreshCount() const { return m_Lists->CustomRefreshes.Count(); }
+CustomNPCRefresh* NPCManager::GetCustomNPCRefreshAt(int index) const { return m_Lists->CustomRefreshes.GetAt(index); }
+GameNPC* NPCManager::FindGameNPCByNPCID(int npcTypeID) {
+    return m_Lists->ByNPCType.Find(static_cast<uint32_t>(npcTypeID));
+}
+void NPCManager::ClearActiveNPCs() { m_Lists->ActiveNPCs.Clear(); }
+void NPCManager::AddActiveNPC(GameNPC* npc) { m_Lists->ActiveNPCs.Add(npc); }
+
+namespace {
+bool IsLive(GameNPC* npc) { return npc != nullptr && !npc->IsEmpty() && npc->IsAlive(); }
+
+void MoveAll(const AList<GameNPC>& npcs, uint32_t tick) {
+    for (int i = 0; i < npcs.Count(); ++i)
+        if (GameNPC* npc = npcs.GetAt(i); IsLive(npc))
+            npc->UpdatePos(tick);
+}
+
+void RefreshSeen(const AList<GameNPC>& npcs) {
+    for (int i = 0; i < npcs.Count(); ++i) {
+        GameNPC* npc = npcs.GetAt(i);
+        if (!IsLive(npc) || !npc->GetIsSeenByPlayer())
+            continue;
+        npc->RefreshView();
+        if (npc->GetAttentionCount() == 0)
+            npc->SetIsSeenByPlayer(false);
+    }
+}
+} // namespace
+
+void NPCManager::MoveNormalNPCs(uint32_t tick) { MoveAll(m_Lists->NormalNPCs, tick); }
+void NPCManager::MoveBosses(uint32_t tick) { MoveAll(m_Lists->Bosses, tick); }
+void NPCManager::RefreshNormalNPCSight() { RefreshSeen(m_Lists->NormalNPCs); }
+void NPCManager::RefreshBossSight() { RefreshSeen(m_Lists->Bosses); }
+
+void NPCManager::FilterActiveNPCs(uint32_t tick) {
+    m_Lists->ActiveNPCs.Clear();
+    for (int i = 0; i < m_Lists->NormalNPCs.Count(); ++i) {
+        GameNPC* npc = m_Lists->NormalNPCs.GetAt(i);
+        if (npc->IsNeedProcess(tick))
+            m_Lists->ActiveNPCs.Add(npc);
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+class CustomNPCRefresh;
+class GameNPC;
+class IWorldCopy;
+class NPCDrop;
+class IPY_GameNPCManager;
+
+// The NPC registry of one world copy: every NPC-kind object with its id, the lists the NPC
+// controller walks, and the copy's custom refresh points. It spawns the map's NPCs from the shared
+// data's refresh points once, at the copy's first frame; objects are never freed while the copy
+// lives. Summons, trucks and pets with their pools come with issue 27: their lookups answer none.
+class NPCManager {
+public:
+    NPCManager();
+    ~NPCManager();
+    NPCManager(const NPCManager&) = delete;
+    NPCManager& operator=(const NPCManager&) = delete;
+
+    // The copy the NPCs are built for; set by the copy before Init.
+    void SetWorldCopy(IWorldCopy* world) { m_World = world; }
+    void SetWorldIndex(int index) { m_WorldIndex = index; }
+    int GetWorldIndex() const { return m_WorldIndex; }
+
+    void Init();
+    void AddNPC(GameNPC* npc);
+
+    GameNPC* FindNPCByID(int id);
+    int GetNPCCount() const;
+    GameNPC* GetNPCByIndex(int index) const;
+    int GetActiveNPCCount() const;
+    GameNPC* GetActiveNPCByIndex(int index) const;
+    int GetNormalNPCCount() const;
+    GameNPC* GetNormalNPCAt(int index) const;
+    int GetBossCount() const;
+    GameNPC* GetBossAt(int index) const;
+    int GetSummonNPCCount() const { return 0; }
+    int GetTruckCount() const { return 0; }
+    int GetPetCount() const { return 0; }
+    int GetCustomNPCRefreshCount() const;
+    CustomNPCRefresh* GetCustomNPCRefreshAt(int index) const;
+    GameNPC* FindGameNPCByNPCID(int npcTypeID);
+    NPCDrop* FindDropByNPCTypeID(int npcTypeID);
+    int GetNPCDropCount();
+    NPCDrop* GetNPCDrop(int index);
+
+    // The NPC controller's passes over the living map NPCs: movement, sight of the NPCs players see
+    // (one left with no watcher loses its seen flag), and the active list of the script pass.
+    void MoveNormalNPCs(uint32_t tick);
+    void MoveBosses(uint32_t tick);
+    void RefreshNormalNPCSight();
+    void RefreshBossSight();
+    void FilterActiveNPCs(uint32_t tick);
+    void ClearActiveNPCs();
+    void AddActiveNPC(GameNPC* npc);
+    // The console's setting reaches every copy; the interval stays 1000 ms.
+    void SetIdleProcessTick(int) { m_IdleProcessTick = 1000; }
+    int GetIdleProcessTick() const { return m_IdleProcessTick; }
+    int GetMemorySize() const;
+
+    IPY_GameNPCManager* GetInterface();
+
+private:
+    struct Lists;
+
+    IWorldCopy* m_World = nullptr;
+    std::unique_ptr<Lists> m_Lists;
+    int m_WorldIndex = 0;
+    int m_IdleProcessTick = 1000;
+};

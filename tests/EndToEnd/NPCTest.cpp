@@ -1,0 +1,122 @@
+// The sample world's refresh points bring the map's NPCs up; a player logging in beside them is
+// shown them, and a script hurts them through their views until they die.
+#include "tests/EndToEnd/PlayerLoginKit.h"
+#include "tests/Harness/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+using namespace e2e;
+
+// The client records the player received that start with Cmd, SubCmd.
+std::vector<std::string> ClientRecords(ServerHarness& server, uint8_t cmd, uint8_t sub) {
+    std::vector<std::string> found;
+    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
+        if (e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[0]) == cmd &&
+            static_cast<uint8_t>(e.Payload[1]) == sub)
+            found.push_back(e.Payload);
+    return found;
+}
+
+uint16_t U16(const std::string& bytes, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+// A client's move (5/1) from one tile to another.
+std::string MoveBytes(uint16_t fromX, uint16_t fromY, uint16_t toX, uint16_t toY) {
+    std::string move = Bytes({5, 1});
+    for (uint16_t v : {fromX, fromY, toX, toY})
+        move.append(reinterpret_cast<const char*>(&v), sizeof(v));
+    return move + std::string(4, '\0');
+}
+
+// The NPC ids the disappear records (4/7) named.
+std::multiset<uint32_t> Disappeared(ServerHarness& server) {
+    std::multiset<uint32_t> ids;
+    for (const std::string& r : ClientRecords(server, 4, 7))
+        for (size_t i = 0; i < U16(r, 2) && 4 + 4 * i + 4 <= r.size(); ++i)
+            ids.insert(U32(r, 4 + 4 * i));
+    return ids;
+}
+} // namespace
+
+TEST(NPCs, RefreshPointsSpawnThePlayerSeesThemAndAScriptKillsThem) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "npc"));
+    // Map 1001's wolf point (total 0, count 3) spawns three wolves; its trap point is script-driven.
+    EXPECT_NE(server.Log().find("NPC Init, RefreshPointCount = 2"), std::string::npos) << server.Log();
+    EXPECT_NE(server.Log().find("GameWorld::Init, fb 0, npcCount = 3"), std::string::npos) << server.Log();
+
+    const int pool = LogIn(server, 3, 0x33, SavedBody(801, "Wren"));
+    ASSERT_GE(pool, 0) << server.Log();
+    // The GameServer's start of the initialisation runs "PlayerLogin": the player sees around it.
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x33, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitUntil([&] { return ClientRecords(server, 4, 6).size() >= 3; }))
+        << server.OutputAndLog();
+    std::set<uint32_t> shown;
+    for (const std::string& appear : ClientRecords(server, 4, 6)) {
+        ASSERT_EQ(appear.size(), 34u);
+        shown.insert(U32(appear, 2));
+        EXPECT_EQ(U32(appear, 6), 5001u);     // the wolf type
+        EXPECT_EQ(U32(appear, 10), 1200u);    // full HP
+        EXPECT_EQ(U32(appear, 18), 1200u);    // maximum HP
+        EXPECT_EQ(U16(appear, 26), 12);       // the type's level
+        EXPECT_EQ(U16(appear, 32), 400);      // the type's speed
+        const uint16_t x = U16(appear, 28);
+        const uint16_t y = U16(appear, 30);
+        EXPECT_TRUE((x == 10 && y == 12) || (x == 14 && y == 16) || (x == 20 && y == 22)) << x << "," << y;
+    }
+    EXPECT_EQ(shown, (std::set<uint32_t>{1, 2, 3}));
+
+    // The controller hands the seen wolves to the script each second: 1200 -> 700 -> 200 -> dead.
+    ASSERT_TRUE(server.WaitUntil([&] { return ClientRecords(server, 6, 8).size() >= 3; }, ServerHarness::Ms(30000)))
+        << server.OutputAndLog();
+    std::set<uint32_t> died;
+    for (const std::string& die : ClientRecords(server, 6, 8)) {
+        ASSERT_EQ(die.size(), 15u);
+        died.insert(U32(die, 2));
+        EXPECT_EQ(U32(die, 6), 1u);
+        EXPECT_EQ(static_cast<uint8_t>(die[10]), 2);
+        EXPECT_EQ(U32(die, 11), 3u);
+    }
+    EXPECT_EQ(died, shown);
+    // The script's first pass listed the copy's NPCs and drove a hatred list through the views; the
+    // unknown NPC 99 got no slot.
+    const std::string out = server.Output();
+    EXPECT_NE(out.find("npcs 3 3 0 1 1 Forest Wolf 1 1200 0 False"), std::string::npos) << out;
+    EXPECT_NE(out.find("npc angry 3 3 30 99"), std::string::npos) << out;
+    EXPECT_NE(server.Log().find("NPCAngry::AddAngry unknown attacker, type = 2, id = 99"), std::string::npos);
+    // Each death came after two HP refreshes (property 29) of that wolf: 700, then 200.
+    std::multiset<uint32_t> hpValues;
+    for (const std::string& refresh : ClientRecords(server, 4, 24))
+        if (refresh.size() == 17 && refresh[6] == 2 && U16(refresh, 7) == 29)
+            hpValues.insert(U32(refresh, 9));
+    EXPECT_EQ(hpValues.count(700u), 3u);
+    EXPECT_EQ(hpValues.count(200u), 3u);
+    EXPECT_NE(server.Output().find("npc died 1 False 65535"), std::string::npos) << server.Output();
+    // Dead wolves are off the map: no script pass gets them again.
+    EXPECT_EQ(CountText(server.Output(), "npc died 1 "), 1u);
+}
+
+TEST(NPCs, NPCsLeaveAndReenterThePlayersSightAsThePlayerMoves) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "npcsee"));
+    const int pool = LogIn(server, 2, 0x22, SavedBody(802, "Tam"));
+    ASSERT_GE(pool, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x22, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitUntil([&] { return ClientRecords(server, 4, 6).size() >= 3; })) << server.OutputAndLog();
+    // The far corner of the map is out of every wolf's zone range: all three leave the sight.
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x22, kKindClient, MoveBytes(10, 12, 38, 2)));
+    ASSERT_TRUE(server.WaitUntil([&] { return Disappeared(server).size() >= 3; })) << server.OutputAndLog();
+    EXPECT_EQ(Disappeared(server), (std::multiset<uint32_t>{1, 2, 3}));
+    // Back beside them, they appear again, alive and where they stood.
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x22, kKindClient, MoveBytes(38, 2, 10, 12)));
+    ASSERT_TRUE(server.WaitUntil([&] { return ClientRecords(server, 4, 6).size() >= 6; })) << server.OutputAndLog();
+    const std::vector<std::string> appear = ClientRecords(server, 4, 6);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(appear[i + 3].substr(2, 8), appear[i].substr(2, 8)) << "id and type";
+        EXPECT_EQ(appear[i + 3].substr(26), appear[i].substr(26)) << "level, position and speed";
+    }
+}

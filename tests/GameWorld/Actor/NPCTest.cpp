@@ -1,0 +1,499 @@
+// NPCs over the fixture game data: the hatred list and its back-links, the NPC's placement, death
+// and records, the controller's throttle, the drop tables and the NPC manager's spawn.
+#include "GameLogic/GameWorld/Actor/ActorGameData.h"
+#include "GameLogic/GameWorld/NPC/CustomNPCRefresh.h"
+#include "GameLogic/GameWorld/NPC/GameNPC.h"
+#include "GameLogic/GameWorld/NPC/NPCDrop.h"
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
+#include "Platform/Clock.h"
+#include "Platform/Interfaces/IGameData.h"
+#include "tests/GameWorld/Actor/ActorKit.h"
+#include "tests/GameWorld/World/Kit/WorldKit.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+template <class T> T At(const std::string& bytes, size_t offset) {
+    T value{};
+    std::memcpy(&value, bytes.data() + offset, sizeof(T));
+    return value;
+}
+
+// A player watching NPCs, whose client link records what it receives.
+class Watcher final : public KitObj, public IPlayerObj {
+public:
+    explicit Watcher(int id) : KitObj(gotPlayer) { SetID(id); }
+    GameObj* GetObj() override { return this; }
+    void SendToClient(const uint8_t* data, uint32_t length) override {
+        Sent.emplace_back(reinterpret_cast<const char*>(data), length);
+    }
+    void GetAreaInfoData(std::string&) override {}
+    void MoveFail() override {}
+    bool GetInitOK() override { return true; }
+    bool IsMapLoaded() override { return MapLoaded; }
+    void PackHPMP(std::string&) override {}
+    void PackPosition(std::string&) override {}
+    uint32_t GetVIPLv() override { return 0; }
+    void SetTeam(Team*) override {}
+
+    bool MapLoaded = true;
+    std::vector<std::string> Sent;
+};
+
+// A copy with a grid whose actors the hatred lists find by (type, id).
+class NPCWorld final : public IWorldCopy {
+public:
+    NPCWorld() { m_Map.Init(); }
+    CGameMap* GetGameMap() override { return &m_Map; }
+    INPCObj* FindNPCByIndex(int index) override {
+        auto it = NPCs.find(index);
+        return it == NPCs.end() ? nullptr : it->second;
+    }
+    ISummonObj* FindSummonNPCByID(int) override { return nullptr; }
+    ITruckObj* FindTruckByID(int) override { return nullptr; }
+    IPetObj* FindPetByID(int) override { return nullptr; }
+    IMapItemObj* FindMapItemByIndex(int) override { return nullptr; }
+    Actor* FindActorByID(int type, int id) override {
+        auto it = Actors.find({type, id});
+        return it == Actors.end() ? nullptr : it->second;
+    }
+    std::map<std::pair<int, int>, Actor*> Actors;
+    std::map<int, GameNPC*> NPCs; // by index
+
+private:
+    CGameMap m_Map;
+};
+
+class NPCTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseFixtureGameData();
+        GetActorGameData()->SetMapID(1001);
+        m_Env.Map = &m_MapData;
+        m_World = std::make_unique<NPCWorld>();
+    }
+    void TearDown() override { ClearClockOverride(); }
+
+    // An NPC of the wolf type with the given id, registered where its attackers look NPCs up.
+    std::unique_ptr<GameNPC> MakeNPC(int id, int typeID = 5001) {
+        auto npc = std::make_unique<GameNPC>(m_World.get());
+        EXPECT_TRUE(npc->Init(typeID, nullptr));
+        npc->SetID(id);
+        npc->SetIndex(id - 1);
+        m_World->Actors[{2, id}] = npc.get();
+        m_World->NPCs[id - 1] = npc.get();
+        return npc;
+    }
+    TestActor* MakePlayer(int id) {
+        m_Players.push_back(std::make_unique<TestActor>(id, 1));
+        m_World->Actors[{1, id}] = m_Players.back().get();
+        return m_Players.back().get();
+    }
+    IRefreshPoint* WolfPoint() { return GetActorGameData()->GetRefreshPointAt(0); }
+
+    KitMapData m_MapData{64, 64};
+    KitEnv m_Env;
+    std::unique_ptr<NPCWorld> m_World;
+    std::vector<std::unique_ptr<TestActor>> m_Players;
+};
+
+// Values of the slots in list order.
+std::vector<int> Values(NPCAngry* list) {
+    std::vector<int> out;
+    for (int i = 0; i < list->GetAngryCount(); ++i)
+        out.push_back(list->GetAngryValueTag(i)->GetAngryValue());
+    return out;
+}
+
+TEST_F(NPCTest, HatredSlotsFillAccumulateAndSortHighestFirst) {
+    auto npc = MakeNPC(1);
+    NPCAngry* list = npc->GetNPCAngry();
+    EXPECT_EQ(list->GetAngryCount(), 0);
+    for (int id : {11, 12, 13, 14})
+        MakePlayer(id);
+    list->Init(3);
+    // Attackers A..D (player ids 11..14): D finds no free slot and is dropped.
+    for (int id : {11, 12, 13, 14})
+        list->AddAngry(id, 1, (id - 10) * 10, 1);
+    list->AddAngry(11, 1, 5, 1);
+    EXPECT_EQ(Values(list), (std::vector<int>{15, 20, 30}));
+    EXPECT_EQ(list->FindNPCAngry(14, 1), nullptr);
+    EXPECT_EQ(list->FindNPCAngry(11, 1)->GetAngryValueEx(), 2);
+
+    struct Case {
+        std::vector<int> Before;
+        std::vector<int> After;
+    };
+    // Zero slots sort after positive values and before negative ones.
+    const Case cases[] = {{{15, 40, 0, 40}, {40, 40, 15, 0}},
+                          {{-5, 0, 7}, {7, 0, -5}},
+                          {{1, 2, 3, 4, 5}, {5, 4, 3, 2, 1}},
+                          {{9}, {9}}};
+    for (const Case& c : cases) {
+        list->Init(static_cast<int>(c.Before.size()));
+        for (size_t i = 0; i < c.Before.size(); ++i) {
+            NPCAngrityValue* slot = list->GetAngryValueTag(static_cast<int>(i));
+            slot->SetObjID(static_cast<int>(i) + 1);
+            slot->SetObjType(1);
+            slot->SetAngryValue(c.Before[i], 0);
+        }
+        list->Resort(777);
+        EXPECT_EQ(Values(list), c.After);
+        EXPECT_EQ(list->GetLastResortTick(), 777u);
+    }
+    list->Init(3);
+    EXPECT_EQ(list->GetLastResortTick(), 0u);
+    EXPECT_EQ(list->GetAngryValueTag(3), nullptr);
+    EXPECT_EQ(list->GetAngryValueTag(-1), nullptr);
+}
+
+TEST_F(NPCTest, HatredSlotReadingFreeIsTakenButStillFoundByItsAttacker) {
+    auto npc = MakeNPC(1);
+    MakePlayer(11);
+    MakePlayer(12);
+    NPCAngry* list = npc->GetNPCAngry();
+    list->Init(2);
+    // An attacker the copy does not hold is refused.
+    LogCapture log;
+    list->AddAngry(77, 1, 15, 0);
+    list->AddAngry(5, 3, 15, 0);
+    EXPECT_EQ(Values(list), (std::vector<int>{0, 0}));
+    EXPECT_FALSE(list->IsChanged());
+    EXPECT_EQ(log.Count("NPCAngry::AddAngry unknown attacker, type = 1, id = 77"), 1);
+    EXPECT_EQ(log.Count("NPCAngry::AddAngry unknown attacker, type = 3, id = 5"), 1);
+    list->AddAngry(11, 1, 15, 0);
+    list->AddAngry(11, 1, -15, 0);
+    EXPECT_EQ(list->GetAngryValueTag(0)->GetAngryValue(), 0);
+    ASSERT_NE(list->FindNPCAngry(11, 1), nullptr);
+    // A zero-value newcomer fills a slot that still reads free: the next newcomer overwrites it.
+    list->AddAngry(12, 1, 9, 0);
+    EXPECT_EQ(list->GetAngryValueTag(0)->GetObjID(), 12);
+    list->Clear();
+    EXPECT_FALSE(list->IsChanged());
+    EXPECT_EQ(list->FindNPCAngry(99, 1), nullptr);
+    EXPECT_FALSE(list->IsChanged());
+    EXPECT_NE(list->FindNPCAngry(0, 0), nullptr); // a free slot matches (0, 0)
+    EXPECT_TRUE(list->IsChanged());
+}
+
+TEST_F(NPCTest, HatredBackLinksFollowAddDeleteClearAndTheNPCsGoing) {
+    auto npc = MakeNPC(1);
+    auto other = MakeNPC(2);
+    TestActor* player = MakePlayer(50);
+    NPCAngry* list = npc->GetNPCAngry();
+    list->Init(4);
+    list->AddAngry(50, 1, 10, 0);
+    list->AddAngry(2, 2, 10, 0);
+    EXPECT_EQ(player->GetAngryNPCByIndex(0), npc.get());
+    EXPECT_EQ(other->GetAngryNPCByIndex(0), npc.get());
+    // Clear unlinks the player but leaves the NPC attacker linked.
+    list->Clear();
+    EXPECT_EQ(player->GetAngryNPCCount(), 0);
+    EXPECT_EQ(other->GetAngryNPCCount(), 1);
+    // DeleteAngry unlinks both kinds.
+    list->AddAngry(50, 1, 10, 0);
+    list->AddAngry(2, 2, 10, 0);
+    list->DeleteAngry(2, 2);
+    list->DeleteAngry(50, 1);
+    EXPECT_EQ(other->GetAngryNPCCount(), 0);
+    EXPECT_EQ(player->GetAngryNPCCount(), 0);
+    list->AddAngry(2, 2, 10, 0);
+    list->Clear();
+    // The NPC cleared for reuse (or freed) leaves no attacker holding it, NPC attackers included.
+    list->AddAngry(50, 1, 10, 0);
+    EXPECT_EQ(player->GetAngryNPCCount(), 1);
+    EXPECT_EQ(other->GetAngryNPCCount(), 1);
+    npc->Clear();
+    EXPECT_EQ(player->GetAngryNPCCount(), 0);
+    EXPECT_EQ(other->GetAngryNPCCount(), 0);
+
+    // Init to another size and a slot taken over by a newcomer unlink the attackers they drop.
+    auto third = MakeNPC(3);
+    NPCAngry* thirdList = third->GetNPCAngry();
+    thirdList->Init(1);
+    thirdList->AddAngry(50, 1, 5, 0);
+    thirdList->AddAngry(50, 1, -5, 0);
+    thirdList->AddAngry(2, 2, 5, 0);
+    EXPECT_EQ(player->GetAngryNPCCount(), 0);
+    EXPECT_EQ(other->GetAngryNPCCount(), 1);
+    thirdList->Init(2);
+    EXPECT_EQ(other->GetAngryNPCCount(), 0);
+    third.reset();
+}
+
+TEST_F(NPCTest, PlayersForgetAnNPCThatIsClearedOrFreed) {
+    Watcher player(500);
+    player.SetIndex(9);
+    m_Env.Players[9] = &player;
+    player.PlaceAt(m_World.get(), 30, 30);
+    auto npc = MakeNPC(1);
+    auto other = MakeNPC(2);
+    npc->Reborn(31, 31, false);
+    other->Reborn(33, 30, false);
+    // Two refreshes: both NPCs in the current sight and in the one before it.
+    player.RefreshView();
+    player.RefreshView();
+    ASSERT_EQ(player.GetInSightObjCount(), 2);
+    EXPECT_EQ(npc->GetAttentionCount(), 1);
+    m_World->NPCs.erase(0);
+    npc.reset();
+    EXPECT_EQ(player.GetInSightObjCount(), 1);
+    other->Clear();
+    EXPECT_EQ(player.GetInSightObjCount(), 0);
+    // Later refreshes read neither.
+    player.RefreshView();
+    player.RefreshView();
+    EXPECT_EQ(player.GetInSightObjCount(), 0);
+    m_Env.Players.erase(9);
+}
+
+TEST_F(NPCTest, HatredWithoutCopyKeepsSlotsAndLogs) {
+    GameNPC npc(nullptr);
+    NPCAngry* list = npc.GetNPCAngry();
+    list->Init(2);
+    LogCapture log;
+    list->AddAngry(5, 1, 10, 0);
+    list->DeleteAngry(5, 1);
+    list->Clear();
+    EXPECT_EQ(Values(list), (std::vector<int>{10, 0}));
+    EXPECT_EQ(log.Count("NPCAngry::AddAngry curGameWorld == NULL"), 1);
+    EXPECT_EQ(log.Count("NPCAngry::DeleteAngry curGameWorld == NULL"), 1);
+    EXPECT_EQ(log.Count("NPCAngry::Clear curGameWorld == NULL"), 1);
+}
+
+TEST_F(NPCTest, TypeBindingResetsBattleStateAndRefusesUnknownTypes) {
+    auto npc = MakeNPC(1);
+    EXPECT_EQ(npc->GetLV(), 12);
+    EXPECT_EQ(npc->GetCurLV(), 12);
+    EXPECT_EQ(npc->GetMinAtk(), npc->GetBaseMinAtk());
+    EXPECT_EQ(npc->GetMiss(), npc->GetBaseMissRate());
+    EXPECT_EQ(static_cast<int>(npc->GetMaxHP()), 1200);
+    EXPECT_EQ(npc->GetHPRestore(), 10);
+    EXPECT_EQ(npc->GetViewKind(), 1);
+    LogCapture log;
+    EXPECT_FALSE(npc->SetNPCTypeID(424242));
+    EXPECT_EQ(log.Count("GameNPC::SetNPCTypeID, 找不到NPCTypeID : 424242"), 1);
+    EXPECT_EQ(npc->GetNPCID(), 5001);
+    npc->SetCanAttack(false);
+    EXPECT_EQ(npc->GetCanAttack(), 0);
+    npc->SetCanAttack(true);
+    EXPECT_EQ(npc->GetCanAttack(), 1);
+    // A trap is seen by its owner only; a type-less NPC answers 0 everywhere.
+    auto trap = MakeNPC(2, 5002);
+    EXPECT_EQ(trap->GetViewKind(), 4);
+    GameNPC bare(m_World.get());
+    EXPECT_EQ(bare.GetLV(), 0);
+    EXPECT_EQ(bare.GetRefreshID(), 0);
+    EXPECT_EQ(bare.GetRefreshPos(), "");
+    EXPECT_FALSE(bare.RebornImmediately(true));
+}
+
+TEST_F(NPCTest, RebornAtARefreshPositionAnnouncesAndDeathLeavesTheMap) {
+    auto npc = std::make_unique<GameNPC>(m_World.get());
+    ASSERT_TRUE(npc->Init(5001, WolfPoint()));
+    npc->SetID(7);
+    EXPECT_EQ(npc->GetRefreshID(), 1);
+    EXPECT_EQ(npc->GetRefreshPos(), "10,12|14,16|20,22");
+    EXPECT_EQ(npc->GetRefreshTimeType(), 1);
+    Watcher seen(100);
+    npc->GetWatchers().AddEx(100, &seen);
+    ASSERT_TRUE(npc->RebornImmediately(true));
+    const int index = npc->GetCurRefreshPointIndex();
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, 3);
+    int x = 0, y = 0;
+    WolfPoint()->GetPos(index, x, y);
+    EXPECT_EQ(npc->GetPosX(), x);
+    EXPECT_EQ(npc->GetPosY(), y);
+    EXPECT_TRUE(npc->IsAlive());
+    EXPECT_EQ(npc->GetHP(), 1200u);
+    EXPECT_EQ(npc->GetZone(), m_World->GetGameMap()->GetZoneObjOfPos(x, y));
+    // Reset position (4/41) then appear (4/6).
+    ASSERT_EQ(seen.Sent.size(), 2u);
+    EXPECT_EQ(seen.Sent[0].substr(0, 2), Bytes("04 29"));
+    const std::string& appear = seen.Sent[1];
+    ASSERT_EQ(appear.size(), 34u);
+    EXPECT_EQ(appear.substr(0, 2), Bytes("04 06"));
+    EXPECT_EQ(At<uint32_t>(appear, 2), 7u);
+    EXPECT_EQ(At<uint32_t>(appear, 6), 5001u);
+    EXPECT_EQ(At<uint32_t>(appear, 10), 1200u);
+    EXPECT_EQ(At<uint16_t>(appear, 26), 12);
+    EXPECT_EQ(At<uint16_t>(appear, 28), x);
+    EXPECT_EQ(At<uint16_t>(appear, 32), 400);
+
+    seen.Sent.clear();
+    npc->SetDead(5, 1, 900);
+    ASSERT_EQ(seen.Sent.size(), 1u);
+    const std::string& die = seen.Sent[0];
+    ASSERT_EQ(die.size(), 15u);
+    EXPECT_EQ(die.substr(0, 2), Bytes("06 08"));
+    EXPECT_EQ(At<uint32_t>(die, 2), 7u);
+    EXPECT_EQ(At<uint32_t>(die, 6), 5u);
+    EXPECT_EQ(At<uint8_t>(die, 10), 1);
+    EXPECT_EQ(At<uint32_t>(die, 11), 900u);
+    EXPECT_FALSE(npc->IsAlive());
+    EXPECT_EQ(npc->GetPosX(), 0xFFFF);
+    EXPECT_EQ(npc->GetCurAction(), GameNPC::laNPCDie);
+    EXPECT_EQ(npc->GetAttentionCount(), 0);
+    EXPECT_EQ(npc->GetVisible(), 0);
+    EXPECT_EQ(npc->GetZone(), nullptr);
+    // Reborn without notice: on the map again, no appear record.
+    npc->Reborn(20, 22, false);
+    EXPECT_TRUE(npc->IsAlive());
+    EXPECT_EQ(npc->GetCurAction(), GameNPC::laNPCNull);
+}
+
+TEST_F(NPCTest, RecordsReachOnlyWatchersThatCanSeeThem) {
+    auto npc = MakeNPC(1);
+    npc->SetSightLevel(3);
+    Watcher same(1), level1(2), other(3), blind(4), loading(5);
+    same.SetSightLevel(3);
+    level1.SetSightLevel(1);
+    other.SetSightLevel(2);
+    blind.SetSightLevel(3);
+    blind.SetSight(0);
+    loading.SetSightLevel(3);
+    loading.MapLoaded = false;
+    for (Watcher* w : {&same, &level1, &other, &blind, &loading})
+        npc->GetWatchers().AddEx(static_cast<uint32_t>(w->GetID()), w);
+    npc->Sync_NPCShout(42);
+    EXPECT_EQ(same.Sent.size(), 1u);
+    EXPECT_EQ(level1.Sent.size(), 1u);
+    EXPECT_TRUE(other.Sent.empty());
+    EXPECT_TRUE(blind.Sent.empty());
+    EXPECT_TRUE(loading.Sent.empty());
+    EXPECT_EQ(same.Sent[0], Bytes("04 38 01000000 2a000000"));
+    EXPECT_EQ(npc->GetAttentionPlayersCount(), 5);
+    EXPECT_EQ(npc->GetAttentionPlayerByIndex(0), &same);
+    EXPECT_EQ(npc->GetAttentionPlayerByIndex(2), nullptr);
+    // Property refreshes: HP only with the flag, model mark always.
+    same.Sent.clear();
+    npc->SetHP(100, 0, false);
+    EXPECT_TRUE(same.Sent.empty());
+    npc->SetHP(100, 0, true);
+    npc->SetModelMark(9);
+    ASSERT_EQ(same.Sent.size(), 2u);
+    EXPECT_EQ(At<uint16_t>(same.Sent[0], 7), 29);
+    EXPECT_EQ(At<uint32_t>(same.Sent[0], 9), 100u);
+    EXPECT_EQ(At<uint16_t>(same.Sent[1], 7), 119);
+    EXPECT_EQ(npc->PackNPCDetail(true), Bytes("04 17 01000000 00"));
+    npc->GetWatchers().Clear(); // the watchers go first
+}
+
+TEST_F(NPCTest, ControllerThrottleHandsNPCsToScriptsAtMostOncePerInterval) {
+    auto npc = MakeNPC(1);
+    npc->GetNPCAngry()->Init(2);
+    npc->SetHP(static_cast<int>(npc->GetMaxHP()), 0, false);
+    // Idle (full HP, nobody watching): never, and a changed hatred list is cleared once.
+    npc->GetNPCAngry()->AddAngry(50, 1, 3, 0);
+    EXPECT_FALSE(npc->IsNeedProcess(5000));
+    EXPECT_FALSE(npc->GetNPCAngry()->IsChanged());
+    EXPECT_EQ(npc->GetNPCAngry()->GetAngryValueTag(0)->GetAngryValue(), 0);
+    EXPECT_FALSE(npc->IsNeedProcess(90000));
+
+    npc->SetHP(10, 0, false);
+    struct Step {
+        uint32_t Tick;
+        bool Due;
+    };
+    // Last pass 0, then 1001: 2001 is not past the interval yet, 2002 is.
+    const Step steps[] = {{1000, false}, {1001, true}, {2001, false}, {2002, true}, {2500, false}, {3003, true}};
+    for (const Step& s : steps)
+        EXPECT_EQ(npc->IsNeedProcess(s.Tick), s.Due) << "tick " << s.Tick;
+    npc->SetIsNeedProcess(true);
+    EXPECT_TRUE(npc->IsNeedProcess(3004));
+    EXPECT_EQ(npc->GetLastProcessTick(), 3004u);
+    GameNPC lost(nullptr);
+    EXPECT_FALSE(lost.IsNeedProcess(1));
+
+    // The action tick comes from the clock.
+    SetClockOverride(123456);
+    npc->SetCurAction(GameNPC::laNPCMove);
+    SetClockOverride(123999);
+    npc->ChangeAction(GameNPC::laNPCAttack);
+    EXPECT_EQ(npc->GetLastAction(), GameNPC::laNPCMove);
+    EXPECT_EQ(npc->GetActionTick(), 123999);
+}
+
+TEST_F(NPCTest, DropTableListsEntriesByTypeAndKeepsShowsApart) {
+    IGameData* data = GetActorGameData();
+    NPCDrop drop(data->GetNPCTypeByID(5001));
+    drop.SetItemDropTypeCount(2);
+    IPY_VornItem* item = nullptr;
+    for (uint32_t id = 1; id < 100000 && item == nullptr; ++id)
+        item = data->GetItemByTypeID(id);
+    ASSERT_NE(item, nullptr) << "the fixture tables hold an item";
+    LogCapture log;
+    drop.AddDropItem(2, item); // no list 2
+    drop.AddDropItem(0, nullptr);
+    drop.AddDropItem(1, item);
+    EXPECT_EQ(log.Count("NPCDrop::AddDropItem type = 0, curItem == NULL"), 1);
+    EXPECT_EQ(drop.GetDropItemCountByType(0), 0);
+    EXPECT_EQ(drop.GetDropItemCountByType(1), 1);
+    EXPECT_EQ(drop.GetDropItemCountByType(2), 0);
+    EXPECT_EQ(drop.GetDropItemByIndex(1, 0), item);
+    EXPECT_EQ(drop.GetDropItemByIndex(1, 1), nullptr);
+    drop.SetItemDropTypeCount(2);
+    EXPECT_EQ(drop.GetItemDropTypeCount(), 4);
+    drop.ReRefreshItemData();
+    EXPECT_EQ(drop.GetDropItemByIndex(1, 0), item);
+    drop.SetInited(true);
+    drop.SetStoneShowTick(5);
+    drop.SetIsSuperDrop3Show(1);
+    drop.Clear();
+    EXPECT_EQ(drop.GetStoneShowTick(), 0);
+    EXPECT_EQ(drop.GetIsSuperDrop3Show(), 0);
+    EXPECT_TRUE(drop.IsInited());
+    EXPECT_EQ(drop.GetDropItemCountByType(1), 1);
+    EXPECT_EQ(drop.GetNPCData(), data->GetNPCTypeByID(5001));
+}
+
+TEST_F(NPCTest, ManagerSpawnsRefreshPointsAndMakesCustomPoints) {
+    NPCManager manager;
+    manager.SetWorldCopy(m_World.get());
+    LogCapture log;
+    manager.Init();
+    EXPECT_EQ(log.Count("NPC Init, RefreshPointCount = 2"), 1);
+    // Point 1: total 0, count 3 -> three wolves with ids 1..3; point 2 carries the custom mark.
+    ASSERT_EQ(manager.GetNPCCount(), 3);
+    const int total = GetActorGameData()->GetRefreshPointAt(0)->GetRecord()->RefreshTotal;
+    EXPECT_EQ(total, 3);
+    for (int i = 0; i < 3; ++i) {
+        GameNPC* npc = manager.GetNPCByIndex(i);
+        EXPECT_EQ(npc->GetID(), i + 1);
+        EXPECT_EQ(npc->GetIndex(), i);
+        EXPECT_EQ(manager.FindNPCByID(i + 1), npc);
+        EXPECT_TRUE(npc->IsAlive());
+        EXPECT_EQ(npc->GetVisible(), 1);
+    }
+    EXPECT_EQ(manager.GetNormalNPCCount(), 3);
+    EXPECT_EQ(manager.GetBossCount(), 0);
+    EXPECT_EQ(manager.FindGameNPCByNPCID(5001), manager.GetNPCByIndex(0));
+    EXPECT_EQ(manager.FindGameNPCByNPCID(5002), nullptr);
+    EXPECT_EQ(manager.FindNPCByID(4), nullptr);
+    ASSERT_EQ(manager.GetCustomNPCRefreshCount(), 1);
+    CustomNPCRefresh* custom = manager.GetCustomNPCRefreshAt(0);
+    EXPECT_EQ(custom->GetRefreshMark(), 9);
+    m_Env.Tick = 4321;
+    custom->Refresh(5002, 2, 0, true);
+    EXPECT_EQ(custom->GetRefreshTick(), 4321u);
+    EXPECT_EQ(custom->GetNewBornNPCCount(), 0);
+    // Live NPCs by id; a second removal logs.
+    custom->AddNPC(manager.GetNPCByIndex(1));
+    custom->AddNPC(manager.GetNPCByIndex(1));
+    EXPECT_EQ(log.Count("CustomNPCRefresh::AddNPC, id = 2, cnt = 1"), 1);
+    m_Env.Tick = 5000;
+    custom->DeleteNPC(manager.GetNPCByIndex(1));
+    custom->DeleteNPC(manager.GetNPCByIndex(1));
+    EXPECT_EQ(custom->GetDeleteTick(), 5000u);
+    EXPECT_EQ(log.Count("CustomNPCRefresh::DeleteNPC delete npc id = 2 failed!"), 1);
+    EXPECT_EQ(manager.GetIdleProcessTick(), 1000);
+    manager.SetIdleProcessTick(50);
+    EXPECT_EQ(manager.GetIdleProcessTick(), 1000);
+}
+} // namespace
