@@ -8,9 +8,9 @@
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "GameLogic/Server/MapServerShell.h"
-#include "GameLogic/StandIns/ItemFactory.h"
+#include "GameLogic/GameWorld/Item/ItemFactory.h"
 #include "GameLogic/StandIns/MapItemManager.h"
-#include "GameLogic/StandIns/NPCManager.h"
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <ctime>

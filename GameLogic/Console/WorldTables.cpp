@@ -7,9 +7,9 @@
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/Team/Team.h"
 #include "GameLogic/GameWorld/Team/TeamManager.h"
-#include "GameLogic/StandIns/ItemFactory.h"
+#include "GameLogic/GameWorld/Item/ItemFactory.h"
 #include "GameLogic/StandIns/MapItemManager.h"
-#include "GameLogic/StandIns/NPCManager.h"
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <string>

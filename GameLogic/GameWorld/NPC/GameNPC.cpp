@@ -9,6 +9,7 @@
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
+#include "ShareDefine/Records/Outgoing/ActionRecords.h"
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Records/LoginRemap.h"

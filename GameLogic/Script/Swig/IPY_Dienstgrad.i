@@ -11,7 +11,11 @@ IPY_HANDLE(CDienstgrad)
 class CPlayerDienstgradManager;
 IPY_HANDLE(CPlayerDienstgradManager)
 
+/* Every view's reference typemap comes before any class, so each method that returns a view hands
+   out a proxy holding its own reference, whatever the order of the classes. */
 IPY_VIEW(IPY_Dienstgrad)
+IPY_VIEW(IPY_DienstgradManager)
+
 class IPY_Dienstgrad {
 public:
   IPY_Dienstgrad();
@@ -19,7 +23,6 @@ public:
 %include "GameLogic/Script/Views/Belongings/IPY_Dienstgrad_methods.i"
 };
 
-IPY_VIEW(IPY_DienstgradManager)
 class IPY_DienstgradManager {
 public:
   IPY_DienstgradManager();

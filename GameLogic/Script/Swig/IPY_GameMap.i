@@ -17,7 +17,12 @@ IPY_HANDLE(CGameMap)
 class CGameMapObj;
 IPY_HANDLE(CGameMapObj)
 
+/* Every view's reference typemap comes before any class, so each method that returns a view hands
+   out a proxy holding its own reference, whatever the order of the classes. */
 IPY_VIEW(IPY_GameMapObj)
+IPY_VIEW(IPY_TPoint)
+IPY_VIEW(IPY_GameMap)
+
 class IPY_GameMapObj {
 public:
   IPY_GameMapObj();
@@ -25,7 +30,6 @@ public:
 %include "GameLogic/Script/Views/Map/IPY_GameMapObj_methods.i"
 };
 
-IPY_VIEW(IPY_TPoint)
 class IPY_TPoint {
 public:
   IPY_TPoint();
@@ -33,7 +37,6 @@ public:
 %include "GameLogic/Script/Views/Map/IPY_TPoint_methods.i"
 };
 
-IPY_VIEW(IPY_GameMap)
 class IPY_GameMap {
 public:
   IPY_GameMap();

@@ -43,9 +43,25 @@ IPY_HANDLE(Player)
 class PlayerExam;
 IPY_HANDLE(PlayerExam)
 
-/* A view's IPY_VIEW comes before every method that returns it, or those methods hand out proxies
-   that hold no reference of their own. */
+/* Every view's reference typemap comes before any class, so each method that returns a view hands
+   out a proxy holding its own reference, whatever the order of the classes. */
 IPY_VIEW(IPY_PlayerExam)
+IPY_VIEW(IPY_GameObj)
+IPY_VIEW(IPY_Player)
+IPY_VIEW(IPY_MapCopyPlayerManager)
+IPY_VIEW(IPY_RoleMission)
+IPY_VIEW(IPY_RoleRepeatEvent)
+IPY_VIEW(IPY_GMOperManager)
+IPY_VIEW(IPY_GMOper)
+IPY_VIEW(IPY_BattleFormation)
+IPY_VIEW(IPY_BattleFormationData)
+IPY_VIEW(IPY_NPCAngrityValue)
+IPY_VIEW(IPY_NPCAngry)
+IPY_VIEW(IPY_DropItemProperty)
+IPY_VIEW(IPY_NPCDrop)
+IPY_VIEW(IPY_CustomNPCRefresh)
+IPY_VIEW(IPY_NPC)
+
 class IPY_PlayerExam {
 public:
   IPY_PlayerExam();
@@ -77,7 +93,6 @@ IPY_HANDLE(DropItemProperty)
 class CustomNPCRefresh;
 IPY_HANDLE(CustomNPCRefresh)
 
-IPY_VIEW(IPY_GameObj)
 class IPY_GameObj {
 public:
   IPY_GameObj();
@@ -85,7 +100,6 @@ public:
 %include "GameLogic/Script/Views/GameObj/IPY_GameObj_methods.i"
 };
 
-IPY_VIEW(IPY_Player)
 class IPY_Player : public IPY_GameObj {
 public:
   IPY_Player();
@@ -100,7 +114,6 @@ public:
 %include "GameLogic/Script/Views/GameObj/IPY_PlayerManager_methods.i"
 };
 
-IPY_VIEW(IPY_MapCopyPlayerManager)
 class IPY_MapCopyPlayerManager {
 public:
   IPY_MapCopyPlayerManager();
@@ -108,7 +121,6 @@ public:
 %include "GameLogic/Script/Views/GameObj/IPY_MapCopyPlayerManager_methods.i"
 };
 
-IPY_VIEW(IPY_RoleMission)
 class IPY_RoleMission {
 public:
   IPY_RoleMission();
@@ -116,7 +128,6 @@ public:
 %include "GameLogic/Script/Views/Belongings/IPY_RoleMission_methods.i"
 };
 
-IPY_VIEW(IPY_RoleRepeatEvent)
 class IPY_RoleRepeatEvent {
 public:
   IPY_RoleRepeatEvent();
@@ -124,7 +135,6 @@ public:
 %include "GameLogic/Script/Views/Belongings/IPY_RoleRepeatEvent_methods.i"
 };
 
-IPY_VIEW(IPY_GMOperManager)
 class IPY_GMOperManager {
 public:
   IPY_GMOperManager();
@@ -132,7 +142,6 @@ public:
 %include "GameLogic/Script/Views/Belongings/IPY_GMOperManager_methods.i"
 };
 
-IPY_VIEW(IPY_GMOper)
 class IPY_GMOper {
 public:
   IPY_GMOper();
@@ -140,7 +149,6 @@ public:
 %include "GameLogic/Script/Views/Belongings/IPY_GMOper_methods.i"
 };
 
-IPY_VIEW(IPY_BattleFormation)
 class IPY_BattleFormation {
 public:
   IPY_BattleFormation();
@@ -148,13 +156,13 @@ public:
 %include "GameLogic/Script/Views/Belongings/IPY_BattleFormation_methods.i"
 };
 
-IPY_VIEW(IPY_BattleFormationData)
 class IPY_BattleFormationData {
 public:
   IPY_BattleFormationData();
   virtual ~IPY_BattleFormationData();
 %include "GameLogic/Script/Views/Belongings/IPY_BattleFormationData_methods.i"
-IPY_VIEW(IPY_NPCAngrityValue)
+};
+
 class IPY_NPCAngrityValue {
 public:
   IPY_NPCAngrityValue();
@@ -162,7 +170,6 @@ public:
 %include "GameLogic/Script/Views/NPC/IPY_NPCAngrityValue_methods.i"
 };
 
-IPY_VIEW(IPY_NPCAngry)
 class IPY_NPCAngry {
 public:
   IPY_NPCAngry();
@@ -170,7 +177,6 @@ public:
 %include "GameLogic/Script/Views/NPC/IPY_NPCAngry_methods.i"
 };
 
-IPY_VIEW(IPY_DropItemProperty)
 class IPY_DropItemProperty {
 public:
   IPY_DropItemProperty();
@@ -178,7 +184,6 @@ public:
 %include "GameLogic/Script/Views/NPC/IPY_DropItemProperty_methods.i"
 };
 
-IPY_VIEW(IPY_NPCDrop)
 class IPY_NPCDrop {
 public:
   IPY_NPCDrop();
@@ -186,7 +191,6 @@ public:
 %include "GameLogic/Script/Views/NPC/IPY_NPCDrop_methods.i"
 };
 
-IPY_VIEW(IPY_CustomNPCRefresh)
 class IPY_CustomNPCRefresh {
 public:
   IPY_CustomNPCRefresh();
@@ -194,7 +198,6 @@ public:
 %include "GameLogic/Script/Views/NPC/IPY_CustomNPCRefresh_methods.i"
 };
 
-IPY_VIEW(IPY_NPC)
 class IPY_NPC : public IPY_GameObj {
 public:
   IPY_NPC();

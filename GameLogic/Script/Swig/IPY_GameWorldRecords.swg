@@ -19,8 +19,14 @@ IPY_HANDLE(DBMissionPub)
 class DBMissionPubManager;
 IPY_HANDLE(DBMissionPubManager)
 
-/* A view's IPY_VIEW comes before every method that returns it (see IPY_GameObj.i). */
+/* Every view's reference typemap comes before any class, so each method that returns a view hands
+   out a proxy holding its own reference, whatever the order of the classes. */
 IPY_VIEW(IPY_DBMapServerInfo)
+IPY_VIEW(IPY_DBMapServerInfoManager)
+IPY_VIEW(IPY_BMChangeMapAsk)
+IPY_VIEW(IPY_DBMissionPub)
+IPY_VIEW(IPY_DBMissionPubManager)
+
 class IPY_DBMapServerInfo {
 public:
   IPY_DBMapServerInfo();
@@ -28,7 +34,6 @@ public:
 %include "GameLogic/Script/Views/World/IPY_DBMapServerInfo_methods.i"
 };
 
-IPY_VIEW(IPY_DBMapServerInfoManager)
 class IPY_DBMapServerInfoManager {
 public:
   IPY_DBMapServerInfoManager();
@@ -36,7 +41,6 @@ public:
 %include "GameLogic/Script/Views/World/IPY_DBMapServerInfoManager_methods.i"
 };
 
-IPY_VIEW(IPY_BMChangeMapAsk)
 class IPY_BMChangeMapAsk {
 public:
   IPY_BMChangeMapAsk();
@@ -44,7 +48,6 @@ public:
 %include "GameLogic/Script/Views/World/IPY_BMChangeMapAsk_methods.i"
 };
 
-IPY_VIEW(IPY_DBMissionPub)
 class IPY_DBMissionPub {
 public:
   IPY_DBMissionPub();
@@ -52,7 +55,6 @@ public:
 %include "GameLogic/Script/Views/World/IPY_DBMissionPub_methods.i"
 };
 
-IPY_VIEW(IPY_DBMissionPubManager)
 class IPY_DBMissionPubManager {
 public:
   IPY_DBMissionPubManager();

@@ -24,7 +24,15 @@ IPY_HANDLE(IdentifyManager)
 class IdentifyItem;
 IPY_HANDLE(IdentifyItem)
 
+/* Every view's reference typemap comes before any class, so each method that returns a view hands
+   out a proxy holding its own reference, whatever the order of the classes. */
 IPY_VIEW(IPY_RoleItemManager)
+IPY_VIEW(IPY_RolePack)
+IPY_VIEW(IPY_RoleItem)
+IPY_VIEW(IPY_Expiation)
+IPY_VIEW(IPY_IdentifyManager)
+IPY_VIEW(IPY_IdentifyItem)
+
 class IPY_RoleItemManager {
 public:
   IPY_RoleItemManager();
@@ -32,7 +40,6 @@ public:
 %include "GameLogic/Script/Views/Item/IPY_RoleItemManager_methods.i"
 };
 
-IPY_VIEW(IPY_RolePack)
 class IPY_RolePack {
 public:
   IPY_RolePack();
@@ -40,7 +47,6 @@ public:
 %include "GameLogic/Script/Views/Item/IPY_RolePack_methods.i"
 };
 
-IPY_VIEW(IPY_RoleItem)
 class IPY_RoleItem {
 public:
   IPY_RoleItem();
@@ -48,7 +54,6 @@ public:
 %include "GameLogic/Script/Views/Item/IPY_RoleItem_methods.i"
 };
 
-IPY_VIEW(IPY_Expiation)
 class IPY_Expiation {
 public:
   IPY_Expiation();
@@ -56,7 +61,6 @@ public:
 %include "GameLogic/Script/Views/Item/IPY_Expiation_methods.i"
 };
 
-IPY_VIEW(IPY_IdentifyManager)
 class IPY_IdentifyManager {
 public:
   IPY_IdentifyManager();
@@ -64,7 +68,6 @@ public:
 %include "GameLogic/Script/Views/Item/IPY_IdentifyManager_methods.i"
 };
 
-IPY_VIEW(IPY_IdentifyItem)
 class IPY_IdentifyItem {
 public:
   IPY_IdentifyItem();

@@ -15,7 +15,11 @@ IPY_HANDLE(SkillManager)
 class IPY_VornEffect;
 class IPY_VornSkill;
 
+/* Every view's reference typemap comes before any class, so each method that returns a view hands
+   out a proxy holding its own reference, whatever the order of the classes. */
 IPY_VIEW(IPY_Skill)
+IPY_VIEW(IPY_SkillManager)
+
 class IPY_Skill {
 public:
   IPY_Skill();
@@ -26,7 +30,6 @@ public:
 %include "GameLogic/Script/Views/Skill/IPY_Skill_methods.i"
 };
 
-IPY_VIEW(IPY_SkillManager)
 class IPY_SkillManager {
 public:
   IPY_SkillManager();

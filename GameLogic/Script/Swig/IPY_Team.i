@@ -18,7 +18,11 @@ IPY_HANDLE(Team)
 class TeamManager;
 IPY_HANDLE(TeamManager)
 
+/* Every view's reference typemap comes before any class, so each method that returns a view hands
+   out a proxy holding its own reference, whatever the order of the classes. */
 IPY_VIEW(IPY_Team)
+IPY_VIEW(IPY_TeamManager)
+
 class IPY_Team {
 public:
   IPY_Team();
@@ -26,7 +30,6 @@ public:
 %include "GameLogic/Script/Views/Team/IPY_Team_methods.i"
 };
 
-IPY_VIEW(IPY_TeamManager)
 class IPY_TeamManager {
 public:
   IPY_TeamManager();
