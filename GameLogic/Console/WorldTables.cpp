@@ -8,7 +8,10 @@
 #include "GameLogic/GameWorld/Team/Team.h"
 #include "GameLogic/GameWorld/Team/TeamManager.h"
 #include "GameLogic/GameWorld/Item/ItemFactory.h"
+#include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/StandIns/MapItemManager.h"
+#include "GameLogic/GameWorld/NPC/GameNPC.h"
+#include "GameLogic/GameWorld/NPC/NPCAngry.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
 #include "ShareDefine/TextHelpers.h"
 
@@ -170,9 +173,44 @@ int NpcTable::CountRows() {
     return copy == nullptr ? 0 : copy->GetNPCManager()->GetNPCCount();
 }
 
+std::vector<std::string> NpcTable::RowTexts(int row) {
+    GameWorld* copy = m_Choice.ChosenCopy();
+    GameNPC* npc = copy == nullptr ? nullptr : copy->GetNPCManager()->GetNPCByIndex(row);
+    if (npc == nullptr)
+        return {};
+    NPCAngry* angry = npc->GetNPCAngry();
+    long long angrySum = 0;
+    for (int i = 0; i < angry->GetAngryCount(); ++i) {
+        if (NPCAngrityValue* value = angry->GetAngryValueTag(i))
+            angrySum += value->GetAngryValue();
+    }
+    return {FormatText("%d(%d)", row, npc->GetID()),
+            std::to_string(npc->GetNPCID()),
+            npc->GetName(),
+            FormatText("(%d, %d)", npc->GetPosX(), npc->GetPosY()),
+            npc->IsAlive() ? "1" : "0",
+            npc->GetVisible() != 0 ? "1" : "0",
+            std::to_string(npc->GetCurAction()),
+            std::to_string(angrySum),
+            std::to_string(angry->GetAngryCount()),
+            std::to_string(npc->GetHP()),
+            std::to_string(npc->GetAIType()),
+            std::to_string(npc->GetGameNPCObjType())};
+}
+
 std::vector<std::string> ItemTable::Columns() const { return {"序号", "GUID", "名字", "数量", "物品类型", "主人ID"}; }
 
 int ItemTable::CountRows() { return Manager() == nullptr ? 0 : Manager()->GetItemFactory()->GetPoolCount(); }
+
+std::vector<std::string> ItemTable::RowTexts(int row) {
+    SingleItem* item = Manager() == nullptr ? nullptr : Manager()->GetItemFactory()->GetAt(row);
+    if (item == nullptr)
+        return {};
+    if (item->IsEmpty())
+        return {std::to_string(row)};
+    return {std::to_string(row), item->GetGUID(), item->GetName(), std::to_string(item->GetCount()),
+            std::to_string(item->GetItemTypeID()), std::to_string(item->GetPlayerID())};
+}
 
 std::vector<std::string> MapItemTable::Columns() const { return {"序号", "名字", "ID", "位置", ""}; }
 

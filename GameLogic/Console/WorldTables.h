@@ -67,7 +67,7 @@ class NpcTable final : public ConsoleTable {
 public:
     explicit NpcTable(const ConsoleChoice& choice) : m_Choice(choice) {}
     std::vector<std::string> Columns() const override;
-    std::vector<std::string> RowTexts(int) override { return {}; }
+    std::vector<std::string> RowTexts(int row) override;
 
 protected:
     int CountRows() override;
@@ -76,11 +76,11 @@ private:
     const ConsoleChoice& m_Choice;
 };
 
-// The item pool: the item factory holds no items yet (issue 24 builds the items).
+// The item pool by index; an empty pool entry shows only its index.
 class ItemTable final : public ConsoleTable {
 public:
     std::vector<std::string> Columns() const override;
-    std::vector<std::string> RowTexts(int) override { return {}; }
+    std::vector<std::string> RowTexts(int row) override;
 
 protected:
     int CountRows() override;

@@ -2,6 +2,7 @@
 // refresh changes, and what stays empty without a picked copy.
 #include "GameLogic/Console/ConsoleModel.h"
 #include "GameLogic/Console/MapGridView.h"
+#include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Team/Team.h"
 #include "GameLogic/GameWorld/Team/TeamManager.h"
@@ -272,4 +273,44 @@ TEST_F(ConsoleWorld, MapGridCellsTakeTheirColourFromObjectsAndTileCodes) {
     EXPECT_EQ(MapGridView::ScrollStart(3, 20), 0);
     EXPECT_EQ(MapGridView::MapImageColour(1), 0xFF0000u);
     EXPECT_EQ(MapGridView::MapImageColour(7), 0x000000u);
+}
+
+// The item pool's rows: an item in use shows its record's values, an emptied pool entry only its
+// index.
+TEST_F(ConsoleWorld, ItemPoolRows) {
+    KitItemEnv items;
+    items.Pool = m_Manager->GetItemFactory();
+    SingleItem* sword = m_Manager->GetItemFactory()->CreateItem(5001);
+    SingleItem* bread = m_Manager->GetItemFactory()->CreateItem(5002);
+    ASSERT_NE(sword, nullptr);
+    ASSERT_NE(bread, nullptr);
+    sword->SetCount(3);
+    sword->SetPlayerID(501);
+    m_Manager->GetItemFactory()->ClearItem(bread);
+
+    ItemTable& table = m_Model->Items;
+    table.Refresh();
+    ASSERT_GE(table.RowCount(), 2);
+    int swordRow = -1;
+    int breadRow = -1;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        SingleItem* at = m_Manager->GetItemFactory()->GetAt(r);
+        if (at == sword)
+            swordRow = r;
+        if (at == bread)
+            breadRow = r;
+    }
+    ASSERT_GE(swordRow, 0);
+    ASSERT_GE(breadRow, 0);
+    const std::vector<std::string> row = table.RowTexts(swordRow);
+    ASSERT_EQ(row.size(), table.Columns().size());
+    EXPECT_EQ(row[0], std::to_string(swordRow));
+    EXPECT_EQ(row[1], sword->GetGUID());
+    EXPECT_FALSE(row[1].empty());
+    EXPECT_EQ(row[2], sword->GetName());
+    EXPECT_EQ(row[3], "3");
+    EXPECT_EQ(row[4], "5001");
+    EXPECT_EQ(row[5], "501");
+    EXPECT_EQ(table.RowTexts(breadRow), std::vector<std::string>{std::to_string(breadRow)});
+    EXPECT_TRUE(table.RowTexts(table.RowCount()).empty());
 }
