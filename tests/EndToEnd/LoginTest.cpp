@@ -39,6 +39,20 @@ protected:
         return e2e::SendToPlayer(m_Server, pool, session, kind, payload);
     }
 
+    // Ann at (10, 12) and Ben beside her at (12, 12), logged in one after the other by the scripts that
+    // show every player (use with ASSERT_NO_FATAL_FAILURE); their pool indexes come back.
+    void LogInAnnThenBen(int& ann, int& ben) {
+        m_Server.Write("Script/harness_switches.txt", "initok sight");
+        ann = LogIn(1, 0x11, SavedBody(1101, "Ann"));
+        ben = LogIn(2, 0x22, SavedBody(1102, "Ben", std::string(), 12));
+        ASSERT_GE(ann, 0) << m_Server.Log();
+        ASSERT_GE(ben, 0) << m_Server.Log();
+        ASSERT_TRUE(SendToPlayer(ann, 0x11, kKindBalance, Bytes({5})));
+        ASSERT_TRUE(m_Server.WaitForText("PlayerLogin " + std::to_string(ann) + " "))
+            << m_Server.OutputAndLog();
+        ASSERT_TRUE(SendToPlayer(ben, 0x22, kKindBalance, Bytes({5})));
+    }
+
     // The refusals the GameServer got so far: {1, reason} on the disconnect road.
     std::vector<int> Refusals() {
         std::vector<int> reasons;
@@ -265,15 +279,10 @@ size_t Hidden(TestGameServer& server, uint16_t index, uint32_t id) {
 // it asks: the players stand on the real copy's grid, so each client is shown the other, a move out of
 // sight hides the mover, a move back shows it where it stands, and a logout hides it again.
 TEST_F(PlayerRoad, PlayersNextToEachOtherAreShownToEachOtherAndMovesAndLogoutsFollow) {
-    m_Server.Write("Script/harness_switches.txt", "initok sight");
     TestGameServer& gs = m_Server.GameServer();
-    const int ann = LogIn(1, 0x11, SavedBody(1101, "Ann"));
-    const int ben = LogIn(2, 0x22, SavedBody(1102, "Ben", std::string(), 12));
-    ASSERT_GE(ann, 0) << m_Server.Log();
-    ASSERT_GE(ben, 0) << m_Server.Log();
-    ASSERT_TRUE(SendToPlayer(ann, 0x11, kKindBalance, Bytes({5})));
-    ASSERT_TRUE(m_Server.WaitForText("PlayerLogin " + std::to_string(ann) + " ")) << m_Server.OutputAndLog();
-    ASSERT_TRUE(SendToPlayer(ben, 0x22, kKindBalance, Bytes({5})));
+    int ann = -1;
+    int ben = -1;
+    ASSERT_NO_FATAL_FAILURE(LogInAnnThenBen(ann, ben));
     ASSERT_TRUE(
         m_Server.WaitUntil([&] { return Shown(gs, 1, 1102, 12) == 1 && Shown(gs, 2, 1101, 10) == 1; }))
         << m_Server.OutputAndLog();
@@ -302,15 +311,10 @@ TEST_F(PlayerRoad, PlayersNextToEachOtherAreShownToEachOtherAndMovesAndLogoutsFo
 // Client packets that reach the server in bursts (many frames to one read of the network library)
 // each reach the move script once, in the order the client sent them.
 TEST_F(PlayerRoad, ABurstOfMovesReachesTheScriptOnceEachAndInOrder) {
-    m_Server.Write("Script/harness_switches.txt", "initok sight");
     TestGameServer& gs = m_Server.GameServer();
-    const int ann = LogIn(1, 0x11, SavedBody(1101, "Ann"));
-    const int ben = LogIn(2, 0x22, SavedBody(1102, "Ben", std::string(), 12));
-    ASSERT_GE(ann, 0) << m_Server.Log();
-    ASSERT_GE(ben, 0) << m_Server.Log();
-    ASSERT_TRUE(SendToPlayer(ann, 0x11, kKindBalance, Bytes({5})));
-    ASSERT_TRUE(m_Server.WaitForText("PlayerLogin " + std::to_string(ann) + " ")) << m_Server.OutputAndLog();
-    ASSERT_TRUE(SendToPlayer(ben, 0x22, kKindBalance, Bytes({5})));
+    int ann = -1;
+    int ben = -1;
+    ASSERT_NO_FATAL_FAILURE(LogInAnnThenBen(ann, ben));
     ASSERT_TRUE(m_Server.WaitUntil([&] { return Shown(gs, 1, 1102, 12) == 1; })) << m_Server.OutputAndLog();
 
     constexpr int kMoves = 300;

@@ -26,6 +26,14 @@ template <class TRecord> void SendRecord(IPlayerObj* player, TRecord& record) {
     player->SendToClient(reinterpret_cast<const uint8_t*>(data), static_cast<uint32_t>(record.GetLength()));
 }
 
+// A record about one slot opens with the slot's pack and place.
+template <class TRecord>
+void SendSlotRecord(IPlayerObj* player, TRecord& record, int placeType, int placeIndex) {
+    record.PackType = static_cast<uint8_t>(placeType);
+    record.ItemPlaceIndex = static_cast<uint8_t>(placeIndex);
+    SendRecord(player, record);
+}
+
 // The owner's player: none, not a player or not found answer null; the missing cases are logged.
 IPlayerObj* OwnerPlayer(GameObj* owner, int line) {
     if (owner == nullptr) {
@@ -90,17 +98,13 @@ void RoleItem::SyncSlot(int flag) {
         return;
     if (m_Item == nullptr || m_Item->GetRoleItem() == nullptr) {
         tagItemClear clear;
-        clear.PackType = static_cast<uint8_t>(m_ItemPlaceType);
-        clear.ItemPlaceIndex = static_cast<uint8_t>(m_ItemPlaceIndex);
         clear.SyncFlag = static_cast<uint8_t>(flag);
-        SendRecord(player, clear);
+        SendSlotRecord(player, clear, m_ItemPlaceType, m_ItemPlaceIndex);
         return;
     }
     tagRolePackRefresh refresh;
-    refresh.PackType = static_cast<uint8_t>(m_ItemPlaceType);
-    refresh.ItemPlaceIndex = static_cast<uint8_t>(m_ItemPlaceIndex);
     FillItemValues(refresh, m_Item);
-    SendRecord(player, refresh);
+    SendSlotRecord(player, refresh, m_ItemPlaceType, m_ItemPlaceIndex);
 }
 
 void RoleItem::AssignItem(SingleItem* item, bool sync) {
@@ -172,10 +176,8 @@ void RoleItem::SetCount(int count) {
     if (player == nullptr)
         return;
     tagItemCountRefresh refresh;
-    refresh.PackType = static_cast<uint8_t>(m_ItemPlaceType);
-    refresh.ItemPlaceIndex = static_cast<uint8_t>(m_ItemPlaceIndex);
     refresh.Count = static_cast<uint16_t>(count);
-    SendRecord(player, refresh);
+    SendSlotRecord(player, refresh, m_ItemPlaceType, m_ItemPlaceIndex);
 }
 
 void RoleItem::SetIsLocked(bool flag) {
@@ -186,10 +188,8 @@ void RoleItem::SetIsLocked(bool flag) {
     if (player == nullptr)
         return;
     tagItemLockState state;
-    state.PackType = static_cast<uint8_t>(m_ItemPlaceType);
-    state.ItemPlaceIndex = static_cast<uint8_t>(m_ItemPlaceIndex);
     state.IsLocked = flag ? 1 : 0;
-    SendRecord(player, state);
+    SendSlotRecord(player, state, m_ItemPlaceType, m_ItemPlaceIndex);
 }
 
 void RoleItem::SetRemainHour(int hours) {
@@ -200,10 +200,8 @@ void RoleItem::SetRemainHour(int hours) {
     if (player == nullptr)
         return;
     tagItemRemainHour remain;
-    remain.PackType = static_cast<uint8_t>(m_ItemPlaceType);
-    remain.ItemPlaceIndex = static_cast<uint8_t>(m_ItemPlaceIndex);
     remain.RemainHour = static_cast<uint32_t>(hours);
-    SendRecord(player, remain);
+    SendSlotRecord(player, remain, m_ItemPlaceType, m_ItemPlaceIndex);
 }
 
 void RoleItem::SetItemPlaceType(int type) {
@@ -303,20 +301,7 @@ std::string RoleItem::GetB64ItemData() {
 
 #define ROLE_ITEM_INT_QUERY(name)                                                                       \
     int RoleItem::Get##name() { return m_Item ? static_cast<int>(m_Item->Get##name()) : 0; }
-VORN_ITEM_INT_FIELDS_A(ROLE_ITEM_INT_QUERY)
-VORN_ITEM_INT_FIELDS_B(ROLE_ITEM_INT_QUERY)
-VORN_ITEM_INT_FIELDS_C(ROLE_ITEM_INT_QUERY)
-ROLE_ITEM_INT_QUERY(EffectCount)
-ROLE_ITEM_INT_QUERY(ItemTypeID)
-ROLE_ITEM_INT_QUERY(LV)
-ROLE_ITEM_INT_QUERY(Identify)
-ROLE_ITEM_INT_QUERY(AddSkillCount)
-ROLE_ITEM_INT_QUERY(Count)
-ROLE_ITEM_INT_QUERY(ItemPlaceType)
-ROLE_ITEM_INT_QUERY(ItemPlaceIndex)
-ROLE_ITEM_INT_QUERY(IsBind)
-ROLE_ITEM_INT_QUERY(GearScore)
-ROLE_ITEM_INT_QUERY(RemainHour)
+ROLE_ITEM_INT_QUERIES(ROLE_ITEM_INT_QUERY)
 #undef ROLE_ITEM_INT_QUERY
 int RoleItem::JobCanUse(int job) { return m_Item ? m_Item->JobCanUse(job) : 0; }
 int RoleItem::GetAddSkill(int index) { return m_Item ? m_Item->GetAddSkill(index) : 0; }

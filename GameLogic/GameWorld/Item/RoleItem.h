@@ -17,6 +17,12 @@ class IPY_VornEffect;
 class RoleItem;
 class SingleItem;
 
+// The held item's integer queries a slot answers, 0 for an empty slot: X(name) for Get##name.
+#define ROLE_ITEM_INT_QUERIES(X)                                                                    \
+    VORN_ITEM_INT_FIELDS_A(X) VORN_ITEM_INT_FIELDS_B(X) VORN_ITEM_INT_FIELDS_C(X) X(EffectCount)    \
+    X(ItemTypeID) X(LV) X(Identify) X(AddSkillCount) X(Count) X(ItemPlaceType) X(ItemPlaceIndex)    \
+    X(IsBind) X(GearScore) X(RemainHour)
+
 // What a slot does on Clear: the manager's DeleteItem.
 using RoleItemClearHandler = std::function<bool(RoleItem*)>;
 
@@ -68,20 +74,7 @@ public:
     bool GetIsDeadLocked() { return GetIsLocked(); }
     // The held item's answers: 0 or the empty text for an empty slot.
 #define ROLE_ITEM_INT_QUERY(name) int Get##name();
-    VORN_ITEM_INT_FIELDS_A(ROLE_ITEM_INT_QUERY)
-    VORN_ITEM_INT_FIELDS_B(ROLE_ITEM_INT_QUERY)
-    VORN_ITEM_INT_FIELDS_C(ROLE_ITEM_INT_QUERY)
-    ROLE_ITEM_INT_QUERY(EffectCount)
-    ROLE_ITEM_INT_QUERY(ItemTypeID)
-    ROLE_ITEM_INT_QUERY(LV)
-    ROLE_ITEM_INT_QUERY(Identify)
-    ROLE_ITEM_INT_QUERY(AddSkillCount)
-    ROLE_ITEM_INT_QUERY(Count)
-    ROLE_ITEM_INT_QUERY(ItemPlaceType)
-    ROLE_ITEM_INT_QUERY(ItemPlaceIndex)
-    ROLE_ITEM_INT_QUERY(IsBind)
-    ROLE_ITEM_INT_QUERY(GearScore)
-    ROLE_ITEM_INT_QUERY(RemainHour)
+    ROLE_ITEM_INT_QUERIES(ROLE_ITEM_INT_QUERY)
 #undef ROLE_ITEM_INT_QUERY
     int JobCanUse(int job);
     int GetAddSkill(int index);

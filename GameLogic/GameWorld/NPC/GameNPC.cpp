@@ -1,6 +1,7 @@
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
 
 #include "GameLogic/GameWorld/Actor/ActorGameData.h"
+#include "GameLogic/GameWorld/Actor/ActorShowRecords.h"
 #include "GameLogic/GameWorld/Actor/Buff/CBuff.h"
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
 #include "GameLogic/GameWorld/NPC/NPCRecords.h"
@@ -9,7 +10,6 @@
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
-#include "ShareDefine/Records/Outgoing/ActionRecords.h"
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Records/LoginRemap.h"
@@ -385,12 +385,7 @@ void GameNPC::ResetPos(int x, int y, int value) {
     ChangePos(x, y);
     StopMove();
     SetDestPos(x, y);
-    tagObjResetPos reset;
-    reset.ObjID = static_cast<uint32_t>(GetID());
-    reset.ObjType = static_cast<uint8_t>(GetGameObjType());
-    reset.PosX = static_cast<uint16_t>(x);
-    reset.PosY = static_cast<uint16_t>(y);
-    reset.Value = static_cast<uint32_t>(value);
+    tagResetPos reset = ResetPosRecord(*this, x, y, value);
     Notify(this, reset);
 }
 
@@ -484,17 +479,7 @@ void GameNPC::SetModelMark(uint32_t mark) {
 
 void GameNPC::BaseAttack(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
     SetCurAction(laNPCAttack);
-    tagObjBaseAttack attack;
-    attack.ObjID = static_cast<uint32_t>(GetID());
-    attack.ObjType = static_cast<uint8_t>(GetGameObjType());
-    attack.A3 = static_cast<uint8_t>(a3);
-    attack.A1 = static_cast<uint32_t>(a1);
-    attack.A2 = static_cast<uint8_t>(a2);
-    attack.A4 = static_cast<uint8_t>(a4);
-    attack.A5 = static_cast<uint32_t>(a5);
-    attack.A6 = static_cast<uint32_t>(a6);
-    attack.A7 = static_cast<uint32_t>(a7);
-    attack.A8 = static_cast<uint32_t>(a8);
+    tagObjBaseAttack attack = BaseAttackRecord(*this, a1, a2, a3, a4, a5, a6, a7, a8);
     Notify(this, attack);
 }
 

@@ -1,4 +1,5 @@
 #include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/Actor/ActorShowRecords.h"
 
 #include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
@@ -14,12 +15,6 @@
 #include "ShareDefine/ServerLog.h"
 
 namespace {
-// What everyone around sees of the player, the player included.
-template <class TRecord> void ShowToSight(Player& player, TRecord& record) {
-    const char* buffer = record.GetBuffer();
-    player.NotifyAll(reinterpret_cast<const uint8_t*>(buffer), record.GetLength(), true, 0);
-}
-
 // An inner DataServer record travels behind its type byte and length in the string carrier.
 template <class TRecord> void SendInStringCarrier(Player& player, TRecord& inner, int type) {
     const char* bytes = inner.GetBuffer();
@@ -196,17 +191,7 @@ void Player::BaseAttack(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
     m_AttackTick = tick;
     m_LastBattleTick = tick;
     ChangeAction(GameDefine::paAttack);
-    tagObjBaseAttack record;
-    record.ObjID = static_cast<uint32_t>(GetID());
-    record.ObjType = static_cast<uint8_t>(GetGameObjType());
-    record.A3 = static_cast<uint8_t>(a3);
-    record.A1 = static_cast<uint32_t>(a1);
-    record.A2 = static_cast<uint8_t>(a2);
-    record.A4 = static_cast<uint8_t>(a4);
-    record.A5 = static_cast<uint32_t>(a5);
-    record.A6 = static_cast<uint32_t>(a6);
-    record.A7 = static_cast<uint32_t>(a7);
-    record.A8 = static_cast<uint32_t>(a8);
+    tagObjBaseAttack record = BaseAttackRecord(*this, a1, a2, a3, a4, a5, a6, a7, a8);
     ShowToSight(*this, record);
 }
 

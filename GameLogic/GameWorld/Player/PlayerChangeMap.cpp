@@ -2,6 +2,8 @@
 // the player to the target map server, and the placing and stopping operations the scripts use.
 #include "GameLogic/GameWorld/Player/Player.h"
 
+#include "GameLogic/GameWorld/Actor/ActorShowRecords.h"
+#include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Crc32.h"
@@ -189,14 +191,8 @@ void Player::MoveFail() {
 void Player::ResetPos(int x, int y, int value) {
     SetPos(x, y);
     GameObj::StopMove();
-    tagResetPos record;
-    record.ObjID = static_cast<uint32_t>(GetID());
-    record.ObjType = static_cast<uint8_t>(GetGameObjType());
-    record.PosX = static_cast<uint16_t>(x);
-    record.PosY = static_cast<uint16_t>(y);
-    record.Value = static_cast<uint32_t>(value);
-    const char* buffer = record.GetBuffer();
-    NotifyAll(reinterpret_cast<const uint8_t*>(buffer), record.GetLength(), true, 0);
+    tagResetPos record = ResetPosRecord(*this, x, y, value);
+    ShowToSight(*this, record);
 }
 
 void Player::Jump(int x, int y, int value) {
@@ -208,7 +204,6 @@ void Player::Jump(int x, int y, int value) {
     record.DestX = static_cast<uint16_t>(x);
     record.DestY = static_cast<uint16_t>(y);
     record.Value = static_cast<uint16_t>(value);
-    const char* buffer = record.GetBuffer();
-    NotifyAll(reinterpret_cast<const uint8_t*>(buffer), record.GetLength(), true, 0);
+    ShowToSight(*this, record);
     Move(x, y);
 }

@@ -11,13 +11,6 @@
 
 using namespace PlayerDefine;
 
-namespace {
-template <class TRecord> void SendToSight(Player& player, TRecord& record) {
-    const char* buffer = record.GetBuffer();
-    player.NotifyAll(reinterpret_cast<const uint8_t*>(buffer), record.GetLength(), true, 0);
-}
-} // namespace
-
 #define PLAYER_DEFINE_COMBAT_SETTER(name)                                                                    \
     void Player::Set##name(int value) {                                                                      \
         m_##name = value;                                                                                    \
@@ -80,7 +73,7 @@ void Player::ChangeEquip(uint32_t value, int b1, int b2, int b3, int b4, const s
     record.Value4 = static_cast<uint8_t>(b3);
     record.Value5 = static_cast<uint8_t>(b4);
     record.SetText(text);
-    SendToSight(*this, record);
+    ShowToSight(*this, record);
 }
 
 void Player::Sync_UnEquipItem(uint32_t value, int flag) {
@@ -88,7 +81,7 @@ void Player::Sync_UnEquipItem(uint32_t value, int flag) {
     record.PlayerID = static_cast<uint32_t>(GetID());
     record.Value1 = value;
     record.Value2 = static_cast<uint8_t>(flag);
-    SendToSight(*this, record);
+    ShowToSight(*this, record);
 }
 
 void Player::SetHPRestoreSetting(int value) {

@@ -9,6 +9,12 @@ template <class TRecord> void SendRecord(Player& player, TRecord& record, uint8_
     player.PushSend(buffer, record.GetLength(), kind, 0);
 }
 
+// What everyone around sees of the player, the player included.
+template <class TRecord> void ShowToSight(Player& player, TRecord& record) {
+    const char* buffer = record.GetBuffer();
+    player.NotifyAll(reinterpret_cast<const uint8_t*>(buffer), record.GetLength(), true, 0);
+}
+
 // The value record that keeps the DataServer's copy of a player value current.
 inline void SendDataServerValue(Player& player, int type, uint32_t value) {
     tagDServerValueType record;

@@ -230,7 +230,8 @@ void SendWorldRecord(const char* bytes, int length) {
     IMapServerNetProxy* proxy = GetPlayerNetLink().GetNetProxy();
     if (proxy == nullptr) {
         LogWarning("PlayerManager: no link to the GameServer, record %d/%d dropped",
-                   length > 0 ? static_cast<uint8_t>(bytes[0]) : 0, length > 1 ? static_cast<uint8_t>(bytes[1]) : 0);
+                   length > 0 ? static_cast<uint8_t>(bytes[0]) : 0,
+                   length > 1 ? static_cast<uint8_t>(bytes[1]) : 0);
         return;
     }
     proxy->SendPacket(0, 0, 0, kNoPlayerIndex, pskGameServer, bytes, length);
