@@ -54,6 +54,7 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -437,8 +438,14 @@ QWidget* TMapServerMainFrm::ScriptsPage() {
             memPyQuery->setPlainText(QString::fromUtf8(file.readAll()));
     });
     connect(btnTestCover, &QPushButton::clicked, this, [this] {
-        if (m_TraceWindow == nullptr)
-            m_TraceWindow = new TfrmPyTraceManager(this);
+        if (m_TraceWindow == nullptr) {
+            try {
+                m_TraceWindow = new TfrmPyTraceManager(this);
+            } catch (const std::bad_alloc&) {
+                LogError("TMapServerMainFrm::btnTestCoverClick alloc failed!");
+                return;
+            }
+        }
         m_TraceWindow->show();
         m_TraceWindow->raise();
     });
@@ -844,14 +851,11 @@ void TMapServerMainFrm::Timer2Timer() {
     if (!m_Model->Libraries().ThreadsRunning())
         return;
     if (m_WatchedObj != nullptr) {
-        // The watched object must still be one of the pool's; an empty slot freezes the map views.
-        bool known = false;
-        if (GameWorldManager* manager = GetGameWorldManager()) {
-            PlayerManager* players = manager->GetPlayerManager();
-            for (int i = 0; i < players->GetPlayerCount() && !known; ++i)
-                known = players->GetPlayerByIndex(i) == m_WatchedObj;
-        }
-        if (!known)
+        // The watched object must still be a player of the pool or an NPC of the copy; an empty slot
+        // freezes the map views.
+        GameWorldManager* manager = GetGameWorldManager();
+        if (!MapGridView::IsKnownObject(m_Model->Choice().ChosenCopy(),
+                                        manager == nullptr ? nullptr : manager->GetPlayerManager(), m_WatchedObj))
             m_WatchedObj = nullptr;
         else if (m_WatchedObj->IsEmpty())
             return;
@@ -891,38 +895,49 @@ void TMapServerMainFrm::ShowSelectedCell() {
         memInfo->appendPlainText(Text(line));
 }
 
+// What a list draws, read through its Qt model: one line of tab-separated cells per row, replacing
+// the file at once.
+void TMapServerMainFrm::WriteTableSnapshot(ConsoleTable& table, const QString& path) {
+    QFile rows(path + QStringLiteral(".part"));
+    if (!rows.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream out(&rows);
+    for (auto& [listed, model] : m_Lists) {
+        if (listed != &table)
+            continue;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->data(model->index(r, c), Qt::DisplayRole).toString();
+            out << cells.join(QLatin1Char('\t')) << '\n';
+        }
+        break;
+    }
+    out.flush();
+    rows.close();
+    QFile::remove(path);
+    rows.rename(path);
+}
+
 // With MAPSERVER_CONSOLE_SNAPSHOT naming a folder, each 5-second refresh leaves there what the
-// players page draws ("console-players.txt", one line of tab-separated cells per row) and a picture
-// of the window ("console.png"): the end-to-end tests read the page, the documentation shows it.
+// players page and the NPC page draw ("console-players.txt", "console-npcs.txt") and a picture of
+// the window ("console.png"): the end-to-end tests read the pages, the documentation shows them.
 void TMapServerMainFrm::WriteSnapshot() {
     const char* folder = std::getenv("MAPSERVER_CONSOLE_SNAPSHOT");
     if (folder == nullptr || *folder == '\0')
         return;
     const QString root = QString::fromUtf8(folder);
-    // The picture shows the players page, whichever page the operator has open.
+    // The pictures show the players page and the drawn map, whichever page the operator has open.
     const int page = pcPage->currentIndex();
-    pcPage->setCurrentIndex(2);
-    if (grab().save(root + QStringLiteral("/console.png.part"), "PNG")) {
-        QFile::remove(root + QStringLiteral("/console.png"));
-        QFile::rename(root + QStringLiteral("/console.png.part"), root + QStringLiteral("/console.png"));
+    for (const auto& [shown, name] : {std::pair{2, "console"}, std::pair{9, "console-map"}}) {
+        pcPage->setCurrentIndex(shown);
+        const QString path = root + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+        if (grab().save(path + QStringLiteral(".part"), "PNG")) {
+            QFile::remove(path);
+            QFile::rename(path + QStringLiteral(".part"), path);
+        }
     }
     pcPage->setCurrentIndex(page);
-    QFile rows(root + QStringLiteral("/console-players.txt.part"));
-    if (rows.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QTextStream out(&rows);
-        for (auto& [table, model] : m_Lists) {
-            if (table != &m_Model->AllPlayers)
-                continue;
-            for (int r = 0; r < model->rowCount(); ++r) {
-                QStringList cells;
-                for (int c = 0; c < model->columnCount(); ++c)
-                    cells << model->data(model->index(r, c), Qt::DisplayRole).toString();
-                out << cells.join(QLatin1Char('\t')) << '\n';
-            }
-        }
-        out.flush();
-        rows.close();
-        QFile::remove(root + QStringLiteral("/console-players.txt"));
-        rows.rename(root + QStringLiteral("/console-players.txt"));
-    }
+    WriteTableSnapshot(m_Model->AllPlayers, root + QStringLiteral("/console-players.txt"));
+    WriteTableSnapshot(m_Model->Npcs, root + QStringLiteral("/console-npcs.txt"));
 }
