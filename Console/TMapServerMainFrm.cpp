@@ -94,6 +94,7 @@ TMapServerMainFrm::TMapServerMainFrm(std::vector<std::string> params) : m_Shell(
     pcPage = new QTabWidget(central);
     layout->addWidget(pcPage, 1);
     auto* bottom = new QHBoxLayout();
+    QPushButton* btnReloadConfig = Button("重读配置", central, bottom);
     QPushButton* btSavePlayerData = Button("保存玩家数据", central, bottom);
     btStart = Button("Start", central, bottom);
     btStop = Button("Stop", central, bottom);
@@ -123,6 +124,10 @@ TMapServerMainFrm::TMapServerMainFrm(std::vector<std::string> params) : m_Shell(
             m_Shell.SavePlayerData();
     });
     connect(Button2, &QPushButton::clicked, this, [this] { RefreshProfiles(); });
+    connect(btnReloadConfig, &QPushButton::clicked, this, [this] {
+        if (m_Shell.IsPrepared())
+            ConsoleTools::ReloadConfig(m_Shell.GetSettingPath(), m_Shell.GetProcessName());
+    });
 
     m_Shell.FormCreate();
 
@@ -921,21 +926,19 @@ void TMapServerMainFrm::WriteTableSnapshot(ConsoleTable& table, const QString& p
 
 // With MAPSERVER_CONSOLE_SNAPSHOT naming a folder, each 5-second refresh leaves there what the
 // players page and the NPC page draw ("console-players.txt", "console-npcs.txt") and a picture of
-// the window ("console.png"): the end-to-end tests read the pages, the documentation shows them.
+// the window on the players page ("console.png"): the end-to-end tests read the pages, the
+// documentation shows the picture.
 void TMapServerMainFrm::WriteSnapshot() {
     const char* folder = std::getenv("MAPSERVER_CONSOLE_SNAPSHOT");
     if (folder == nullptr || *folder == '\0')
         return;
     const QString root = QString::fromUtf8(folder);
-    // The pictures show the players page and the drawn map, whichever page the operator has open.
+    // The picture shows the players page, whichever page the operator has open.
     const int page = pcPage->currentIndex();
-    for (const auto& [shown, name] : {std::pair{2, "console"}, std::pair{9, "console-map"}}) {
-        pcPage->setCurrentIndex(shown);
-        const QString path = root + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-        if (grab().save(path + QStringLiteral(".part"), "PNG")) {
-            QFile::remove(path);
-            QFile::rename(path + QStringLiteral(".part"), path);
-        }
+    pcPage->setCurrentIndex(2);
+    if (grab().save(root + QStringLiteral("/console.png.part"), "PNG")) {
+        QFile::remove(root + QStringLiteral("/console.png"));
+        QFile::rename(root + QStringLiteral("/console.png.part"), root + QStringLiteral("/console.png"));
     }
     pcPage->setCurrentIndex(page);
     WriteTableSnapshot(m_Model->AllPlayers, root + QStringLiteral("/console-players.txt"));
