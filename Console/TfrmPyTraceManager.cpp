@@ -183,7 +183,8 @@ TfrmPyTraceManager::TfrmPyTraceManager(QWidget* parent) : QWidget(parent, Qt::Wi
     });
     connect(actSaveReport, &QAction::triggered, this,
             [] { TraceTools::SaveShownReport(*CPyTraceManager::GetInstance()); });
-    connect(actSaveAll, &QAction::triggered, this, [] { TraceTools::SaveAllReports(*CPyTraceManager::GetInstance()); });
+    connect(actSaveAll, &QAction::triggered, this,
+            [] { TraceTools::SaveAllReports(*CPyTraceManager::GetInstance()); });
     connect(actTimeSaveAll, &QAction::toggled, this, [this](bool on) {
         if (on)
             tmrSaveReport->start();
@@ -191,8 +192,9 @@ TfrmPyTraceManager::TfrmPyTraceManager(QWidget* parent) : QWidget(parent, Qt::Wi
             tmrSaveReport->stop();
     });
     connect(tmrRefreshReport, &QTimer::timeout, this, [this] {
-        if (pgcTraceState->currentIndex() == 1)
-            mmoTraceReport->setPlainText(Text(TraceTools::RefreshShownReport(*CPyTraceManager::GetInstance())));
+        if (pgcTraceState->currentIndex() != 1)
+            return;
+        mmoTraceReport->setPlainText(Text(TraceTools::RefreshShownReport(*CPyTraceManager::GetInstance())));
     });
     connect(tmrSaveReport, &QTimer::timeout, this,
             [] { TraceTools::SaveAllReports(*CPyTraceManager::GetInstance()); });
@@ -214,16 +216,18 @@ TfrmPyTraceManager::TfrmPyTraceManager(QWidget* parent) : QWidget(parent, Qt::Wi
         pgcTraceState->setCurrentIndex(0);
         setWindowTitle(QStringLiteral("Py跟踪管理器-") + Text(module->GetFileName()));
     });
-    connect(tvPyManager, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { TreeMenu(at); });
+    connect(tvPyManager, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { TreeMenu(at); });
     connect(lvFunList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (lvFunList->itemAt(at) == nullptr)
+        const int row = lvFunList->rowAt(at.y());
+        if (row < 0)
             return;
-        const int row = lvFunList->currentRow();
+        lvFunList->selectRow(row);
         CPyTraceManager* manager = CPyTraceManager::GetInstance();
         QMenu pmFunList(this);
         QAction* report = pmFunList.addAction(QStringLiteral("查看此函数跟踪报告"));
-        report->setEnabled(row >= 0 && manager->CanGetFunReport(row));
-        if (pmFunList.exec(lvFunList->viewport()->mapToGlobal(at)) != report || row < 0)
+        report->setEnabled(manager->CanGetFunReport(row));
+        if (pmFunList.exec(lvFunList->viewport()->mapToGlobal(at)) != report)
             return;
         std::string text;
         manager->GetFunTraceReport(row, text, 0);
@@ -328,7 +332,8 @@ void TfrmPyTraceManager::ReportError(const std::string& text, int level) {
         LogWarning("%s", text.c_str());
     else
         LogError("%s", text.c_str());
-    m_ErrorReport->AddErrorLine((level == 0 ? QStringLiteral("警告：") : QStringLiteral("错误：")) + Text(text));
+    const QString prefix = level == 0 ? QStringLiteral("警告：") : QStringLiteral("错误：");
+    m_ErrorReport->AddErrorLine(prefix + Text(text));
 }
 
 void TfrmPyTraceManager::TreeMenu(const QPoint& at) {
@@ -341,7 +346,8 @@ void TfrmPyTraceManager::TreeMenu(const QPoint& at) {
     QMenu menu(this);
     if (node->IsPackage()) {
         auto* package = static_cast<CPackage*>(node);
-        menu.addAction(QStringLiteral("跟踪全部Py文件"), [manager, package] { manager->SetPackFileTraceMode(package); });
+        menu.addAction(QStringLiteral("跟踪全部Py文件"),
+                       [manager, package] { manager->SetPackFileTraceMode(package); });
         menu.addAction(QStringLiteral("取消所有Py文件跟踪"),
                        [manager, package] { manager->SetPackNoneTraceMode(package); });
     } else {
@@ -375,10 +381,11 @@ void TfrmPyTraceManager::TreeMenu(const QPoint& at) {
         const int count = node->GetTotalLineCount();
         if (count < 0)
             return;
-        const std::string text =
-            node->IsPackage()
-                ? FormatText("%s 包下总计有%d行可执行代码！", static_cast<CPackage*>(node)->GetFolderPath().c_str(), count)
-                : FormatText("%s 模块总计有%d行可执行代码！", static_cast<CModule*>(node)->GetFullPath().c_str(), count);
+        const std::string text = node->IsPackage()
+                                     ? FormatText("%s 包下总计有%d行可执行代码！",
+                                                  static_cast<CPackage*>(node)->GetFolderPath().c_str(), count)
+                                     : FormatText("%s 模块总计有%d行可执行代码！",
+                                                  static_cast<CModule*>(node)->GetFullPath().c_str(), count);
         QMessageBox::information(this, QStringLiteral("统计结果"), Text(text));
     });
     menu.exec(tvPyManager->viewport()->mapToGlobal(at));

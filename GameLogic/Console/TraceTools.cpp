@@ -37,7 +37,8 @@ bool SaveShownReport(CPyTraceManager& manager) {
     manager.RefreshTraceReport(text, 1);
     if (text.empty())
         return false;
-    const std::string function = module->GetReportMode() == rmFunction ? module->GetReportFunction() : std::string();
+    const std::string function =
+        module->GetReportMode() == rmFunction ? module->GetReportFunction() : std::string();
     const std::string path = manager.GetReportFilePath(module, function);
     return !path.empty() && WriteReport(path, text);
 }

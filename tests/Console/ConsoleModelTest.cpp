@@ -358,9 +358,9 @@ TEST_F(ConsoleWorld, NpcPageRowsAndTheDrawnMapMarks) {
     for (const Row& r : rows) {
         std::vector<std::string> texts = table.RowTexts(r.At);
         ASSERT_EQ(texts.size(), table.Columns().size());
-        EXPECT_EQ((std::vector<std::string>{texts[0], texts[3], texts[4], texts[5], texts[7], texts[8], texts[9]}),
-                  r.Cells)
-            << r.At;
+        const std::vector<std::string> picked{texts[0], texts[3], texts[4], texts[5],
+                                              texts[7], texts[8], texts[9]};
+        EXPECT_EQ(picked, r.Cells) << r.At;
     }
     EXPECT_TRUE(table.RowTexts(2).empty());
 
@@ -384,7 +384,8 @@ TEST_F(ConsoleWorld, NpcPageRowsAndTheDrawnMapMarks) {
     // All: the due players, then every NPC of the copy.
     copy->GetMapCopyPlayerManager()->AddDuePlayer(ann);
     EXPECT_EQ(MapGridView::MapMarks(copy, players, 0, MapGridView::kShowAll),
-              (std::vector<MapMark>{{10, 12, 0x00FFFF}, {20, 22, 0x0000FF}, {30, 5, 0x0000FF}, {3, 4, 0x0000FF}}));
+              (std::vector<MapMark>{
+                  {10, 12, 0x00FFFF}, {20, 22, 0x0000FF}, {30, 5, 0x0000FF}, {3, 4, 0x0000FF}}));
     // NPC 1 is the second NPC of the copy (whose id is 2), then the players watching it.
     ann->SetSight(10);
     ann->SetMapLoadOK(true);

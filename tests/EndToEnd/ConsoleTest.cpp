@@ -70,7 +70,8 @@ TEST(Console, ThePlayersPageListsTheLoggedInPlayers) {
 
     // The picked copy's NPCs: map 1001's wolf point brings up three wolves (ids 1 to 3), which patrol.
     const std::string npcPath = server.Folder() + "/console-npcs.txt";
-    ASSERT_TRUE(server.WaitUntil([&] { return Rows(ReadFile(npcPath)).size() == 3; }, ServerHarness::Ms(30000)))
+    ASSERT_TRUE(
+        server.WaitUntil([&] { return Rows(ReadFile(npcPath)).size() == 3; }, ServerHarness::Ms(30000)))
         << ReadFile(npcPath);
     const std::vector<std::vector<std::string>> npcs = Rows(ReadFile(npcPath));
     for (size_t i = 0; i < npcs.size(); ++i) {
