@@ -2,13 +2,9 @@
 
 #include "GameLogic/Console/ConsoleModel.h"
 #include "GameLogic/Console/MapGridView.h"
-#include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
-#include "GameLogic/GameWorld/Player/Player.h"
-#include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
-#include "GameLogic/GameWorld/World/GameObj.h"
 
 #include <QBrush>
 #include <QMouseEvent>
@@ -86,26 +82,12 @@ void MapPaintBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!m_Image.isNull())
         painter.drawImage(0, 0, m_Image);
-    GameWorld* copy = m_Model.Choice().ChosenCopy();
     GameWorldManager* manager = GetGameWorldManager();
-    if (copy == nullptr || manager == nullptr)
+    if (manager == nullptr)
         return;
-    if (m_OnlyShowKind == 0) {
-        Player* player = manager->GetPlayerManager()->FindPlayerByID(m_OnlyShowID);
-        if (player == nullptr)
-            return;
-        Mark(painter, player->GetPosX(), player->GetPosY(), 0xFFFFFF);
-        for (int i = 0; i < player->GetInSightObjCount(); ++i)
-            if (GameObj* obj = player->GetInSightObjByIndex(i))
-                Mark(painter, obj->GetPosX(), obj->GetPosY(), MapGridView::MarkColour(obj));
-        return;
-    }
-    if (m_OnlyShowKind == 1)
-        return; // the copy holds no NPCs yet (issue 26 builds them)
-    MapCopyPlayerManager* players = copy->GetMapCopyPlayerManager();
-    for (int i = 0; i < players->GetActivePlayerCount(); ++i)
-        if (Player* player = players->GetDuePlayerAt(i))
-            Mark(painter, player->GetPosX(), player->GetPosY(), 0x00FFFF);
+    for (const MapGridView::MapMark& mark : MapGridView::MapMarks(
+             m_Model.Choice().ChosenCopy(), manager->GetPlayerManager(), m_OnlyShowID, m_OnlyShowKind))
+        Mark(painter, mark.X, mark.Y, mark.Colour);
 }
 
 void MapPaintBox::mouseMoveEvent(QMouseEvent* event) {

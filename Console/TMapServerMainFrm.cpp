@@ -54,6 +54,7 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -93,6 +94,7 @@ TMapServerMainFrm::TMapServerMainFrm(std::vector<std::string> params) : m_Shell(
     pcPage = new QTabWidget(central);
     layout->addWidget(pcPage, 1);
     auto* bottom = new QHBoxLayout();
+    QPushButton* btnReloadConfig = Button("重读配置", central, bottom);
     QPushButton* btSavePlayerData = Button("保存玩家数据", central, bottom);
     btStart = Button("Start", central, bottom);
     btStop = Button("Stop", central, bottom);
@@ -122,6 +124,10 @@ TMapServerMainFrm::TMapServerMainFrm(std::vector<std::string> params) : m_Shell(
             m_Shell.SavePlayerData();
     });
     connect(Button2, &QPushButton::clicked, this, [this] { RefreshProfiles(); });
+    connect(btnReloadConfig, &QPushButton::clicked, this, [this] {
+        if (m_Shell.IsPrepared())
+            ConsoleTools::ReloadConfig(m_Shell.GetSettingPath(), m_Shell.GetProcessName());
+    });
 
     m_Shell.FormCreate();
 
@@ -437,8 +443,14 @@ QWidget* TMapServerMainFrm::ScriptsPage() {
             memPyQuery->setPlainText(QString::fromUtf8(file.readAll()));
     });
     connect(btnTestCover, &QPushButton::clicked, this, [this] {
-        if (m_TraceWindow == nullptr)
-            m_TraceWindow = new TfrmPyTraceManager(this);
+        if (m_TraceWindow == nullptr) {
+            try {
+                m_TraceWindow = new TfrmPyTraceManager(this);
+            } catch (const std::bad_alloc&) {
+                LogError("TMapServerMainFrm::btnTestCoverClick alloc failed!");
+                return;
+            }
+        }
         m_TraceWindow->show();
         m_TraceWindow->raise();
     });
@@ -844,14 +856,11 @@ void TMapServerMainFrm::Timer2Timer() {
     if (!m_Model->Libraries().ThreadsRunning())
         return;
     if (m_WatchedObj != nullptr) {
-        // The watched object must still be one of the pool's; an empty slot freezes the map views.
-        bool known = false;
-        if (GameWorldManager* manager = GetGameWorldManager()) {
-            PlayerManager* players = manager->GetPlayerManager();
-            for (int i = 0; i < players->GetPlayerCount() && !known; ++i)
-                known = players->GetPlayerByIndex(i) == m_WatchedObj;
-        }
-        if (!known)
+        // The watched object must still be a player of the pool or an NPC of the copy; an empty slot
+        // freezes the map views.
+        GameWorldManager* manager = GetGameWorldManager();
+        if (!MapGridView::IsKnownObject(m_Model->Choice().ChosenCopy(),
+                                        manager == nullptr ? nullptr : manager->GetPlayerManager(), m_WatchedObj))
             m_WatchedObj = nullptr;
         else if (m_WatchedObj->IsEmpty())
             return;
@@ -891,9 +900,34 @@ void TMapServerMainFrm::ShowSelectedCell() {
         memInfo->appendPlainText(Text(line));
 }
 
+// What a list draws, read through its Qt model: one line of tab-separated cells per row, replacing
+// the file at once.
+void TMapServerMainFrm::WriteTableSnapshot(ConsoleTable& table, const QString& path) {
+    QFile rows(path + QStringLiteral(".part"));
+    if (!rows.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream out(&rows);
+    for (auto& [listed, model] : m_Lists) {
+        if (listed != &table)
+            continue;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->data(model->index(r, c), Qt::DisplayRole).toString();
+            out << cells.join(QLatin1Char('\t')) << '\n';
+        }
+        break;
+    }
+    out.flush();
+    rows.close();
+    QFile::remove(path);
+    rows.rename(path);
+}
+
 // With MAPSERVER_CONSOLE_SNAPSHOT naming a folder, each 5-second refresh leaves there what the
-// players page draws ("console-players.txt", one line of tab-separated cells per row) and a picture
-// of the window ("console.png"): the end-to-end tests read the page, the documentation shows it.
+// players page and the NPC page draw ("console-players.txt", "console-npcs.txt") and a picture of
+// the window on the players page ("console.png"): the end-to-end tests read the pages, the
+// documentation shows the picture.
 void TMapServerMainFrm::WriteSnapshot() {
     const char* folder = std::getenv("MAPSERVER_CONSOLE_SNAPSHOT");
     if (folder == nullptr || *folder == '\0')
@@ -907,22 +941,6 @@ void TMapServerMainFrm::WriteSnapshot() {
         QFile::rename(root + QStringLiteral("/console.png.part"), root + QStringLiteral("/console.png"));
     }
     pcPage->setCurrentIndex(page);
-    QFile rows(root + QStringLiteral("/console-players.txt.part"));
-    if (rows.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QTextStream out(&rows);
-        for (auto& [table, model] : m_Lists) {
-            if (table != &m_Model->AllPlayers)
-                continue;
-            for (int r = 0; r < model->rowCount(); ++r) {
-                QStringList cells;
-                for (int c = 0; c < model->columnCount(); ++c)
-                    cells << model->data(model->index(r, c), Qt::DisplayRole).toString();
-                out << cells.join(QLatin1Char('\t')) << '\n';
-            }
-        }
-        out.flush();
-        rows.close();
-        QFile::remove(root + QStringLiteral("/console-players.txt"));
-        rows.rename(root + QStringLiteral("/console-players.txt"));
-    }
+    WriteTableSnapshot(m_Model->AllPlayers, root + QStringLiteral("/console-players.txt"));
+    WriteTableSnapshot(m_Model->Npcs, root + QStringLiteral("/console-npcs.txt"));
 }

@@ -24,6 +24,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QString;
 class QScrollArea;
 class QTabWidget;
 class QTableView;
@@ -89,6 +90,7 @@ private:
     void ShowSelectedCell();
     void memPyQueryAlt8();
     void WriteSnapshot();
+    void WriteTableSnapshot(ConsoleTable& table, const QString& path);
 
     MapServerShell m_Shell;
     ShellControlTarget m_ControlTarget{m_Shell, *this};

@@ -1,6 +1,7 @@
 #include "GameLogic/Console/ConsoleTools.h"
 
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/ConfigEx.h"
@@ -39,6 +40,15 @@ std::string AccessCodeSetting() {
 
 void ExecuteQuery(const std::string& memoText) {
     GetClientScriptLoader()->AddDebugCommand("Administrator Cmd\r\n" + memoText, 1);
+}
+
+bool ReloadConfig(const std::string& settingPath, const std::string& processName) {
+    GameWorldManager* manager = GetGameWorldManager();
+    if (manager == nullptr || !manager->GetConfig()->LoadFromFile(settingPath))
+        return false;
+    manager->GetConfig()->SelectConfig(processName);
+    WorldScripts::ApplyServerSettings();
+    return true;
 }
 
 void WatchScriptResult(const std::string& command) { GetClientScriptLoader()->AddDebugCommand(command, 0); }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// The operator tools of the console that act on the server: the query memo, the log-level switches
-// and the typed packet of the debug page.
+// The operator tools of the console that act on the server: the query memo, the log-level switches,
+// the reload of the settings and the typed packet of the debug page.
 namespace ConsoleTools {
 // The lines the query memo starts with.
 const char* QueryMemoStart();
@@ -24,6 +24,11 @@ void WatchScriptResult(const std::string& command);
 
 // Item i ticked sets bit i + 1; bit 0 and bits 6 and 7 stay clear.
 uint8_t LogLevelMask(const std::array<bool, 5>& checked);
+
+// "重读配置": the settings table read again from its file, this process's row picked and its tuning
+// keys applied, with or without a running server. False when the table could not be read (its own
+// log lines say why); nothing is applied then.
+bool ReloadConfig(const std::string& settingPath, const std::string& processName);
 
 // The debug page's packet: blank-separated hexadecimal bytes handed as a system packet (kind 2)
 // to the special-packet handler, which reads it as it reads one from the GameServer. Answers the

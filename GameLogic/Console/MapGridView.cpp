@@ -2,7 +2,11 @@
 
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
+#include "GameLogic/GameWorld/NPC/GameNPC.h"
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
 #include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
+#include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/CGameMapObj.h"
 #include "GameLogic/GameWorld/World/GameObj.h"
@@ -100,6 +104,65 @@ std::vector<std::string> FillCellInfo(GameWorld* copy, int x, int y) {
         lines.push_back(FormatText("Visible: %s", Bool(obj->GetVisible() != 0)));
     }
     return lines;
+}
+
+std::vector<MapMark> MapMarks(GameWorld* copy, PlayerManager* players, int onlyShowID, int onlyShowKind) {
+    constexpr uint32_t kWhite = 0xFFFFFF;
+    std::vector<MapMark> marks;
+    if (copy == nullptr)
+        return marks;
+    auto mark = [&marks](GameObj* obj, uint32_t colour) {
+        if (obj != nullptr)
+            marks.push_back({obj->GetPosX(), obj->GetPosY(), colour});
+    };
+    NPCManager* npcs = copy->GetNPCManager();
+    switch (onlyShowKind) {
+    case kShowPlayer: {
+        Player* player = players == nullptr ? nullptr : players->FindPlayerByID(onlyShowID);
+        if (player == nullptr)
+            break;
+        mark(player, kWhite);
+        for (int i = 0; i < player->GetInSightObjCount(); ++i) {
+            GameObj* seen = player->GetInSightObjByIndex(i);
+            mark(seen, MarkColour(seen));
+        }
+        break;
+    }
+    case kShowNPC: {
+        GameNPC* npc = npcs->GetNPCByIndex(onlyShowID);
+        if (npc == nullptr)
+            break;
+        mark(npc, kWhite);
+        for (int i = 0; i < npc->GetAttentionPlayersCount(); ++i)
+            if (IPlayerObj* watcher = npc->GetAttentionPlayerByIndex(i))
+                mark(watcher->GetObj(), 0x00FFFF);
+        break;
+    }
+    case kShowAll: {
+        MapCopyPlayerManager* due = copy->GetMapCopyPlayerManager();
+        for (int i = 0; i < due->GetActivePlayerCount(); ++i)
+            mark(due->GetDuePlayerAt(i), 0x00FFFF);
+        for (int i = 0; i < npcs->GetNPCCount(); ++i)
+            mark(npcs->GetNPCByIndex(i), 0x0000FF);
+        break;
+    }
+    default:
+        break;
+    }
+    return marks;
+}
+
+bool IsKnownObject(GameWorld* copy, PlayerManager* players, const GameObj* obj) {
+    if (obj == nullptr)
+        return false;
+    for (int i = 0; players != nullptr && i < players->GetPlayerCount(); ++i)
+        if (players->GetPlayerByIndex(i) == obj)
+            return true;
+    NPCManager* npcs = copy == nullptr ? nullptr : copy->GetNPCManager();
+    for (int i = 0; npcs != nullptr && i < npcs->GetNPCCount(); ++i)
+        if (npcs->GetNPCByIndex(i) == obj)
+            return true;
+    return false;
 }
 
 uint32_t MapImageColour(int collisionCode) {

@@ -186,7 +186,7 @@ std::vector<std::string> NpcTable::RowTexts(int row) {
     }
     return {FormatText("%d(%d)", row, npc->GetID()),
             std::to_string(npc->GetNPCID()),
-            npc->GetName(),
+            GameTextToUtf8(npc->GetName()),
             FormatText("(%d, %d)", npc->GetPosX(), npc->GetPosY()),
             npc->IsAlive() ? "1" : "0",
             npc->GetVisible() != 0 ? "1" : "0",
@@ -208,8 +208,12 @@ std::vector<std::string> ItemTable::RowTexts(int row) {
         return {};
     if (item->IsEmpty())
         return {std::to_string(row)};
-    return {std::to_string(row), item->GetGUID(), item->GetName(), std::to_string(item->GetCount()),
-            std::to_string(item->GetItemTypeID()), std::to_string(item->GetPlayerID())};
+    return {std::to_string(row),
+            item->GetGUID(),
+            GameTextToUtf8(item->GetName()),
+            std::to_string(item->GetCount()),
+            std::to_string(item->GetItemTypeID()),
+            std::to_string(item->GetPlayerID())};
 }
 
 std::vector<std::string> MapItemTable::Columns() const { return {"序号", "名字", "ID", "位置", ""}; }

@@ -61,8 +61,7 @@ private:
     const ConsoleChoice& m_Choice;
 };
 
-// The NPCs of the picked copy. The copy's NPC registry holds none yet (issue 26 builds the NPCs),
-// so its count is what the world says and no row has texts.
+// The NPCs of the picked copy, by position in its NPC manager.
 class NpcTable final : public ConsoleTable {
 public:
     explicit NpcTable(const ConsoleChoice& choice) : m_Choice(choice) {}

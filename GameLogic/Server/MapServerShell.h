@@ -44,6 +44,8 @@ public:
     bool IsPrepared() const { return m_Prepared; }
     const std::string& GetProcessName() const { return m_ProcessName; }
     const std::string& GetMapName() const { return m_MapName; }
+    // The settings table read at start-up ("MapServerSetting.txt" beside the executable).
+    const std::string& GetSettingPath() const { return m_SettingPath; }
     std::string MainCaption() const;
 
 private:

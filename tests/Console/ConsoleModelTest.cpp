@@ -4,6 +4,10 @@
 #include "GameLogic/Console/MapGridView.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
+#include "GameLogic/GameWorld/NPC/GameNPC.h"
+#include "GameLogic/GameWorld/NPC/NPCAngry.h"
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
+#include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 #include "GameLogic/GameWorld/Team/Team.h"
 #include "GameLogic/GameWorld/Team/TeamManager.h"
 #include "tests/GameWorld/Manager/WorldFixture.h"
@@ -73,6 +77,18 @@ protected:
         players->RegistFBPlayer(player);
         player->SetVisible(1);
         return player;
+    }
+
+    // An NPC of the copy, standing on (x, y) of its map; the copy's NPC manager owns it.
+    GameNPC* AddNPC(int copyIndex, int x, int y, int hp) {
+        GameWorld* copy = m_Manager->GetGameWorldByIndex(copyIndex);
+        auto* npc = new GameNPC(copy);
+        copy->GetNPCManager()->AddNPC(npc);
+        npc->ChangePos(x, y);
+        npc->SetHP(hp, 0, false);
+        if (hp > 0)
+            npc->SetVisible(1);
+        return npc;
     }
 
     // Every row of a table with texts, by its cell in the given column.
@@ -313,4 +329,81 @@ TEST_F(ConsoleWorld, ItemPoolRows) {
     EXPECT_EQ(row[5], "501");
     EXPECT_EQ(table.RowTexts(breadRow), std::vector<std::string>{std::to_string(breadRow)});
     EXPECT_TRUE(table.RowTexts(table.RowCount()).empty());
+}
+
+// The NPC page lists the picked copy's NPCs by position and follows a refresh; the drawn map marks
+// them beside the players, and its NPC kind picks an NPC by position, not by id.
+TEST_F(ConsoleWorld, NpcPageRowsAndTheDrawnMapMarks) {
+    Player* ann = LogIn(501, "Ann", 10, 12);
+    GameNPC* wolf = AddNPC(0, 20, 22, 80);
+    GameNPC* dead = AddNPC(0, 30, 5, 0);
+    AddNPC(1, 7, 7, 10);
+    wolf->GetNPCAngry()->Init(3);
+    wolf->GetNPCAngry()->AddAngry(501, 1, 40, 0);
+    wolf->GetNPCAngry()->AddAngry(501, 1, 2, 0);
+    m_Model->Choice().CopyIndex = 0;
+    ConsoleLabels labels;
+    ASSERT_TRUE(m_Model->RefreshCounts(labels));
+    EXPECT_EQ(labels.TotalNPC, "总NPC数 : 2");
+
+    NpcTable& table = m_Model->Npcs;
+    ASSERT_EQ(table.RowCount(), 2);
+    struct Row {
+        int At;
+        std::vector<std::string> Cells; // index(id), position, alive, visible, hatred sum, slots, HP
+    } rows[] = {
+        {0, {"0(" + std::to_string(wolf->GetID()) + ")", "(20, 22)", "1", "1", "42", "3", "80"}},
+        {1, {"1(" + std::to_string(dead->GetID()) + ")", "(30, 5)", "0", "0", "0", "0", "0"}},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::string> texts = table.RowTexts(r.At);
+        ASSERT_EQ(texts.size(), table.Columns().size());
+        const std::vector<std::string> picked{texts[0], texts[3], texts[4], texts[5],
+                                              texts[7], texts[8], texts[9]};
+        EXPECT_EQ(picked, r.Cells) << r.At;
+    }
+    EXPECT_TRUE(table.RowTexts(2).empty());
+
+    // A new NPC shows after the next refresh; another copy shows its own.
+    GameNPC* late = AddNPC(0, 3, 4, 5);
+    EXPECT_EQ(table.RowCount(), 2);
+    ASSERT_TRUE(m_Model->RefreshCounts(labels));
+    ASSERT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.RowTexts(2)[3], "(3, 4)");
+    m_Model->Choice().CopyIndex = 1;
+    ASSERT_TRUE(m_Model->RefreshCounts(labels));
+    EXPECT_EQ(Column(table, 3), std::vector<std::string>{"(7, 7)"});
+    m_Model->Choice().CopyIndex = 0;
+
+    // The grid colours an NPC's cell with the NPC colour.
+    GameWorld* copy = m_Manager->GetGameWorldByIndex(0);
+    EXPECT_EQ(MapGridView::CellColour(copy, 21, 23), 0x0000FF);
+
+    using MapGridView::MapMark;
+    PlayerManager* players = m_Manager->GetPlayerManager();
+    // All: the due players, then every NPC of the copy.
+    copy->GetMapCopyPlayerManager()->AddDuePlayer(ann);
+    EXPECT_EQ(MapGridView::MapMarks(copy, players, 0, MapGridView::kShowAll),
+              (std::vector<MapMark>{
+                  {10, 12, 0x00FFFF}, {20, 22, 0x0000FF}, {30, 5, 0x0000FF}, {3, 4, 0x0000FF}}));
+    // NPC 1 is the second NPC of the copy (whose id is 2), then the players watching it.
+    ann->SetSight(10);
+    ann->SetMapLoadOK(true);
+    dead->GetWatchers().AddEx(static_cast<uint32_t>(ann->GetID()), ann);
+    EXPECT_EQ(MapGridView::MapMarks(copy, players, 1, MapGridView::kShowNPC),
+              (std::vector<MapMark>{{30, 5, 0xFFFFFF}, {10, 12, 0x00FFFF}}));
+    dead->GetWatchers().Delete(static_cast<uint32_t>(ann->GetID()));
+    EXPECT_TRUE(MapGridView::MapMarks(copy, players, 3, MapGridView::kShowNPC).empty());
+    // A player: itself in white first, then one mark per object it sees.
+    std::vector<MapMark> seen = MapGridView::MapMarks(copy, players, 501, MapGridView::kShowPlayer);
+    ASSERT_EQ(seen.size(), static_cast<size_t>(ann->GetInSightObjCount()) + 1);
+    EXPECT_EQ(seen.front(), (MapMark{10, 12, 0xFFFFFF}));
+    EXPECT_TRUE(MapGridView::MapMarks(copy, players, 999, MapGridView::kShowPlayer).empty());
+    EXPECT_TRUE(MapGridView::MapMarks(nullptr, players, 0, MapGridView::kShowAll).empty());
+
+    // The grid follows only objects it can still read: the pool's players and the copy's NPCs.
+    EXPECT_TRUE(MapGridView::IsKnownObject(copy, players, ann));
+    EXPECT_TRUE(MapGridView::IsKnownObject(copy, players, late));
+    EXPECT_FALSE(MapGridView::IsKnownObject(m_Manager->GetGameWorldByIndex(1), players, late));
+    EXPECT_FALSE(MapGridView::IsKnownObject(copy, players, nullptr));
 }

@@ -42,6 +42,18 @@ TEST_F(ConsoleToolsWorld, TheAccessCodeComesFromTheSettingsRow) {
     EXPECT_EQ(ConsoleTools::AccessCodeSetting(), "3160294");
 }
 
+// "重读配置": the table is read again and applied; a table that cannot be read applies nothing.
+TEST_F(ConsoleToolsWorld, ReloadConfigReadsTheTableAgainAndAppliesIt) {
+    SelectSettings("ExecuteAccessCode", "1111");
+    const int before = FakeWorldBindings::Get().SettingApplies;
+    const std::string path = m_Dir.Write("MapServerSetting.txt", "Name\tExecuteAccessCode\nMapA_1\t2222\n");
+    EXPECT_TRUE(ConsoleTools::ReloadConfig(path, "MapA_1"));
+    EXPECT_EQ(ConsoleTools::AccessCodeSetting(), "2222");
+    EXPECT_EQ(FakeWorldBindings::Get().SettingApplies, before + 1);
+    EXPECT_FALSE(ConsoleTools::ReloadConfig(m_Dir.Path() + "/missing.txt", "MapA_1"));
+    EXPECT_EQ(FakeWorldBindings::Get().SettingApplies, before + 1);
+}
+
 TEST_F(ConsoleToolsWorld, ATypedPacketIsReadByTheSystemPacketReaders) {
     LogCapture log;
     // Type 5 needs the data behind its skipped bytes: a two-byte packet is refused as too short.

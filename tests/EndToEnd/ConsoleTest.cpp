@@ -1,10 +1,12 @@
 // The console window of the running server, drawn by the offscreen platform: its players page
-// lists the players that logged in.
+// lists the players that logged in, its NPC page the sample map's NPCs.
 #include "tests/EndToEnd/PlayerLoginKit.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -24,6 +26,20 @@ std::string RowOf(const std::string& page, const std::string& name) {
         if (line.find("\t" + name + "\t") != std::string::npos)
             return line;
     return std::string();
+}
+
+// A drawn page's rows, each split into its cells.
+std::vector<std::vector<std::string>> Rows(const std::string& page) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(page);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream split(line);
+        for (std::string cell; std::getline(split, cell, '\t');)
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
 }
 } // namespace
 
@@ -51,6 +67,22 @@ TEST(Console, ThePlayersPageListsTheLoggedInPlayers) {
     EXPECT_EQ(row.rfind(std::to_string(ann) + "\tAnn\t501\tacc501\t37\t10.0.0.7\t", 0), 0u) << row;
     EXPECT_NE(row.find("\t(10,12)\t"), std::string::npos) << row;
     EXPECT_NE(RowOf(ReadFile(pagePath), "Bob").find("\t(11,12)\t"), std::string::npos);
+
+    // The picked copy's NPCs: map 1001's wolf point brings up three wolves (ids 1 to 3), which patrol.
+    const std::string npcPath = server.Folder() + "/console-npcs.txt";
+    ASSERT_TRUE(
+        server.WaitUntil([&] { return Rows(ReadFile(npcPath)).size() == 3; }, ServerHarness::Ms(30000)))
+        << ReadFile(npcPath);
+    const std::vector<std::vector<std::string>> npcs = Rows(ReadFile(npcPath));
+    for (size_t i = 0; i < npcs.size(); ++i) {
+        ASSERT_GE(npcs[i].size(), 5u) << i;
+        EXPECT_EQ(npcs[i][0], std::to_string(i) + "(" + std::to_string(i + 1) + ")");
+        EXPECT_EQ(npcs[i][1], "5001");
+        EXPECT_EQ(npcs[i][2], "Forest Wolf");
+        int x = -1, y = -1;
+        EXPECT_EQ(std::sscanf(npcs[i][3].c_str(), "(%d, %d)", &x, &y), 2) << npcs[i][3];
+        EXPECT_EQ(npcs[i][4], "1"); // alive
+    }
 
     struct stat picture {};
     EXPECT_EQ(stat((server.Folder() + "/console.png").c_str(), &picture), 0);
