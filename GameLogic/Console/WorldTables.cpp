@@ -9,7 +9,7 @@
 #include "GameLogic/GameWorld/Team/TeamManager.h"
 #include "GameLogic/GameWorld/Item/ItemFactory.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
-#include "GameLogic/StandIns/MapItemManager.h"
+#include "GameLogic/GameWorld/Item/MapItemManager.h"
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "GameLogic/GameWorld/NPC/NPCAngry.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"

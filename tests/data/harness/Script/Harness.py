@@ -97,8 +97,55 @@ def _hurt_active_npcs():
             npc.SetHP(hp, 0, True)
             print("npc hurt", npc.GetID(), hp, flush=True)
         else:
+            if _wants("ground"):
+                _drop_loot(npc)
             npc.SetDead(1, 2, 3)
             print("npc died", npc.GetID(), npc.IsAlive(), npc.GetPosX(), flush=True)
+
+
+def _drop_loot(npc):
+    # "ground": a dying NPC drops herbs where it stands, protected for the player with the lowest id
+    # among those that see it.
+    import IPY_GameWorld1
+    import IPY_SingleItem
+    seen = [npc.GetAttentionPlayerByIndex(i).GetPlayerID() for i in range(npc.GetAttentionPlayersCount())]
+    items = IPY_GameWorld1.IPY_GameWorld().GetMapItemManager()
+    items.SetProtectTime(600000)
+    loot = IPY_SingleItem.IPY_ItemFactory().CreateItem(3001)
+    tag = b"loot\x00%d" % npc.GetID()
+    ground = items.AddDropItem(npc.GetPosX(), npc.GetPosY(), loot, len(tag), tag)
+    ground.SetOwnerType(1)
+    ground.SetOwnerID(min(seen))
+    ground.SetByObj(2, npc.GetID())
+    print("ground drop", ground.GetID(), ground.GetGameObjType(), ground.GetOwnerID(), ground.GetPosX(),
+          ground.GetPosY(), items.GetMapItemCount(), flush=True)
+
+
+def OnPickUpItem(index, tick):
+    # Only the owner takes a protected item: it goes into the first free slot of the item pack and the
+    # pickup is shown; anyone else is told no.
+    import IPY_ClientToServer
+    import IPY_GameWorld1
+    wanted = IPY_ClientToServer.IPY_PickUpItem().GetMapItemID()
+    player = _player_at(index)
+    items = IPY_GameWorld1.IPY_GameWorld().GetMapItemManager()
+    ground = items.GetItemByID(wanted)
+    if ground is None:
+        player.Notify_PickupItemResult(wanted, 2)
+        print("ground missing", player.GetPlayerID(), wanted, flush=True)
+        return
+    if ground.GetOwnerID() != player.GetPlayerID() and ground.GetRemainTick(tick) > 0:
+        player.Notify_PickupItemResult(wanted, 1)
+        print("ground refused", player.GetPlayerID(), wanted, flush=True)
+        return
+    pack = player.GetItemManager().GetPack(2)
+    slot = next(pack.GetAt(i) for i in range(pack.GetMaxCount()) if pack.GetAt(i).IsEmpty())
+    item = ground.GetItem()
+    ground.SetDropItem(None)
+    slot.AssignItem(item, True)
+    player.PickupItem(ground)
+    print("ground picked", player.GetPlayerID(), wanted, slot.GetItemTypeID(), items.GetItemByID(wanted) is None,
+          items.GetMapItemCount(), flush=True)
 
 
 # Player events and client packets print the pool index and the tick they were given.
