@@ -151,8 +151,9 @@ TEST(NPCs, ADeadWolfsDropLiesOnTheGroundAndOnlyItsOwnerPicksItUp) {
     ASSERT_TRUE(SendToPlayer(server, other, 0x55, kKindBalance, Bytes({5})));
 
     // Each wolf drops herbs as it dies; both players find them with their next sight refresh.
-    ASSERT_TRUE(server.WaitUntil([&] { return RecordsTo(server, 3, 7, 1).size() >= 3 && RecordsTo(server, 5, 7, 1).size() >= 3; },
-                                 ServerHarness::Ms(40000)))
+    ASSERT_TRUE(server.WaitUntil(
+        [&] { return RecordsTo(server, 3, 7, 1).size() >= 3 && RecordsTo(server, 5, 7, 1).size() >= 3; },
+        ServerHarness::Ms(40000)))
         << server.OutputAndLog();
     std::map<uint16_t, std::string> drops;
     for (const std::string& drop : RecordsTo(server, 3, 7, 1)) {
@@ -167,18 +168,25 @@ TEST(NPCs, ADeadWolfsDropLiesOnTheGroundAndOnlyItsOwnerPicksItUp) {
         EXPECT_EQ(U16(drop, 30), 6);
         const uint32_t wolf = U32(drop, 22);
         EXPECT_EQ(drop.substr(32), std::string("loot\0", 5) + std::to_string(wolf));
-        const std::string line = "ground drop " + std::to_string(id) + " 3 801 " + std::to_string(U16(drop, 9)) +
-                                 " " + std::to_string(U16(drop, 11));
+        const std::string line = "ground drop " + std::to_string(id) + " 3 801 " +
+                                 std::to_string(U16(drop, 9)) + " " + std::to_string(U16(drop, 11));
         EXPECT_NE(server.Output().find(line), std::string::npos) << line << "\n" << server.Output();
         drops[id] = drop;
     }
     ASSERT_EQ(drops.size(), 3u);
+    // The views' edges on the first drop: no item no drop, data refused past 256 bytes or past the bytes
+    // given, owner type kept to 8 bits, nothing outside the lists, and a second drop that disappears.
+    EXPECT_NE(server.Output().find("ground views True True False False True False 600000 44 True True 2 True "
+                                   "b'' 2 True 1 RuntimeError"),
+              std::string::npos)
+        << server.Output();
     EXPECT_EQ(drops.begin()->first, 1) << "ground-item ids are pool positions + 1";
     const uint16_t first = drops.begin()->first;
 
     // The other player is refused: told so, and the herbs stay where they are.
     ASSERT_TRUE(SendToPlayer(server, other, 0x55, kKindClient, PickUpBytes(first)));
-    ASSERT_TRUE(server.WaitUntil([&] { return !RecordsTo(server, 5, 7, 19).empty(); })) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return !RecordsTo(server, 5, 7, 19).empty(); }))
+        << server.OutputAndLog();
     EXPECT_EQ(RecordsTo(server, 5, 7, 19)[0], Bytes({7, 19, static_cast<uint8_t>(first), 0, 0, 0, 1}));
     EXPECT_NE(server.Output().find("ground refused 802 " + std::to_string(first)), std::string::npos);
 
@@ -187,7 +195,7 @@ TEST(NPCs, ADeadWolfsDropLiesOnTheGroundAndOnlyItsOwnerPicksItUp) {
     ASSERT_TRUE(server.WaitUntil([&] {
         return !RecordsTo(server, 3, 7, 2).empty() && !RecordsTo(server, 5, 7, 2).empty();
     })) << server.OutputAndLog();
-    EXPECT_TRUE(RecordsTo(server, 5, 7, 3).empty() || RecordsTo(server, 5, 7, 3)[0] == RecordsTo(server, 3, 7, 3)[0]);
+    EXPECT_EQ(RecordsTo(server, 5, 7, 3), RecordsTo(server, 3, 7, 3)) << "the other player sees the pickup";
     ASSERT_EQ(RecordsTo(server, 3, 7, 3).size(), 1u);
     const std::string pickup = RecordsTo(server, 3, 7, 3)[0];
     ASSERT_EQ(pickup.size(), 10u);
@@ -202,6 +210,6 @@ TEST(NPCs, ADeadWolfsDropLiesOnTheGroundAndOnlyItsOwnerPicksItUp) {
     EXPECT_EQ(slots.back().substr(0, 4), Bytes({7, 4, 2, 0})) << "item pack, slot 0";
     EXPECT_EQ(U32(slots.back(), 4), 3001u);
     EXPECT_TRUE(RecordsTo(server, 5, 7, 4).empty());
-    EXPECT_NE(server.Output().find("ground picked 801 " + std::to_string(first) + " 3001 True 2"), std::string::npos)
-        << server.Output();
+    const std::string picked = "ground picked 801 " + std::to_string(first) + " 3001 True 2";
+    EXPECT_NE(server.Output().find(picked), std::string::npos) << server.Output();
 }

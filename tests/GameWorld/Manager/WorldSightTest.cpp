@@ -364,7 +364,8 @@ TEST_F(GroundItems, APickupIsShownOnlyOnceTheItemIsTakenAndThenTheGroundItemGoes
         owner->PickupItem(item);
         item->DoPickup();
         owner->PickupItem(nullptr);
-        EXPECT_TRUE(log.Has(LogLevel::Error, "Player::PickupItem player id = 1 curMapItem->IsEmpty() == false!"));
+        EXPECT_TRUE(
+            log.Has(LogLevel::Error, "Player::PickupItem player id = 1 curMapItem->IsEmpty() == false!"));
         EXPECT_TRUE(log.Has(LogLevel::Error, "MapItem::DoPickup m_SingleItem != NULL"));
         EXPECT_EQ(Ground()->GetItemByID(1), item);
         EXPECT_TRUE(Got(owner, 7, 3).empty());
@@ -378,7 +379,8 @@ TEST_F(GroundItems, APickupIsShownOnlyOnceTheItemIsTakenAndThenTheGroundItemGoes
     const std::string pickup("\x07\x03\x01\x00\x00\x00\x01\x00\x00\x00", 10);
     for (Player* p : {owner, other}) {
         EXPECT_EQ(Got(p, 7, 3), std::vector<std::string>{pickup}) << p->GetID();
-        EXPECT_EQ(Got(p, 7, 2), std::vector<std::string>{std::string("\x07\x02\x01\x00\x01\x00", 6)}) << p->GetID();
+        EXPECT_EQ(Got(p, 7, 2), std::vector<std::string>{std::string("\x07\x02\x01\x00\x01\x00", 6)})
+            << p->GetID();
     }
     EXPECT_EQ(Ground()->GetMapItemCount(), 0);
     EXPECT_FALSE(taken->IsEmpty()) << "the taken item is the script's, not cleared with the ground item";

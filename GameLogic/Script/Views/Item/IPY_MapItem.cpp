@@ -10,7 +10,8 @@
 #include "ShareDefine/ServerLog.h"
 
 IPY_MapItem* MapItem::GetInterface() {
-    return m_ItemInterface.Get<IPY_MapItem>([this](IPY_MapItem& view) { view.Bind(this, GetScriptTarget()); });
+    return m_ItemInterface.Get<IPY_MapItem>(
+        [this](IPY_MapItem& view) { view.Bind(this, GetScriptTarget()); });
 }
 
 IPY_MapItemManager* MapItemManager::GetInterface() {

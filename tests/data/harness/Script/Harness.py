@@ -114,11 +114,39 @@ def _drop_loot(npc):
     loot = IPY_SingleItem.IPY_ItemFactory().CreateItem(3001)
     tag = b"loot\x00%d" % npc.GetID()
     ground = items.AddDropItem(npc.GetPosX(), npc.GetPosY(), loot, len(tag), tag)
+    if not _ground_tried:
+        _ground_tried.append(True)
+        _ground_views(items, ground, tag)
     ground.SetOwnerType(1)
     ground.SetOwnerID(min(seen))
     ground.SetByObj(2, npc.GetID())
     print("ground drop", ground.GetID(), ground.GetGameObjType(), ground.GetOwnerID(), ground.GetPosX(),
           ground.GetPosY(), items.GetMapItemCount(), flush=True)
+
+
+_ground_tried = []
+
+
+def _ground_views(items, ground, tag):
+    # The ground-item views' edges, tried once on the first drop.
+    import IPY_SingleItem
+    got = [items.AddDropItem(1, 1, None, 4, b"abcd") is None, ground.GetUserData() == tag,
+           ground.SetUserData(257, b"x" * 300), ground.SetUserData(5, b"ab"), ground.GetUserData() == tag,
+           ground.IsEmpty(), ground.GetRemainTick(ground.GetDropTick())]
+    ground.SetOwnerType(300)
+    got += [ground.GetOwnerType(), items.GetMapItemByIndex(items.GetMapItemCount()) is None,
+            items.GetPoolItemByIndex(-1) is None]
+    extra = items.AddDropItem(2, 2, IPY_SingleItem.IPY_ItemFactory().CreateItem(3001), 0, b"")
+    extra_id = extra.GetID()
+    got += [extra_id, extra.SetUserData(0, b""), extra.GetUserData(), items.GetMapItemCount()]
+    extra.Disappear()
+    try:
+        extra.GetPosX()
+        stale = "answered"
+    except RuntimeError as e:
+        stale = type(e).__name__
+    got += [items.GetItemByID(extra_id) is None, items.GetMapItemCount(), stale]
+    print("ground views", " ".join(str(g) for g in got), flush=True)
 
 
 def OnPickUpItem(index, tick):
