@@ -9,7 +9,7 @@
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "GameLogic/Server/MapServerShell.h"
 #include "GameLogic/GameWorld/Item/ItemFactory.h"
-#include "GameLogic/StandIns/MapItemManager.h"
+#include "GameLogic/GameWorld/Item/MapItemManager.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
 #include "ShareDefine/TextHelpers.h"
 
@@ -83,10 +83,9 @@ bool ConsoleModel::RefreshCounts(ConsoleLabels& labels) {
     Items.Refresh();
     MapItems.Refresh();
     if (copy != nullptr)
-        // The copy's ground-item pool is not built yet (issue 28): its space is its item count.
         labels.Items = FormatText("物品空间总数 : %d, 地图物品空间总数 : %d , 地图物品总数 : %d",
                                   manager->GetItemFactory()->GetPoolCount(),
-                                  copy->GetMapItemManager()->GetMapItemCount(),
+                                  copy->GetMapItemManager()->GetItemPoolCount(),
                                   copy->GetMapItemManager()->GetMapItemCount());
 
     labels.Caption = FormatText("%s %s (id:%d) (FPS: %d) (%s %s)", manager->GetMapDisplayName().c_str(),

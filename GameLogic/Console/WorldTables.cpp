@@ -9,7 +9,8 @@
 #include "GameLogic/GameWorld/Team/TeamManager.h"
 #include "GameLogic/GameWorld/Item/ItemFactory.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
-#include "GameLogic/StandIns/MapItemManager.h"
+#include "GameLogic/GameWorld/Item/MapItem.h"
+#include "GameLogic/GameWorld/Item/MapItemManager.h"
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "GameLogic/GameWorld/NPC/NPCAngry.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
@@ -221,4 +222,13 @@ std::vector<std::string> MapItemTable::Columns() const { return {"序号", "名�
 int MapItemTable::CountRows() {
     GameWorld* copy = m_Choice.ChosenCopy();
     return copy == nullptr ? 0 : copy->GetMapItemManager()->GetMapItemCount();
+}
+
+std::vector<std::string> MapItemTable::RowTexts(int row) {
+    GameWorld* copy = m_Choice.ChosenCopy();
+    MapItem* item = copy == nullptr ? nullptr : copy->GetMapItemManager()->GetMapItemByIndex(row);
+    if (item == nullptr)
+        return {};
+    return {std::to_string(row), item->GetName(), std::to_string(item->GetID()),
+            FormatText("(%d, %d)", item->GetPosX(), item->GetPosY()), ""};
 }

@@ -85,12 +85,12 @@ protected:
     int CountRows() override;
 };
 
-// The ground items of the picked copy: none yet (issue 28 builds the ground items).
+// The ground items lying in the picked copy, by ascending id.
 class MapItemTable final : public ConsoleTable {
 public:
     explicit MapItemTable(const ConsoleChoice& choice) : m_Choice(choice) {}
     std::vector<std::string> Columns() const override;
-    std::vector<std::string> RowTexts(int) override { return {}; }
+    std::vector<std::string> RowTexts(int row) override;
 
 protected:
     int CountRows() override;

@@ -2,6 +2,7 @@
 // refresh changes, and what stays empty without a picked copy.
 #include "GameLogic/Console/ConsoleModel.h"
 #include "GameLogic/Console/MapGridView.h"
+#include "GameLogic/GameWorld/Item/MapItemManager.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
@@ -293,6 +294,25 @@ TEST_F(ConsoleWorld, MapGridCellsTakeTheirColourFromObjectsAndTileCodes) {
 
 // The item pool's rows: an item in use shows its record's values, an emptied pool entry only its
 // index.
+TEST_F(ConsoleWorld, GroundItemRowsOfThePickedCopy) {
+    KitItemEnv items;
+    items.Pool = m_Manager->GetItemFactory();
+    MapItemManager* ground = m_Manager->GetGameWorldByIndex(0)->GetMapItemManager();
+    ASSERT_NE(ground->AddDropItem(10, 12, items.Pool->CreateItem(5001), 0, nullptr), nullptr);
+    ASSERT_NE(ground->AddDropItem(11, 13, items.Pool->CreateItem(5002), 0, nullptr), nullptr);
+    ground->DeleteDropItem(1);
+    m_Model->Choice().CopyIndex = 0;
+    MapItemTable& table = m_Model->MapItems;
+    table.Refresh();
+    ASSERT_EQ(table.RowCount(), 1);
+    EXPECT_EQ(table.RowTexts(0), (std::vector<std::string>{"0", "Item5002", "2", "(11, 13)", ""}));
+    EXPECT_TRUE(table.RowTexts(1).empty());
+    ConsoleLabels labels;
+    ASSERT_TRUE(m_Model->RefreshCounts(labels));
+    EXPECT_NE(labels.Items.find("地图物品空间总数 : 200 , 地图物品总数 : 1"), std::string::npos) << labels.Items;
+    ground->DeleteDropItem(2);
+}
+
 TEST_F(ConsoleWorld, ItemPoolRows) {
     KitItemEnv items;
     items.Pool = m_Manager->GetItemFactory();

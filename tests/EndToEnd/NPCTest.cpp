@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -119,4 +120,96 @@ TEST(NPCs, NPCsLeaveAndReenterThePlayersSightAsThePlayerMoves) {
         EXPECT_EQ(appear[i + 3].substr(2, 8), appear[i].substr(2, 8)) << "id and type";
         EXPECT_EQ(appear[i + 3].substr(26), appear[i].substr(26)) << "level, position and speed";
     }
+}
+
+namespace {
+// The client records one player received that start with Cmd, SubCmd.
+std::vector<std::string> RecordsTo(ServerHarness& server, uint32_t player, uint8_t cmd, uint8_t sub) {
+    std::vector<std::string> found;
+    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
+        if (e.PlayerIndex == player && e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[0]) == cmd &&
+            static_cast<uint8_t>(e.Payload[1]) == sub)
+            found.push_back(e.Payload);
+    return found;
+}
+
+std::string PickUpBytes(uint32_t mapItemID) {
+    std::string pick = Bytes({7, 1});
+    pick.append(reinterpret_cast<const char*>(&mapItemID), sizeof(mapItemID));
+    return pick;
+}
+} // namespace
+
+TEST(NPCs, ADeadWolfsDropLiesOnTheGroundAndOnlyItsOwnerPicksItUp) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "npc ground"));
+    const int owner = LogIn(server, 3, 0x33, SavedBody(801, "Wren"));
+    const int other = LogIn(server, 5, 0x55, SavedBody(802, "Tam"));
+    ASSERT_GE(owner, 0) << server.Log();
+    ASSERT_GE(other, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, owner, 0x33, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(SendToPlayer(server, other, 0x55, kKindBalance, Bytes({5})));
+
+    // Each wolf drops herbs as it dies; both players find them with their next sight refresh.
+    ASSERT_TRUE(server.WaitUntil(
+        [&] { return RecordsTo(server, 3, 7, 1).size() >= 3 && RecordsTo(server, 5, 7, 1).size() >= 3; },
+        ServerHarness::Ms(40000)))
+        << server.OutputAndLog();
+    std::map<uint16_t, std::string> drops;
+    for (const std::string& drop : RecordsTo(server, 3, 7, 1)) {
+        ASSERT_EQ(drop.size(), 32u + 6u) << "fixed part and the six bytes of user data";
+        const uint16_t id = U16(drop, 3);
+        EXPECT_EQ(static_cast<uint8_t>(drop[2]), 0) << "found by the viewer's refresh, not at the fall";
+        EXPECT_EQ(U32(drop, 5), 3001u);                // the herbs
+        EXPECT_EQ(static_cast<uint8_t>(drop[13]), 1);  // owned by a player
+        EXPECT_EQ(U32(drop, 14), 801u);                // the lowest id that saw the wolf
+        EXPECT_GT(U32(drop, 18), 500000u);             // still protected
+        EXPECT_LE(U32(drop, 18), 600000u);
+        EXPECT_EQ(U16(drop, 30), 6);
+        const uint32_t wolf = U32(drop, 22);
+        EXPECT_EQ(drop.substr(32), std::string("loot\0", 5) + std::to_string(wolf));
+        const std::string line = "ground drop " + std::to_string(id) + " 3 801 " +
+                                 std::to_string(U16(drop, 9)) + " " + std::to_string(U16(drop, 11));
+        EXPECT_NE(server.Output().find(line), std::string::npos) << line << "\n" << server.Output();
+        drops[id] = drop;
+    }
+    ASSERT_EQ(drops.size(), 3u);
+    // The views' edges on the first drop: no item no drop, data refused past 256 bytes or past the bytes
+    // given, owner type kept to 8 bits, nothing outside the lists, and a second drop that disappears.
+    EXPECT_NE(server.Output().find("ground views True True False False True False 600000 44 True True 2 True "
+                                   "b'' 2 True 1 RuntimeError"),
+              std::string::npos)
+        << server.Output();
+    EXPECT_EQ(drops.begin()->first, 1) << "ground-item ids are pool positions + 1";
+    const uint16_t first = drops.begin()->first;
+
+    // The other player is refused: told so, and the herbs stay where they are.
+    ASSERT_TRUE(SendToPlayer(server, other, 0x55, kKindClient, PickUpBytes(first)));
+    ASSERT_TRUE(server.WaitUntil([&] { return !RecordsTo(server, 5, 7, 19).empty(); }))
+        << server.OutputAndLog();
+    EXPECT_EQ(RecordsTo(server, 5, 7, 19)[0], Bytes({7, 19, static_cast<uint8_t>(first), 0, 0, 0, 1}));
+    EXPECT_NE(server.Output().find("ground refused 802 " + std::to_string(first)), std::string::npos);
+
+    // The owner takes them: its item pack's first slot gets them, both see the pickup, then they go.
+    ASSERT_TRUE(SendToPlayer(server, owner, 0x33, kKindClient, PickUpBytes(first)));
+    ASSERT_TRUE(server.WaitUntil([&] {
+        return !RecordsTo(server, 3, 7, 2).empty() && !RecordsTo(server, 5, 7, 2).empty();
+    })) << server.OutputAndLog();
+    EXPECT_EQ(RecordsTo(server, 5, 7, 3), RecordsTo(server, 3, 7, 3)) << "the other player sees the pickup";
+    ASSERT_EQ(RecordsTo(server, 3, 7, 3).size(), 1u);
+    const std::string pickup = RecordsTo(server, 3, 7, 3)[0];
+    ASSERT_EQ(pickup.size(), 10u);
+    EXPECT_EQ(U32(pickup, 2), 801u);
+    EXPECT_EQ(U32(pickup, 6), first);
+    for (uint32_t viewer : {3u, 5u}) {
+        const std::string gone = RecordsTo(server, viewer, 7, 2)[0];
+        EXPECT_EQ(gone, Bytes({7, 2, 1, 0, static_cast<uint8_t>(first), 0})) << viewer;
+    }
+    const std::vector<std::string> slots = RecordsTo(server, 3, 7, 4);
+    ASSERT_FALSE(slots.empty());
+    EXPECT_EQ(slots.back().substr(0, 4), Bytes({7, 4, 2, 0})) << "item pack, slot 0";
+    EXPECT_EQ(U32(slots.back(), 4), 3001u);
+    EXPECT_TRUE(RecordsTo(server, 5, 7, 4).empty());
+    const std::string picked = "ground picked 801 " + std::to_string(first) + " 3001 True 2";
+    EXPECT_NE(server.Output().find(picked), std::string::npos) << server.Output();
 }

@@ -1,5 +1,6 @@
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 
+#include "GameLogic/GameWorld/Item/MapItem.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
@@ -8,9 +9,14 @@
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "ShareDefine/ServerLog.h"
 
-GameWorld::GameWorld() { m_NPCManager.SetWorldCopy(this); }
+GameWorld::GameWorld() {
+    m_NPCManager.SetWorldCopy(this);
+    m_MapItemManager.SetWorldCopy(this);
+}
 
 INPCObj* GameWorld::FindNPCByIndex(int index) { return m_NPCManager.GetNPCByIndex(index); }
+
+IMapItemObj* GameWorld::FindMapItemByIndex(int index) { return m_MapItemManager.GetPoolItemByIndex(index); }
 
 Actor* GameWorld::FindActorByID(int objType, int id) {
     if (objType == 1)
@@ -26,7 +32,8 @@ GameWorld::~GameWorld() {
         Player* player = m_PlayerManager.GetPlayerByIndex(i);
         if (player == nullptr)
             continue;
-        player->DropTypeFromSight(gotNPC); // the copy's NPCs go with it
+        player->DropTypeFromSight(gotNPC); // the copy's NPCs and ground items go with it
+        player->DropTypeFromSight(gotItem);
         if (player->GetGameWorld() == this)
             player->SetCurrentGameWorld(static_cast<GameWorld*>(nullptr));
         if (player->GameObj::GetCurrentGameWorld() == this)

@@ -6,7 +6,7 @@
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "GameLogic/StandIns/GameFlyObjManager.h"
-#include "GameLogic/StandIns/MapItemManager.h"
+#include "GameLogic/GameWorld/Item/MapItemManager.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,14 +39,14 @@ public:
     MapItemManager* GetMapItemManager() { return &m_MapItemManager; }
     TeamManager* GetTeamManager() { return &m_TeamManager; }
     CGameMap* GetGameMap() override { return &m_GameMap; }
-    // The copy's NPCs and ground items, as its objects look them up; ground items, summons, trucks
-    // and pets: none until the copy keeps them.
+    // The copy's NPCs and ground items, as its objects look them up; summons, trucks and pets:
+    // none until the copy keeps them.
     INPCObj* FindNPCByIndex(int index) override;
     Actor* FindActorByID(int objType, int id) override;
     ISummonObj* FindSummonNPCByID(int) override { return nullptr; }
     ITruckObj* FindTruckByID(int) override { return nullptr; }
     IPetObj* FindPetByID(int) override { return nullptr; }
-    IMapItemObj* FindMapItemByIndex(int) override { return nullptr; }
+    IMapItemObj* FindMapItemByIndex(int index) override;
     IPlayerObj* FindPlayerInCopyByID(int id) override;
     GameFlyObjManager* GetGameFlyObjManager() { return &m_FlyObjManager; }
 

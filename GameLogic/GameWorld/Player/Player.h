@@ -31,6 +31,7 @@ class IdentifyManager;
 class IMMORPGPacketQueue;
 class IPY_NotifyCodeList;
 class IPY_Player;
+class MapItem;
 class PetExpiation;
 class RoleMission;
 class RoleMissionManager;
@@ -206,6 +207,11 @@ public:
     void SetCoin(int32_t coin) { m_Coin = coin; }
     bool GetPrizeAsked() const { return m_PrizeQuery != 0; }
     void SetPrizeAsked(bool value) { m_PrizeQuery = value ? 1 : 0; }
+
+    // The end of a pickup (PlayerPickup.cpp): the scripts have taken the item into a pack; the players
+    // around see the pickup and the ground item goes. A ground item still holding its item stays.
+    void PickupItem(MapItem* item);
+    void Notify_PickupItemResult(int value1, uint8_t value2);
 
     // Actions, death, rest and the prepare bar (PlayerAction.cpp). Every ChangeAction, also to the
     // current action, stamps the action tick with the world tick and queues "PlayerChangeAction".

@@ -9,6 +9,8 @@
 %{
 #include "GameLogic/GameWorld/Item/Expiation.h"
 #include "GameLogic/GameWorld/Item/IdentifyManager.h"
+#include "GameLogic/GameWorld/Item/MapItem.h"
+#include "GameLogic/GameWorld/Item/MapItemManager.h"
 #include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/NPC/CustomNPCRefresh.h"
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
@@ -31,6 +33,8 @@
 #include "GameLogic/Script/Views/Item/IPY_RoleItem.h"
 #include "GameLogic/Script/Views/NPC/IPY_NPC.h"
 #include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
+#include "GameLogic/Script/Views/Item/IPY_MapItem.h"
+#include "GameLogic/Script/Views/Item/IPY_SingleItem.h"
 %}
 
 class GameObj;
@@ -61,6 +65,8 @@ IPY_VIEW(IPY_DropItemProperty)
 IPY_VIEW(IPY_NPCDrop)
 IPY_VIEW(IPY_CustomNPCRefresh)
 IPY_VIEW(IPY_NPC)
+IPY_VIEW(IPY_MapItem)
+IPY_VIEW(IPY_MapItemManager)
 
 class IPY_PlayerExam {
 public:
@@ -92,6 +98,12 @@ class DropItemProperty;
 IPY_HANDLE(DropItemProperty)
 class CustomNPCRefresh;
 IPY_HANDLE(CustomNPCRefresh)
+class MapItem;
+IPY_HANDLE(MapItem)
+class MapItemManager;
+IPY_HANDLE(MapItemManager)
+/* Ground-item data is binary: the script passes the bytes, their size comes with them. */
+%apply (const char *BINARY, DWORD BINARY_LENGTH) { (char* data, DWORD dataLength) };
 
 class IPY_GameObj {
 public:
@@ -210,4 +222,18 @@ public:
   IPY_GameNPCManager();
   ~IPY_GameNPCManager();
 %include "GameLogic/Script/Views/NPC/IPY_GameNPCManager_methods.i"
+};
+
+class IPY_MapItem : public IPY_GameObj {
+public:
+  IPY_MapItem();
+  virtual ~IPY_MapItem();
+%include "GameLogic/Script/Views/Item/IPY_MapItem_methods.i"
+};
+
+class IPY_MapItemManager {
+public:
+  IPY_MapItemManager();
+  virtual ~IPY_MapItemManager();
+%include "GameLogic/Script/Views/Item/IPY_MapItemManager_methods.i"
 };

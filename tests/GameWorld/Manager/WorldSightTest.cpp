@@ -1,10 +1,15 @@
 // Players on the copies of a real world manager: placed where they were saved when they enter
 // their copy, seen by and seeing the players around them, moved on the copy's grid, and taken off
-// it when they leave, when the copies go and across Stop and Start.
+// it when they leave, when the copies go and across Stop and Start; the ground items among them.
+#include "GameLogic/GameWorld/Item/MapItem.h"
+#include "GameLogic/GameWorld/Item/MapItemManager.h"
+#include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "tests/GameWorld/Manager/WorldFixture.h"
+#include "tests/GameWorld/Player/ItemKit.h"
 #include "tests/GameWorld/Player/PlayerKit.h"
 #include "tests/GameWorld/World/Kit/WorldKit.h"
+#include "Platform/Clock.h"
 #include "tests/support/LogCapture.h"
 
 #include <cstring>
@@ -196,4 +201,190 @@ TEST_F(WorldSight, StopAndStartLeaveNoObjectOnAFreedGrid) {
     std::vector<std::string> shown = Got(d, 4, 52);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(U32(shown[0], 2), 5u);
+}
+
+namespace {
+// Ground items of copy 0 among players of the sight fixture, with an item pool of its own.
+class GroundItems : public WorldSight {
+protected:
+    MapItemManager* Ground() { return m_Manager->GetGameWorldByIndex(0)->GetMapItemManager(); }
+    MapItem* Drop(int x, int y, const std::string& data = std::string()) {
+        return Ground()->AddDropItem(x, y, m_Items.Factory.CreateItem(5001), static_cast<int>(data.size()),
+                                     data.data());
+    }
+    void TearDown() override {
+        ClearClockOverride();
+        WorldSight::TearDown();
+    }
+
+    KitItemEnv m_Items;
+};
+} // namespace
+
+TEST_F(GroundItems, ProtectionRunsOutWithTheClockAndNeverGoesBelowZero) {
+    struct Case {
+        const char* name;
+        int protect;
+        uint32_t dropAt;
+        uint32_t askAt;
+        int remain;
+    };
+    const Case cases[] = {
+        {"at the drop", 10000, 5000, 5000, 10000},
+        {"part way", 10000, 5000, 12000, 3000},
+        {"just run out", 10000, 5000, 15000, 0},
+        {"long after", 10000, 5000, 900000, 0},
+        {"across the clock's wrap", 10000, 0xFFFFF000u, 0x00000100u, 10000 - 0x1100},
+        {"no protection", 0, 5000, 5000, 0},
+    };
+    for (const Case& c : cases) {
+        Ground()->SetProtectTime(c.protect);
+        SetClockOverride(c.dropAt);
+        MapItem* item = Drop(10, 10);
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(item->GetDropTick(), c.dropAt) << c.name;
+        EXPECT_EQ(item->GetRemainTick(c.askAt), c.remain) << c.name;
+        Ground()->DeleteDropItem(item->GetID());
+    }
+    EXPECT_EQ(Ground()->GetMapItemCount(), 0);
+    EXPECT_EQ(Ground()->GetItemPoolCount(), MapItemManager::GrowStep) << "one ground item reused every time";
+}
+
+TEST_F(GroundItems, ADropIsShownToThePlayersAroundAndItsRemovalTakesItAway) {
+    Player* a = LogIn(1, 10, 10);
+    Player* far = LogIn(2, 55, 35);
+    SetClockOverride(1000);
+    MapItem* first = Drop(11, 10, std::string("ab\0c", 4));
+    ASSERT_NE(first, nullptr);
+    first->SetOwnerType(1);
+    first->SetOwnerID(1);
+    first->SetByObj(2, 77);
+    MapItem* second = Drop(12, 10);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetID(), 1);
+    EXPECT_EQ(second->GetID(), 2);
+    EXPECT_EQ(Ground()->GetItemByID(2), second);
+    EXPECT_EQ(Ground()->GetMapItemByIndex(0), first);
+    EXPECT_EQ(Ground()->GetMapItemByIndex(2), nullptr);
+    EXPECT_EQ(first->GetGameObjType(), 3);
+    EXPECT_EQ(first->GetName(), "Item5001");
+
+    SetClockOverride(4000);
+    a->RefreshView();
+    far->RefreshView();
+    std::vector<std::string> shown = Got(a, 7, 1);
+    ASSERT_EQ(shown.size(), 2u);
+    const std::string& drop = shown[0].size() > 32 ? shown[0] : shown[1];
+    ASSERT_EQ(drop.size(), 36u);
+    EXPECT_EQ(static_cast<uint8_t>(drop[2]), 0);
+    EXPECT_EQ(U16(drop, 3), 1);
+    EXPECT_EQ(U32(drop, 5), 5001u);
+    EXPECT_EQ(U16(drop, 9), 11);
+    EXPECT_EQ(U16(drop, 11), 10);
+    EXPECT_EQ(static_cast<uint8_t>(drop[13]), 1);
+    EXPECT_EQ(U32(drop, 14), 1u);
+    EXPECT_EQ(U32(drop, 18), 7000u); // 10 s from 1000, seen at 4000
+    EXPECT_EQ(U32(drop, 22), 77u);
+    EXPECT_EQ(U32(drop, 26), 1000u);
+    EXPECT_EQ(drop.substr(30), std::string("\x04\x00" "ab\0c", 6));
+    EXPECT_TRUE(Got(far, 7, 1).empty()) << "out of sight";
+
+    // Removed: the viewer is told at once, the id is free, and the next drop gets it again.
+    Mark(a);
+    Ground()->DeleteDropItem(1);
+    EXPECT_EQ(Got(a, 7, 2), std::vector<std::string>{std::string("\x07\x02\x01\x00\x01\x00", 6)});
+    EXPECT_EQ(Ground()->GetItemByID(1), nullptr);
+    EXPECT_EQ(Ground()->GetMapItemCount(), 1);
+    EXPECT_EQ(Grid()->GetPosObj(11, 10)->GetObjCount(), 0);
+    EXPECT_EQ(first->GetPosX(), -1);
+    EXPECT_TRUE(first->GetUserData().empty());
+    EXPECT_EQ(first->GetOwnerID(), 0);
+    EXPECT_EQ(m_Items.Factory.GetUsedCount(), 1) << "the item went back to the pool";
+    MapItem* again = Drop(13, 10);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->GetID(), 1);
+    LogCapture log;
+    Ground()->DeleteDropItem(9);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "MapItemManager::DeleteDropItem mapitem id = 9 not found!"));
+}
+
+TEST_F(GroundItems, RefusedDropsReportNothingAndLoseNoGroundItem) {
+    struct Case {
+        const char* name;
+        bool item;
+        bool emptyItem;
+        int len;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"no item", false, false, 0, nullptr},
+        {"data too long", true, false, 257, "MapItem::SetUserData Len 257"},
+        {"negative length", true, false, -1, "MapItem::SetUserData Len -1"},
+        {"an empty item", true, true, 0, "MapItem::DropItem m_SingleItem->IsEmpty()"},
+    };
+    const std::string data(300, 'x');
+    for (const Case& c : cases) {
+        LogCapture log;
+        SingleItem* item = c.item ? m_Items.Factory.CreateItem(5001) : nullptr;
+        if (c.emptyItem)
+            item = m_Items.Factory.FindEmptyItem();
+        EXPECT_EQ(Ground()->AddDropItem(10, 10, item, c.len, data.data()), nullptr) << c.name;
+        if (c.log) {
+            EXPECT_TRUE(log.Has(LogLevel::Error, c.log)) << c.name;
+        }
+        EXPECT_EQ(Ground()->GetMapItemCount(), 0) << c.name;
+        if (item != nullptr && !c.emptyItem) {
+            EXPECT_FALSE(item->IsEmpty()) << c.name << ": the script keeps its item";
+        }
+        if (item != nullptr)
+            item->Clear();
+    }
+    // Every refused ground item went back: the next drop is the pool's first, id 1.
+    MapItem* dropped = Drop(10, 10);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->GetID(), 1);
+    EXPECT_EQ(Ground()->GetItemPoolCount(), MapItemManager::GrowStep);
+}
+
+TEST_F(GroundItems, APickupIsShownOnlyOnceTheItemIsTakenAndThenTheGroundItemGoes) {
+    Player* owner = LogIn(1, 10, 10);
+    Player* other = LogIn(2, 12, 10);
+    MapItem* item = Drop(11, 10);
+    ASSERT_NE(item, nullptr);
+    owner->RefreshView();
+    other->RefreshView();
+    ASSERT_EQ(Got(owner, 7, 1).size(), 1u);
+    ASSERT_EQ(Got(other, 7, 1).size(), 1u);
+    Mark(owner);
+    Mark(other);
+
+    // Still holding its item: refused, nothing sent, the item stays.
+    {
+        LogCapture log;
+        owner->PickupItem(item);
+        item->DoPickup();
+        owner->PickupItem(nullptr);
+        EXPECT_TRUE(
+            log.Has(LogLevel::Error, "Player::PickupItem player id = 1 curMapItem->IsEmpty() == false!"));
+        EXPECT_TRUE(log.Has(LogLevel::Error, "MapItem::DoPickup m_SingleItem != NULL"));
+        EXPECT_EQ(Ground()->GetItemByID(1), item);
+        EXPECT_TRUE(Got(owner, 7, 3).empty());
+        EXPECT_TRUE(Got(other, 7, 3).empty());
+    }
+
+    // The script took the item: both see the pickup, then the ground item's disappearance.
+    SingleItem* taken = item->GetItem();
+    item->SetDropItem(nullptr);
+    owner->PickupItem(item);
+    const std::string pickup("\x07\x03\x01\x00\x00\x00\x01\x00\x00\x00", 10);
+    for (Player* p : {owner, other}) {
+        EXPECT_EQ(Got(p, 7, 3), std::vector<std::string>{pickup}) << p->GetID();
+        EXPECT_EQ(Got(p, 7, 2), std::vector<std::string>{std::string("\x07\x02\x01\x00\x01\x00", 6)})
+            << p->GetID();
+    }
+    EXPECT_EQ(Ground()->GetMapItemCount(), 0);
+    EXPECT_FALSE(taken->IsEmpty()) << "the taken item is the script's, not cleared with the ground item";
+    owner->Notify_PickupItemResult(1, 2);
+    EXPECT_EQ(Got(owner, 7, 19), std::vector<std::string>{std::string("\x07\x13\x01\x00\x00\x00\x02", 7)});
+    taken->Clear();
 }

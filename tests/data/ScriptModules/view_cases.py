@@ -58,7 +58,8 @@ def unbound_rows(paths):
             for name, _returns, args, _kind, guarded, call_name in table["methods"]:
                 if not guarded:
                     continue
-                values = [_sample(t) for t, _n, _d in args]
+                # A binary pair (data, dataLength) is one script argument: its length comes with it.
+                values = [_sample(t) for t, n, _d in args if n != "dataLength"]
                 got = outcome(lambda: getattr(view, name)(*values))
                 if got != ("RuntimeError", (0,)):
                     wrong.append("%s.%s: %r" % (cls, name, got))

@@ -19,6 +19,7 @@ class IPY_RoleRepeatEvent;
 class IPY_SkillManager;
 class IPY_Expiation;
 class IPY_IdentifyManager;
+class IPY_MapItem;
 class IPY_RoleItemManager;
 class Player;
 

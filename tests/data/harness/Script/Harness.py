@@ -97,8 +97,83 @@ def _hurt_active_npcs():
             npc.SetHP(hp, 0, True)
             print("npc hurt", npc.GetID(), hp, flush=True)
         else:
+            if _wants("ground"):
+                _drop_loot(npc)
             npc.SetDead(1, 2, 3)
             print("npc died", npc.GetID(), npc.IsAlive(), npc.GetPosX(), flush=True)
+
+
+def _drop_loot(npc):
+    # "ground": a dying NPC drops herbs where it stands, protected for the player with the lowest id
+    # among those that see it.
+    import IPY_GameWorld1
+    import IPY_SingleItem
+    seen = [npc.GetAttentionPlayerByIndex(i).GetPlayerID() for i in range(npc.GetAttentionPlayersCount())]
+    items = IPY_GameWorld1.IPY_GameWorld().GetMapItemManager()
+    items.SetProtectTime(600000)
+    loot = IPY_SingleItem.IPY_ItemFactory().CreateItem(3001)
+    tag = b"loot\x00%d" % npc.GetID()
+    ground = items.AddDropItem(npc.GetPosX(), npc.GetPosY(), loot, len(tag), tag)
+    if not _ground_tried:
+        _ground_tried.append(True)
+        _ground_views(items, ground, tag)
+    ground.SetOwnerType(1)
+    ground.SetOwnerID(min(seen))
+    ground.SetByObj(2, npc.GetID())
+    print("ground drop", ground.GetID(), ground.GetGameObjType(), ground.GetOwnerID(), ground.GetPosX(),
+          ground.GetPosY(), items.GetMapItemCount(), flush=True)
+
+
+_ground_tried = []
+
+
+def _ground_views(items, ground, tag):
+    # The ground-item views' edges, tried once on the first drop.
+    import IPY_SingleItem
+    got = [items.AddDropItem(1, 1, None, 4, b"abcd") is None, ground.GetUserData() == tag,
+           ground.SetUserData(257, b"x" * 300), ground.SetUserData(5, b"ab"), ground.GetUserData() == tag,
+           ground.IsEmpty(), ground.GetRemainTick(ground.GetDropTick())]
+    ground.SetOwnerType(300)
+    got += [ground.GetOwnerType(), items.GetMapItemByIndex(items.GetMapItemCount()) is None,
+            items.GetPoolItemByIndex(-1) is None]
+    extra = items.AddDropItem(2, 2, IPY_SingleItem.IPY_ItemFactory().CreateItem(3001), 0, b"")
+    extra_id = extra.GetID()
+    got += [extra_id, extra.SetUserData(0, b""), extra.GetUserData(), items.GetMapItemCount()]
+    extra.Disappear()
+    try:
+        extra.GetPosX()
+        stale = "answered"
+    except RuntimeError as e:
+        stale = type(e).__name__
+    got += [items.GetItemByID(extra_id) is None, items.GetMapItemCount(), stale]
+    print("ground views", " ".join(str(g) for g in got), flush=True)
+
+
+def OnPickUpItem(index, tick):
+    # Only the owner takes a protected item: it goes into the first free slot of the item pack and the
+    # pickup is shown; anyone else is told no.
+    import IPY_ClientToServer
+    import IPY_GameWorld1
+    wanted = IPY_ClientToServer.IPY_PickUpItem().GetMapItemID()
+    player = _player_at(index)
+    items = IPY_GameWorld1.IPY_GameWorld().GetMapItemManager()
+    ground = items.GetItemByID(wanted)
+    if ground is None:
+        player.Notify_PickupItemResult(wanted, 2)
+        print("ground missing", player.GetPlayerID(), wanted, flush=True)
+        return
+    if ground.GetOwnerID() != player.GetPlayerID() and ground.GetRemainTick(tick) > 0:
+        player.Notify_PickupItemResult(wanted, 1)
+        print("ground refused", player.GetPlayerID(), wanted, flush=True)
+        return
+    pack = player.GetItemManager().GetPack(2)
+    slot = next(pack.GetAt(i) for i in range(pack.GetMaxCount()) if pack.GetAt(i).IsEmpty())
+    item = ground.GetItem()
+    ground.SetDropItem(None)
+    slot.AssignItem(item, True)
+    player.PickupItem(ground)
+    print("ground picked", player.GetPlayerID(), wanted, slot.GetItemTypeID(), items.GetItemByID(wanted) is None,
+          items.GetMapItemCount(), flush=True)
 
 
 # Player events and client packets print the pool index and the tick they were given.
