@@ -15,6 +15,9 @@
 #include "GameLogic/GameWorld/NPC/NPCAngry.h"
 #include "GameLogic/GameWorld/NPC/NPCDrop.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
+#include "GameLogic/GameWorld/NPC/SummonNPC.h"
+#include "GameLogic/GameWorld/NPC/Truck.h"
+#include "GameLogic/GameWorld/NPC/AllFbNPCManager.h"
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Account.h"
 #include "GameLogic/GameWorld/Player/Player.h"
@@ -31,6 +34,8 @@
 #include "GameLogic/Script/Views/Item/IPY_RoleItem.h"
 #include "GameLogic/Script/Views/NPC/IPY_NPC.h"
 #include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
+#include "GameLogic/Script/Views/NPC/IPY_SummonNPC.h"
+#include "GameLogic/Script/Views/NPC/IPY_Truck.h"
 %}
 
 class GameObj;
@@ -61,6 +66,9 @@ IPY_VIEW(IPY_DropItemProperty)
 IPY_VIEW(IPY_NPCDrop)
 IPY_VIEW(IPY_CustomNPCRefresh)
 IPY_VIEW(IPY_NPC)
+IPY_VIEW(IPY_SummonNPC)
+IPY_VIEW(IPY_Truck)
+IPY_VIEW(IPY_AllFbNPCManager)
 
 class IPY_PlayerExam {
 public:
@@ -92,6 +100,12 @@ class DropItemProperty;
 IPY_HANDLE(DropItemProperty)
 class CustomNPCRefresh;
 IPY_HANDLE(CustomNPCRefresh)
+class SummonNPC;
+IPY_HANDLE(SummonNPC)
+class Truck;
+IPY_HANDLE(Truck)
+class AllFbNPCManager;
+IPY_HANDLE(AllFbNPCManager)
 
 class IPY_GameObj {
 public:
@@ -203,6 +217,27 @@ public:
   IPY_NPC();
   virtual ~IPY_NPC();
 %include "GameLogic/Script/Views/NPC/IPY_NPC_methods.i"
+};
+
+class IPY_SummonNPC : public IPY_NPC {
+public:
+  IPY_SummonNPC();
+  virtual ~IPY_SummonNPC();
+%include "GameLogic/Script/Views/NPC/IPY_SummonNPC_methods.i"
+};
+
+class IPY_Truck : public IPY_SummonNPC {
+public:
+  IPY_Truck();
+  virtual ~IPY_Truck();
+%include "GameLogic/Script/Views/NPC/IPY_Truck_methods.i"
+};
+
+class IPY_AllFbNPCManager {
+public:
+  IPY_AllFbNPCManager();
+  virtual ~IPY_AllFbNPCManager();
+%include "GameLogic/Script/Views/NPC/IPY_AllFbNPCManager_methods.i"
 };
 
 class IPY_GameNPCManager {
