@@ -132,51 +132,51 @@ std::vector<std::string> RecordsTo(ServerHarness& server, uint16_t index, uint8_
     return found;
 }
 
-// The id of the summon of that owner a player was shown (4/8), 0 when none yet.
-uint32_t SummonShown(ServerHarness& server, uint16_t index, uint32_t ownerID) {
+// Whether a player was shown that summon (4/8) as that owner's.
+bool SummonShown(ServerHarness& server, uint16_t index, uint32_t ownerID, uint32_t summonID) {
     for (const std::string& appear : RecordsTo(server, index, 4, 8))
-        if (appear.size() >= 40 && U32(appear, 2) == ownerID)
-            return U32(appear, 7);
-    return 0;
+        if (appear.size() >= 40 && U32(appear, 2) == ownerID && U32(appear, 7) == summonID)
+            return true;
+    return false;
 }
 } // namespace
 
-// A script summons a wolf beside each player as it logs in: its owner and the player beside it are
-// shown it as that owner's summon, and when the owner logs out the summon dies before the other's
-// eyes and leaves the copy.
+// A script summons a wolf and an escort truck beside each player as it logs in: the owner and the
+// player beside it are shown the wolf as that owner's summon and the truck as a truck; when the owner
+// logs out its summon dies before the other's eyes and leaves the copy.
 TEST(NPCs, APlayersSummonAppearsBesideItAndEndsWhenItsOwnerLogsOut) {
     ServerHarness server;
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "summon"));
     const int owner = LogIn(server, 3, 0x33, SavedBody(801, "Wren"));
     ASSERT_GE(owner, 0) << server.Log();
     ASSERT_TRUE(SendToPlayer(server, owner, 0x33, kKindBalance, Bytes({5})));
-    uint32_t summonID = 0;
-    ASSERT_TRUE(server.WaitUntil([&] { return (summonID = SummonShown(server, 3, 801)) != 0; }))
-        << server.OutputAndLog();
     // The map's three wolves come first: the summon is the copy's fourth NPC, one step beside Wren.
-    EXPECT_EQ(summonID, 4u);
+    ASSERT_TRUE(server.WaitForText("summon made 801 4 801 12 None")) << server.OutputAndLog();
+    // Its escort truck (id 8010) is listed in the all-copies index.
+    EXPECT_TRUE(server.WaitForText("truck made 8010 801 500 cart")) << server.OutputAndLog();
+    const uint32_t summonID = 4;
+    ASSERT_TRUE(server.WaitUntil([&] { return SummonShown(server, 3, 801, summonID); })) << server.OutputAndLog();
     for (const std::string& appear : RecordsTo(server, 3, 4, 8)) {
+        if (U32(appear, 7) != summonID)
+            continue;
         EXPECT_EQ(U32(appear, 11), 5001u);
         EXPECT_EQ(U16(appear, 15), 11);
         EXPECT_EQ(U16(appear, 17), 12);
         EXPECT_EQ(U32(appear, 19), 1200u);
         EXPECT_EQ(U16(appear, 37), 12);
     }
-    EXPECT_TRUE(server.WaitForText("summon made 801 4 801 12 None")) << server.OutputAndLog();
-    // Its escort truck (id 8010) stands two steps beside it, listed in the all-copies index.
-    EXPECT_TRUE(server.WaitForText("truck made 8010 801 500 cart")) << server.OutputAndLog();
-    ASSERT_TRUE(server.WaitUntil([&] {
-        for (const std::string& appear : RecordsTo(server, 3, 4, 22))
-            if (U32(appear, 2) == 8010u)
-                return true;
-        return false;
-    })) << server.OutputAndLog();
 
     const int other = LogIn(server, 4, 0x44, SavedBody(802, "Hana", std::string(), 14));
     ASSERT_GE(other, 0) << server.Log();
     ASSERT_TRUE(SendToPlayer(server, other, 0x44, kKindBalance, Bytes({5})));
-    ASSERT_TRUE(server.WaitUntil([&] { return SummonShown(server, 4, 801) == summonID; }))
-        << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return SummonShown(server, 4, 801, summonID); })) << server.OutputAndLog();
+    // Wren's truck comes into Hana's sight as a truck (4/22) under its owner's id.
+    ASSERT_TRUE(server.WaitUntil([&] {
+        for (const std::string& appear : RecordsTo(server, 4, 4, 22))
+            if (U32(appear, 2) == 8010u)
+                return true;
+        return false;
+    })) << server.OutputAndLog();
 
     ASSERT_TRUE(SendToPlayer(server, owner, 0x33, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
     ASSERT_TRUE(server.WaitUntil([&] {
@@ -186,7 +186,7 @@ TEST(NPCs, APlayersSummonAppearsBesideItAndEndsWhenItsOwnerLogsOut) {
         return false;
     })) << server.OutputAndLog();
     // Hana's own summon stays: only Wren's went.
-    const uint32_t hanas = SummonShown(server, 4, 802);
-    EXPECT_NE(hanas, 0u);
-    EXPECT_NE(hanas, summonID);
+    EXPECT_TRUE(server.WaitForText("summon made 802 ")) << server.OutputAndLog();
+    for (const std::string& die : RecordsTo(server, 4, 6, 8))
+        EXPECT_EQ(U32(die, 2), summonID);
 }
