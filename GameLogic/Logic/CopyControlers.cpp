@@ -83,7 +83,9 @@ void NPCControler::OnProcess(uint32_t tick) {
         npcs->RefreshSummonSight();
         npcs->RefreshTruckSight();
     }
-    if (IsTickDue(BossScriptTick, tick) && (npcs->GetBossCount() > 0 || npcs->GetSummonNPCCount() > 0 || npcs->GetTruckCount() > 0))
+    const bool anyBossKind =
+        npcs->GetBossCount() > 0 || npcs->GetSummonNPCCount() > 0 || npcs->GetTruckCount() > 0;
+    if (IsTickDue(BossScriptTick, tick) && anyBossKind)
         GetClientScriptLoader()->RunBossSummonScript("BossSummonNPCControler", static_cast<int32_t>(tick));
     if (IsTickDue(BackgroundTick, tick)) {
         npcs->FilterActiveNPCs(tick);

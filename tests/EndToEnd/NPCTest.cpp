@@ -155,7 +155,8 @@ TEST(NPCs, APlayersSummonAppearsBesideItAndEndsWhenItsOwnerLogsOut) {
     // Its escort truck (id 8010) is listed in the all-copies index.
     EXPECT_TRUE(server.WaitForText("truck made 8010 801 500 cart")) << server.OutputAndLog();
     const uint32_t summonID = 4;
-    ASSERT_TRUE(server.WaitUntil([&] { return SummonShown(server, 3, 801, summonID); })) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return SummonShown(server, 3, 801, summonID); }))
+        << server.OutputAndLog();
     for (const std::string& appear : RecordsTo(server, 3, 4, 8)) {
         if (U32(appear, 7) != summonID)
             continue;
@@ -169,7 +170,8 @@ TEST(NPCs, APlayersSummonAppearsBesideItAndEndsWhenItsOwnerLogsOut) {
     const int other = LogIn(server, 4, 0x44, SavedBody(802, "Hana", std::string(), 14));
     ASSERT_GE(other, 0) << server.Log();
     ASSERT_TRUE(SendToPlayer(server, other, 0x44, kKindBalance, Bytes({5})));
-    ASSERT_TRUE(server.WaitUntil([&] { return SummonShown(server, 4, 801, summonID); })) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return SummonShown(server, 4, 801, summonID); }))
+        << server.OutputAndLog();
     // Wren's truck comes into Hana's sight as a truck (4/22) under its owner's id.
     ASSERT_TRUE(server.WaitUntil([&] {
         for (const std::string& appear : RecordsTo(server, 4, 4, 22))

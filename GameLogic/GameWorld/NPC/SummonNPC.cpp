@@ -10,7 +10,6 @@
 #include "ShareDefine/Records/LoginRemap.h"
 
 #include <cstring>
-#include <type_traits>
 
 SummonNPC::SummonNPC(IWorldCopy* world, NPCManager* manager) : GameNPC(world), m_Manager(manager) {
     SetViewKind(0);
@@ -127,12 +126,19 @@ void SummonNPC::FillChangeMapRecord(tagMGSummonChangeMap& record) {
 }
 
 // Record setters: the battle bases set the live attribute first, the others change the copy only.
+template <class TField> void Narrow(TField& field, int value) { field = static_cast<TField>(value); }
 #define SUMMON_SET(name, field)                                                                              \
-    void SummonNPC::Set##name(int value) { m_Record.field = static_cast<std::remove_cvref_t<decltype(m_Record.field)>>(value); }
+    void SummonNPC::Set##name(int value) {                                                                   \
+        auto stored = m_Record.field;                                                                        \
+        Narrow(stored, value);                                                                               \
+        m_Record.field = stored;                                                                             \
+    }
 #define SUMMON_SET_LIVE(name, field, live)                                                                   \
     void SummonNPC::Set##name(int value) {                                                                   \
         Set##live(value);                                                                                    \
-        m_Record.field = static_cast<std::remove_cvref_t<decltype(m_Record.field)>>(value);                                       \
+        auto stored = m_Record.field;                                                                        \
+        Narrow(stored, value);                                                                               \
+        m_Record.field = stored;                                                                             \
     }
 SUMMON_SET(LV, LV)
 SUMMON_SET(Country, Country)

@@ -92,8 +92,8 @@ void AddCarriedBuffs(Actor& creature, const std::vector<tagMGSummonBuff>& buffs,
 // The summons that came along are made again beside the player, with the life they had left. The
 // remap's trucks and pets are not rebuilt: this server keeps neither yet.
 void Player::InitChangeMapPlayerSummonInfo() {
-    SendPropertyRefresh(PlayerDefine::CDBPlayerRefresh_FBID, static_cast<uint32_t>(GetClientLineID()), 0, false,
-                        false);
+    const auto lineID = static_cast<uint32_t>(GetClientLineID());
+    SendPropertyRefresh(PlayerDefine::CDBPlayerRefresh_FBID, lineID, 0, false, false);
     const uint32_t tick = GetGameObjEnv().GetTick();
     for (const tagMGSummonChangeMap& carried : m_ArrivalRemap.Summons) {
         SummonNPC* summon = SummonNewNPC();
