@@ -60,8 +60,8 @@ NPCControler::NPCControler() {
     ticks->SetTick(RefreshPointTick, 3000);
 }
 
-// Movement and sight of normal NPCs run on their own ticks, bosses on faster ones. Summons, trucks
-// and pets join the boss passes with issue 27.
+// Movement and sight of normal NPCs run on their own ticks, bosses, summons and trucks on faster
+// ones. Pets are not kept yet.
 void NPCControler::OnProcess(uint32_t tick) {
     GameWorld* world = GetGameWorld();
     if (world == nullptr) {
@@ -71,13 +71,21 @@ void NPCControler::OnProcess(uint32_t tick) {
     NPCManager* npcs = world->GetNPCManager();
     if (IsTickDue(NormalWalkTick, tick))
         npcs->MoveNormalNPCs(tick);
-    if (IsTickDue(BossWalkTick, tick))
+    if (IsTickDue(BossWalkTick, tick)) {
         npcs->MoveBosses(tick);
+        npcs->MoveSummons(tick);
+        npcs->MoveTrucks(tick);
+    }
     if (IsTickDue(NormalSightTick, tick))
         npcs->RefreshNormalNPCSight();
-    if (IsTickDue(BossSightTick, tick))
+    if (IsTickDue(BossSightTick, tick)) {
         npcs->RefreshBossSight();
-    if (IsTickDue(BossScriptTick, tick) && npcs->GetBossCount() > 0)
+        npcs->RefreshSummonSight();
+        npcs->RefreshTruckSight();
+    }
+    const bool anyBossKind =
+        npcs->GetBossCount() > 0 || npcs->GetSummonNPCCount() > 0 || npcs->GetTruckCount() > 0;
+    if (IsTickDue(BossScriptTick, tick) && anyBossKind)
         GetClientScriptLoader()->RunBossSummonScript("BossSummonNPCControler", static_cast<int32_t>(tick));
     if (IsTickDue(BackgroundTick, tick)) {
         npcs->FilterActiveNPCs(tick);

@@ -123,11 +123,11 @@ TEST(NPCs, NPCsLeaveAndReenterThePlayersSightAsThePlayerMoves) {
 }
 
 namespace {
-// The client records one player received that start with Cmd, SubCmd.
-std::vector<std::string> RecordsTo(ServerHarness& server, uint32_t player, uint8_t cmd, uint8_t sub) {
+// The client records of one player (by its GameServer index) that start with Cmd, SubCmd.
+std::vector<std::string> RecordsTo(ServerHarness& server, uint16_t index, uint8_t cmd, uint8_t sub) {
     std::vector<std::string> found;
     for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
-        if (e.PlayerIndex == player && e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[0]) == cmd &&
+        if (e.PlayerIndex == index && e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[0]) == cmd &&
             static_cast<uint8_t>(e.Payload[1]) == sub)
             found.push_back(e.Payload);
     return found;
@@ -212,4 +212,66 @@ TEST(NPCs, ADeadWolfsDropLiesOnTheGroundAndOnlyItsOwnerPicksItUp) {
     EXPECT_TRUE(RecordsTo(server, 5, 7, 4).empty());
     const std::string picked = "ground picked 801 " + std::to_string(first) + " 3001 True 2";
     EXPECT_NE(server.Output().find(picked), std::string::npos) << server.Output();
+}
+
+namespace {
+// Whether a player was shown that summon (4/8) as that owner's.
+bool SummonShown(ServerHarness& server, uint16_t index, uint32_t ownerID, uint32_t summonID) {
+    for (const std::string& appear : RecordsTo(server, index, 4, 8))
+        if (appear.size() >= 40 && U32(appear, 2) == ownerID && U32(appear, 7) == summonID)
+            return true;
+    return false;
+}
+} // namespace
+
+// A script summons a wolf and an escort truck beside each player as it logs in: the owner and the
+// player beside it are shown the wolf as that owner's summon and the truck as a truck; when the owner
+// logs out its summon dies before the other's eyes and leaves the copy.
+TEST(NPCs, APlayersSummonAppearsBesideItAndEndsWhenItsOwnerLogsOut) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "summon"));
+    const int owner = LogIn(server, 3, 0x33, SavedBody(801, "Wren"));
+    ASSERT_GE(owner, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, owner, 0x33, kKindBalance, Bytes({5})));
+    // The map's three wolves come first: the summon is the copy's fourth NPC, one step beside Wren.
+    ASSERT_TRUE(server.WaitForText("summon made 801 4 801 12 None")) << server.OutputAndLog();
+    // Its escort truck (id 8010) is listed in the all-copies index.
+    EXPECT_TRUE(server.WaitForText("truck made 8010 801 500 cart")) << server.OutputAndLog();
+    const uint32_t summonID = 4;
+    ASSERT_TRUE(server.WaitUntil([&] { return SummonShown(server, 3, 801, summonID); }))
+        << server.OutputAndLog();
+    for (const std::string& appear : RecordsTo(server, 3, 4, 8)) {
+        if (U32(appear, 7) != summonID)
+            continue;
+        EXPECT_EQ(U32(appear, 11), 5001u);
+        EXPECT_EQ(U16(appear, 15), 11);
+        EXPECT_EQ(U16(appear, 17), 12);
+        EXPECT_EQ(U32(appear, 19), 1200u);
+        EXPECT_EQ(U16(appear, 37), 12);
+    }
+
+    const int other = LogIn(server, 4, 0x44, SavedBody(802, "Hana", std::string(), 14));
+    ASSERT_GE(other, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, other, 0x44, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitUntil([&] { return SummonShown(server, 4, 801, summonID); }))
+        << server.OutputAndLog();
+    // Wren's truck comes into Hana's sight as a truck (4/22) under its owner's id.
+    ASSERT_TRUE(server.WaitUntil([&] {
+        for (const std::string& appear : RecordsTo(server, 4, 4, 22))
+            if (U32(appear, 2) == 8010u)
+                return true;
+        return false;
+    })) << server.OutputAndLog();
+
+    ASSERT_TRUE(SendToPlayer(server, owner, 0x33, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
+    ASSERT_TRUE(server.WaitUntil([&] {
+        for (const std::string& die : RecordsTo(server, 4, 6, 8))
+            if (U32(die, 2) == summonID)
+                return true;
+        return false;
+    })) << server.OutputAndLog();
+    // Hana's own summon stays: only Wren's went.
+    EXPECT_TRUE(server.WaitForText("summon made 802 ")) << server.OutputAndLog();
+    for (const std::string& die : RecordsTo(server, 4, 6, 8))
+        EXPECT_EQ(U32(die, 2), summonID);
 }

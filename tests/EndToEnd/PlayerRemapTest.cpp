@@ -97,3 +97,42 @@ TEST(PlayerRemapScripts, TheScriptAsksThenHandsThePlayerOverWithItsUnchangedSave
     // The pool entry is free again and takes the next login.
     EXPECT_EQ(LogIn(server, 5, 0x55, SavedBody(712, "Ivo")), pool) << server.Log();
 }
+
+// A player with a summon changes line: the remap carries the summon, and the player's summon leaves
+// this server with it.
+TEST(PlayerRemapScripts, TheRemapCarriesThePlayersSummon) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "summon remap"));
+    const int pool = LogIn(server, 4, 0x44, SavedBody(711, "Hana"));
+    ASSERT_GE(pool, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("summon made 711 4 711 12 None")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("remap asked " + std::to_string(pool))) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return !BalanceStartingWith(server, 12, 0).empty(); }))
+        << server.OutputAndLog();
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance,
+                             Bytes({6, 3, 0xE9, 0x03, 0, 0, 50, 0, 0, 0, 60, 0, 0, 0, 0, 0, 2, 0})));
+    std::vector<TestEnvelope> remaps;
+    ASSERT_TRUE(server.WaitUntil([&] {
+        remaps = BalanceStartingWith(server, 4, 1);
+        return !remaps.empty();
+    })) << server.OutputAndLog();
+    tagMGPlayerRemap remap;
+    ASSERT_NE(remap.ReadData(remaps[0].Payload.data(), static_cast<int>(remaps[0].Payload.size())), 0);
+    ASSERT_EQ(remap.SummonCount, 1);
+    ASSERT_EQ(remap.Summons.size(), 1u);
+    EXPECT_EQ(remap.Summons[0].ObjID, 4u);
+    EXPECT_EQ(remap.Summons[0].NPCID, 5001u);
+    EXPECT_EQ(remap.Summons[0].LV, 12u);
+    EXPECT_EQ(remap.Summons[0].HP, 1200u);
+    EXPECT_EQ(remap.Summons[0].BuffCount, 0);
+    // Born at the login's tick with a minute to live: what remains is part of that minute.
+    EXPECT_GT(remap.Summons[0].RemainTime, 0u);
+    EXPECT_LE(remap.Summons[0].RemainTime, 60000u);
+    EXPECT_EQ(remap.TruckCount, 0);
+
+    // The summon left with the player: the next player's summon takes its object, under its id.
+    EXPECT_EQ(LogIn(server, 5, 0x55, SavedBody(712, "Ivo")), pool) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x55, kKindBalance, Bytes({5})));
+    EXPECT_TRUE(server.WaitForText("summon made 712 4 712 12 None")) << server.OutputAndLog();
+}

@@ -5,6 +5,8 @@
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
+#include "GameLogic/GameWorld/NPC/SummonNPC.h"
+#include "GameLogic/GameWorld/NPC/Truck.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "ShareDefine/ServerLog.h"
@@ -17,6 +19,9 @@ GameWorld::GameWorld() {
 INPCObj* GameWorld::FindNPCByIndex(int index) { return m_NPCManager.GetNPCByIndex(index); }
 
 IMapItemObj* GameWorld::FindMapItemByIndex(int index) { return m_MapItemManager.GetPoolItemByIndex(index); }
+ISummonObj* GameWorld::FindSummonNPCByID(int id) { return m_NPCManager.FindSummonNPCByID(id); }
+
+ITruckObj* GameWorld::FindTruckByID(int id) { return m_NPCManager.FindTruckByID(id); }
 
 Actor* GameWorld::FindActorByID(int objType, int id) {
     if (objType == 1)

@@ -35,16 +35,16 @@ public:
     int GetLineID() const;
 
     MapCopyPlayerManager* GetMapCopyPlayerManager() { return &m_PlayerManager; }
-    NPCManager* GetNPCManager() { return &m_NPCManager; }
+    NPCManager* GetNPCManager() override { return &m_NPCManager; }
     MapItemManager* GetMapItemManager() { return &m_MapItemManager; }
     TeamManager* GetTeamManager() { return &m_TeamManager; }
     CGameMap* GetGameMap() override { return &m_GameMap; }
-    // The copy's NPCs and ground items, as its objects look them up; summons, trucks and pets:
-    // none until the copy keeps them.
+    // The copy's NPCs, summons, trucks and ground items, as its objects look them up; pets: none until
+    // the copy keeps them.
     INPCObj* FindNPCByIndex(int index) override;
     Actor* FindActorByID(int objType, int id) override;
-    ISummonObj* FindSummonNPCByID(int) override { return nullptr; }
-    ITruckObj* FindTruckByID(int) override { return nullptr; }
+    ISummonObj* FindSummonNPCByID(int id) override;
+    ITruckObj* FindTruckByID(int id) override;
     IPetObj* FindPetByID(int) override { return nullptr; }
     IMapItemObj* FindMapItemByIndex(int index) override;
     IPlayerObj* FindPlayerInCopyByID(int id) override;

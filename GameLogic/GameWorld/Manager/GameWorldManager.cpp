@@ -27,7 +27,8 @@ GameWorldManager* GetGameWorldManager() {
     return manager;
 }
 
-GameWorldManager::GameWorldManager() = default;
+// Every copy's NPC manager lists its trucks in this manager's all-copies index.
+GameWorldManager::GameWorldManager() { SetAllFbNPCManager(&m_AllFbNPCManager); }
 
 GameWorldManager::~GameWorldManager() { ClearGameWorlds(); }
 

@@ -6,7 +6,7 @@
 #include "GameLogic/GameWorld/Item/ItemFactory.h"
 #include "GameLogic/GameWorld/Manager/MemConfig.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
-#include "GameLogic/StandIns/AllFbNPCManager.h"
+#include "GameLogic/GameWorld/NPC/AllFbNPCManager.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "ShareDefine/AAutoQueue.h"
@@ -46,6 +46,7 @@ public:
     CConfigEx* GetConfig() { return &m_Config; }
     MemConfig* GetPackConfig() { return &m_PackConfig; }
     ItemFactory* GetItemFactory() { return &m_ItemFactory; }
+    AllFbNPCManager* GetAllFbNPCManager() { return &m_AllFbNPCManager; }
     MapServerData* GetMapServerData() { return m_MapServerData.get(); }
     // Null until the libraries are bound.
     CPySysGameData* GetPySysGameData() { return m_PySysGameData.get(); }

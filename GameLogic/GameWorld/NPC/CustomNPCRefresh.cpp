@@ -1,6 +1,8 @@
 #include "GameLogic/GameWorld/NPC/CustomNPCRefresh.h"
 
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
+#include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/ServerLog.h"
@@ -10,10 +12,27 @@ CustomNPCRefresh::~CustomNPCRefresh() {
     m_Interface.Reset();
 }
 
-void CustomNPCRefresh::Refresh(int, int, int, bool) {
+void CustomNPCRefresh::Refresh(int npcTypeID, int angryCount, int count, bool notify) {
     m_NewBorn.Clear();
     m_RefreshTick = GetGameObjEnv().GetTick();
-    (void)m_Manager;
+    if (count == 0 && m_Point != nullptr)
+        count = m_Point->GetRecord()->RefreshTotal;
+    for (int i = 0; i < count && m_Manager != nullptr; ++i) {
+        SummonNPC* npc = m_Manager->AddPlayerSummonNPC();
+        if (npc == nullptr)
+            break;
+        npc->GetNPCAngry()->Init(angryCount);
+        npc->SetSpawnPoint(this);
+        // A type the shared data lacks gives the summon back at once: none stays registered typeless.
+        if (!npc->Init(npcTypeID, m_Point)) {
+            npc->SetSpawnPoint(nullptr);
+            m_Manager->DeleteSummon(npc);
+            continue;
+        }
+        AddNPC(npc);
+        m_NewBorn.Add(npc);
+        npc->RebornImmediately(notify);
+    }
 }
 
 void CustomNPCRefresh::AddNPC(GameNPC* npc) {

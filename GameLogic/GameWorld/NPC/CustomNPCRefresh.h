@@ -20,8 +20,8 @@ public:
     CustomNPCRefresh(const CustomNPCRefresh&) = delete;
     CustomNPCRefresh& operator=(const CustomNPCRefresh&) = delete;
 
-    // The point's NPCs are summons taken from the manager's summon pool, which the summons bring
-    // (issue 27); until then a refresh only starts a new new-born list and stamps its tick.
+    // Spawns count summons of the type here (the point's total when count is 0), each with that many
+    // hatred slots, at random positions of the point; they are the new-born list until the next one.
     void Refresh(int npcTypeID, int angryCount, int count, bool notify);
     void AddNPC(GameNPC* npc);
     void DeleteNPC(GameNPC* npc);

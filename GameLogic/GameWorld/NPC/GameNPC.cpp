@@ -88,10 +88,8 @@ std::string GameNPC::GetName() {
     return name ? std::string(name) : std::string();
 }
 
-int GameNPC::GetNPCID() {
-    const tagVornNPC* t = TypeRecord();
-    return t ? static_cast<int>(t->NPCID) : 0;
-}
+// Always the shared type's id, also for a summon that rewrote its copy.
+int GameNPC::GetNPCID() { return m_Data ? static_cast<int>(m_Data->GetRecord()->NPCID) : 0; }
 
 int GameNPC::GetType() {
     const tagVornNPC* t = TypeRecord();

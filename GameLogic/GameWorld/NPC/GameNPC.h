@@ -204,7 +204,10 @@ public:
     ScriptViewSlot<ScriptViewBase>& GetNPCInterfaceSlot() { return m_NPCInterface; }
 
 protected:
-    const tagVornNPC* TypeRecord();
+    // The type record every base getter reads; a summon answers its own copy.
+    virtual const tagVornNPC* TypeRecord();
+    void ForgetNPCType() { m_Data = nullptr; }
+    void SetOffMapPos() { m_PosX = m_PosY = kOffMap; }
     tagVornRefreshPoint* RefreshRecord();
     void DoDead(int value1, int value2, int value3);
     void SendPropertyRefresh(int code, uint32_t value, uint32_t valueEx);

@@ -4,6 +4,9 @@
 #include "GameLogic/GameWorld/NPC/CustomNPCRefresh.h"
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "GameLogic/GameWorld/NPC/NPCDropIndex.h"
+#include "GameLogic/GameWorld/NPC/AllFbNPCManager.h"
+#include "GameLogic/GameWorld/NPC/SummonNPC.h"
+#include "GameLogic/GameWorld/NPC/Truck.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/ServerLog.h"
 
@@ -16,6 +19,10 @@ struct NPCManager::Lists {
     AList<GameNPC> Bosses{false};
     AList<CustomNPCRefresh> CustomRefreshes{false};
     AIndexList<GameNPC> ByNPCType{false};
+    AIndexList<SummonNPC> Summons{false};
+    AList<SummonNPC> SummonPool{false};
+    AIndexList<Truck> Trucks{false};
+    AList<Truck> TruckPool{false};
 };
 
 NPCManager::NPCManager() : m_Lists(std::make_unique<Lists>()) {}
@@ -25,6 +32,15 @@ NPCManager::~NPCManager() {
     for (int i = 0; i < m_Lists->AllNPCs.Count(); ++i)
         m_Lists->AllNPCs.GetAt(i)->ForgetAttackers();
     m_Lists->ByNPCType.Clear();
+    m_Lists->Summons.Clear();
+    m_Lists->SummonPool.Clear();
+    // The all-copies index forgets this copy's trucks before they go.
+    if (AllFbNPCManager* all = GetAllFbNPCManager())
+        for (int i = 0; i < m_Lists->Trucks.Count(); ++i)
+            if (all->FindTruckByID(m_Lists->Trucks.GetAt(i)->GetID()) == m_Lists->Trucks.GetAt(i))
+                all->DeleteTruck(m_Lists->Trucks.GetAt(i));
+    m_Lists->Trucks.Clear();
+    m_Lists->TruckPool.Clear();
     for (int i = 0; i < m_Lists->CustomRefreshes.Count(); ++i)
         delete m_Lists->CustomRefreshes.GetAt(i);
     m_Lists->CustomRefreshes.Clear();
@@ -88,6 +104,96 @@ void NPCManager::AddNPC(GameNPC* npc) {
         m_Lists->Bosses.Add(npc);
 }
 
+SummonNPC* NPCManager::AddPlayerSummonNPC() {
+    SummonNPC* summon = nullptr;
+    for (int i = 0; i < m_Lists->SummonPool.Count() && summon == nullptr; ++i)
+        if (SummonNPC* pooled = m_Lists->SummonPool.GetAt(i); pooled->IsEmpty()) {
+            pooled->Clear();
+            summon = pooled;
+        }
+    if (summon == nullptr) {
+        summon = new SummonNPC(m_World, this);
+        summon->SetIndex(m_Lists->AllNPCs.Count());
+        m_Lists->AllNPCs.Add(summon);
+        m_Lists->SummonPool.Add(summon);
+    }
+    const int id = summon->GetIndex() + 1;
+    summon->SetID(id);
+    if (m_Lists->GameNPCIndex.Find(static_cast<uint32_t>(id))) {
+        LogError("NPCManager::AddPlayerSummonNPC duplicate summonNPCID = %d in m_GameNPCIndex", id);
+        return nullptr;
+    }
+    m_Lists->GameNPCIndex.AddEx(static_cast<uint32_t>(id), summon);
+    if (m_Lists->Summons.Find(static_cast<uint32_t>(id))) {
+        LogError("NPCManager::AddPlayerSummonNPC duplicate summonNPCID = %d in m_SummonNPC", id);
+        return nullptr;
+    }
+    m_Lists->Summons.AddEx(static_cast<uint32_t>(id), summon);
+    return summon;
+}
+
+void NPCManager::DeleteSummon(SummonNPC* summon) {
+    if (summon == nullptr) {
+        LogError("NPCManager::DeleteSummon npc == NULL");
+        return;
+    }
+    const auto id = static_cast<uint32_t>(summon->GetID());
+    if (!m_Lists->Summons.Delete(id))
+        LogError("NPCManager::DeleteSummon m_SummonNPC delete npc id = %d failed!", summon->GetID());
+    if (!m_Lists->GameNPCIndex.Delete(id))
+        LogError("NPCManager::DeleteSummon m_GameNPCIndex delete npc id = %d failed!", summon->GetID());
+    summon->SetID(0);
+}
+
+Truck* NPCManager::AddPlayerTruck(int ownerID) {
+    const int id = ownerID * 10;
+    if (Truck* listed = m_Lists->Trucks.Find(static_cast<uint32_t>(id)))
+        return listed;
+    Truck* truck = nullptr;
+    for (int i = 0; i < m_Lists->TruckPool.Count() && truck == nullptr; ++i)
+        if (Truck* pooled = m_Lists->TruckPool.GetAt(i); pooled->IsEmpty()) {
+            pooled->Clear();
+            truck = pooled;
+        }
+    if (truck == nullptr) {
+        truck = new Truck(m_World, this);
+        truck->SetIndex(m_Lists->AllNPCs.Count());
+        m_Lists->AllNPCs.Add(truck);
+        m_Lists->TruckPool.Add(truck);
+    }
+    truck->SetID(id);
+    truck->SetVisible(1);
+    if (m_Lists->GameNPCIndex.Find(static_cast<uint32_t>(id))) {
+        LogError("NPCManager::AddPlayerTruck duplicate truck id = %d in m_GameNPCIndex", id);
+        return nullptr;
+    }
+    m_Lists->GameNPCIndex.AddEx(static_cast<uint32_t>(id), truck);
+    m_Lists->Trucks.AddEx(static_cast<uint32_t>(id), truck);
+    if (AllFbNPCManager* all = GetAllFbNPCManager())
+        all->AddTruck(truck);
+    return truck;
+}
+
+void NPCManager::DeleteTruck(Truck* truck) {
+    if (AllFbNPCManager* all = GetAllFbNPCManager())
+        all->DeleteTruck(truck);
+    const auto id = static_cast<uint32_t>(truck->GetID());
+    if (!m_Lists->Trucks.Delete(id))
+        LogError("NPCManager::DeleteTruck duplicate truck id = %d in m_Trucks", truck->GetID());
+    if (!m_Lists->GameNPCIndex.Delete(id))
+        LogError("NPCManager::DeleteTruck duplicate truck id = %d in m_GameNPCIndex", truck->GetID());
+}
+
+int NPCManager::GetTruckCount() const { return m_Lists->Trucks.Count(); }
+Truck* NPCManager::GetTruckAt(int index) const { return m_Lists->Trucks.GetAt(index); }
+Truck* NPCManager::FindTruckByID(int id) const { return m_Lists->Trucks.Find(static_cast<uint32_t>(id)); }
+
+int NPCManager::GetSummonNPCCount() const { return m_Lists->Summons.Count(); }
+SummonNPC* NPCManager::GetSummonNPCAt(int index) const { return m_Lists->Summons.GetAt(index); }
+SummonNPC* NPCManager::FindSummonNPCByID(int id) const {
+    return m_Lists->Summons.Find(static_cast<uint32_t>(id));
+}
+
 NPCDrop* NPCManager::FindDropByNPCTypeID(int npcTypeID) { return GetNPCDropIndex().FindDropByNPCTypeID(npcTypeID); }
 
 int NPCManager::GetNPCDropCount() { return GetNPCDropIndex().GetNPCDropCount(); }
@@ -141,11 +247,41 @@ void NPCManager::MoveBosses(uint32_t tick) { MoveAll(m_Lists->Bosses, tick); }
 void NPCManager::RefreshNormalNPCSight() { RefreshSeen(m_Lists->NormalNPCs); }
 void NPCManager::RefreshBossSight() { RefreshSeen(m_Lists->Bosses); }
 
+void NPCManager::MoveSummons(uint32_t tick) {
+    for (int i = 0; i < m_Lists->Summons.Count(); ++i)
+        if (SummonNPC* summon = m_Lists->Summons.GetAt(i); IsLive(summon))
+            summon->UpdatePos(tick);
+}
+
+void NPCManager::RefreshSummonSight() {
+    for (int i = 0; i < m_Lists->Summons.Count(); ++i)
+        if (SummonNPC* summon = m_Lists->Summons.GetAt(i); IsLive(summon))
+            summon->RefreshView();
+}
+
+void NPCManager::MoveTrucks(uint32_t tick) {
+    for (int i = 0; i < m_Lists->Trucks.Count(); ++i)
+        if (Truck* truck = m_Lists->Trucks.GetAt(i); !truck->IsEmpty())
+            truck->UpdatePos(tick);
+}
+
+void NPCManager::RefreshTruckSight() {
+    for (int i = 0; i < m_Lists->Trucks.Count(); ++i)
+        if (Truck* truck = m_Lists->Trucks.GetAt(i); !truck->IsEmpty())
+            truck->RefreshView();
+}
+
+// Summons with an owner are their owner's scripts' business, not the controller's pass.
 void NPCManager::FilterActiveNPCs(uint32_t tick) {
     m_Lists->ActiveNPCs.Clear();
     for (int i = 0; i < m_Lists->NormalNPCs.Count(); ++i) {
         GameNPC* npc = m_Lists->NormalNPCs.GetAt(i);
         if (npc->IsNeedProcess(tick))
             m_Lists->ActiveNPCs.Add(npc);
+    }
+    for (int i = 0; i < m_Lists->Summons.Count(); ++i) {
+        SummonNPC* summon = m_Lists->Summons.GetAt(i);
+        if (summon->GetOwner() == nullptr && summon->IsNeedProcess(tick))
+            m_Lists->ActiveNPCs.Add(summon);
     }
 }

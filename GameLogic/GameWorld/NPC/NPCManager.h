@@ -6,12 +6,15 @@ class CustomNPCRefresh;
 class GameNPC;
 class IWorldCopy;
 class NPCDrop;
+class SummonNPC;
+class Truck;
 class IPY_GameNPCManager;
 
 // The NPC registry of one world copy: every NPC-kind object with its id, the lists the NPC
 // controller walks, and the copy's custom refresh points. It spawns the map's NPCs from the shared
 // data's refresh points once, at the copy's first frame; objects are never freed while the copy
-// lives. Summons, trucks and pets with their pools come with issue 27: their lookups answer none.
+// lives: a summon that ends loses its id and its object is handed out again; a truck keeps its id.
+// Pets are not kept yet: their count answers 0.
 class NPCManager {
 public:
     NPCManager();
@@ -36,8 +39,20 @@ public:
     GameNPC* GetNormalNPCAt(int index) const;
     int GetBossCount() const;
     GameNPC* GetBossAt(int index) const;
-    int GetSummonNPCCount() const { return 0; }
-    int GetTruckCount() const { return 0; }
+    // A summon taken from the pool (the first empty one, else a new one) and registered under its
+    // index + 1; null when its id is taken. The caller binds type, owner and position.
+    SummonNPC* AddPlayerSummonNPC();
+    void DeleteSummon(SummonNPC* summon);
+    int GetSummonNPCCount() const;
+    SummonNPC* GetSummonNPCAt(int index) const;
+    SummonNPC* FindSummonNPCByID(int id) const;
+    // The owner's truck of this copy (id owner id x 10), made when it has none; null when its id is
+    // taken. Every truck made is listed in the all-copies index too.
+    Truck* AddPlayerTruck(int ownerID);
+    void DeleteTruck(Truck* truck);
+    int GetTruckCount() const;
+    Truck* GetTruckAt(int index) const;
+    Truck* FindTruckByID(int id) const;
     int GetPetCount() const { return 0; }
     int GetCustomNPCRefreshCount() const;
     CustomNPCRefresh* GetCustomNPCRefreshAt(int index) const;
@@ -52,6 +67,10 @@ public:
     void MoveBosses(uint32_t tick);
     void RefreshNormalNPCSight();
     void RefreshBossSight();
+    void MoveSummons(uint32_t tick);
+    void RefreshSummonSight();
+    void MoveTrucks(uint32_t tick);
+    void RefreshTruckSight();
     void FilterActiveNPCs(uint32_t tick);
     void ClearActiveNPCs();
     void AddActiveNPC(GameNPC* npc);

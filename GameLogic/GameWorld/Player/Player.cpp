@@ -58,6 +58,7 @@ Player::~Player() {
 }
 
 void Player::Clear() {
+    EndSummons();
     // Views of the previous occupant go stale.
     ExpireScriptViews();
     m_PlayerInterface.Reset();

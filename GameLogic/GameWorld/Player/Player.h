@@ -37,6 +37,8 @@ class RoleMission;
 class RoleMissionManager;
 class RoleRepeatEvent;
 class RoleItemManager;
+class SummonNPC;
+class Truck;
 class Team;
 struct PlayerManagers;
 struct tagPetExpiation;
@@ -121,6 +123,20 @@ public:
     void DoResetWorldPosAndClear();
     void SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, uint8_t takeTruck);
     void Sync_SetWorldPos(int mapID, int x, int y);
+
+    // Summoned creatures (PlayerSummons.cpp). A new summon of the player's copy, owned by the player
+    // and listed as its summon; null when the copy cannot make one.
+    SummonNPC* SummonNewNPC();
+    // The player's escort truck of its copy (made when it has none), owned by the player; it is not
+    // one of the player's summons.
+    Truck* SummonTruck();
+    // The remap's summon list, one record per summon the player owns.
+    void FillChangeMapSummons(std::vector<tagMGSummonChangeMap>& summons);
+    // Every summon the player owns ends: a player that leaves the server, by logout or change of
+    // map, leaves no creature behind that names it.
+    void EndSummons();
+    // After a change-map login: the summons the remap brought, made again beside the player.
+    void InitChangeMapPlayerSummonInfo();
     uint32_t GetResetWorldPosAskTick() const { return m_ResetWorldPosAskTick; }
     using GameObj::ResetPos;
     void ResetPos(int x, int y, int value);

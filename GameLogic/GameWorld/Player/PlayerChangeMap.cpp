@@ -139,9 +139,12 @@ void Player::SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, 
     remap.Data.assign(body.begin(), body.end());
     const char* account = m_Account.GetBuffer();
     remap.Acc.assign(account, account + tagDSAccount::LENGTH);
-    // Trucks, summons and pets are not kept as objects on this server yet: none goes along, whatever
-    // the take-truck flag says.
+    // The summons go along and end here once the player has left (its clear ends them). Trucks and
+    // pets are not kept as objects on this server yet: none goes along, whatever the take-truck flag
+    // says.
     (void)takeTruck;
+    FillChangeMapSummons(remap.Summons);
+    remap.SummonCount = static_cast<uint8_t>(remap.Summons.size());
     const bool loaded = m_MapLoadOK != 0;
     remap.LastMapPlayerVehicle =
         static_cast<uint8_t>(loaded ? m_Vehicle : m_ArrivalRemap.LastMapPlayerVehicle);

@@ -8,6 +8,7 @@ class ITruckObj;
 class IPetObj;
 class IMapItemObj;
 class IPlayerObj;
+class NPCManager;
 
 // A world copy as the objects living in it see it: its grid and its managers' lookups.
 class IWorldCopy {
@@ -23,4 +24,6 @@ public:
     virtual IPlayerObj* FindPlayerInCopyByID(int /*id*/) { return nullptr; }
     // A player (object type 1) or an NPC of any kind (2) of the copy by object id; null otherwise.
     virtual Actor* FindActorByID(int /*objType*/, int /*id*/) { return nullptr; }
+    // The copy's NPC registry, where summons are made; none in a copy that keeps no NPCs.
+    virtual NPCManager* GetNPCManager() { return nullptr; }
 };

@@ -17,6 +17,9 @@
 #include "GameLogic/GameWorld/NPC/NPCAngry.h"
 #include "GameLogic/GameWorld/NPC/NPCDrop.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
+#include "GameLogic/GameWorld/NPC/SummonNPC.h"
+#include "GameLogic/GameWorld/NPC/Truck.h"
+#include "GameLogic/GameWorld/NPC/AllFbNPCManager.h"
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Account.h"
 #include "GameLogic/GameWorld/Player/Player.h"
@@ -35,6 +38,8 @@
 #include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
 #include "GameLogic/Script/Views/Item/IPY_MapItem.h"
 #include "GameLogic/Script/Views/Item/IPY_SingleItem.h"
+#include "GameLogic/Script/Views/NPC/IPY_SummonNPC.h"
+#include "GameLogic/Script/Views/NPC/IPY_Truck.h"
 %}
 
 class GameObj;
@@ -67,6 +72,9 @@ IPY_VIEW(IPY_CustomNPCRefresh)
 IPY_VIEW(IPY_NPC)
 IPY_VIEW(IPY_MapItem)
 IPY_VIEW(IPY_MapItemManager)
+IPY_VIEW(IPY_SummonNPC)
+IPY_VIEW(IPY_Truck)
+IPY_VIEW(IPY_AllFbNPCManager)
 
 class IPY_PlayerExam {
 public:
@@ -104,6 +112,12 @@ class MapItemManager;
 IPY_HANDLE(MapItemManager)
 /* Ground-item data is binary: the script passes the bytes, their size comes with them. */
 %apply (const char *BINARY, DWORD BINARY_LENGTH) { (char* data, DWORD dataLength) };
+class SummonNPC;
+IPY_HANDLE(SummonNPC)
+class Truck;
+IPY_HANDLE(Truck)
+class AllFbNPCManager;
+IPY_HANDLE(AllFbNPCManager)
 
 class IPY_GameObj {
 public:
@@ -215,6 +229,27 @@ public:
   IPY_NPC();
   virtual ~IPY_NPC();
 %include "GameLogic/Script/Views/NPC/IPY_NPC_methods.i"
+};
+
+class IPY_SummonNPC : public IPY_NPC {
+public:
+  IPY_SummonNPC();
+  virtual ~IPY_SummonNPC();
+%include "GameLogic/Script/Views/NPC/IPY_SummonNPC_methods.i"
+};
+
+class IPY_Truck : public IPY_SummonNPC {
+public:
+  IPY_Truck();
+  virtual ~IPY_Truck();
+%include "GameLogic/Script/Views/NPC/IPY_Truck_methods.i"
+};
+
+class IPY_AllFbNPCManager {
+public:
+  IPY_AllFbNPCManager();
+  virtual ~IPY_AllFbNPCManager();
+%include "GameLogic/Script/Views/NPC/IPY_AllFbNPCManager_methods.i"
 };
 
 class IPY_GameNPCManager {

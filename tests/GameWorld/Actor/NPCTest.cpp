@@ -5,6 +5,9 @@
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "GameLogic/GameWorld/NPC/NPCDrop.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
+#include "GameLogic/GameWorld/NPC/SummonNPC.h"
+#include "GameLogic/GameWorld/NPC/Truck.h"
+#include "GameLogic/GameWorld/NPC/AllFbNPCManager.h"
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "tests/GameWorld/Actor/ActorKit.h"
@@ -480,9 +483,29 @@ TEST_F(NPCTest, ManagerSpawnsRefreshPointsAndMakesCustomPoints) {
     CustomNPCRefresh* custom = manager.GetCustomNPCRefreshAt(0);
     EXPECT_EQ(custom->GetRefreshMark(), 9);
     m_Env.Tick = 4321;
+    // A total of 1: one trap, a summon of the point with two hatred slots, at its one position.
     custom->Refresh(5002, 2, 0, true);
     EXPECT_EQ(custom->GetRefreshTick(), 4321u);
+    ASSERT_EQ(custom->GetNewBornNPCCount(), 1);
+    GameNPC* trap = custom->GetNewBornNPCAt(0);
+    EXPECT_EQ(trap->GetGameNPCObjType(), gnotSummon);
+    EXPECT_EQ(trap->GetID(), 4);
+    EXPECT_EQ(trap->GetNPCID(), 5002);
+    EXPECT_EQ(trap->GetPosX(), 30);
+    EXPECT_EQ(trap->GetNPCAngry()->GetAngryCount(), 2);
+    EXPECT_EQ(custom->GetAt(0), trap);
+    EXPECT_EQ(manager.FindSummonNPCByID(4), trap);
+    // A missing type spawns nothing and leaves no summon registered; the last new-born list goes.
+    custom->Refresh(99999, 2, 3, true);
     EXPECT_EQ(custom->GetNewBornNPCCount(), 0);
+    EXPECT_EQ(manager.GetSummonNPCCount(), 1);
+    EXPECT_EQ(custom->GetCount(), 1);
+    // Its death takes it off the point.
+    m_Env.Tick = 4400;
+    trap->SetDead(0, 0, 0);
+    EXPECT_EQ(custom->GetCount(), 0);
+    EXPECT_EQ(custom->GetDeleteTick(), 4400u);
+    EXPECT_EQ(manager.GetSummonNPCCount(), 0);
     // Live NPCs by id; a second removal logs.
     custom->AddNPC(manager.GetNPCByIndex(1));
     custom->AddNPC(manager.GetNPCByIndex(1));
@@ -495,5 +518,217 @@ TEST_F(NPCTest, ManagerSpawnsRefreshPointsAndMakesCustomPoints) {
     EXPECT_EQ(manager.GetIdleProcessTick(), 1000);
     manager.SetIdleProcessTick(50);
     EXPECT_EQ(manager.GetIdleProcessTick(), 1000);
+}
+
+// The summon keeps its own copy of its type: the scripts' changes stay its own, battle bases also
+// change the live value, and a new type overwrites the copy.
+TEST_F(NPCTest, SummonReadsAndRewritesItsOwnCopyOfItsType) {
+    NPCManager manager;
+    manager.SetWorldCopy(m_World.get());
+    SummonNPC* summon = manager.AddPlayerSummonNPC();
+    ASSERT_NE(summon, nullptr);
+    EXPECT_EQ(summon->GetGameNPCObjType(), gnotSummon);
+    EXPECT_EQ(summon->GetViewKind(), 0);
+    EXPECT_FALSE(summon->SetNPCTypeID(99999));
+    ASSERT_TRUE(summon->SetNPCTypeID(5001));
+    EXPECT_EQ(summon->GetLV(), 12);
+    const int typeMinAtk = summon->GetBaseMinAtk();
+    EXPECT_EQ(summon->GetMaxHP(), 1200u);
+
+    summon->SetBaseMinAtk(100);
+    EXPECT_EQ(summon->GetBaseMinAtk(), 100);
+    EXPECT_EQ(summon->GetMinAtk(), 100);
+    summon->SetBaseMaxHP(5, 6);
+    EXPECT_EQ(summon->GetBaseMaxHP(), 5);
+    EXPECT_EQ(summon->GetBaseMaxHPEx(), 6);
+    EXPECT_EQ(summon->GetMaxHP(), 1200u); // only the copy
+    summon->SetLV(70000);
+    EXPECT_EQ(summon->GetLV(), 4464); // 16 bits
+    summon->SetSight(300);
+    EXPECT_EQ(summon->GetSight(), 44); // 8 bits
+    EXPECT_EQ(summon->GetNPCID(), 5001);
+    // The shared type is untouched: a map NPC of that type reads its own values.
+    auto wolf = MakeNPC(50);
+    EXPECT_EQ(wolf->GetBaseMinAtk(), typeMinAtk);
+    EXPECT_EQ(wolf->GetLV(), 12);
+
+    ASSERT_TRUE(summon->SetNPCTypeID(5001));
+    EXPECT_EQ(summon->GetBaseMinAtk(), typeMinAtk);
+    EXPECT_EQ(summon->GetLV(), 12);
+    EXPECT_EQ(summon->GetOwnerID(), 0);
+}
+
+// Without an owner, or owned by an NPC, a summon appears as an ordinary NPC (4/6); owned by a player
+// it appears as that player's summon (4/8).
+TEST_F(NPCTest, SummonAppearsAsItsPlayerOwnersSummon) {
+    const struct {
+        const char* Name;
+        int OwnerType; // 0: none
+        const char* Cmd;
+        size_t Length;
+    } rows[] = {
+        {"no owner", 0, "04 06", 34},
+        {"player owner", 1, "04 08", 40},
+        {"NPC owner", 2, "04 06", 34},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        NPCManager manager;
+        manager.SetWorldCopy(m_World.get());
+        TestActor owner(77, row.OwnerType == 0 ? 1 : row.OwnerType);
+        SummonNPC* summon = manager.AddPlayerSummonNPC();
+        ASSERT_NE(summon, nullptr);
+        ASSERT_TRUE(summon->SetNPCTypeID(5001));
+        if (row.OwnerType != 0) {
+            summon->SetOwner(&owner);
+            owner.AddSummon(summon);
+        }
+        Watcher seen(100);
+        summon->GetWatchers().AddEx(100, &seen);
+        summon->Reborn(30, 31, true);
+        ASSERT_FALSE(seen.Sent.empty());
+        const std::string& appear = seen.Sent.back();
+        EXPECT_EQ(appear.substr(0, 2), Bytes(row.Cmd));
+        ASSERT_EQ(appear.size(), row.Length);
+        if (row.OwnerType == 1) {
+            EXPECT_EQ(At<uint32_t>(appear, 2), 77u);        // owner
+            EXPECT_EQ(At<uint32_t>(appear, 7), 1u);         // the summon's id
+            EXPECT_EQ(At<uint32_t>(appear, 11), 5001u);     // its type
+            EXPECT_EQ(At<uint16_t>(appear, 15), 30);
+            EXPECT_EQ(At<uint32_t>(appear, 19), 1200u);     // HP
+            EXPECT_EQ(At<uint16_t>(appear, 37), 12);        // level of the copy
+            EXPECT_EQ(At<uint8_t>(appear, 39), 0);          // the owner's name, empty here
+        }
+        // Its death unlists it from its owner and from the registry; the pool reuses the object.
+        seen.Sent.clear();
+        summon->SetDead(1, 2, 3);
+        ASSERT_FALSE(seen.Sent.empty());
+        EXPECT_EQ(seen.Sent[0].substr(0, 2), Bytes("06 08"));
+        EXPECT_EQ(owner.GetSummonCount(), 0);
+        EXPECT_EQ(summon->GetOwner(), nullptr);
+        EXPECT_TRUE(summon->IsEmpty());
+        EXPECT_EQ(summon->GetAttentionCount(), 0);
+        EXPECT_EQ(summon->GetZone(), nullptr);
+        EXPECT_EQ(manager.GetSummonNPCCount(), 0);
+        EXPECT_EQ(manager.FindNPCByID(1), nullptr);
+    }
+}
+
+// Summons take the first empty object of their pool and are registered under its index + 1; the
+// summon count is of registered summons only, the object count of every object.
+TEST_F(NPCTest, ManagerHandsOutSummonsFromItsPoolUnderTheirIndex) {
+    NPCManager manager;
+    manager.SetWorldCopy(m_World.get());
+    manager.Init(); // three wolves: ids 1..3
+    SummonNPC* first = manager.AddPlayerSummonNPC();
+    SummonNPC* second = manager.AddPlayerSummonNPC();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetID(), 4);
+    EXPECT_EQ(second->GetID(), 5);
+    EXPECT_EQ(manager.GetNPCCount(), 5);
+    EXPECT_EQ(manager.GetSummonNPCCount(), 2);
+    EXPECT_EQ(manager.GetSummonNPCAt(0), first);
+    EXPECT_EQ(manager.FindNPCByID(5), second);
+    EXPECT_EQ(manager.GetNormalNPCCount(), 3);
+    // Owned summons are left to their owners' scripts; an ownerless one joins the script pass.
+    TestActor owner(9, 1);
+    second->SetOwner(&owner);
+    ASSERT_TRUE(first->SetNPCTypeID(5001));
+    first->Reborn(40, 40, false);
+    first->SetIsNeedProcess(true);
+    second->SetIsNeedProcess(true);
+    manager.FilterActiveNPCs(1000000);
+    bool firstActive = false;
+    for (int i = 0; i < manager.GetActiveNPCCount(); ++i) {
+        firstActive = firstActive || manager.GetActiveNPCByIndex(i) == first;
+        EXPECT_NE(manager.GetActiveNPCByIndex(i), second);
+    }
+    EXPECT_TRUE(firstActive);
+    manager.ClearActiveNPCs();
+
+    LogCapture log;
+    first->Clear();
+    EXPECT_EQ(manager.GetSummonNPCCount(), 1);
+    manager.DeleteSummon(first); // already gone
+    EXPECT_EQ(log.Count("NPCManager::DeleteSummon m_SummonNPC delete npc id = 0 failed!"), 1);
+    EXPECT_EQ(manager.AddPlayerSummonNPC(), first);
+    EXPECT_EQ(first->GetID(), 4);
+    EXPECT_EQ(manager.GetNPCCount(), 5);
+    second->SetOwner(nullptr);
+}
+
+// A player's truck is its owner's id x 10 in each copy, listed once in the all-copies index; a
+// destroyed truck stays where it is and alive; its disappearance empties it and unlists it.
+TEST_F(NPCTest, TrucksKeepTheirOwnersIdStayWhenDestroyedAndGoWhenTheyDisappear) {
+    AllFbNPCManager all;
+    SetAllFbNPCManager(&all);
+    NPCManager copyA;
+    copyA.SetWorldCopy(m_World.get());
+    NPCManager copyB;
+    copyB.SetWorldCopy(m_World.get());
+    LogCapture log;
+    Truck* truck = copyA.AddPlayerTruck(1234);
+    ASSERT_NE(truck, nullptr);
+    EXPECT_EQ(truck->GetID(), 12340);
+    EXPECT_EQ(copyA.AddPlayerTruck(1234), truck);
+    EXPECT_EQ(copyA.GetTruckCount(), 1);
+    EXPECT_EQ(copyA.FindNPCByID(12340), truck);
+    EXPECT_EQ(truck->GetGameNPCObjType(), gnotTruck);
+    // The same owner's truck in another copy: the index keeps the first and logs the second.
+    Truck* other = copyB.AddPlayerTruck(1234);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(all.GetTruckCount(), 1);
+    EXPECT_EQ(all.FindTruckByID(12340), truck);
+    EXPECT_EQ(log.Count("AllFbNPCManager::AddTruck duplicate truck id = 12340 in m_Trucks"), 1);
+
+    TestActor owner(1234, 1);
+    truck->SetOwner(&owner);
+    EXPECT_EQ(truck->GetOwnerID(), 1234);
+    truck->SetOwnerID(99);
+    EXPECT_EQ(truck->GetOwnerID(), 99);
+    EXPECT_EQ(truck->GetOwner(), &owner);
+    truck->ForgetOwner();
+    EXPECT_EQ(truck->GetOwner(), nullptr);
+    EXPECT_EQ(truck->GetOwnerID(), 99);
+    ASSERT_TRUE(truck->SetNPCTypeID(5001));
+    truck->SetName("cart");
+    truck->SetMoney(500);
+    truck->SetMode(2);
+    Watcher seen(100);
+    truck->GetWatchers().AddEx(100, &seen);
+    truck->Reborn(20, 21, false);
+    seen.Sent.clear();
+
+    truck->SetDead(1, 2, 3);
+    EXPECT_TRUE(truck->IsAlive());
+    EXPECT_EQ(truck->GetHP(), 0u);
+    EXPECT_EQ(truck->GetPosX(), 20);
+    EXPECT_NE(truck->GetZone(), nullptr);
+    EXPECT_EQ(truck->GetAttentionCount(), 1);
+    EXPECT_EQ(truck->GetCanAttack(), 0);
+    ASSERT_EQ(seen.Sent.size(), 1u);
+    EXPECT_EQ(seen.Sent[0].substr(0, 2), Bytes("06 08"));
+    EXPECT_EQ(truck->GetName(), "cart");
+
+    seen.Sent.clear();
+    truck->LeaveAllSight(); // its disappearance
+    ASSERT_FALSE(seen.Sent.empty());
+    EXPECT_EQ(seen.Sent[0].substr(0, 2), Bytes("04 07"));
+    EXPECT_EQ(truck->GetName(), "");
+    EXPECT_EQ(truck->GetMoney(), 0u);
+    EXPECT_EQ(truck->GetMode(), 0u);
+    EXPECT_EQ(truck->GetOwnerID(), 0);
+    EXPECT_EQ(truck->GetZone(), nullptr);
+    EXPECT_EQ(truck->GetAttentionCount(), 0);
+    EXPECT_EQ(truck->GetID(), 12340); // a truck keeps its id
+    EXPECT_EQ(copyA.GetTruckCount(), 0);
+    EXPECT_EQ(copyA.FindNPCByID(12340), nullptr);
+    EXPECT_EQ(all.GetTruckCount(), 0);
+    // Copy B's truck under the same id stays in its own copy.
+    EXPECT_EQ(copyB.FindTruckByID(12340), other);
+    all.Clear();
+    EXPECT_EQ(copyB.GetTruckCount(), 1);
+    SetAllFbNPCManager(nullptr);
 }
 } // namespace

@@ -1,7 +1,13 @@
 // The change-of-map request a player sends the balance server: the target and line it picks from the
 // map list, and the requests it refuses to send.
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
+#include "GameLogic/GameWorld/NPC/SummonNPC.h"
+#include "GameLogic/GameWorld/NPC/Truck.h"
 #include "ShareDefine/Crc32.h"
 #include "ShareDefine/Records/LoginRemap.h"
+#include "GameLogic/GameWorld/Actor/Buff/CBuff.h"
+#include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
+#include "tests/GameWorld/Actor/ActorKit.h"
 #include "tests/GameWorld/Player/PlayerKit.h"
 #include "tests/support/LogCapture.h"
 
@@ -291,5 +297,197 @@ TEST(PlayerChangeMap, ARemapThatCannotLeaveKeepsThePlayer) {
         EXPECT_TRUE(s.scene.Env.DeletedPlayers.empty());
         EXPECT_EQ(s.player->GetIsLoginOff(), 0);
         EXPECT_EQ(log.Count(row.Line), 1);
+    }
+}
+
+// A player's summon across its owner's life: a logout ends it, a death keeps it, a change of map
+// carries it in the remap and ends it here once the player is gone. An ended summon is out of the
+// copy's registry and names no owner, and its owner lists it no more.
+TEST(PlayerChangeMap, SummonsEndWithTheirOwnersLogoutGoAlongOnAChangeOfMapAndOutliveADeath) {
+    enum Event { Logout, Death, ChangeMap };
+    const struct {
+        const char* Name;
+        Event What;
+        bool Ends;
+        size_t Carried;
+    } rows[] = {
+        {"logout", Logout, true, 0},
+        {"death", Death, false, 0},
+        {"change of map", ChangeMap, true, 1},
+    };
+    UseFixtureGameData();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ChangeMapScene s;
+        NPCManager npcs;
+        npcs.SetWorldCopy(s.scene.World.get());
+        s.scene.World->NPCRegistry = &npcs;
+        s.scene.Env.DataMapID = 70;
+        s.scene.Data.MapInfos[10].Values[2] = 0;
+        s.scene.Env.MapFilesByID[900] = MapFile(900, 90, 1);
+        s.player->SetSightLevel(3);
+
+        SummonNPC* summon = s.player->SummonNewNPC();
+        ASSERT_NE(summon, nullptr);
+        ASSERT_TRUE(summon->SetNPCTypeID(5001));
+        summon->Reborn(11, 10, false);
+        summon->SetBornTime(4000);
+        summon->SetLastTime(1000);
+        const int id = summon->GetID();
+        EXPECT_EQ(id, 1);
+        EXPECT_EQ(summon->GetOwner(), s.player);
+        EXPECT_EQ(summon->GetOwnerID(), 0x01020304);
+        EXPECT_EQ(summon->GetSightLevel(), 3);
+        EXPECT_EQ(s.player->FindSummonByID(id), summon);
+        EXPECT_EQ(npcs.FindSummonNPCByID(id), summon);
+        EXPECT_NE(summon->GetZone(), nullptr);
+
+        tagMGPlayerRemap remap;
+        switch (row.What) {
+        case Logout:
+            s.scene.Logout(s.player);
+            break;
+        case Death:
+            s.player->SetDead(1, 2);
+            break;
+        case ChangeMap: {
+            s.scene.Net.Sent.clear();
+            s.player->SendChangeMapRemap(900, 2, 5, 6, 0);
+            ASSERT_EQ(s.scene.Net.Sent.size(), 2u);
+            const std::string& sent = s.scene.Net.Sent[1].Payload;
+            ASSERT_NE(remap.ReadData(sent.data(), static_cast<int>(sent.size())), 0);
+            // The world manager then takes the player off: its clear ends what it owned.
+            s.scene.Logout(s.player);
+            break;
+        }
+        }
+        ASSERT_EQ(remap.Summons.size(), row.Carried);
+        if (row.Carried != 0) {
+            const tagMGSummonChangeMap& carried = remap.Summons[0];
+            EXPECT_EQ(carried.ObjID, 1u);
+            EXPECT_EQ(carried.NPCID, 5001u);
+            EXPECT_EQ(carried.LV, 12u);
+            EXPECT_EQ(carried.HP, 1200u);
+            EXPECT_EQ(carried.RemainTime, 4000u + 1000u - 4242u); // born + life - now
+        }
+        if (row.Ends) {
+            EXPECT_TRUE(summon->IsEmpty());
+            EXPECT_EQ(summon->GetOwner(), nullptr);
+            EXPECT_EQ(summon->GetZone(), nullptr);
+            EXPECT_EQ(npcs.GetSummonNPCCount(), 0);
+            EXPECT_EQ(npcs.FindNPCByID(id), nullptr);
+            EXPECT_EQ(s.player->GetSummonCount(), 0);
+            // The pool hands the same object out again, under the same id.
+            EXPECT_EQ(npcs.AddPlayerSummonNPC(), summon);
+            EXPECT_EQ(summon->GetID(), id);
+        } else {
+            EXPECT_EQ(summon->GetOwner(), s.player);
+            EXPECT_TRUE(summon->IsAlive());
+            EXPECT_EQ(s.player->FindSummonByID(id), summon);
+            EXPECT_EQ(npcs.FindSummonNPCByID(id), summon);
+        }
+        s.scene.World->NPCRegistry = nullptr;
+        // Whatever is left ends before the registry goes.
+        s.player->EndSummons();
+    }
+}
+
+TEST(PlayerChangeMap, ACopyWithoutAnNPCRegistryMakesNoSummon) {
+    LogCapture log;
+    ChangeMapScene s;
+    EXPECT_EQ(s.player->SummonNewNPC(), nullptr);
+    EXPECT_EQ(s.player->GetSummonCount(), 0);
+    EXPECT_EQ(log.Count("Player::SummonNewNPC PlayerId = 16909060: no summon was made"), 1);
+}
+
+// After a change-map login the summons the remap brought stand beside the player again: their type,
+// level, AI type and HP as they left, the life they had left counted from now, their buffs started
+// again; a buff of a kind the summon keeps no manager for is logged and left out.
+TEST(PlayerChangeMap, ArrivalMakesTheCarriedSummonsAgainBesideThePlayer) {
+    UseFixtureGameData();
+    ChangeMapScene s;
+    NPCManager npcs;
+    npcs.SetWorldCopy(s.scene.World.get());
+    s.scene.World->NPCRegistry = &npcs;
+    tagMGPlayerRemap remap;
+    tagMGSummonChangeMap carried;
+    carried.ObjID = 9;
+    carried.NPCID = 5001;
+    carried.AIType = 3;
+    carried.LV = 20;
+    carried.HP = 700;
+    carried.RemainTime = 5000;
+    tagMGSummonBuff kept;
+    kept.BuffType = 2;
+    kept.SkillID = 101;
+    kept.RemainTime = 800;
+    kept.Value = 33;
+    kept.OwnerID = 0x01020304;
+    kept.OwnerType = 1;
+    tagMGSummonBuff lost = kept;
+    lost.BuffType = 4;
+    carried.Buffs = {kept, lost};
+    carried.BuffCount = 2;
+    remap.Summons = {carried};
+    remap.SummonCount = 1;
+    s.player->SetChangeMapData(remap);
+    s.scene.Net.Sent.clear();
+    LogCapture log;
+
+    s.player->InitChangeMapPlayerSummonInfo();
+    ASSERT_EQ(s.player->GetSummonCount(), 1);
+    auto* summon = dynamic_cast<SummonNPC*>(s.player->GetSummonNPCAt(0));
+    ASSERT_NE(summon, nullptr);
+    EXPECT_EQ(summon->GetOwner(), s.player);
+    EXPECT_EQ(summon->GetNPCID(), 5001);
+    EXPECT_EQ(summon->GetLV(), 20);
+    EXPECT_EQ(summon->GetAIType(), 3);
+    EXPECT_EQ(summon->GetCountry(), 5);
+    EXPECT_EQ(summon->GetHP(), 700u);
+    EXPECT_EQ(summon->GetPosX(), 10);
+    EXPECT_EQ(summon->GetPosY(), 10);
+    EXPECT_EQ(summon->GetBornTime(), 4242u);
+    EXPECT_EQ(summon->GetLastTime(), 5000u);
+    EXPECT_EQ(summon->GetNPCAngry()->GetAngryCount(), 6);
+    CBuffStateManager* debuffs = summon->GetBuffManager(2);
+    ASSERT_EQ(debuffs->GetBuffCount(), 1);
+    EXPECT_EQ(debuffs->GetBuff(0)->GetValue(), 33);
+    EXPECT_EQ(debuffs->GetBuff(0)->GetRemainTime(), 800);
+    EXPECT_EQ(debuffs->GetBuff(0)->GetOwnerID(), 0x01020304);
+    EXPECT_EQ(log.Count("Player::InitChangeMapPlayerSummonInfo buf type = 4 not found!"), 1);
+    // The client first learns its line (code 77).
+    ASSERT_FALSE(s.scene.Net.Sent.empty());
+    EXPECT_EQ(s.scene.Net.Sent[0].Payload.substr(0, 2), std::string("\x04\x18", 2));
+    EXPECT_EQ(DWordAt(s.scene.Net.Sent[0].Payload, 7) & 0xFFFF, 77u);
+    EXPECT_EQ(DWordAt(s.scene.Net.Sent[0].Payload, 9), 1u);
+    s.scene.World->NPCRegistry = nullptr;
+    s.player->EndSummons();
+}
+
+// A player's truck is not one of its summons: its owner's logout and death leave it on the map under
+// the owner's id, and the logout takes only the pointer to the player away.
+TEST(PlayerChangeMap, ATruckOutlivesItsOwnerUnderItsOwnersId) {
+    UseFixtureGameData();
+    for (const bool logout : {true, false}) {
+        SCOPED_TRACE(logout ? "logout" : "death");
+        ChangeMapScene s;
+        NPCManager npcs;
+        npcs.SetWorldCopy(s.scene.World.get());
+        s.scene.World->NPCRegistry = &npcs;
+        Truck* truck = s.player->SummonTruck();
+        ASSERT_NE(truck, nullptr);
+        EXPECT_EQ(truck->GetID(), 0x01020304 * 10);
+        EXPECT_EQ(s.player->SummonTruck(), truck);
+        EXPECT_EQ(truck->GetOwner(), s.player);
+        EXPECT_EQ(s.player->GetSummonCount(), 0);
+        if (logout)
+            s.scene.Logout(s.player);
+        else
+            s.player->SetDead(1, 2);
+        EXPECT_EQ(truck->GetOwner(), logout ? nullptr : s.player);
+        EXPECT_EQ(truck->GetOwnerID(), 0x01020304);
+        EXPECT_EQ(npcs.FindTruckByID(0x01020304 * 10), truck);
+        s.scene.World->NPCRegistry = nullptr;
+        truck->ForgetOwner();
     }
 }

@@ -6,6 +6,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
 
 class IPY_Account;
 class IPY_NotifyCodeList;
@@ -17,6 +18,8 @@ class IPY_PetExpiation;
 class IPY_RoleMission;
 class IPY_RoleRepeatEvent;
 class IPY_SkillManager;
+class IPY_SummonNPC;
+class IPY_Truck;
 class IPY_Expiation;
 class IPY_IdentifyManager;
 class IPY_MapItem;
@@ -37,6 +40,7 @@ public:
     IPY_Player_State_METHODS;
     IPY_Player_Belongings_METHODS;
     IPY_Player_Items_METHODS;
+    IPY_Player_Summons_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

@@ -11,6 +11,8 @@ class IPY_NPCAngry;
 class IPY_NPCDrop;
 class DropItemProperty;
 class IPY_NPC;
+class IPY_SummonNPC;
+class IPY_Truck;
 class IPY_VornItem;
 class NPCAngrityValue;
 class NPCAngry;

@@ -5,6 +5,7 @@
 #include <string>
 
 class GameWorld;
+class IPY_AllFbNPCManager;
 class IPY_BMChangeMapAsk;
 class IPY_DBMapServerInfoManager;
 class IPY_DBMissionPubManager;

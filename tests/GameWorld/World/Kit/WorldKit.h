@@ -334,6 +334,7 @@ public:
         const auto found = Players.find(id);
         return found == Players.end() ? nullptr : found->second;
     }
+    NPCManager* GetNPCManager() override { return NPCRegistry; }
 
     std::map<int, IPlayerObj*> Players; // by id
     std::map<int, INPCObj*> NPCs;       // by index
@@ -341,6 +342,7 @@ public:
     std::map<int, ITruckObj*> Trucks;   // by id
     std::map<int, IPetObj*> Pets;       // by id
     std::map<int, IMapItemObj*> Items;  // by index
+    NPCManager* NPCRegistry = nullptr;  // where players make their summons; none by default
 
 private:
     CGameMap m_Map;

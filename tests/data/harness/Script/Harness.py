@@ -212,10 +212,39 @@ def PlayerLogin(index, tick):
         _belongings(_player_at(index))
     if _wants("items"):
         _move_item(_player_at(index))
+    if _wants("summon"):
+        _summon_beside(_player_at(index), tick)
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
         print("remap asked", index, flush=True)
+
+
+def _summon_beside(player, tick):
+    # "summon": a wolf of the player's own stands beside it; the player sees around it first.
+    player.SetVisible(True)
+    player.SetMapLoadOK(True)
+    player.RefreshView()
+    summon = player.SummonNewNPC()
+    summon.SetNPCTypeID(5001)
+    summon.SetBornTime(tick)
+    summon.SetLastTime(60000)
+    summon.Reborn(player.GetPosX() + 1, player.GetPosY())
+    summon.SetOwner(None)
+    ownerless = summon.GetOwner()
+    summon.SetOwner(player)
+    # And its escort truck, two steps away, found again through the all-copies index.
+    import IPY_GameWorld1
+    truck = player.SummonTruck()
+    truck.SetNPCTypeID(5001)
+    truck.SetName("cart")
+    truck.SetMoney(500)
+    truck.Reborn(player.GetPosX() + 2, player.GetPosY())
+    _refresh_sights()
+    found = IPY_GameWorld1.IPY_GameWorld().GetAllFbNPCManager().FindTruckByID(player.GetPlayerID() * 10)
+    print("summon made", player.GetPlayerID(), summon.GetID(), summon.GetOwner().GetID(), summon.GetLV(),
+          ownerless, flush=True)
+    print("truck made", truck.GetID(), truck.GetOwnerID(), found.GetMoney(), found.GetName(), flush=True)
 
 
 def _npc_views():
@@ -260,7 +289,7 @@ def OnPlayerMove(index, tick):
 
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
-    if _wants("belongings") or _wants("items"):
+    if _wants("belongings") or _wants("items") or _wants("summon"):
         _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
