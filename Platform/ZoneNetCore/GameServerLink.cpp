@@ -259,6 +259,7 @@ void GameServerLink::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendF
     ++m_PendingFrames;
     // Written only under m_Mutex: a plain store, no locked add on a line the worker watches.
     m_Appended.store(m_Appended.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    m_AppendedBytes.store(m_Pending.size(), std::memory_order_relaxed);
     if (m_WriteActive || m_WritePosted)
         return;
     m_WritePosted = true;
@@ -270,8 +271,11 @@ void GameServerLink::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendF
 void GameServerLink::StartWrite() {
     // A burst of sends leaves in one write rather than in as many pieces as the worker can catch:
     // while frames keep arriving, the worker gives the sender a moment more (a bounded number of turns).
+    // Once a write's worth is queued it goes at once, so the peer works on it while the rest is queued.
     for (int turn = 0; turn < CoalesceTurns; ++turn) {
         const uint64_t seen = m_Appended.load(std::memory_order_relaxed);
+        if (m_AppendedBytes.load(std::memory_order_relaxed) >= CoalesceBytes)
+            break;
         std::this_thread::yield();
         if (m_Appended.load(std::memory_order_relaxed) == seen)
             break;
@@ -288,6 +292,7 @@ void GameServerLink::StartWrite() {
             std::string().swap(m_Pending);
         m_WritingFrames = m_PendingFrames;
         m_PendingFrames = 0;
+        m_AppendedBytes.store(0, std::memory_order_relaxed);
         m_WriteActive = true;
     }
     // Only this thread touches m_Writing until the write completes.

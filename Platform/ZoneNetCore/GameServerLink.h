@@ -64,5 +64,7 @@ private:
     bool m_WriteActive = false;
     bool m_WritePosted = false;
     std::atomic<uint64_t> m_Appended{0};
+    std::atomic<size_t> m_AppendedBytes{0};
     static constexpr int CoalesceTurns = 64;
+    static constexpr size_t CoalesceBytes = 16 * 1024;
 };
