@@ -118,8 +118,8 @@ int ConnectWithTimeout(const std::string& ip, int port, bool& isV6) {
 }
 } // namespace
 
-GameServerLink::GameServerLink(NetCoreRuntime& runtime, asio::io_context& io)
-    : m_Runtime(runtime), m_Socket(io) {}
+GameServerLink::GameServerLink(NetCoreRuntime& runtime, asio::io_context& io, std::mutex& stateMutex)
+    : m_Runtime(runtime), m_Socket(io), m_Mutex(stateMutex) {}
 
 GameServerLink::~GameServerLink() {
     std::error_code ec;
@@ -165,11 +165,6 @@ void GameServerLink::Close() {
 bool GameServerLink::IsOpen() const {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Open;
-}
-
-int GameServerLink::QueuedFrames() const {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_PendingFrames + m_WritingFrames;
 }
 
 void GameServerLink::Drop(const std::string& why) {
@@ -236,42 +231,51 @@ bool GameServerLink::ParseFrames() {
     return ok;
 }
 
-void GameServerLink::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
-                          uint32_t length) {
-    std::unique_lock<std::mutex> lock(m_Mutex);
+GameServerLink::Queued GameServerLink::QueueLocked(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag,
+                                                   const char* data, uint32_t length, size_t& unsent) {
     if (!m_Open)
-        return;
-    const size_t unsent = m_Pending.size() + (m_WriteActive ? m_Writing.size() : 0);
+        return Queued::Done;
+    unsent = m_Pending.size() + (m_WriteActive ? m_Writing.size() : 0);
     if (unsent + FrameCodec::PrefixSize + FrameCodec::HeadSize + length > MaxUnsentBytes) {
         // The GameServer has stopped taking what is sent: the link goes, and the queue with it.
         m_Open = false;
         std::string().swap(m_Pending);
         m_PendingFrames = 0;
-        lock.unlock();
-        CloseSocket();
-        LogWarning("GameServer link dropped: %zu bytes unsent, more than %zu", unsent, MaxUnsentBytes);
-        // The disconnect callback runs on a library thread, as for every other drop.
-        auto self = shared_from_this();
-        asio::post(m_Socket.get_executor(), [self] { self->m_Runtime.NotifyDisconnect(); });
-        return;
+        return Queued::Overflow;
     }
     FrameCodec::Append(m_Pending, head, sendFlag, data, length);
     ++m_PendingFrames;
     // Written only under m_Mutex: a plain store, no locked add on a line the worker watches.
     m_Appended.store(m_Appended.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    m_AppendedBytes.store(m_Pending.size(), std::memory_order_relaxed);
     if (m_WriteActive || m_WritePosted)
-        return;
+        return Queued::Done;
     m_WritePosted = true;
-    lock.unlock();
+    return Queued::WakeWorker;
+}
+
+void GameServerLink::AfterQueue(Queued what, size_t unsent) {
     auto self = shared_from_this();
-    asio::post(m_Socket.get_executor(), [self] { self->StartWrite(); });
+    if (what == Queued::WakeWorker) {
+        asio::post(m_Socket.get_executor(), [self] { self->StartWrite(); });
+        return;
+    }
+    if (what != Queued::Overflow)
+        return;
+    CloseSocket();
+    LogWarning("GameServer link dropped: %zu bytes unsent, more than %zu", unsent, MaxUnsentBytes);
+    // The disconnect callback runs on a library thread, as for every other drop.
+    asio::post(m_Socket.get_executor(), [self] { self->m_Runtime.NotifyDisconnect(); });
 }
 
 void GameServerLink::StartWrite() {
     // A burst of sends leaves in one write rather than in as many pieces as the worker can catch:
     // while frames keep arriving, the worker gives the sender a moment more (a bounded number of turns).
+    // Once a write's worth is queued it goes at once, so the peer works on it while the rest is queued.
     for (int turn = 0; turn < CoalesceTurns; ++turn) {
         const uint64_t seen = m_Appended.load(std::memory_order_relaxed);
+        if (m_AppendedBytes.load(std::memory_order_relaxed) >= CoalesceBytes)
+            break;
         std::this_thread::yield();
         if (m_Appended.load(std::memory_order_relaxed) == seen)
             break;
@@ -288,6 +292,7 @@ void GameServerLink::StartWrite() {
             std::string().swap(m_Pending);
         m_WritingFrames = m_PendingFrames;
         m_PendingFrames = 0;
+        m_AppendedBytes.store(0, std::memory_order_relaxed);
         m_WriteActive = true;
     }
     // Only this thread touches m_Writing until the write completes.

@@ -21,17 +21,28 @@ public:
     // grow the queue without end; past this the link is dropped. Four of the largest frames fit.
     static constexpr size_t MaxUnsentBytes = 64u * 1024u * 1024u;
 
-    GameServerLink(NetCoreRuntime& runtime, asio::io_context& io);
+    // stateMutex guards the link's state and send queue; it is the runtime's link mutex, so a send
+    // takes one lock for the link pointer and the queue together.
+    GameServerLink(NetCoreRuntime& runtime, asio::io_context& io, std::mutex& stateMutex);
     ~GameServerLink();
 
     bool Open(const std::string& ip, int port);
     // Closes without a disconnect notice.
     void Close();
     bool IsOpen() const;
-    // Queues one frame; dropped when the link is closed. The worker thread writes everything queued
-    // by then in one go, so the caller never touches the socket.
-    void Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data, uint32_t length);
-    int QueuedFrames() const;
+
+    // What a queued frame asks of its sender once the state mutex is released.
+    enum class Queued { Done, WakeWorker, Overflow };
+    // With the state mutex held: queues one frame; dropped when the link is closed. The worker thread
+    // writes everything queued by then in one go, so the caller never touches the socket. Past the
+    // bound the queue is freed and the answer is Overflow with the bytes that were unsent.
+    Queued QueueLocked(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
+                       uint32_t length, size_t& unsent);
+    // Without the mutex, for an answer other than Done: wakes the worker or drops the link.
+    void AfterQueue(Queued what, size_t unsent);
+    // With the state mutex held.
+    bool IsOpenLocked() const { return m_Open; }
+    int QueuedFramesLocked() const { return m_PendingFrames + m_WritingFrames; }
 
 private:
     void StartRead();
@@ -52,8 +63,8 @@ private:
     // Socket operations: the worker starts reads and writes, a closing thread closes. Taken before
     // m_Mutex when both are needed; Send never takes it, so a queued frame never waits for a syscall.
     std::mutex m_SocketMutex;
-    // The state and the send buffers.
-    mutable std::mutex m_Mutex;
+    // The state and the send buffers (the runtime's link mutex).
+    std::mutex& m_Mutex;
     bool m_Open = false;
     // Only the read chain touches it (one read outstanding at a time).
     FrameReader m_Reader;
@@ -63,6 +74,9 @@ private:
     int m_WritingFrames = 0;
     bool m_WriteActive = false;
     bool m_WritePosted = false;
-    std::atomic<uint64_t> m_Appended{0};
+    // The worker watches these while a burst is being queued: a line of their own.
+    alignas(64) std::atomic<uint64_t> m_Appended{0};
+    std::atomic<size_t> m_AppendedBytes{0};
     static constexpr int CoalesceTurns = 64;
+    static constexpr size_t CoalesceBytes = 16 * 1024;
 };

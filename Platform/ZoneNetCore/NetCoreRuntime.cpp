@@ -24,7 +24,7 @@ void NetCoreRuntime::DrainQueues() {
 }
 
 bool NetCoreRuntime::Connect(const std::string& ip, int port) {
-    auto link = std::make_shared<GameServerLink>(*this, m_Io);
+    auto link = std::make_shared<GameServerLink>(*this, m_Io, m_LinkMutex);
     if (!link->Open(ip, port))
         return false;
     std::shared_ptr<GameServerLink> old;
@@ -50,22 +50,32 @@ void NetCoreRuntime::CloseLink() {
 
 bool NetCoreRuntime::IsConnected() {
     std::lock_guard<std::mutex> lock(m_LinkMutex);
-    return m_Link && m_Link->IsOpen();
+    return m_Link && m_Link->IsOpenLocked();
 }
 
 void NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
                           int length) {
-    // Held through the send: a packet costs one lock here and no count on the link's owner.
-    std::lock_guard<std::mutex> lock(m_LinkMutex);
-    if (!m_Link)
-        return;
-    Recorder.Record(true, head, sendFlag, static_cast<uint32_t>(length));
-    m_Link->Send(head, sendFlag, data, static_cast<uint32_t>(length));
+    // One lock for the link pointer and its queue; the owner is counted only when the worker must
+    // be woken (once a write) or the link dropped.
+    std::shared_ptr<GameServerLink> link;
+    GameServerLink::Queued what;
+    size_t unsent = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_LinkMutex);
+        if (!m_Link)
+            return;
+        Recorder.Record(true, head, sendFlag, static_cast<uint32_t>(length));
+        what = m_Link->QueueLocked(head, sendFlag, data, static_cast<uint32_t>(length), unsent);
+        if (what == GameServerLink::Queued::Done)
+            return;
+        link = m_Link;
+    }
+    link->AfterQueue(what, unsent);
 }
 
 int NetCoreRuntime::SendQueueCount() {
     std::lock_guard<std::mutex> lock(m_LinkMutex);
-    return m_Link ? m_Link->QueuedFrames() : 0;
+    return m_Link ? m_Link->QueuedFramesLocked() : 0;
 }
 
 void NetCoreRuntime::ResetStats() {

@@ -67,6 +67,7 @@ private:
     std::atomic<bool> m_Running{false};
     std::mutex m_ThreadMutex;
 
+    // Guards the link pointer and every link's state and send queue (see GameServerLink).
     std::mutex m_LinkMutex;
     std::shared_ptr<GameServerLink> m_Link;
 

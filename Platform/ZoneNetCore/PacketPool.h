@@ -36,6 +36,7 @@ private:
 
     std::mutex m_Mutex;
     std::vector<MMORPG::MMORPGPacket*> m_Free;
-    std::atomic<int> m_Count{0};
+    // Counted with every alloc and free: on a line of their own (alignment pads the class to whole lines).
+    alignas(64) std::atomic<int> m_Count{0};
     std::atomic<int> m_Peak{0};
 };

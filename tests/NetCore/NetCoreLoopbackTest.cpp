@@ -270,6 +270,53 @@ TEST_F(NetCoreLoopback, BadFramesDropTheLink) {
     }
 }
 
+// A burst larger than one write leaves in several writes and comes back in several reads: every
+// frame once, in order, whether the consumer pops while frames still arrive or after.
+TEST_F(NetCoreLoopback, ABurstLeavesAndArrivesInOrder) {
+    constexpr int kFrames = 3000; // about 300 KiB: many writes, many reads
+    std::string expected;
+    for (int i = 0; i < kFrames; ++i) {
+        const std::string payload(static_cast<size_t>(i % 200), static_cast<char>('a' + i % 26));
+        MMORPGPacket* p = AllocNetPacket();
+        p->SetSessionID(static_cast<uint32_t>(i));
+        p->SetPlayerIndex(3);
+        p->SetType(1);
+        p->ReadData(payload.data(), static_cast<int>(payload.size()));
+        m_Proxy->SendPlayerPacket(p);
+        expected += Frame(static_cast<uint32_t>(i), 3, 1, 0, 0, 0, payload);
+    }
+    const std::string wire = m_Peer.Read(expected.size());
+    ASSERT_EQ(wire.size(), expected.size());
+    EXPECT_TRUE(wire == expected) << "a frame was lost, doubled or reordered on the way out";
+
+    // Back in two halves, popping between them.
+    const size_t half = expected.size() / 2;
+    size_t cut = 0;
+    while (cut + 4 <= half)
+        cut += 4 + (static_cast<unsigned char>(wire[cut]) | static_cast<unsigned char>(wire[cut + 1]) << 8);
+    ASSERT_TRUE(m_Peer.Send(wire.substr(0, cut + 7)));
+    int next = 0;
+    auto popAll = [&] {
+        while (MMORPGPacket* p = m_Proxy->PopRecvPacket()) {
+            EXPECT_EQ(p->SessionID(), static_cast<uint32_t>(next));
+            EXPECT_EQ(p->Length(), next % 200);
+            ++next;
+            m_Proxy->FreePacket(p);
+        }
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        popAll();
+        return next > 0;
+    }));
+    ASSERT_TRUE(m_Peer.Send(wire.substr(cut + 7)));
+    ASSERT_TRUE(WaitFor([&] {
+        popAll();
+        return next == kFrames;
+    }));
+    EXPECT_EQ(m_Process->GetRecvQueueCount(), 0);
+    EXPECT_TRUE(m_Process->IsConnected());
+}
+
 TEST_F(NetCoreLoopback, LargestFrameArrivesWhole) {
     std::string payload(16u * 1024u * 1024u - 10u, '\0');
     for (size_t i = 0; i < payload.size(); i += 4096)
