@@ -8,7 +8,10 @@
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "ShareDefine/ServerLog.h"
 
-GameWorld::GameWorld() { m_NPCManager.SetWorldCopy(this); }
+GameWorld::GameWorld() {
+    m_NPCManager.SetWorldCopy(this);
+    m_FlyObjManager.SetGameWorld(this);
+}
 
 INPCObj* GameWorld::FindNPCByIndex(int index) { return m_NPCManager.GetNPCByIndex(index); }
 
