@@ -64,6 +64,19 @@ void GameFlyObj::SetDestPos(int x, int y) {
     m_DestPosY = y;
 }
 
+void GameFlyObj::SetOwner(GameObj* owner) {
+    if (owner)
+        m_Owner.Bind(owner, owner->GetScriptTarget());
+    else
+        m_Owner.Reset();
+}
+
+GameObj* GameFlyObj::GetAttactObjByIndex(int index) const {
+    if (index < 0 || index >= GetAttactListCount())
+        return nullptr;
+    return m_AttackList[static_cast<size_t>(index)]->Get();
+}
+
 void GameFlyObj::SetStartPos(int x, int y) {
     m_StartPosX = x;
     m_StartPosY = y;
@@ -134,7 +147,7 @@ void GameFlyObj::UpdatePos(uint32_t tick) {
 void GameFlyObj::ChangePos(int x, int y) {
     SetPos(x, y);
     LogNotice("GameFlyObj ID = %d,ChangePos (%d, %d)", GetID(), x, y);
-    m_AttackList.Clear();
+    m_AttackList.clear();
     CollectAttackObj(x, y);
     int size = GetSize();
     if (size > 0) {
@@ -144,7 +157,7 @@ void GameFlyObj::ChangePos(int x, int y) {
                     CollectAttackObj(i, j);
     }
     OnCollisionAttack();
-    if (IsDisapperaredOnHit() && m_AttackList.Count() > 0) {
+    if (IsDisapperaredOnHit() && !m_AttackList.empty()) {
         StopMove();
         m_IsAlive = 0;
     }
@@ -156,19 +169,22 @@ int GameFlyObj::CollectAttackObj(int x, int y) {
     CGameMapObj* cell = map ? map->GetPosObj(x, y) : nullptr;
     if (!cell)
         return 0;
+    GameObj* owner = m_Owner.Get();
     int count = cell->GetObjCount();
     for (int i = 0; i < count; ++i) {
         GameObj* obj = cell->GetObjByIndex(i);
-        if (!obj || (m_Owner && obj->GetUID() == m_Owner->GetUID()))
+        if (!obj || (owner && obj->GetUID() == owner->GetUID()))
             continue;
-        if (m_HitSet.AddEx(obj->GetUID(), obj))
-            m_AttackList.Add(obj);
+        if (m_HitSet.AddEx(obj->GetUID(), obj)) {
+            m_AttackList.push_back(std::make_unique<ScriptRef<GameObj>>());
+            m_AttackList.back()->Bind(obj, obj->GetScriptTarget());
+        }
     }
     return count;
 }
 
 void GameFlyObj::OnCollisionAttack() {
-    if (m_AttackList.Count() == 0 || IsEmpty())
+    if (m_AttackList.empty() || IsEmpty())
         return;
     switch (CallScript(FlyObjScript::Attack, GetID())) {
     case ClassScriptCall::Missing:
@@ -203,7 +219,7 @@ void GameFlyObj::OnStopMove() {
 }
 
 void GameFlyObj::Clear() {
-    m_Owner = nullptr;
+    m_Owner.Reset();
     m_Type = nullptr;
     m_FlyInterface.Reset();
     m_CollideCnt = 0;
@@ -213,6 +229,6 @@ void GameFlyObj::Clear() {
     m_IsAlive = 0;
     m_MoveStartTick = 0;
     m_HitSet.Clear();
-    m_AttackList.Clear();
+    m_AttackList.clear();
     GameObj::Clear();
 }

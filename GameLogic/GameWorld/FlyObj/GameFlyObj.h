@@ -1,9 +1,10 @@
 #pragma once
 #include "GameLogic/GameWorld/World/GameObj.h"
 #include "ShareDefine/AIndexList.h"
-#include "ShareDefine/AList.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class IPY_GameFlyObj;
 class IPY_VornFlyObjType;
@@ -41,8 +42,9 @@ public:
     bool IsDisapperaredOnHit();
     void SetBaseInfo(IPY_VornFlyObjType* type) { m_Type = type; }
     bool SetBaseInfoByTypeID(uint32_t typeID);
-    GameObj* GetOwner() { return m_Owner; }
-    void SetOwner(GameObj* owner) { m_Owner = owner; }
+    // Null once the owner was cleared, reused or freed.
+    GameObj* GetOwner() { return m_Owner.Get(); }
+    void SetOwner(GameObj* owner);
     void SetCollodeCnt(int count) { m_CollideCnt = count; }
     int GetCollideCnt() const { return m_CollideCnt; }
     void SetStartPos(int x, int y);
@@ -53,8 +55,9 @@ public:
     void OnCollisionAttack();
     uint32_t GetUserData() const { return m_UserData; }
     void SetUserData(uint32_t value) { m_UserData = value; }
-    GameObj* GetAttactObjByIndex(int index) const { return m_AttackList.GetAt(index); }
-    int GetAttactListCount() const { return m_AttackList.Count(); }
+    // Null out of range, and for an object that was cleared, reused or freed since the hit.
+    GameObj* GetAttactObjByIndex(int index) const;
+    int GetAttactListCount() const { return static_cast<int>(m_AttackList.size()); }
     int GetFlyDestDist() const { return m_DestDist; }
 
     // The object's own view, made on the first request (defined with the view). Clearing the
@@ -62,7 +65,8 @@ public:
     IPY_GameFlyObj* GetInterface();
 
 private:
-    GameObj* m_Owner = nullptr;
+    // Objects are held through their anchors: a script may read them frames after the hit.
+    ScriptRef<GameObj> m_Owner;
     IPY_VornFlyObjType* m_Type = nullptr;
     ScriptViewSlot<ScriptViewBase> m_FlyInterface;
     int32_t m_CollideCnt = 0;
@@ -77,6 +81,6 @@ private:
     uint8_t m_IsAlive = 0;
     uint32_t m_MoveStartTick = 0;
     AIndexListPro<uint32_t, GameObj> m_HitSet;
-    AList<GameObj> m_AttackList{false, 10};
+    std::vector<std::unique_ptr<ScriptRef<GameObj>>> m_AttackList;
     uint32_t m_UserData = 0;
 };

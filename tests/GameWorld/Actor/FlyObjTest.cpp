@@ -163,6 +163,14 @@ TEST_F(FlyObjTest, HitsEachTargetOncePerFlightAndNeverItsOwner) {
     const std::vector<KitEnv::QueuedEvent> calls{{7, "FlyObjAttack", 4242}, {7, "FlyObjAttack", 4242}};
     EXPECT_EQ(env.FlyObjCalls, calls);
     EXPECT_TRUE(obj->IsAlive());
+
+    // A hit object or an owner cleared since is no longer handed out.
+    EXPECT_EQ(obj->GetOwner(), &owner);
+    targets[2]->Clear();
+    owner.Clear();
+    EXPECT_EQ(obj->GetAttactListCount(), 1);
+    EXPECT_EQ(obj->GetAttactObjByIndex(0), nullptr);
+    EXPECT_EQ(obj->GetOwner(), nullptr);
 }
 
 TEST_F(FlyObjTest, ScriptOutcomesAreLogged) {
