@@ -1,6 +1,6 @@
 // The scripts' views of the world in the running server: a class script run inside a copy's step
 // reaches that copy, finds the players logged into it and reads them; a view kept past its
-// player's logout fails its check and the server goes on.
+// player's logout fails its check and the server goes on; the battle views and a flying object.
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
 
@@ -8,6 +8,21 @@
 
 namespace {
 using namespace e2e;
+
+std::string Le(uint32_t value, int width) {
+    std::string out;
+    for (int i = 0; i < width; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// Whether the GameServer carried a client record with exactly this payload.
+bool HasClientRecord(ServerHarness& server, const std::string& payload) {
+    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
+        if (e.Payload == payload)
+            return true;
+    return false;
+}
 
 TEST(ScriptViews, ACopyScriptFindsLoggedInPlayersAndAKeptViewGoesStaleAtLogout) {
     ServerHarness server;
@@ -37,5 +52,40 @@ TEST(ScriptViews, ACopyScriptFindsLoggedInPlayersAndAKeptViewGoesStaleAtLogout) 
     })) << server.OutputAndLog();
     EXPECT_GE(LogIn(server, 3, 0x33, SavedBody(803, "Cat")), 0) << server.Log();
     EXPECT_TRUE(server.WaitForText("view 803 37 Cat 803 0 803")) << server.OutputAndLog();
+}
+
+// The login reads a saved buff into the player; the script reads it, adds a debuff and fills the
+// damage list through the views, shows a skill used on the player's tile, and launches a flying
+// object at the player, whose hit runs the class script with the hit list.
+TEST(ScriptViews, BuffsHurtListsASkillOnATileAndAFlyingObjectThroughTheViews) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "battle"));
+    // One buff of category 1: skill 101, 20000 ms left, value 7, from object 55 of type 2, layer 3.
+    const std::string none = Le(0, 4);
+    const std::string buffs = Le(1, 4) + Le(901, 4) + Bytes({1}) + Le(101, 2) + Le(20000, 4) + Le(7, 4) +
+                              Le(55, 4) + Le(2, 4) + Le(0, 4) + Le(0, 4) + Bytes({3}) + Le(0, 4);
+    std::string lists = none + none + none + none + buffs;
+    for (int i = 0; i < 9; ++i)
+        lists += none;
+    const int pool = LogIn(server, 6, 0x66, SavedBody(901, "Eve", lists));
+    ASSERT_GE(pool, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x66, kKindBalance, Bytes({5})));
+
+    // The skill on the player's tile (10, 12) with its one hit reaches the player's own client.
+    const std::string skillPos = Bytes({6, 20}) + Le(901, 4) + Bytes({1, 3}) + Le(101, 2) + Le(10, 2) +
+                                 Le(12, 2) + Le(1, 2) + Bytes({2}) + Le(55, 4) + Bytes({1}) + Le(300, 4) +
+                                 Le(0, 4) + Le(700, 4) + Le(0, 4) + Le(0, 2);
+    ASSERT_TRUE(server.WaitUntil([&] { return HasClientRecord(server, skillPos); })) << server.OutputAndLog();
+    for (const char* line : {"battle buffs 1 101 20000 7 3 55 None", "battle debuff 1 201 201",
+                             "battle hurts 2 7 200 7 1 100", "flyobj launched 1 4 5 True"})
+        EXPECT_TRUE(server.WaitForText(line)) << line << "\n" << server.Output();
+
+    // The flight lands on the player at a later step: "FlyObjAttack" sees the player in the hit
+    // list and makes it use skill 901, which its client is shown.
+    const std::string skillOfHit = Bytes({6, 3}) + Le(901, 4) + Le(901, 2);
+    ASSERT_TRUE(server.WaitUntil([&] { return HasClientRecord(server, skillOfHit); })) << server.OutputAndLog();
+    EXPECT_TRUE(server.WaitForText("flyobj hit 1 1 901 1 10")) << server.Output();
+    const std::string log = server.Log();
+    EXPECT_NE(log.find("GameFlyObjManager::AddGameFlyObj new ID = 1"), std::string::npos) << log;
 }
 } // namespace

@@ -207,7 +207,8 @@ TEST_F(ScriptModules, EveryGeneratedMethodChecksItsObjectFirst) {
 TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
     ScopedWorld world;
     for (const char* function : {"world_without_copy", "world_copies", "world_manager_values", "world_teams",
-                                 "world_map_and_script", "world_npc_manager"}) {
+                                 "world_map_and_script", "world_npc_manager",
+                                 "world_flyobj_and_hurt_values"}) {
         LogCapture log;
         std::string failure;
         PyObject* result = CallViewCase(function, nullptr, &failure);
@@ -219,6 +220,12 @@ TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
         if (std::string(function) == "world_npc_manager") {
             EXPECT_EQ(log.Count("assert fail: (curGameWorld)"), 3) << function;
             EXPECT_EQ(log.Count("assert fail: (m_Instance)"), 1) << function;
+        }
+        if (std::string(function) == "world_flyobj_and_hurt_values") {
+            EXPECT_EQ(log.Count("assert fail: (curGameWorld)"), 2) << function;
+            EXPECT_TRUE(log.Has(LogLevel::Error, "GameFlyObjManager::AddGameFlyObj Type Error = 1"));
+            EXPECT_EQ(log.Count("assert fail: (m_BaseInstance)"), 1) << function;
+            EXPECT_EQ(log.Count("assert fail: (index >= 0 && index < this->GetHurtCount())"), 1) << function;
         }
         if (std::string(function) == "world_teams") {
             EXPECT_EQ(log.Count("assert fail: (player)"), 2);

@@ -17,6 +17,10 @@ Actor::~Actor() = default;
 // The actor part only: buffs, forbidden types and the object part are the derived classes' call.
 void Actor::Clear() {
     m_HurtList.Clear();
+    m_HurtList.ExpireScriptViews();
+    for (CBuffStateManager* category : {&m_BuffState, &m_ProcessBuffState, &m_DeBuffState, &m_ProcessDeBuffState,
+                                        &m_Aura, &m_ActionBuff})
+        category->ExpireScriptViews();
     ClearSummon();
     ResetBattleState();
     m_AbnormalState = 0;

@@ -14,6 +14,7 @@
 GameWorld::GameWorld() {
     m_NPCManager.SetWorldCopy(this);
     m_MapItemManager.SetWorldCopy(this);
+    m_FlyObjManager.SetGameWorld(this);
 }
 
 INPCObj* GameWorld::FindNPCByIndex(int index) { return m_NPCManager.GetNPCByIndex(index); }

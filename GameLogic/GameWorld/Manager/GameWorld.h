@@ -1,11 +1,11 @@
 #pragma once
 #include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 #include "GameLogic/GameWorld/Team/Team.h" // the team list owns its teams: complete wherever it is destroyed
+#include "GameLogic/GameWorld/FlyObj/GameFlyObjManager.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
 #include "GameLogic/GameWorld/Team/TeamManager.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
-#include "GameLogic/StandIns/GameFlyObjManager.h"
 #include "GameLogic/GameWorld/Item/MapItemManager.h"
 
 #include <cstdint>

@@ -42,6 +42,7 @@ class Truck;
 class Team;
 struct PlayerManagers;
 struct tagPetExpiation;
+struct tagSkillPosHurtObj;
 namespace MMORPG {
 class MMORPGPacket;
 }
@@ -245,6 +246,8 @@ public:
     void SetLastBattleTick(uint32_t tick) { m_LastBattleTick = tick; }
     uint32_t GetLastBattleTick() const { return m_LastBattleTick; }
     void View_UseSkill(int skillID);
+    // A skill used on a tile, with its hits in order, seen by everyone in sight; an attack.
+    void View_UseSkillPos(int skillID, int value, int x, int y, const std::vector<tagSkillPosHurtObj>& hurts);
     // The player controller's throttle: a player that needs no processing is due once per idle
     // interval.
     bool IsProcessDue(uint32_t tick, uint32_t idleInterval);

@@ -14,6 +14,9 @@
 #include "ShareDefine/Records/Outgoing/MailFamilyRecords.h"
 #include "ShareDefine/ServerLog.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 // An inner DataServer record travels behind its type byte and length in the string carrier.
 template <class TRecord> void SendInStringCarrier(Player& player, TRecord& inner, int type) {
@@ -200,6 +203,25 @@ void Player::View_UseSkill(int skillID) {
     tagUseSkill record;
     record.PlayerID = static_cast<uint32_t>(GetID());
     record.SkillID = static_cast<uint16_t>(skillID);
+    ShowToSight(*this, record);
+}
+
+void Player::View_UseSkillPos(int skillID, int value, int x, int y,
+                              const std::vector<tagSkillPosHurtObj>& hurts) {
+    const uint32_t tick = GetGameObjEnv().GetTick();
+    m_AttackTick = tick;
+    ChangeAction(GameDefine::paAttack);
+    m_LastBattleTick = tick;
+    tagUseSkillPos record;
+    record.PlayerID = static_cast<uint32_t>(GetID());
+    record.ObjType = static_cast<uint8_t>(GetGameObjType());
+    record.Value = static_cast<uint8_t>(value);
+    record.SkillID = static_cast<uint16_t>(skillID);
+    record.PosX = static_cast<uint16_t>(x);
+    record.PosY = static_cast<uint16_t>(y);
+    // The count is 16 bits wide: hits past its range would make it lie about the entries.
+    const size_t count = std::min<size_t>(hurts.size(), UINT16_MAX);
+    record.HurtList.assign(hurts.begin(), hurts.begin() + static_cast<std::ptrdiff_t>(count));
     ShowToSight(*this, record);
 }
 

@@ -42,6 +42,12 @@ public:
     virtual uint32_t GetTick() { return 0; }
     // The shared map list's record of a real map id; null for a map it does not list.
     virtual const tagVornMapFile* GetMapFileByID(int /*mapID*/) { return nullptr; }
+    // Calls the class script "FlyObjAttack" or "FlyObjBombOnArrive" with (flying-object id, frame
+    // tick). Missing: the client script registration names no such class.
+    enum class ClassScriptCall { Done, Missing, Failed };
+    virtual ClassScriptCall CallFlyObjScript(const char* /*className*/, int /*flyObjID*/) {
+        return ClassScriptCall::Missing;
+    }
     // A number from 0 to bound - 1 (0 for a bound below 1) from the process's pseudo-random source.
     virtual int Random(int bound);
 };

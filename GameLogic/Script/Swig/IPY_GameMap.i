@@ -3,6 +3,7 @@
 
 %{
 #include "GameLogic/Script/Views/NPC/IPY_NPC.h" // the object module's views
+#include "GameLogic/Script/Views/FlyObj/IPY_GameFlyObj.h"
 #include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/CGameMapObj.h"

@@ -40,6 +40,14 @@
 #include "GameLogic/Script/Views/Item/IPY_SingleItem.h"
 #include "GameLogic/Script/Views/NPC/IPY_SummonNPC.h"
 #include "GameLogic/Script/Views/NPC/IPY_Truck.h"
+#include "GameLogic/GameWorld/Actor/Buff/CBuff.h"
+#include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
+#include "GameLogic/GameWorld/Actor/Hurt/PlayerHurtList.h"
+#include "GameLogic/GameWorld/FlyObj/GameFlyObj.h"
+#include "GameLogic/GameWorld/FlyObj/GameFlyObjManager.h"
+#include "GameLogic/Script/Views/Actor/IPY_Buff.h"
+#include "GameLogic/Script/Views/Actor/IPY_Hurt.h"
+#include "GameLogic/Script/Views/FlyObj/IPY_GameFlyObj.h"
 %}
 
 class GameObj;
@@ -75,6 +83,13 @@ IPY_VIEW(IPY_MapItemManager)
 IPY_VIEW(IPY_SummonNPC)
 IPY_VIEW(IPY_Truck)
 IPY_VIEW(IPY_AllFbNPCManager)
+IPY_VIEW(IPY_Buff)
+IPY_VIEW(IPY_BuffStateManager)
+IPY_VIEW(IPY_PlayerHurtValue)
+IPY_VIEW(IPY_PlayerHurtList)
+IPY_VIEW(IPY_HurtObj)
+IPY_VIEW(IPY_GameFlyObj)
+IPY_VIEW(IPY_GameFlyObjManager)
 
 class IPY_PlayerExam {
 public:
@@ -271,4 +286,73 @@ public:
   IPY_MapItemManager();
   virtual ~IPY_MapItemManager();
 %include "GameLogic/Script/Views/Item/IPY_MapItemManager_methods.i"
+};
+
+class CBuff;
+IPY_HANDLE(CBuff)
+class CBuffStateManager;
+IPY_HANDLE(CBuffStateManager)
+class PlayerHurtValue;
+IPY_HANDLE(PlayerHurtValue)
+class PlayerHurtList;
+IPY_HANDLE(PlayerHurtList)
+class GameFlyObj;
+IPY_HANDLE(GameFlyObj)
+class GameFlyObjManager;
+IPY_HANDLE(GameFlyObjManager)
+
+class IPY_Buff {
+public:
+  IPY_Buff();
+  virtual ~IPY_Buff();
+%include "GameLogic/Script/Views/Actor/IPY_Buff_methods.i"
+};
+
+class IPY_BuffStateManager {
+public:
+  IPY_BuffStateManager();
+  virtual ~IPY_BuffStateManager();
+%include "GameLogic/Script/Views/Actor/IPY_BuffStateManager_methods.i"
+};
+
+class IPY_PlayerHurtValue {
+public:
+  IPY_PlayerHurtValue();
+  virtual ~IPY_PlayerHurtValue();
+%include "GameLogic/Script/Views/Actor/IPY_PlayerHurtValue_methods.i"
+};
+
+class IPY_PlayerHurtList {
+public:
+  IPY_PlayerHurtList();
+  virtual ~IPY_PlayerHurtList();
+%include "GameLogic/Script/Views/Actor/IPY_PlayerHurtList_methods.i"
+};
+
+class IPY_HurtObj {
+public:
+  IPY_HurtObj();
+  virtual ~IPY_HurtObj();
+%include "GameLogic/Script/Views/Actor/IPY_HurtObj_methods.i"
+};
+
+class IPY_HurtList {
+public:
+  IPY_HurtList();
+  ~IPY_HurtList();
+%include "GameLogic/Script/Views/Actor/IPY_HurtList_methods.i"
+};
+
+class IPY_GameFlyObj : public IPY_GameObj {
+public:
+  IPY_GameFlyObj();
+  virtual ~IPY_GameFlyObj();
+%include "GameLogic/Script/Views/FlyObj/IPY_GameFlyObj_methods.i"
+};
+
+class IPY_GameFlyObjManager {
+public:
+  IPY_GameFlyObjManager();
+  virtual ~IPY_GameFlyObjManager();
+%include "GameLogic/Script/Views/FlyObj/IPY_GameFlyObjManager_methods.i"
 };

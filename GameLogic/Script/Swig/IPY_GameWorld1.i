@@ -11,6 +11,7 @@
 #include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
 #include "GameLogic/Script/Views/Item/IPY_MapItem.h"
 #include "GameLogic/Script/Views/NPC/IPY_Truck.h"
+#include "GameLogic/Script/Views/FlyObj/IPY_GameFlyObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
 #include "GameLogic/Script/Views/Map/IPY_GameMap.h"

@@ -4,6 +4,7 @@
 
 %{
 #include "GameLogic/Script/Views/NPC/IPY_NPC.h" // the object module's views
+#include "GameLogic/Script/Views/FlyObj/IPY_GameFlyObj.h"
 #include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Team/Team.h"

@@ -78,6 +78,12 @@ public:
         ::QueuePlayerEvent(playerIndex, eventName, m_Manager->GetTick());
     }
     uint32_t GetTick() override { return m_Manager->GetTick(); }
+    ClassScriptCall CallFlyObjScript(const char* className, int flyObjID) override {
+        if (GetClientScriptLoader()->FindClassScript(className) == nullptr)
+            return ClassScriptCall::Missing;
+        return ::CallFlyObjScript(className, flyObjID, m_Manager->GetTick()) ? ClassScriptCall::Done
+                                                                              : ClassScriptCall::Failed;
+    }
     void DeletePlayerByIndex(int playerIndex) override {
         m_Manager->GetPlayerManager()->DeletePlayerByIndex(playerIndex);
     }

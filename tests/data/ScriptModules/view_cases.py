@@ -232,3 +232,57 @@ def world_map_and_script():
          lambda: int(world.GetScript().this) == int(IPY_GameWorld1.IPY_GameWorld().GetScript().this), "ok", True),
         ("a map needs a copy", IPY_GameWorld1.IPY_GameWorld().GetMap, "RuntimeError", (0,)),
     ])
+
+
+def world_flyobj_and_hurt_values():
+    # Copies made without game data: no flying-object type is known. The hit lists are the
+    # scripts' own values.
+    world = IPY_GameWorld1.IPY_GameWorld()
+    flies = world.GetGameFlyObjManagerByFbIndex(0)
+    pooled = flies.GetPoolObjByIndex(0)
+    hurts = IPY_GameObj.IPY_HurtList()
+    blank = IPY_GameObj.IPY_HurtObj()
+    set_hp = IPY_GameObj.IPY_HurtObj()
+    set_hp.SetHurtHP(5, 6)
+    check_rows([
+        ("the copy's manager view every time",
+         lambda: same_view(flies, world.GetGameFlyObjManagerByFbIndex(0)), "ok", True),
+        ("no copy at that index", lambda: world.GetGameFlyObjManagerByFbIndex(7), "RuntimeError", (0,)),
+        ("the current copy's needs a copy", world.GetGameFlyObjManager, "RuntimeError", (0,)),
+        ("one pooled object to start", flies.GetPoolCount, "ok", 1),
+        ("an unknown type gives none", lambda: flies.AddGameFlyObj(1, 2, 3), "ok", None),
+        ("nothing in use", flies.GetFlyObjCount, "ok", 0),
+        ("nothing by id", lambda: flies.GetFlyObjByID(1), "ok", None),
+        ("nothing by position", lambda: flies.GetFlyObjByIndex(0), "ok", None),
+        ("past the pool", lambda: flies.GetPoolObjByIndex(1), "ok", None),
+        ("a free pooled object", pooled.IsEmpty, "ok", True),
+        ("is a flying object", pooled.GetGameObjType, "ok", 4),
+        ("on no tile", pooled.GetPosX, "ok", -1),
+        ("without a type", pooled.GetSize, "ok", 0),
+        ("the same view again", lambda: same_view(pooled, flies.GetPoolObjByIndex(0)), "ok", True),
+        ("no owner", pooled.GetOwner, "ok", None),
+        ("None clears the owner", lambda: (pooled.SetOwner(None), pooled.GetOwner())[1], "ok", None),
+        ("an unbound view clears it too",
+         lambda: (pooled.SetOwner(IPY_GameObj.IPY_GameObj()), pooled.GetOwner())[1], "ok", None),
+        ("no hit before", lambda: pooled.GetAttactObjByIndex(-1), "ok", None),
+        ("nor at the count", lambda: pooled.GetAttactObjByIndex(pooled.GetAttactListCount()), "ok", None),
+        ("the base operations need their own binding", pooled.GetSpeed, "RuntimeError", (0,)),
+        ("user data", lambda: (pooled.SetUserData(9), pooled.GetUserData())[1], "ok", 9),
+        ("a new hit reads 0",
+         lambda: [getattr(blank, "Get" + f)() for f in
+                  ("ObjType", "ObjID", "AttackType", "HurtHP", "HurtHPEx", "CurHP", "CurHPEx")], "ok", [0] * 7),
+        ("both halves of the damage", lambda: (set_hp.GetHurtHP(), set_hp.GetHurtHPEx(), set_hp.GetCurHP()),
+         "ok", (5, 6, 0)),
+        ("an empty list", hurts.GetHurtCount, "ok", 0),
+        ("nothing at 0", lambda: hurts.GetHurtAt(0), "RuntimeError", (0,)),
+        ("two hits", lambda: (hurts.AddHurt(2, 55, 1, 300, 4, 700, 8), hurts.AddHurt(1, 9, 2, 10, 0, 90, 0),
+                              hurts.GetHurtCount())[2], "ok", 2),
+        ("in order, every field", lambda: [(h.GetObjType(), h.GetObjID(), h.GetAttackType(), h.GetHurtHP(),
+                                            h.GetHurtHPEx(), h.GetCurHP(), h.GetCurHPEx())
+                                           for h in (hurts.GetHurtAt(0), hurts.GetHurtAt(1))],
+         "ok", [(2, 55, 1, 300, 4, 700, 8), (1, 9, 2, 10, 0, 90, 0)]),
+        ("a kept hit outlives the list's clear",
+         lambda: (lambda kept: (hurts.Clear(), kept.GetObjID())[1])(hurts.GetHurtAt(1)), "ok", 9),
+        ("cleared", hurts.GetHurtCount, "ok", 0),
+        ("an unbound buff has no skill and no complaint", IPY_GameObj.IPY_Buff().GetSkill, "ok", None),
+    ])

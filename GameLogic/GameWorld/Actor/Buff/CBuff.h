@@ -1,9 +1,12 @@
 #pragma once
 #include "GameLogic/GameWorld/Actor/ActorRecords.h"
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
 
 #include <cstdint>
 
 class Actor;
+class IPY_Buff;
 class IPY_VornSkill;
 
 // One buff: an instance of a skill of the shared skill table, with what the scripts keep on it.
@@ -47,6 +50,11 @@ public:
     tagRoleBuff& GetRecord() { return m_Record; }
     const tagRoleBuff& GetRecord() const { return m_Record; }
 
+    // The script view, made on the first request (defined with the view); it goes stale when the
+    // buff is deleted.
+    IPY_Buff* GetInterface();
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+
 private:
     tagRoleBuff m_Record;
     IPY_VornSkill* m_Skill = nullptr;
@@ -55,4 +63,6 @@ private:
     uint32_t m_CalcStartTick = 0;
     uint8_t m_NeedSync = 1;
     uint32_t m_ProcessInterval = 0;
+    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_Interface;
 };

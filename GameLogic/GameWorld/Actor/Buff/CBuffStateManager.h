@@ -1,12 +1,15 @@
 #pragma once
 #include "GameLogic/GameWorld/Actor/Buff/CBuffEff.h"
 #include "ShareDefine/AList.h"
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
 
 #include <cstdint>
 #include <string>
 
 class Actor;
 class CBuff;
+class IPY_BuffStateManager;
 class IPY_VornEffect;
 struct tagRoleBuff;
 
@@ -53,6 +56,15 @@ public:
     std::string GetSaveData() const;
     void LoadBuff(const tagRoleBuff& record);
 
+    // The script view, made on the first request (defined with the view). The actor's clear makes
+    // every view of the category stale, so none reaches the next occupant of a pooled actor.
+    IPY_BuffStateManager* GetInterface();
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+    void ExpireScriptViews() {
+        m_ScriptTarget.Expire();
+        m_Interface.Reset();
+    }
+
 private:
     CBuff* NewBuff(int skillID, uint32_t tick, int sync);
     void RemoveBuffAt(int index);
@@ -66,4 +78,6 @@ private:
     AList<CBuffEff> m_Effects{true, 10};
     // Buffs added by AddBuffEx and not announced yet; a buff leaves it when it is deleted.
     AList<CBuff> m_PendingSync{false, 10};
+    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_Interface;
 };

@@ -1,9 +1,18 @@
 #pragma once
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
+
 #include <cstdint>
+
+class IPY_PlayerHurtValue;
 
 // One attacker's damage total; the attacker is an id and a kind that the scripts choose.
 class PlayerHurtValue {
 public:
+    PlayerHurtValue() = default;
+    PlayerHurtValue(const PlayerHurtValue&) = delete;
+    PlayerHurtValue& operator=(const PlayerHurtValue&) = delete;
+
     int GetValueID() const { return static_cast<int>(m_ValueID); }
     int GetValueType() const { return m_ValueType; }
     int GetHurtValue() const { return m_HurtValue; }
@@ -26,9 +35,20 @@ public:
         m_HurtValue = 0;
     }
 
+    // The script view, made on the first request (defined with the view); it goes stale when the
+    // entry is removed or its list's actor is cleared.
+    IPY_PlayerHurtValue* GetInterface();
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+    void ExpireScriptViews() {
+        m_ScriptTarget.Expire();
+        m_Interface.Reset();
+    }
+
 private:
     uint32_t m_ValueID = 0;
     uint8_t m_ValueType = 0;
     int32_t m_HurtValue = 0;
     int32_t m_HurtValueEx = 0;
+    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_Interface;
 };

@@ -2,6 +2,7 @@
 #include "GameLogic/Script/Views/Belongings/IPY_Belongings_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerAttributes_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerBattle_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerItems_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
@@ -9,6 +10,9 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
 
 class IPY_Account;
+class IPY_BuffStateManager;
+class IPY_HurtList;
+class IPY_PlayerHurtList;
 class IPY_NotifyCodeList;
 class IPY_PlayerExam;
 class IPY_BattleFormation;
@@ -41,6 +45,7 @@ public:
     IPY_Player_Belongings_METHODS;
     IPY_Player_Items_METHODS;
     IPY_Player_Summons_METHODS;
+    IPY_Player_Battle_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

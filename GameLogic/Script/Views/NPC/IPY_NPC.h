@@ -3,6 +3,8 @@
 #include "GameLogic/Script/Views/NPC/IPY_NPC_methods.h"
 
 class GameNPC;
+class IPY_BuffStateManager;
+class IPY_PlayerHurtList;
 class IPY_NPCAngry;
 class IPY_NPCDrop;
 class IPY_Player;

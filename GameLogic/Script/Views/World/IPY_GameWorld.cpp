@@ -6,6 +6,7 @@
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Script/Binding/ScriptGuard.h"
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
+#include "GameLogic/Script/Views/FlyObj/IPY_GameFlyObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
 #include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
@@ -68,6 +69,11 @@ IPY_GameObj* IPY_GameWorld::GetObj(int id, int type) {
 IPY_MapCopyPlayerManager* IPY_GameWorld::GetMapCopyPlayerManagerByFbIndex(int index) {
     RecordScriptCall("IPY_GameWorld::GetMapCopyPlayerManagerByFbIndex");
     return WorldByIndex(index)->GetMapCopyPlayerManager()->GetInterface();
+}
+
+IPY_GameFlyObjManager* IPY_GameWorld::GetGameFlyObjManagerByFbIndex(int index) {
+    RecordScriptCall("IPY_GameWorld::GetGameFlyObjManagerByFbIndex");
+    return WorldByIndex(index)->GetGameFlyObjManager()->GetInterface();
 }
 
 void IPY_GameWorld::SetCurGameWorldIndex(int index) {

@@ -131,6 +131,11 @@ public:
     }
     void DeletePlayerByIndex(int playerIndex) override;
     uint32_t GetTick() override { return Tick; }
+    // Flying-object scripts as called (class, id, tick); OnFlyObjScript answers (default: done).
+    ClassScriptCall CallFlyObjScript(const char* className, int flyObjID) override {
+        FlyObjCalls.push_back({flyObjID, className, Tick});
+        return OnFlyObjScript ? OnFlyObjScript(className, flyObjID) : ClassScriptCall::Done;
+    }
     int GetLineID() override { return LineID; }
     bool SetCopyPropertyID(int copyIndex, uint32_t propertyID) override {
         if (copyIndex < 0 || copyIndex >= CopyCount)
@@ -169,6 +174,8 @@ public:
         bool operator==(const QueuedEvent&) const = default;
     };
     std::vector<QueuedEvent> PlayerEvents;
+    std::vector<QueuedEvent> FlyObjCalls; // the flying object's id in PlayerIndex
+    std::function<ClassScriptCall(const char* className, int flyObjID)> OnFlyObjScript;
     uint32_t Tick = 0;
     // Pool indexes handed to the player manager, in order; OnDeletePlayer does the manager's part.
     std::vector<int> DeletedPlayers;

@@ -214,6 +214,8 @@ def PlayerLogin(index, tick):
         _move_item(_player_at(index))
     if _wants("summon"):
         _summon_beside(_player_at(index), tick)
+    if _wants("battle"):
+        _battle(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -516,3 +518,51 @@ def _exam():
              for i in range(players.GetPlayerCount())]
     print("exam ranked", " ".join("%d:%d" % r for r in sorted(ranks)), players.GetSendSubjectTick() > 0,
           flush=True)
+
+
+_fly_targets = {}
+
+
+def _battle(player):
+    # "battle": the buffs the login read and a debuff added here, a damage list filled here, a skill
+    # used on the player's tile with one hit, and a flying object launched at the player.
+    import IPY_GameObj
+    import IPY_GameWorld1
+    buffs = player.GetBuffState()
+    buff = buffs.GetBuff(0)
+    print("battle buffs", buffs.GetBuffCount(), buff.GetBuffID(), buff.GetRemainTime(), buff.GetValue(),
+          buff.GetLayer(), buff.GetOwnerID(), buffs.GetBuff(buffs.GetBuffCount()), flush=True)
+    debuffs = player.GetDeBuffState()
+    added = debuffs.AddBuff(201, 0, 1, 0)
+    print("battle debuff", debuffs.GetBuffCount(), added.GetBuffID(), debuffs.FindBuff(20).GetBuffID(),
+          flush=True)
+    hurts = player.GetPlayerHurtList()
+    hurts.AddHurtValue(7, 1, 100, 0)
+    hurts.AddHurtValue(9, 2, 50, 0)
+    hurts.AddHurtValue(7, 1, 100, 0)
+    top = hurts.GetMaxHurtValue()
+    last = hurts.GetLastTimeHurtValue()
+    print("battle hurts", hurts.GetHurtCount(), top.GetValueID(), top.GetHurtValue(), last.GetValueID(),
+          last.GetValueType(), last.GetHurtValue(), flush=True)
+    x, y = player.GetPosX(), player.GetPosY()
+    hits = IPY_GameObj.IPY_HurtList()
+    hits.AddHurt(2, 55, 1, 300, 0, 700, 0)
+    player.View_UseSkillPos(101, 3, x, y, hits)
+    flies = IPY_GameWorld1.IPY_GameWorld().GetGameFlyObjManagerByFbIndex(0)
+    fly = flies.AddGameFlyObj(1, x - 5, y)
+    _fly_targets[fly.GetID()] = player.GetPlayerID()
+    print("flyobj launched", fly.GetID(), fly.GetGameObjType(), fly.GetPosX(), fly.Move(x, y), flush=True)
+
+
+def FlyObjAttack(fly_id, tick):
+    # The hit list as the step left it; the player hit uses a skill of the object's id, for the test
+    # to see on the wire.
+    import IPY_GameWorld1
+    world = IPY_GameWorld1.IPY_GameWorld()
+    fly = world.GetGameFlyObjManager().GetFlyObjByID(fly_id)
+    hit = fly.GetAttactObjByIndex(0)
+    print("flyobj hit", fly_id, fly.GetAttactListCount(), hit.GetID(), hit.GetGameObjType(), fly.GetPosX(),
+          flush=True)
+    player = world.GetPlayerManager().FindPlayerByID(hit.GetID())
+    if player is not None and _fly_targets.get(fly_id) == hit.GetID():
+        player.View_UseSkill(900 + fly_id)
