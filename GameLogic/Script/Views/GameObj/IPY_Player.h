@@ -17,6 +17,7 @@ class IPY_PetExpiation;
 class IPY_RoleMission;
 class IPY_RoleRepeatEvent;
 class IPY_SkillManager;
+class IPY_VornSkill;
 class IPY_Expiation;
 class IPY_IdentifyManager;
 class IPY_RoleItemManager;

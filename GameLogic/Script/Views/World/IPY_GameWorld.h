@@ -13,6 +13,7 @@ class IPY_GameNPCManager;
 class IPY_GameObj;
 class IPY_Script;
 class IPY_MapCopyPlayerManager;
+class IPY_Player;
 class IPY_PlayerManager;
 class IPY_TeamManager;
 

@@ -137,6 +137,8 @@ def PlayerLogin(index, tick):
         _belongings(_player_at(index))
     if _wants("items"):
         _move_item(_player_at(index))
+    if _wants("worldsends"):
+        _world_sends(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -412,3 +414,46 @@ def _exam():
              for i in range(players.GetPlayerCount())]
     print("exam ranked", " ".join("%d:%d" % r for r in sorted(ranks)), players.GetSendSubjectTick() > 0,
           flush=True)
+
+
+def _world_sends(player):
+    # The world's records for the servers, then a mirror of the player: made from its save text,
+    # found by id, and removed again; removing the real player does nothing. The results go to the
+    # GameServer as a message.
+    import IPY_GameWorld1
+    world = IPY_GameWorld1.IPY_GameWorld()
+    world.SendGameServerMsg("hello")
+    world.SendGameServerGeneralPack(3, "abcdef")
+    world.SendToSubjectMapInit(9)
+    world.GameServer_AddGameWorldDrop(70000, 6, 7)
+    world.RouteServer_ChangeMapAnswer(3, 4, "ok")
+    world.DataServer_FunctionGrade("fn")
+    world.DataServer_TalkTrace("worldchat", player, None, "hi")
+    world.DataServer_TalkTrace("none", None, player, "lost")
+    world.DataServer_Rec(5, 6, 7, "")
+    world.DataServer_HugeTradeRec(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)
+    world.GameServer_MapServerState()
+    world.SendHeartBeat()
+    try:
+        world.CreateMirrorPlayer("", 70000, 1)
+        overflow = "none"
+    except OverflowError as e:
+        overflow = str(e)
+    bound = IPY_GameWorld1.IPY_GameWorld(0)
+    registry = world.GetPlayerManager()
+    online = registry.OnlineCount()
+    mirror = bound.CreateMirrorPlayer(player.GetPackData(), 20, 21)
+    mirror_id = mirror.GetPlayerID()
+    found = registry.FindPlayerByID(mirror_id)
+    made = "%d %d %d %d %d" % (mirror_id >= 100000000, mirror.GetRealPlayerID(), player.GetRealPlayerID(),
+                               found is not None and found.GetRealPlayerID() == player.GetPlayerID(),
+                               registry.OnlineCount() - online)
+    player.DeleteMirror()
+    kept = registry.FindPlayerByID(player.GetPlayerID()) is not None
+    mirror.DeleteMirror()
+    gone = registry.FindPlayerByID(mirror_id) is None
+    changemap = "%d %d %d %d" % (player.GetChangeMapErrorCode(), player.GetChangeMapTakeTruck(),
+                                 player.GetLastMapPlayerVehicle(), player.GetLastMapPlayerRidehorseState())
+    player.SetChangeMapTakeTruck(1)
+    world.SendGameServerMsg("mirror %s kept %d gone %d online %d changemap %s truck %d overflow %s" % (
+        made, kept, gone, registry.OnlineCount() - online, changemap, player.GetChangeMapTakeTruck(), overflow))
