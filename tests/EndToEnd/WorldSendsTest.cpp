@@ -52,9 +52,14 @@ TEST(WorldSends, TheScriptsWorldRecordsAndAMirrorOfALoggedInPlayer) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].Payload, Bytes({1, 7, 5, 0, 'h', 'e', 'l', 'l', 'o'}));
     const std::string text = messages[1].Payload.substr(4);
-    EXPECT_EQ(text, "mirror 1 711 0 1 1 kept 1 gone 1 online 0 changemap 0 0 0 0 truck 1 overflow "
-                    "in method 'IPY_GameWorld_CreateMirrorPlayer', argument 3 of type 'WORD'")
+    EXPECT_EQ(text, "mirror 1 711 0 1 1 kept 1 gone 1 online 0 changemap 0 0 0 0 truck 1 services 0 0 0 0 1 "
+                    "overflow in method 'IPY_GameWorld_CreateMirrorPlayer', argument 3 of type 'WORD'")
         << server.OutputAndLog();
+    // The event-shell sends log no more of the data than the script's text holds.
+    for (const char* line : {"PySendEvent But EventShellDLL NotInit ! EventID 7 DataLen5  Data41 42 ",
+                             "PySendEventEx But EventShellDLL NotInit ! EventStr evt,DataLen=1  Data:43 ",
+                             "IsValidTrafficType!invalid traffic type = 4"})
+        EXPECT_TRUE(server.WaitUntil([&] { return server.Log().find(line) != std::string::npos; })) << line;
 
     // Only as many bytes of the text as the script's length; the rest of the GameServer's records.
     EXPECT_EQ(Only(server, kKindGameServer, Bytes({1, 22})), Bytes({1, 22, 3, 0, 0, 0, 'a', 'b', 'c'}));

@@ -455,5 +455,16 @@ def _world_sends(player):
     changemap = "%d %d %d %d" % (player.GetChangeMapErrorCode(), player.GetChangeMapTakeTruck(),
                                  player.GetLastMapPlayerVehicle(), player.GetLastMapPlayerRidehorseState())
     player.SetChangeMapTakeTruck(1)
-    world.SendGameServerMsg("mirror %s kept %d gone %d online %d changemap %s truck %d overflow %s" % (
-        made, kept, gone, registry.OnlineCount() - online, changemap, player.GetChangeMapTakeTruck(), overflow))
+    # Without the event shell the sends answer False and log the data they were given; a traffic type
+    # the monitor does not know counts nothing.
+    shell = world.EventShell_SendEvent(7, "AB", 5)
+    shell_ex = world.EventShell_SendEventEx("evt", 1, "C", 1)
+    world.BeginPyNetTrafficMonitor(3)
+    unknown_traffic = world.EndPyNetTrafficMonitor(4)
+    world.EventReport_SetEventReportParam("a", "b")
+    world.EventReport_EventReport("a", "b", "c", "d", 1, "e")
+    services = "%d %d %d %d %d" % (shell, shell_ex, unknown_traffic, world.GetDebugLevel(),
+                                   world.GetSendPacketQueueCnt() >= 0 and world.GetRecvPacketQueueCnt() >= 0)
+    world.SendGameServerMsg("mirror %s kept %d gone %d online %d changemap %s truck %d services %s overflow %s" % (
+        made, kept, gone, registry.OnlineCount() - online, changemap, player.GetChangeMapTakeTruck(), services,
+        overflow))
