@@ -36,7 +36,7 @@ std::string Only(ServerHarness& server, uint8_t kind, const std::string& head) {
 }
 } // namespace
 
-TEST(WorldSends, TheScriptsWorldRecordsAndAMirrorOfALoggedInPlayer) {
+TEST(WorldScriptSends, TheScriptsWorldRecordsAndAMirrorOfALoggedInPlayer) {
     ServerHarness server;
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "worldsends"));
     const int pool = LogIn(server, 4, 0x51, SavedBody(711, "Mira"));
