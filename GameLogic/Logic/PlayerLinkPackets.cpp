@@ -89,8 +89,7 @@ void OnCanChangeMap(Player* player, MMORPG::MMORPGPacket& packet) {
     }
     player->SetChangeMapAnswer(answer);
     if (answer.ChangeMapErrorCode == kChangeMapAllowed) {
-        ObjLogWarning(player->GetIndex(), player->GetID(), "%d PlayerCanResetWorldPos()", player->GetID());
-        QueueEvent(player, GameScriptEvent::PlayerCanResetWorldPos);
+        player->QueueCanResetWorldPosEvent();
         return;
     }
     const auto mapID = static_cast<int>(answer.MapID);

@@ -662,3 +662,38 @@ TEST_F(PlayerAttributeView, MapLineAndInstanceValues) {
     EXPECT_EQ(P->GetFBRebornMapID(), 0);
     EXPECT_EQ(P->GetPowerLV(), 0);
 }
+
+// The kept change-map answer and arrival remap as the scripts read them, the mirror operations on an
+// ordinary player, and the skill in use handed back as the same opaque object until it is cleared.
+TEST_F(PlayerAttributeView, ChangeMapValuesMirrorsAndTheSkillInUse) {
+    EXPECT_EQ(Run("(view.GetChangeMapErrorCode(), view.GetChangeMapTakeTruck(), view.GetLastMapPlayerVehicle(), "
+                  "view.GetLastMapPlayerRidehorseState(), view.GetRealPlayerID(), view.GetUseSkill())"),
+              "('ok', (0, 0, 0, 0, 0, None))");
+    tagBMCanChangeMap answer;
+    answer.ChangeMapErrorCode = 3;
+    answer.ChangeMapTakeTruck = 1;
+    P->SetChangeMapAnswer(answer);
+    tagMGPlayerRemap remap;
+    remap.LastMapPlayerVehicle = 2;
+    remap.LastMapPlayerRidehorseState = 4;
+    P->SetChangeMapData(remap);
+    EXPECT_EQ(Run("(view.SetChangeMapTakeTruck(256 + 5), view.GetChangeMapErrorCode(), view.GetChangeMapTakeTruck(), "
+                  "view.GetLastMapPlayerVehicle(), view.GetLastMapPlayerRidehorseState())[1:]"),
+              "('ok', (3, 5, 2, 4))");
+    EXPECT_EQ(Run("(view.DeleteMirror(), view.GetPlayerID())"), "('ok', (None, " + std::to_string(kID) + "))");
+
+    static int skillTemplate = 0;
+    auto* skill = reinterpret_cast<IPY_VornSkill*>(&skillTemplate);
+    P->SetUseSkill(skill);
+    EXPECT_EQ(Run("(view.SetUseSkill(None), view.GetUseSkill())"), "('ok', (None, None))");
+    P->SetUseSkill(skill);
+    EXPECT_EQ(Run("view.SetUseSkill(view.GetUseSkill())"), "('ok', None)");
+    EXPECT_EQ(P->GetUseSkill(), skill);
+    EXPECT_EQ(Run("(view.ClearUseSkillRec(), view.GetUseSkill())"), "('ok', (None, None))");
+    EXPECT_EQ(P->GetUseSkill(), nullptr);
+
+    Scene.Logout(P);
+    ASSERT_EQ(Scene.Login(9, 50, 50), P);
+    EXPECT_EQ(P->GetChangeMapErrorCode(), 0);
+    EXPECT_EQ(P->GetLastMapPlayerVehicle(), 0);
+}

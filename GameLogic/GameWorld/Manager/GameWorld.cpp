@@ -8,8 +8,10 @@
 #include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/NPC/Truck.h"
 #include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "ShareDefine/ServerLog.h"
+#include "ShareDefine/Utility.h"
 
 GameWorld::GameWorld() {
     m_NPCManager.SetWorldCopy(this);
@@ -109,4 +111,31 @@ int GameWorld::GetMemorySize() const {
 
 IPlayerObj* GameWorld::FindPlayerInCopyByID(int id) {
     return m_PlayerManager.FindPlayerByID(id);
+}
+
+Player* GameWorld::CreateMirrorPlayer(const std::string& saveText, int x, int y) {
+    GameWorldManager* manager = GetGameWorldManager();
+    PlayerManager* players = manager->GetPlayerManager();
+    Player* player = players->AddPlayer(0);
+    if (player == nullptr) {
+        LogError("GameWorld::CreateMirrorPlayer  failed!");
+        return nullptr;
+    }
+    player->SetIsFirstLoginInMap(false);
+    player->SetIsLoginOff(0);
+    const std::string body = Base64Decode(saveText);
+    const int dataMapID = manager->GetMapID();
+    const int mapID = manager->GetRealMapID();
+    const int lineID = GetLineID();
+    if (!player->ReadInitData(body.data(), static_cast<int>(body.size()), x, y, dataMapID, mapID, m_WorldIndex,
+                              lineID)) {
+        // A refused body leaves nothing registered; the slot goes back to the pool.
+        players->DeletePlayerByIndex(player->GetIndex());
+        LogError("GameWorld::CreateMirrorPlayer  failed!");
+        return nullptr;
+    }
+    ObjLogWarning(player->GetIndex(), player->GetID(),
+                  "玩家CreateMirrorPlayer dataMapID = %d, mapID = %d, mapCopyID = %d, lineID = %d, id = %d", dataMapID,
+                  mapID, m_WorldIndex, lineID, player->GetID());
+    return player;
 }

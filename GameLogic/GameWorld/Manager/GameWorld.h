@@ -9,7 +9,10 @@
 #include "GameLogic/GameWorld/Item/MapItemManager.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+class Player;
 
 // One copy of the served map: the ordinary line or one instance. Copies are made at Start, kept
 // in the world manager's pool and lent to instances through its free queue. It is the world copy
@@ -69,6 +72,10 @@ public:
     void ClearAllTick();
 
     int GetMemorySize() const;
+
+    // A player without a client link built from a player's save body (Base64 text) and placed at
+    // (x, y) in this copy; null when the pool gives no player or the body is refused.
+    Player* CreateMirrorPlayer(const std::string& saveText, int x, int y);
 
 private:
     MapCopyPlayerManager m_PlayerManager;

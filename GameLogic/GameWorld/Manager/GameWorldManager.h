@@ -23,6 +23,7 @@
 class CPySysGameData;
 class GameWorld;
 class MapServerData;
+class Player;
 
 // The world of this process: the player registry, the game logic, the settings, the pool of map
 // copies and the world-level state the scripts keep. One exists, made current at start-up.
@@ -165,6 +166,27 @@ public:
     void SetExpRate(int rate) { m_ExpRate = rate; }
     int GetExpRate() const { return m_ExpRate; }
     const std::string& GetCurrentCMD() const { return m_CurrentCMD; }
+
+    // World-level records for the DataServer, the GameServer and the balance side (GameWorldSends.cpp),
+    // each built and sent at once. The talk trace sends nothing without a speaker; the map-server
+    // state one record per copy, none without copies.
+    void DataServer_Rec(int logType, int value1, int value2, const std::string& text);
+    void DataServer_HugeTradeRec(int value1, int value2, int value3, int value4, int value5, int value6,
+                                 int value7, int value8, int value9, int value10);
+    void DataServer_TalkTrace(const std::string& channel, Player* speaker, Player* listener, const std::string& text);
+    void DataServer_FunctionGrade(const std::string& text);
+    void GameServer_MapServerState();
+    void RouteServer_ChangeMapAnswer(int value, int byteValue, const std::string& text);
+    void SendGameServerMsg(const std::string& text);
+    void SendGameServerGeneralPack(const char* data, int length);
+    void SendToSubjectMapInit(int value);
+    void GameServer_AddGameWorldDrop(int value1, int value2, int value3);
+    void SendHeartBeat();
+
+    // The scripts' count of the bytes sent per traffic type (1, 2, or 3 for all); another type is
+    // logged and counts nothing.
+    void BeginPyNetTrafficMonitor(int type);
+    uint32_t EndPyNetTrafficMonitor(int type);
 
 private:
     tagGameWorldKingInfo* FindOrAddKing(uint32_t country);

@@ -19,6 +19,7 @@ public:
     Player* FindPlayerByAccID(const std::string& accID) override {
         return m_Manager->GetPlayerManager()->FindPlayerByAccID(accID);
     }
+    void DeletePlayerByIndex(int index) override { m_Manager->GetPlayerManager()->DeletePlayerByIndex(index); }
 
 protected:
     GameWorldManager* m_Manager;

@@ -15,5 +15,8 @@ void StartScriptHost();
 void BindTimers(const std::string& iniPath);
 // Loads the network library and registers the manager's GameServer-disconnect callback.
 void RegisterDisconnectCallback(GameWorldManager* manager);
+// The network library's send and receive queue counts.
+int GetSendPacketQueueCnt();
+int GetRecvPacketQueueCnt();
 [[noreturn]] void ExitProcess(int code);
 } // namespace WorldLibraries

@@ -32,6 +32,7 @@ class IMMORPGPacketQueue;
 class IPY_NotifyCodeList;
 class IPY_Player;
 class MapItem;
+class IPY_VornSkill;
 class PetExpiation;
 class RoleMission;
 class RoleMissionManager;
@@ -218,6 +219,15 @@ public:
     // The balance server's last change-of-map answer.
     void SetChangeMapAnswer(const tagBMCanChangeMap& answer) { m_LastChangeMapAnswer = answer; }
     const tagBMCanChangeMap& GetChangeMapAnswer() const { return m_LastChangeMapAnswer; }
+    // The kept answer's result code (3: may change) and take-truck byte; 0 after Clear.
+    int GetChangeMapErrorCode() const { return m_LastChangeMapAnswer.ChangeMapErrorCode; }
+    int GetChangeMapTakeTruck() const { return m_LastChangeMapAnswer.ChangeMapTakeTruck; }
+    void SetChangeMapTakeTruck(int flag) { m_LastChangeMapAnswer.ChangeMapTakeTruck = static_cast<uint8_t>(flag); }
+    // The vehicle and ride-horse bytes of the arrival remap; 0 for a player that logged in here.
+    int GetLastMapPlayerVehicle() const { return m_ArrivalRemap.LastMapPlayerVehicle; }
+    int GetLastMapPlayerRidehorseState() const { return m_ArrivalRemap.LastMapPlayerRidehorseState; }
+    // The balance side allows the change of map: the scripts' "PlayerCanResetWorldPos".
+    void QueueCanResetWorldPosEvent();
     void Notify_TargetMapServerCanotEnter(int mapID, int reason, const std::string& text);
     // What the DataServer answers about the player's account.
     int32_t GetCoin() const { return m_Coin; }
@@ -366,6 +376,10 @@ public:
     GameWorld* GetGameWorld() const { return m_GameWorld; }
     int32_t GetMirrorSourceID() const { return m_MirrorSourceID; }
     void SetMirrorSourceID(int32_t id) { m_MirrorSourceID = id; }
+    // The copied player's id for a mirror, 0 for an ordinary player.
+    int GetRealPlayerID() const { return m_MirrorSourceID; }
+    // A mirror leaves the registry and goes back to the pool; an ordinary player stays.
+    void DeleteMirror();
     // The player's script view (defined with the view); GameObj::GetInterface stays the plain
     // object view.
     IPY_Player* GetInterface();
@@ -561,6 +575,9 @@ public:
     void SetUseSkillPosY(int value) { m_UseSkillTargetY = value; }
     int GetUseSkillPosY() const { return m_UseSkillTargetY; }
     void ClearUseSkillRec();
+    // The skill template being used, as the scripts set it; not owned.
+    IPY_VornSkill* GetUseSkill() const { return m_UseSkill; }
+    void SetUseSkill(IPY_VornSkill* skill) { m_UseSkill = skill; }
     void ChangeEquip(uint32_t value, int b1, int b2, int b3, int b4, const std::string& text);
     void Sync_UnEquipItem(uint32_t value, int flag);
     // Stored in the record and told to the player alone; nothing happens without a record.
@@ -743,6 +760,7 @@ private:
     int32_t m_UseSkillTargetID = 0;
     int32_t m_UseSkillTargetX = 0;
     int32_t m_UseSkillTargetY = 0;
+    IPY_VornSkill* m_UseSkill = nullptr;
     uint8_t m_AutoAtkType = 0;
     uint16_t m_AutoSkillID = 0;
     int32_t m_TradeState = 0;

@@ -4,6 +4,7 @@
 
 #include "GameLogic/GameWorld/Actor/ActorShowRecords.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
+#include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Crc32.h"
@@ -209,4 +210,9 @@ void Player::Jump(int x, int y, int value) {
     record.Value = static_cast<uint16_t>(value);
     ShowToSight(*this, record);
     Move(x, y);
+}
+
+void Player::QueueCanResetWorldPosEvent() {
+    ObjLogWarning(GetIndex(), GetID(), "%d PlayerCanResetWorldPos()", GetID());
+    GetGameObjEnv().QueuePlayerEvent(GetIndex(), GameScriptEvent::PlayerCanResetWorldPos);
 }

@@ -58,6 +58,7 @@ void Player::ClearAutoAtk() {
 
 void Player::ClearUseSkillRec() {
     m_UseSkillID = 0;
+    m_UseSkill = nullptr;
     m_UseSkillTargetType = 0;
     m_UseSkillTargetID = 0;
     m_UseSkillTargetX = 0;

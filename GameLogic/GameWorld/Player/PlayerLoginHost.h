@@ -19,6 +19,8 @@ public:
     virtual void RunRealTimeBackup() = 0;
     // One registered player's save body, compressed, into the named file (the backup controller's).
     virtual void RealTimeBackupSinglePlayer(const std::string& /*fileName*/, int /*playerID*/) {}
+    // Takes the player at that pool index out of the registry and back to the pool.
+    virtual void DeletePlayerByIndex(int /*index*/) {}
 };
 
 // null restores the host that registers nothing.

@@ -464,3 +464,9 @@ bool Player::ReadInitData(const char* blob, int blobLength, int x, int y, int da
     SetInitOK(true);
     return true;
 }
+
+void Player::DeleteMirror() {
+    if (m_MirrorSourceID == 0)
+        return;
+    GetPlayerLoginHost().DeletePlayerByIndex(GetIndex());
+}

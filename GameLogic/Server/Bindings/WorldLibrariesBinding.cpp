@@ -54,5 +54,8 @@ void RegisterDisconnectCallback(GameWorldManager* manager) {
     GetGameServerProcess()->SetDisconnectCallback(OnDisconnect, manager);
 }
 
+int GetSendPacketQueueCnt() { return GetGameServerProcess()->GetSendQueueCount(); }
+int GetRecvPacketQueueCnt() { return GetGameServerProcess()->GetRecvQueueCount(); }
+
 void ExitProcess(int code) { ExitServerProcess(code); }
 } // namespace WorldLibraries

@@ -16,6 +16,8 @@ void InstallObjectEnvironment(GameWorldManager*) {}
 void StartScriptHost() {}
 void BindTimers(const std::string&) {}
 void RegisterDisconnectCallback(GameWorldManager*) {}
+int GetSendPacketQueueCnt() { return FakeWorldBindings::Get().SendQueueCount; }
+int GetRecvPacketQueueCnt() { return FakeWorldBindings::Get().RecvQueueCount; }
 void ExitProcess(int code) {
     FakeWorldBindings::Get().ExitCode = code;
     throw std::runtime_error("exit");

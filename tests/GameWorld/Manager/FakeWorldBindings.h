@@ -16,6 +16,8 @@ struct FakeWorldBindings {
     int ReloadRequests = 0;
     int SettingApplies = 0;
     int ExitCode = -1000;
+    int SendQueueCount = 0;
+    int RecvQueueCount = 0;
     // Tile codes of the current map by (x, y); other tiles answer 0.
     std::map<std::pair<int, int>, int> Collision;
 

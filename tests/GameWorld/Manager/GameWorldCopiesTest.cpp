@@ -139,3 +139,17 @@ TEST_F(Copies, EveryCopyGetsAGridOfTheMapAndItsGroundEffectsOnTheFirstFrame) {
     EXPECT_EQ(first->GetGameMap()->GetPosObj(5, 2)->GetEffectCount(), 0);
     EXPECT_EQ(m_Manager->GetGameWorldByIndex(1)->GetGameMap()->GetPosObj(3, 2)->GetEffectCount(), 0);
 }
+
+// A save text the mirror read refuses (not Base64, or a body that does not hold) answers no player and
+// leaves no pool slot taken.
+TEST_F(Copies, RefusedMirrorGivesItsPoolSlotBack) {
+    m_Manager->CreateGameWorlds(1);
+    PlayerManager* players = m_Manager->GetPlayerManager();
+    for (const char* text : {"", "!!!", "AAAA"}) {
+        LogCapture log;
+        EXPECT_EQ(m_Manager->GetGameWorldByIndex(0)->CreateMirrorPlayer(text, 3, 4), nullptr) << text;
+        EXPECT_TRUE(log.Has(LogLevel::Error, "GameWorld::CreateMirrorPlayer  failed!")) << text;
+        EXPECT_EQ(players->GetPlayersInUse(), 0) << text;
+        EXPECT_EQ(players->OnlineCount(), 0) << text;
+    }
+}

@@ -55,8 +55,13 @@ public:
         delete packet;
     }
     void SendPlayerPacket(MMORPG::MMORPGPacket* packet) override;
-    void SendPacket(uint8_t, uint8_t, uint32_t, uint16_t, uint8_t, const char*, int) override {}
-    void SendServerPacket(const char*, int) override {}
+    void SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_t playerIndex, uint8_t kind, const char* data,
+                    int length) override {
+        Routed.push_back({sessionID, playerIndex, kind, 0, std::string(data, data ? static_cast<size_t>(length) : 0)});
+    }
+    void SendServerPacket(const char* data, int length) override {
+        ServerPackets.emplace_back(data, data ? static_cast<size_t>(length) : 0);
+    }
     MMORPG::MMORPGPacket* PopRecvPacket() override { return nullptr; }
     int GetServerPacketsPerSec() override { return 0; }
     int GetClientPacketsPerSec() override { return 0; }
@@ -74,6 +79,9 @@ public:
     std::vector<SentEnvelope> SentTo(uint16_t playerIndex) const;
 
     std::vector<SentEnvelope> Sent;
+    // Envelopes of the whole server (SendPacket) and bare server records (SendServerPacket).
+    std::vector<SentEnvelope> Routed;
+    std::vector<std::string> ServerPackets;
     int Freed = 0;
     int QueuesMade = 0;
     int QueuesFreed = 0;

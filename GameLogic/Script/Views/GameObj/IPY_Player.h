@@ -24,6 +24,7 @@ class IPY_RoleRepeatEvent;
 class IPY_SkillManager;
 class IPY_SummonNPC;
 class IPY_Truck;
+class IPY_VornSkill;
 class IPY_Expiation;
 class IPY_IdentifyManager;
 class IPY_MapItem;

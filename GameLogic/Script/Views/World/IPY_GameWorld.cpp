@@ -10,9 +10,17 @@
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
 #include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
+#include "GameLogic/GameWorld/Manager/WorldLibraries.h"
+#include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "GameLogic/Script/Views/Script/IPY_Script.h"
+#include "ShareDefine/Binding/CollectorProxy.h"
+#include "ShareDefine/Binding/EventShellProxy.h"
+#include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/Binding/TickwellProxy.h"
 #include "ShareDefine/ServerLog.h"
+
+#include <algorithm>
+#include <cstring>
 
 IPY_GameWorld::IPY_GameWorld() = default;
 
@@ -190,4 +198,96 @@ int IPY_GameWorld::GetTmpTimeCorrect(const char* name) {
 // The line id the GameServer gave at registration, -1 before it.
 int IPY_GameWorld::GetLineNO() {
     return GetGameWorldManager()->GetGameLogic()->GetLineID();
+}
+
+// While the event shell carries the server logs, this older road stays closed.
+void IPY_GameWorld::DataServer_Rec(int type, int value1, int value2, const char* text) {
+    RecordScriptCall("IPY_GameWorld::DataServer_Rec");
+    if (CEventShellProxy::GetInstance()->IsUseable()) {
+        LogWarning("EventShellDLL is useable.Don't Call IPY_GameWorld::DataServer_Rec again");
+        return;
+    }
+    GetGameWorldManager()->DataServer_Rec(type, value1, value2, ScriptText(text));
+}
+
+// A None view or a view without a player passes no player.
+void IPY_GameWorld::DataServer_TalkTrace(const char* kind, IPY_Player* player, IPY_Player* target, const char* text) {
+    RecordScriptCall("IPY_GameWorld::DataServer_TalkTrace");
+    Player* speaker = player != nullptr ? player->GetInstance() : nullptr;
+    Player* listener = target != nullptr ? target->GetInstance() : nullptr;
+    GetGameWorldManager()->DataServer_TalkTrace(ScriptText(kind), speaker, listener, ScriptText(text));
+}
+
+int IPY_GameWorld::GetDebugLevel() { return IsDebugMarkerPresent() ? 1 : 0; }
+
+int IPY_GameWorld::GetSendPacketQueueCnt() { return WorldLibraries::GetSendPacketQueueCnt(); }
+
+int IPY_GameWorld::GetRecvPacketQueueCnt() { return WorldLibraries::GetRecvPacketQueueCnt(); }
+
+namespace {
+// The script's length, but never past the text it gave: a longer one is read no further than the text.
+uint32_t BoundedLength(const char* data, uint32_t length) {
+    const size_t held = std::strlen(ScriptText(data));
+    return static_cast<uint32_t>(std::min<size_t>(length, held));
+}
+
+// Two upper-case hexadecimal digits and a blank per byte.
+std::string HexBytes(const char* data, uint32_t length) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(static_cast<size_t>(length) * 3);
+    for (uint32_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        out += digits[byte >> 4];
+        out += digits[byte & 0x0F];
+        out += ' ';
+    }
+    return out;
+}
+} // namespace
+
+bool IPY_GameWorld::EventShell_SendEvent(DWORD eventID, const char* data, DWORD length) {
+    const char* bytes = ScriptText(data);
+    const uint32_t used = BoundedLength(bytes, length);
+    CEventShellProxy* shell = CEventShellProxy::GetInstance();
+    if (shell->IsUseable())
+        return shell->SendEvent(eventID, bytes, used) != 0;
+    LogError("PySendEvent But EventShellDLL NotInit ! EventID %u DataLen%u  Data%s", static_cast<unsigned>(eventID),
+             static_cast<unsigned>(length), HexBytes(bytes, used).c_str());
+    return false;
+}
+
+bool IPY_GameWorld::EventShell_SendEventEx(const char* event, BYTE value, const char* data, DWORD length) {
+    const char* bytes = ScriptText(data);
+    const uint32_t used = BoundedLength(bytes, length);
+    CEventShellProxy* shell = CEventShellProxy::GetInstance();
+    if (shell->IsUseable())
+        return shell->SendEventEx(ScriptText(event), value, bytes, used, 0, 0) != 0;
+    LogError("PySendEventEx But EventShellDLL NotInit ! EventStr %s,DataLen=%u  Data:%s",
+             CleanLogText(ScriptText(event)).c_str(), static_cast<unsigned>(length), HexBytes(bytes, used).c_str());
+    return false;
+}
+
+// The statistics collector loads itself on the first report; without it these do nothing.
+void IPY_GameWorld::EventReport_EventReport(const char* text1, const char* text2, const char* text3,
+                                            const char* text4, int value, const char* text5) {
+    EventReport(ScriptText(text1), ScriptText(text2), ScriptText(text3), ScriptText(text4), value,
+                ScriptText(text5));
+}
+
+void IPY_GameWorld::EventReport_SetEventReportParam(const char* text1, const char* text2) {
+    SetEventReportParam(ScriptText(text1), ScriptText(text2));
+}
+
+void IPY_GameWorld::SendGameServerGeneralPack(DWORD length, const char* data) {
+    const char* bytes = ScriptText(data);
+    GetGameWorldManager()->SendGameServerGeneralPack(bytes, static_cast<int>(BoundedLength(bytes, length)));
+}
+
+IPY_Player* IPY_GameWorld::CreateMirrorPlayer(const char* data, WORD posX, WORD posY) {
+    RecordScriptCall("IPY_GameWorld::CreateMirrorPlayer");
+    GameWorld* curGameWorld = CurrentWorld();
+    RecordScriptCall("IPY_GameWorld::CreateMirrorPlayer");
+    Player* mirror = curGameWorld->CreateMirrorPlayer(ScriptText(data), posX, posY);
+    return mirror != nullptr ? mirror->GetInterface() : nullptr;
 }

@@ -16,6 +16,7 @@ class IPY_GameObj;
 class IPY_Script;
 class IPY_MapCopyPlayerManager;
 class IPY_MapItemManager;
+class IPY_Player;
 class IPY_PlayerManager;
 class IPY_TeamManager;
 

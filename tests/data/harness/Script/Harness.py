@@ -216,6 +216,8 @@ def PlayerLogin(index, tick):
         _summon_beside(_player_at(index), tick)
     if _wants("battle"):
         _battle(_player_at(index))
+    if _wants("worldsends"):
+        _world_sends(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -566,3 +568,55 @@ def FlyObjAttack(fly_id, tick):
     player = world.GetPlayerManager().FindPlayerByID(hit.GetID())
     if player is not None and _fly_targets.get(fly_id) == hit.GetID():
         player.View_UseSkill(900 + fly_id)
+def _world_sends(player):
+    # The world's records for the servers, then a mirror of the player: made from its save text,
+    # found by id, and removed again; removing the real player does nothing. The results go to the
+    # GameServer as a message.
+    import IPY_GameWorld1
+    world = IPY_GameWorld1.IPY_GameWorld()
+    world.SendGameServerMsg("hello")
+    world.SendGameServerGeneralPack(3, "abcdef")
+    world.SendToSubjectMapInit(9)
+    world.GameServer_AddGameWorldDrop(70000, 6, 7)
+    world.RouteServer_ChangeMapAnswer(3, 4, "ok")
+    world.DataServer_FunctionGrade("fn")
+    world.DataServer_TalkTrace("worldchat", player, None, "hi")
+    world.DataServer_TalkTrace("none", None, player, "lost")
+    world.DataServer_Rec(5, 6, 7, "")
+    world.DataServer_HugeTradeRec(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)
+    world.GameServer_MapServerState()
+    world.SendHeartBeat()
+    try:
+        world.CreateMirrorPlayer("", 70000, 1)
+        overflow = "none"
+    except OverflowError as e:
+        overflow = str(e)
+    bound = IPY_GameWorld1.IPY_GameWorld(0)
+    registry = world.GetPlayerManager()
+    online = registry.OnlineCount()
+    mirror = bound.CreateMirrorPlayer(player.GetPackData(), 20, 21)
+    mirror_id = mirror.GetPlayerID()
+    found = registry.FindPlayerByID(mirror_id)
+    made = "%d %d %d %d %d" % (mirror_id >= 100000000, mirror.GetRealPlayerID(), player.GetRealPlayerID(),
+                               found is not None and found.GetRealPlayerID() == player.GetPlayerID(),
+                               registry.OnlineCount() - online)
+    player.DeleteMirror()
+    kept = registry.FindPlayerByID(player.GetPlayerID()) is not None
+    mirror.DeleteMirror()
+    gone = registry.FindPlayerByID(mirror_id) is None
+    changemap = "%d %d %d %d" % (player.GetChangeMapErrorCode(), player.GetChangeMapTakeTruck(),
+                                 player.GetLastMapPlayerVehicle(), player.GetLastMapPlayerRidehorseState())
+    player.SetChangeMapTakeTruck(1)
+    # Without the event shell the sends answer False and log the data they were given; a traffic type
+    # the monitor does not know counts nothing.
+    shell = world.EventShell_SendEvent(7, "AB", 5)
+    shell_ex = world.EventShell_SendEventEx("evt", 1, "C", 1)
+    world.BeginPyNetTrafficMonitor(3)
+    unknown_traffic = world.EndPyNetTrafficMonitor(4)
+    world.EventReport_SetEventReportParam("a", "b")
+    world.EventReport_EventReport("a", "b", "c", "d", 1, "e")
+    services = "%d %d %d %d %d" % (shell, shell_ex, unknown_traffic, world.GetDebugLevel(),
+                                   world.GetSendPacketQueueCnt() >= 0 and world.GetRecvPacketQueueCnt() >= 0)
+    world.SendGameServerMsg("mirror %s kept %d gone %d online %d changemap %s truck %d services %s overflow %s" % (
+        made, kept, gone, registry.OnlineCount() - online, changemap, player.GetChangeMapTakeTruck(), services,
+        overflow))
