@@ -42,5 +42,7 @@ TEST(RegistrationRecords, BytesOfTheRegistrationRecords) {
     reg.Type = 2;
     reg.MapID = 1001;
     reg.FBType = 5;
-    EXPECT_EQ(Bytes(reg), std::string("\x02\xe9\x03\x00\x00" "\x00\x00\x00\x00" "\x00\x05", 11) + std::string(12, '\0'));
+    std::string expected("\x02\xe9\x03\x00\x00" "\x00\x00\x00\x00" "\x00\x05", 11);
+    expected.append(12, '\0');
+    EXPECT_EQ(Bytes(reg), expected);
 }

@@ -133,5 +133,8 @@ TEST(TextHelpers, GameTextToUtf8) {
     std::string expected;
     for (int i = 0; i < 300; ++i)
         expected += "\xe9\x9e\x8d";
-    EXPECT_EQ(GameTextToUtf8(std::string(600, '\xb0') + "\xa1"), expected + "\xef\xbf\xbd");
+    expected += "\xef\xbf\xbd";
+    std::string game(600, '\xb0');
+    game += "\xa1";
+    EXPECT_EQ(GameTextToUtf8(game), expected);
 }
