@@ -39,18 +39,9 @@ std::string MapItem::GetName() {
 bool MapItem::IsEmpty() { return m_Item == nullptr || m_Item->IsEmpty() || GetID() == 0; }
 
 void MapItem::NotifyAll(const uint8_t* data, int length, bool, int) {
-    const int level = GetSightLevel();
-    for (int i = 0; i < GetWatcherCount(); ++i) {
-        IPlayerObj* watcher = GetWatcherAt(i);
-        if (watcher == nullptr)
-            continue;
-        GameObj* obj = watcher->GetObj();
-        if (obj->GetIsBlind() || !watcher->IsMapLoaded())
-            continue;
-        if (obj->GetSightLevel() != level && obj->GetSightLevel() != 1 && level != 1)
-            continue;
-        watcher->SendToClient(data, static_cast<uint32_t>(length));
-    }
+    for (int i = 0; i < GetWatcherCount(); ++i)
+        if (IPlayerObj* watcher = GetWatcherAt(i); WatcherReceives(watcher))
+            watcher->SendToClient(data, static_cast<uint32_t>(length));
 }
 
 void MapItem::GetDropInfo(MapItemDropInfo& out) {

@@ -387,33 +387,15 @@ void GameNPC::ResetPos(int x, int y, int value) {
     Notify(this, reset);
 }
 
-// Blind players and players whose client has not loaded the map are skipped; the others receive it
-// when their sight level is the NPC's, or when either level is 1.
 void GameNPC::NotifyAll(const uint8_t* data, int length, bool, int) {
-    const int level = GetSightLevel();
-    for (int i = 0; i < GetWatcherCount(); ++i) {
-        IPlayerObj* watcher = GetWatcherAt(i);
-        if (watcher == nullptr)
-            continue;
-        GameObj* obj = watcher->GetObj();
-        if (obj->GetSight() == 0 || !watcher->IsMapLoaded())
-            continue;
-        const int other = obj->GetSightLevel();
-        if (other == level || other == 1 || level == 1)
+    for (int i = 0; i < GetWatcherCount(); ++i)
+        if (IPlayerObj* watcher = GetWatcherAt(i); WatcherReceives(watcher))
             watcher->SendToClient(data, static_cast<uint32_t>(length));
-    }
 }
 
 IPlayerObj* GameNPC::GetAttentionPlayerByIndex(int index) {
     IPlayerObj* watcher = GetWatcherAt(index);
-    if (watcher == nullptr)
-        return nullptr;
-    GameObj* obj = watcher->GetObj();
-    if (obj->GetSight() == 0 || !watcher->IsMapLoaded())
-        return nullptr;
-    const int level = GetSightLevel();
-    const int other = obj->GetSightLevel();
-    return other == level || other == 1 || level == 1 ? watcher : nullptr;
+    return WatcherReceives(watcher) ? watcher : nullptr;
 }
 
 void GameNPC::NotifyAppear() {

@@ -226,3 +226,14 @@ void GameObj::SetTickByType(int type, int value) {
         return;
     m_TickArray[static_cast<size_t>(type)] = value;
 }
+
+bool GameObj::WatcherReceives(IPlayerObj* watcher) {
+    if (watcher == nullptr)
+        return false;
+    GameObj* obj = watcher->GetObj();
+    if (obj->GetIsBlind() || !watcher->IsMapLoaded())
+        return false;
+    const int level = GetSightLevel();
+    const int other = obj->GetSightLevel();
+    return other == level || other == 1 || level == 1;
+}

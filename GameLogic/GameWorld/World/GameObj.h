@@ -122,6 +122,9 @@ public:
     AIndexList<IPlayerObj>& GetWatchers() { return m_Watchers; }
     int GetWatcherCount() const { return m_Watchers.Count(); }
     IPlayerObj* GetWatcherAt(int i) const { return m_Watchers.GetAt(i); }
+    // Whether a watcher gets this object's records: not while blind or before its client loaded the
+    // map, and only when its sight level is this object's or either level is 1.
+    bool WatcherReceives(IPlayerObj* watcher);
 
     // Sight (see GameObjSight.cpp).
     void RefreshView();
