@@ -100,7 +100,7 @@ TEST(PlayerBelongingsScripts, SkillQuestAndDictionaryGoOutWithTheSaveAndComeBack
 // byte, the reserved bytes and the bytes no operation touches included.
 TEST(PlayerBelongingsScripts, PetsGoOutWithTheSaveAsTheyCame) {
     ServerHarness server;
-    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "pets"));
     const uint32_t id = 712;
     // Every byte of the record filler, then the typed fields over it: ids, NPC type, name, index.
     auto pet = [&](uint8_t index, uint32_t npcID, const std::string& name, char seed) {
@@ -126,6 +126,11 @@ TEST(PlayerBelongingsScripts, PetsGoOutWithTheSaveAsTheyCame) {
     const std::string body = SavedBody(id, "Pia", lists);
     const int pool = LogIn(server, 4, 0x46, body);
     ASSERT_GE(pool, 0) << server.Log();
-    EXPECT_TRUE(LogOutAndSave(server, pool, 0x46) == body) << "the saved body differs from the login's";
+    const std::string saved = LogOutAndSave(server, pool, 0x46);
+    size_t at = 0;
+    while (at < saved.size() && at < body.size() && saved[at] == body[at])
+        ++at;
+    EXPECT_TRUE(saved == body) << "sizes " << saved.size() << " and " << body.size() << ", first difference at "
+                               << at;
     EXPECT_NE(server.Log().find("PlayerID:712 读取宠物数据2条"), std::string::npos) << server.Log();
 }
