@@ -4,8 +4,8 @@
 #include "GameLogic/GameWorld/Player/PlayerDienstgrad.h"
 #include "GameLogic/GameWorld/Player/RoleMission.h"
 #include "GameLogic/GameWorld/Player/RoleNomalDict.h"
-#include "GameLogic/GameWorld/Player/RoleRepeatEvent.h"
 #include "GameLogic/GameWorld/Player/RolePetMgr.h"
+#include "GameLogic/GameWorld/Player/RoleRepeatEvent.h"
 #include "ShareDefine/AList.h"
 
 class Player;
