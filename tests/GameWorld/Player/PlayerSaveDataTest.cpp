@@ -146,10 +146,10 @@ TEST_F(SaveBlobTest, RichBodyReadsEveryListAndWritesBackUnchanged) {
     EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 2);
     const RolePetMgr* pets = m_Player->GetPetMgr();
     ASSERT_EQ(pets->GetLoginPetCount(), 2);
-    EXPECT_EQ(pets->GetLoginPetAt(1).PetIndex, 3);
-    EXPECT_EQ(pets->GetLoginPetAt(1).NPCID, 3002u);
+    EXPECT_EQ(+pets->GetLoginPetAt(1).PetIndex, 3);
+    EXPECT_EQ(+pets->GetLoginPetAt(1).NPCID, 3002u);
     EXPECT_EQ(pets->GetLoginPetSkillCount(), 3);
-    EXPECT_EQ(pets->GetLoginPetSkillAt(2).SkillID, 601);
+    EXPECT_EQ(+pets->GetLoginPetSkillAt(2).SkillID, 601);
     EXPECT_EQ(m_Player->GetSkillManager()->GetSkillCount(), 3);
     EXPECT_EQ(m_Player->GetSkillManager()->FindSkillBySkillID(101)->GetRemainTime(), 1500u);
     ASSERT_EQ(m_Player->GetMissionCount(), 2);
