@@ -95,3 +95,42 @@ TEST(PlayerBelongingsScripts, SkillQuestAndDictionaryGoOutWithTheSaveAndComeBack
     EXPECT_NE(server.Output().find("belongings opers 1 muted True"), std::string::npos) << server.Output();
     EXPECT_TRUE(LogOutAndSave(server, again, 0x55) == expected) << "the second save differs from the first";
 }
+
+// A player comes with two pets and their skills; its logout's save writes both lists back byte for
+// byte, the reserved bytes and the bytes no operation touches included.
+TEST(PlayerBelongingsScripts, PetsGoOutWithTheSaveAsTheyCame) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "pets"));
+    const uint32_t id = 712;
+    // Every byte of the record filler, then the typed fields over it: ids, NPC type, name, index.
+    auto pet = [&](uint8_t index, uint32_t npcID, const std::string& name, char seed) {
+        std::string record(107, '\0');
+        for (size_t i = 36; i < record.size(); ++i)
+            record[i] = static_cast<char>(seed + i);
+        record.replace(0, 12, Le(id * 10 + index + 1, 4) + Le(id, 4) + Le(npcID, 4));
+        record.replace(12, 24, Field(name, 24));
+        record[102] = static_cast<char>(index);
+        return record;
+    };
+    auto skill = [&](uint8_t index, uint16_t skillID, uint32_t remain) {
+        return Le(id * 10 + index + 1, 4) + Le(id, 4) + Le(skillID, 2) + Le(remain, 4) + Le(0, 4);
+    };
+    const std::string none = Le(0, 4);
+    std::string lists;
+    for (int i = 0; i < 9; ++i) // items to GM addresses
+        lists += none;
+    lists += Le(2, 4) + pet(0, 3001, "Fang", 'j') + pet(2, 3002, "Whisker", 'p');
+    lists += Le(3, 4) + skill(0, 501, 1200) + skill(0, 502, 0) + skill(2, 601, 30000);
+    for (int i = 0; i < 3; ++i) // dictionary, titles, formations
+        lists += none;
+    const std::string body = SavedBody(id, "Pia", lists);
+    const int pool = LogIn(server, 4, 0x46, body);
+    ASSERT_GE(pool, 0) << server.Log();
+    const std::string saved = LogOutAndSave(server, pool, 0x46);
+    size_t at = 0;
+    while (at < saved.size() && at < body.size() && saved[at] == body[at])
+        ++at;
+    EXPECT_TRUE(saved == body) << "sizes " << saved.size() << " and " << body.size() << ", first difference at "
+                               << at;
+    EXPECT_NE(server.Log().find("PlayerID:712 读取宠物数据2条"), std::string::npos) << server.Log();
+}

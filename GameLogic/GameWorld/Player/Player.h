@@ -34,6 +34,7 @@ class IPY_Player;
 class MapItem;
 class IPY_VornSkill;
 class PetExpiation;
+class RolePetMgr;
 class RoleMission;
 class RoleMissionManager;
 class RoleRepeatEvent;
@@ -667,8 +668,8 @@ public:
     void AddExpiation(Expiation* expiation);
     void ClearExpiation();
 
-    // Quests, repeat events, GM operations, the dictionary, titles, formations and pet compensations
-    // (PlayerBelongings.cpp).
+    // Quests, repeat events, GM operations, the dictionary, titles, formations, pets and pet
+    // compensations (PlayerBelongings.cpp).
     PlayerManagers& GetManagers() { return *m_Managers; }
     RoleMissionManager& GetMissionManager();
     RoleMission* FindMission(int missionID);
@@ -689,6 +690,7 @@ public:
     GMOperManager* GetGMOperManager();
     CPlayerDienstgradManager* GetDienstgradManager();
     CBattleFormation* GetBattleFormationMgr();
+    RolePetMgr* GetPetMgr();
     void AddPetExpiation(const tagPetExpiation& record);
     int GetPetExpiationCount();
     PetExpiation* GetPetExpiationAt(int index);

@@ -82,6 +82,10 @@ CBattleFormation* Player::GetBattleFormationMgr() {
     return &m_Managers->BattleFormations;
 }
 
+RolePetMgr* Player::GetPetMgr() {
+    return &m_Managers->Pets;
+}
+
 void Player::AddPetExpiation(const tagPetExpiation& record) {
     m_Managers->PetExpiations.Add(new PetExpiation(record));
 }

@@ -22,17 +22,10 @@ struct tagCarriedSaveList {
     void AppendSaveData(std::string& out) const;
 };
 
-// The per-player lists whose owners are not built yet: the truck link, pets and pet skills (issue 27
-// replaces them).
+// The per-player lists whose owners are not built yet: the truck link (issue 27 replaces it).
 struct PlayerBelongings {
     // Save lists carried until their owners take them over, in blob order.
     tagCarriedSaveList HorseTable; // tagPlayerHorseTable
-    tagCarriedSaveList Pets;       // tagRolePet
-    tagCarriedSaveList PetSkills;  // tagPetSkill
 
-    void Clear() {
-        HorseTable.Clear();
-        Pets.Clear();
-        PetSkills.Clear();
-    }
+    void Clear() { HorseTable.Clear(); }
 };

@@ -54,8 +54,8 @@ std::string CarriedSaveData(const tagCarriedSaveList& list) {
     return out;
 }
 
-// The lists after the player record, in body order, each from its holder. The quests' save data
-// holds both of their lists.
+// The lists after the player record, in body order, each from its holder. The quests' and the pets'
+// save data each hold both of their lists.
 SaveLists CollectSaveLists(Player& player) {
     PlayerBelongings& carried = player.GetBelongings();
     PlayerManagers& managers = player.GetManagers();
@@ -68,8 +68,7 @@ SaveLists CollectSaveLists(Player& player) {
     lists[ssHorseTable] = CarriedSaveData(carried.HorseTable);
     lists[ssGMOpers] = managers.GMOpers.GetSaveData();
     lists[ssGMIPs] = player.GetGMIPSaveData();
-    lists[ssPets] = CarriedSaveData(carried.Pets);
-    lists[ssPetSkills] = CarriedSaveData(carried.PetSkills);
+    lists[ssPets] = managers.Pets.GetSaveData(); // both pet lists
     lists[ssNomalDict] = managers.NomalDict.GetSaveData();
     lists[ssDienstgrads] = managers.Dienstgrads.GetSaveData();
     lists[ssBattleFormations] = managers.BattleFormations.GetSaveData();
@@ -214,11 +213,11 @@ void ReadSaveLists(Player& player, const char* body, const SaveBodyFrame& frame,
         gmips.Add(address);
     }
 
-    carry(lists.Pets, ssPets);
-    carry(lists.PetSkills, ssPetSkills);
     // Whole lists, with their counts: the frame has walked them.
     auto wholeList = [&](eSaveSection section) { return body + frame.Section(section).Offset - 4; };
     auto wholeLength = [&](eSaveSection section) { return frame.Section(section).Length + 4; };
+    // The pet list and the pet skill list lie one after the other.
+    managers.Pets.LoadSaveData(wholeList(ssPets), wholeLength(ssPets) + wholeLength(ssPetSkills));
     managers.NomalDict.LoadSaveData(wholeList(ssNomalDict), wholeLength(ssNomalDict));
     const uint32_t titleCount = frame.Section(ssDienstgrads).Count;
     for (uint32_t i = 0; i < titleCount; ++i)

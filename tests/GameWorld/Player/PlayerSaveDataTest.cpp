@@ -6,6 +6,7 @@
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
 #include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
+#include "GameLogic/GameWorld/NPC/NPCRecords.h"
 #include "GameLogic/GameWorld/Player/PlayerManagers.h"
 #include "GameLogic/GameWorld/Player/SaveBodyFrame.h"
 #include "ShareDefine/Crc32.h"
@@ -130,7 +131,7 @@ TEST_F(SaveBlobTest, RichBodyReadsEveryListAndWritesBackUnchanged) {
     const Lists lists = RichLists();
     EXPECT_EQ(m_Player->GetBuffSaveData(), lists[ssBuffs]);
     EXPECT_EQ(m_Player->GetGMIPSaveData(), lists[ssGMIPs]);
-    const PlayerBelongings& carried = m_Player->GetBelongings();
+    EXPECT_EQ(m_Player->GetBelongings().HorseTable.Count, 1u);
     // The items lie in the slots their records name, with the attributes of their user data.
     RoleItemManager* items = m_Player->GetItemManager();
     SingleItem* first = items->GetPack(1)->GetAt(0)->GetItem();
@@ -143,7 +144,12 @@ TEST_F(SaveBlobTest, RichBodyReadsEveryListAndWritesBackUnchanged) {
     EXPECT_EQ(second->GetItemTypeID(), 5002);
     EXPECT_EQ(second->GetCount(), 3);
     EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 2);
-    EXPECT_EQ(carried.PetSkills.Count, 2u);
+    const RolePetMgr* pets = m_Player->GetPetMgr();
+    ASSERT_EQ(pets->GetLoginPetCount(), 2);
+    EXPECT_EQ(+pets->GetLoginPetAt(1).PetIndex, 3);
+    EXPECT_EQ(+pets->GetLoginPetAt(1).NPCID, 3002u);
+    EXPECT_EQ(pets->GetLoginPetSkillCount(), 3);
+    EXPECT_EQ(+pets->GetLoginPetSkillAt(2).SkillID, 601);
     EXPECT_EQ(m_Player->GetSkillManager()->GetSkillCount(), 3);
     EXPECT_EQ(m_Player->GetSkillManager()->FindSkillBySkillID(101)->GetRemainTime(), 1500u);
     ASSERT_EQ(m_Player->GetMissionCount(), 2);
@@ -162,6 +168,8 @@ TEST_F(SaveBlobTest, RichBodyReadsEveryListAndWritesBackUnchanged) {
     m_Player->Clear();
     EXPECT_TRUE(SameBytes(m_Player->GetPackData(), std::string(902, '\0')));
     EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 0);
+    EXPECT_EQ(pets->GetLoginPetCount(), 0);
+    EXPECT_EQ(pets->GetLoginPetSkillCount(), 0);
 }
 
 // The item list goes through the real items: read into the slots its records name, written back
@@ -259,6 +267,8 @@ TEST_F(SaveBlobTest, ReadLogsEveryListAndTheLogin) {
         {LogLevel::Notice, "4242 PlayerHorseTableCount = 1"},
         {LogLevel::Notice, "4242 PlayerGMTableCount = 2"},
         {LogLevel::Notice, "4242 PlayerGmIPCount = 2"},
+        {LogLevel::Notice, "PlayerID:4242 读取宠物数据2条"},
+        {LogLevel::Notice, "PlayerID:4242 读取宠物技能数据3条"},
         {LogLevel::Notice, "AccID: acc4242 , Player::ReadInitData, m_AccountData.Adult = 0"},
         {LogLevel::Warning, "0x0\t4242\t玩家登入, 地图ID=101, 副本ID=0"},
     };
@@ -444,6 +454,13 @@ TEST_F(SaveBlobTest, BelongingsKeepWhatTheirOwnersKeep) {
         {"a title twice: one, holding the last record", ssDienstgrads,
          List(2, Title(other, 8, 1.0, 1, 5, 7) + Title(other, 8, 2.0, 0, 6, 9)),
          List(1, Title(other, 8, 2.0, 0, 6, 9)), nullptr},
+        {"pets of another owner take the owner's id and ids by their index; a name's last byte is cleared",
+         ssPets,
+         List(2, Pet(other, 4, 3001, "Fang", 'j') + Pet(other, 1, 3002, std::string(24, 'w'), 'p')) +
+             List(2, PetSkill(other, other * 10 + 5, 501, 7) + PetSkill(other, 77, 502, 8)),
+         List(2, Pet(kPlayerID, 4, 3001, "Fang", 'j') + Pet(kPlayerID, 1, 3002, std::string(23, 'w'), 'p')) +
+             List(2, PetSkill(kPlayerID, kPlayerID * 10 + 5, 501, 7) + PetSkill(kPlayerID, kPlayerID * 10 + 7, 502, 8)),
+         "PlayerID:4242 读取宠物数据2条"},
         {"a formation twice keeps the first", ssBattleFormations,
          List(2, Formation(4, other, 1, 2, 3) + Formation(4, other, 0, 1, 1)),
          List(1, Formation(4, kPlayerID, 1, 2, 3)), "CBattleFormation::LoadData , FormationID = 4  already exists"},
@@ -454,15 +471,16 @@ TEST_F(SaveBlobTest, BelongingsKeepWhatTheirOwnersKeep) {
         ResetHost();
         Lists read = EmptyLists();
         Lists written = EmptyLists();
-        // The quests' rows hold both of their lists.
-        const bool quests = row.Section == ssMissions;
-        if (quests) {
-            const size_t split = 4 + U32At(row.Read, 0) * 20;
-            read[ssMissions] = row.Read.substr(0, split);
-            read[ssMissionDicts] = row.Read.substr(split);
-            const size_t writtenSplit = 4 + U32At(row.Written, 0) * 20;
-            written[ssMissions] = row.Written.substr(0, writtenSplit);
-            written[ssMissionDicts] = row.Written.substr(writtenSplit);
+        // The quests' and the pets' rows hold both of their lists.
+        if (row.Section == ssMissions || row.Section == ssPets) {
+            const size_t length = row.Section == ssMissions ? 20 : 107;
+            const auto second = static_cast<eSaveSection>(row.Section + 1);
+            const size_t split = 4 + U32At(row.Read, 0) * length;
+            read[row.Section] = row.Read.substr(0, split);
+            read[second] = row.Read.substr(split);
+            const size_t writtenSplit = 4 + U32At(row.Written, 0) * length;
+            written[row.Section] = row.Written.substr(0, writtenSplit);
+            written[second] = row.Written.substr(writtenSplit);
         } else {
             read[row.Section] = row.Read;
             written[row.Section] = row.Written;
@@ -473,6 +491,38 @@ TEST_F(SaveBlobTest, BelongingsKeepWhatTheirOwnersKeep) {
         EXPECT_TRUE(SameBytes(m_Player->GetPackData(), Body(PlayerRecord(), written)));
         if (row.Log != nullptr) {
             EXPECT_EQ(log.Count(row.Log), 1) << row.Log;
+        }
+    }
+}
+
+// The pet manager reads its two lists within the bytes it is given: a count promising more than they
+// hold keeps nothing, and the answer is what it read.
+TEST_F(SaveBlobTest, PetListsReadWithinTheirBytes) {
+    const std::string pets = List(1, Pet(0, 2, 3001, "Fang", 'j'));
+    const std::string skills = List(1, PetSkill(0, 3, 501, 9));
+    const struct {
+        const char* Name;
+        std::string Data;
+        int Answer;
+        int Pets;
+    } rows[] = {
+        {"both lists", pets + skills + "tail", static_cast<int>(pets.size() + skills.size()), 1},
+        {"no skill count", pets, -1, 0},
+        {"a pet short", List(2, Pet(0, 2, 3001, "Fang", 'j')) + List(0), -1, 0},
+        {"a skill short", pets + List(2, PetSkill(0, 3, 501, 9)), -1, 0},
+        {"nothing", "", -1, 0},
+    };
+    const std::string before = pets + skills;
+    RolePetMgr manager(nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        manager.LoadSaveData(before.data(), static_cast<int>(before.size())); // something left to clear
+        ASSERT_EQ(manager.GetLoginPetCount(), 1);
+        std::vector<char> bytes(row.Data.begin(), row.Data.end());
+        EXPECT_EQ(manager.LoadSaveData(bytes.data(), static_cast<int>(bytes.size())), row.Answer);
+        EXPECT_EQ(manager.GetLoginPetCount(), row.Pets);
+        if (row.Answer > 0) {
+            EXPECT_EQ(manager.GetSaveData(), row.Data.substr(0, static_cast<size_t>(row.Answer)));
         }
     }
 }
@@ -712,12 +762,12 @@ TEST_F(SaveBlobTest, MirrorTakesAFreeNameAccountAndID) {
         EXPECT_EQ(U16At(body, rec::FromPosY), 12);
         EXPECT_EQ(U32At(body, rec::MapID), static_cast<uint32_t>(kRealMapID));
         EXPECT_EQ(U32At(body, rec::DataMapID), static_cast<uint32_t>(kDataMapID));
-        // The lists whose owners write their owner's id are the mirror's own (items among them); GM
-        // operations, titles and the carried lists stay as they came.
+        // The lists whose owners write their owner's id are the mirror's own (items among them, and
+        // the pets with their ids); GM operations, titles and the carried lists stay as they came.
         Lists lists = RichLists();
         const Lists own = RichLists(static_cast<uint32_t>(row.MirrorID));
-        for (eSaveSection section : {ssItems, ssMissions, ssMissionDicts, ssSkills, ssBuffs, ssRepeatTimes, ssNomalDict,
-                                     ssBattleFormations})
+        for (eSaveSection section : {ssItems, ssMissions, ssMissionDicts, ssSkills, ssBuffs, ssRepeatTimes, ssPets,
+                                     ssPetSkills, ssNomalDict, ssBattleFormations})
             lists[section] = own[section];
         EXPECT_TRUE(SameBytes(body.substr(846), Body("", lists)));
     }

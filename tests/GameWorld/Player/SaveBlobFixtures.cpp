@@ -142,6 +142,19 @@ std::string Title(uint32_t owner, uint32_t gradID, double createTime, uint8_t st
     return record.U8(16, state).U32(17, expireTime).U32(21, reserved).Bytes;
 }
 
+std::string Pet(uint32_t owner, uint8_t petIndex, uint32_t npcID, const std::string& name, char seed) {
+    Block record(107);
+    for (size_t i = 36; i < 107; ++i)
+        record.U8(i, static_cast<uint8_t>(seed + i));
+    record.U32(0, owner * 10 + petIndex + 1).U32(4, owner).U32(8, npcID).Text(12, name);
+    return record.U8(102, petIndex).Bytes;
+}
+
+std::string PetSkill(uint32_t owner, uint32_t petID, uint16_t skillID, uint32_t remainTime) {
+    Block record(18);
+    return record.U32(0, petID).U32(4, owner).U16(8, skillID).U32(10, remainTime).Bytes;
+}
+
 std::string Formation(uint32_t formationID, uint32_t owner, uint8_t isActive, uint16_t lv, uint32_t pos1,
                       uint32_t reserved) {
     Block record(35);
@@ -174,8 +187,9 @@ Lists RichLists(uint32_t owner) {
         List(2, GMOperRecord(owner, 3, 45413.0 + 10.0 / 24, 45413.0 + 11.5 / 24, "gm_one", "muted") +
                     GMOperRecord(owner, 9, 45414.0, 45415.0, std::string(64, 'g'), std::string(99, 'm'))),
         List(2, GMIP("gm_one", "10.0.0.7", 1) + GMIP("gm_two", "10.0.0.8", 2)),
-        List(1, Opaque(owner, 107, 'j')),                          // pets
-        List(2, Opaque(owner, 18, 'k') + Opaque(owner, 18, 'l')), // pet skills
+        List(2, Pet(owner, 0, 3001, "Fang", 'j') + Pet(owner, 3, 3002, std::string(23, 'w'), 'p')),
+        List(3, PetSkill(owner, owner * 10 + 1, 501, 1200) + PetSkill(owner, owner * 10 + 1, 502, 0) +
+                    PetSkill(owner, owner * 10 + 4, 601, 30000)),
         List(3, NomalDict(owner, "B", 2, 0) + NomalDict(owner, "vip", 3, 0) + NomalDict(owner, "daily", -5, 2)),
         // In the order they were added; the current title is the lowest id with bit 0.
         List(2, Title(owner, 30, 45413.5, 1, 600, 0x01020304) + Title(owner, 10, 45412.25, 2, 0)),

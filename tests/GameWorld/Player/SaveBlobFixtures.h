@@ -91,13 +91,17 @@ std::string GMOperRecord(uint32_t owner, uint8_t oper, double start, double end,
 std::string NomalDict(uint32_t owner, const std::string& key, int32_t value, uint32_t dictType);
 std::string Title(uint32_t owner, uint32_t gradID, double createTime, uint8_t state, uint32_t expireTime,
                   uint32_t reserved = 0);
+// A pet record (107 bytes): its id owner * 10 + index + 1, owner, NPC type and name typed, every other
+// byte (the reserved ones included) filler from seed, then the index at 102.
+std::string Pet(uint32_t owner, uint8_t petIndex, uint32_t npcID, const std::string& name, char seed);
+std::string PetSkill(uint32_t owner, uint32_t petID, uint16_t skillID, uint32_t remainTime);
 std::string Formation(uint32_t formationID, uint32_t owner, uint8_t isActive, uint16_t lv, uint32_t pos1,
                       uint32_t reserved = 0);
 
 using Lists = std::array<std::string, 14>;
 Lists EmptyLists();
 // Every list filled: two items of different user-data lengths, buffs of every saved type in their
-// save order, two GM addresses, and the belongings in the order their owners write them (skills
+// save order, two GM addresses, two pets with three pet skills, and the belongings in the order their owners write them (skills
 // 101, 201, 301 and repeat events 12, 13 of the fixture game data).
 Lists RichLists(uint32_t owner = kPlayerID);
 std::string Body(const std::string& record, const Lists& lists);

@@ -293,7 +293,7 @@ def OnPlayerMove(index, tick):
 
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
-    if _wants("belongings") or _wants("items") or _wants("summon"):
+    if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets"):
         _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
