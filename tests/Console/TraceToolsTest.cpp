@@ -19,16 +19,6 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
-CModule* FindModule(CPackage* package, const std::string& name) {
-    for (int i = 0; i < package->GetModuleCount(); ++i)
-        if (package->GetModule(i)->GetName() == name)
-            return package->GetModule(i);
-    for (int i = 0; i < package->GetPackageCount(); ++i)
-        if (CModule* module = FindModule(package->GetPackage(i), name))
-            return module;
-    return nullptr;
-}
-
 bool operator==(const TraceTools::ActionStates& a, const TraceTools::ActionStates& b) {
     return a.BeginTrace == b.BeginTrace && a.StopTrace == b.StopTrace && a.SaveReport == b.SaveReport &&
            a.TimedRefresh == b.TimedRefresh && a.SaveAll == b.SaveAll && a.TimedSaveAll == b.TimedSaveAll;
@@ -37,17 +27,12 @@ bool operator==(const TraceTools::ActionStates& a, const TraceTools::ActionState
 
 TEST(TraceTools, ReportsAreSavedToTheirFilesAndTheActionsFollowTheTraceState) {
     TestHost();
-    WriteCoverageScript();
     CPyTraceManager* manager = CPyTraceManager::GetInstance();
     std::vector<std::string> errors;
     manager->SetErrorHandler([&](const std::string& text, int level) {
         errors.push_back(std::to_string(level) + ":" + text);
     });
-    manager->LoadDir(TestScriptRoot());
-    CPackage* root = nullptr;
-    for (int i = 0; i < manager->GetRootCount(); ++i)
-        if (manager->GetRoot(i)->GetFolderPath() == TestScriptRoot() + "/")
-            root = manager->GetRoot(i);
+    CPackage* root = LoadTestScriptTree(manager);
     ASSERT_NE(root, nullptr);
     CModule* traced = FindModule(root, "Traced.py");
     CModule* inner = FindModule(root, "Inner.py");

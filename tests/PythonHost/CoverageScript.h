@@ -1,4 +1,5 @@
 #pragma once
+#include "GameLogic/PythonHost/PyTraceManager.h"
 #include "tests/PythonHost/HostTestSupport.h"
 
 // The coverage script "PythonTrack.py" of the tests, in the host's script root: it finds files,
@@ -58,4 +59,26 @@ def Reloaded():
 def Clear():
     lines.clear()
 )");
+}
+
+// The file of that name in the package or any package below it; null when there is none.
+inline CModule* FindModule(CPackage* package, const std::string& name) {
+    for (int i = 0; i < package->GetModuleCount(); ++i)
+        if (package->GetModule(i)->GetName() == name)
+            return package->GetModule(i);
+    for (int i = 0; i < package->GetPackageCount(); ++i)
+        if (CModule* module = FindModule(package->GetPackage(i), name))
+            return module;
+    return nullptr;
+}
+
+// The trace model's root over the host's script root, loaded with the coverage script in place;
+// null when the load made none.
+inline CPackage* LoadTestScriptTree(CPyTraceManager* manager) {
+    WriteCoverageScript();
+    manager->LoadDir(TestScriptRoot());
+    for (int i = 0; i < manager->GetRootCount(); ++i)
+        if (manager->GetRoot(i)->GetFolderPath() == TestScriptRoot() + "/")
+            return manager->GetRoot(i);
+    return nullptr;
 }

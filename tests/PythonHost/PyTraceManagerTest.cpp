@@ -18,13 +18,6 @@ std::vector<std::string> ModuleNames(const CPackage* package) {
     return names;
 }
 
-CModule* FindModule(CPackage* package, const std::string& name) {
-    for (int i = 0; i < package->GetModuleCount(); ++i)
-        if (package->GetModule(i)->GetName() == name)
-            return package->GetModule(i);
-    return nullptr;
-}
-
 int FunctionIndex(const CModule* module, const std::string& name) {
     for (int i = 0; i < module->GetFunctionCount(); ++i)
         if (module->GetFunction(i)->Name == name)
@@ -140,17 +133,12 @@ std::string Reloaded() {
 
 TEST(PyTraceManager, ReportsOfAFunctionAFileAndTheFirstRootAndTheirFiles) {
     TestHost();
-    WriteCoverageScript();
     CPyTraceManager* manager = CPyTraceManager::GetInstance();
     std::vector<std::string> errors;
     manager->SetErrorHandler([&](const std::string& text, int level) {
         errors.push_back(std::to_string(level) + ":" + text);
     });
-    manager->LoadDir(TestScriptRoot());
-    CPackage* root = nullptr;
-    for (int i = 0; i < manager->GetRootCount(); ++i)
-        if (manager->GetRoot(i)->GetFolderPath() == TestScriptRoot() + "/")
-            root = manager->GetRoot(i);
+    CPackage* root = LoadTestScriptTree(manager);
     ASSERT_NE(root, nullptr);
     CModule* traced = FindModule(root, "Traced.py");
     ASSERT_NE(traced, nullptr);
