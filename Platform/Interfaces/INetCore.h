@@ -50,6 +50,9 @@ public:
     // Envelopes handed out by the pool and not yet returned, and the most there ever were.
     virtual int GetPacketCount() = 0;
     virtual int GetPacketPeak() = 0;
+    // SendPlayerPacket for each of count envelopes in this order (null entries are skipped), for
+    // about the price of one: the link's lock is taken once for many. Every envelope is taken over.
+    virtual void SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) = 0;
 
 protected:
     ~IMapServerNetProxy() = default;

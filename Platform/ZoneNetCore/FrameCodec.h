@@ -12,6 +12,11 @@ constexpr uint32_t PrefixSize = 4;
 constexpr uint32_t HeadSize = 10; // routing header + send flag
 constexpr uint32_t MaxFrameLength = 16u * 1024u * 1024u;
 
+// What a peer takes as one frame's payload.
+inline bool PayloadFits(const char* data, int length) {
+    return length >= 0 && static_cast<uint32_t>(length) <= MaxFrameLength - HeadSize && (length == 0 || data);
+}
+
 inline void PutU32(char* p, uint32_t v) {
     p[0] = static_cast<char>(v);
     p[1] = static_cast<char>(v >> 8);

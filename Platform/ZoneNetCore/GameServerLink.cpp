@@ -245,13 +245,22 @@ GameServerLink::Queued GameServerLink::QueueLocked(const MMORPG::tagMMORPGPacket
     }
     FrameCodec::Append(m_Pending, head, sendFlag, data, length);
     ++m_PendingFrames;
-    // Written only under m_Mutex: a plain store, no locked add on a line the worker watches.
-    m_Appended.store(m_Appended.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    m_AppendedBytes.store(m_Pending.size(), std::memory_order_relaxed);
     if (m_WriteActive || m_WritePosted)
         return Queued::Done;
     m_WritePosted = true;
     return Queued::WakeWorker;
+}
+
+void GameServerLink::NoteQueuedLocked() {
+    // The worker reads this line while it waits for a burst, so each store costs the sender a cache
+    // miss: it is written once per NoteStep bytes queued (a worker's turn sees several), not per frame.
+    // Written only under m_Mutex: plain stores, no locked add.
+    const size_t step = m_Pending.size() / NoteStep;
+    if (step == m_NotedStep)
+        return;
+    m_NotedStep = step;
+    m_Appended.store(m_Appended.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    m_AppendedBytes.store(m_Pending.size(), std::memory_order_relaxed);
 }
 
 void GameServerLink::AfterQueue(Queued what, size_t unsent) {
@@ -292,6 +301,7 @@ void GameServerLink::StartWrite() {
             std::string().swap(m_Pending);
         m_WritingFrames = m_PendingFrames;
         m_PendingFrames = 0;
+        m_NotedStep = 0;
         m_AppendedBytes.store(0, std::memory_order_relaxed);
         m_WriteActive = true;
     }

@@ -38,6 +38,9 @@ public:
     // bound the queue is freed and the answer is Overflow with the bytes that were unsent.
     Queued QueueLocked(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
                        uint32_t length, size_t& unsent);
+    // With the state mutex held, after one or more QueueLocked: tells a worker that waits for the rest
+    // of a burst that it is still coming.
+    void NoteQueuedLocked();
     // Without the mutex, for an answer other than Done: wakes the worker or drops the link.
     void AfterQueue(Queued what, size_t unsent);
     // With the state mutex held.
@@ -74,6 +77,9 @@ private:
     int m_WritingFrames = 0;
     bool m_WriteActive = false;
     bool m_WritePosted = false;
+    // The part of m_Pending last told to the worker, in NoteStep units.
+    size_t m_NotedStep = 0;
+    static constexpr size_t NoteStep = 1024;
     // The worker watches these while a burst is being queued: a line of their own.
     alignas(64) std::atomic<uint64_t> m_Appended{0};
     std::atomic<size_t> m_AppendedBytes{0};

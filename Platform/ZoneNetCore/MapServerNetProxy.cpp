@@ -9,8 +9,7 @@ using MMORPG::MMORPGPacket;
 namespace {
 // A payload the peer would refuse is refused here, before it can cost the link.
 bool PayloadFits(const char* data, int length, const char* what) {
-    if (length < 0 || static_cast<uint32_t>(length) > FrameCodec::MaxFrameLength - FrameCodec::HeadSize ||
-        (length > 0 && !data)) {
+    if (!FrameCodec::PayloadFits(data, length)) {
         LogError("ZoneNetCore: %s refused a payload of %d bytes", what, length);
         return false;
     }
@@ -107,4 +106,15 @@ int MapServerNetProxy::GetPacketCount() {
 }
 int MapServerNetProxy::GetPacketPeak() {
     return m_Rt.Pool.Peak();
+}
+
+void MapServerNetProxy::SendPlayerPackets(MMORPGPacket* const* packets, int count) {
+    if (!packets || count <= 0)
+        return;
+    const size_t n = static_cast<size_t>(count);
+    for (size_t i = 0; i < n; ++i)
+        if (packets[i])
+            PayloadFits(packets[i]->Data(), packets[i]->Length(), "SendPlayerPackets");
+    m_Rt.SendMany(packets, n);
+    m_Rt.Pool.FreeMany(packets, n);
 }

@@ -26,6 +26,7 @@ public:
     void FreePacket(MMORPG::MMORPGPacket* packet) override;
     int GetPacketCount() override;
     int GetPacketPeak() override;
+    void SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) override;
 
 private:
     NetCoreRuntime& m_Rt;

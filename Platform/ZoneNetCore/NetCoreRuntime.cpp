@@ -1,5 +1,6 @@
 #include "Platform/ZoneNetCore/NetCoreRuntime.h"
 
+#include "Platform/ZoneNetCore/FrameCodec.h"
 #include "Platform/ZoneNetCore/GameServerLink.h"
 
 NetCoreRuntime& NetCoreRuntime::Instance() {
@@ -66,11 +67,51 @@ void NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendF
             return;
         Recorder.Record(true, head, sendFlag, static_cast<uint32_t>(length));
         what = m_Link->QueueLocked(head, sendFlag, data, static_cast<uint32_t>(length), unsent);
+        m_Link->NoteQueuedLocked();
         if (what == GameServerLink::Queued::Done)
             return;
         link = m_Link;
     }
     link->AfterQueue(what, unsent);
+}
+
+void NetCoreRuntime::SendMany(MMORPG::MMORPGPacket* const* packets, size_t count) {
+    size_t next = 0;
+    while (next < count) {
+        std::shared_ptr<GameServerLink> link;
+        GameServerLink::Queued what = GameServerLink::Queued::Done;
+        size_t unsent = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_LinkMutex);
+            if (!m_Link)
+                return;
+            const bool recording = Recorder.IsRecording();
+            for (size_t bytes = 0; next < count && bytes < SendChunkBytes; ++next) {
+                const MMORPG::MMORPGPacket* p = packets[next];
+                if (!p || !FrameCodec::PayloadFits(p->Data(), p->Length()))
+                    continue;
+                const uint32_t length = static_cast<uint32_t>(p->Length());
+                if (recording)
+                    Recorder.Record(true, p->Head(), p->GetSendFlag(), length);
+                size_t unsentHere = 0;
+                const GameServerLink::Queued one =
+                    m_Link->QueueLocked(p->Head(), p->GetSendFlag(), p->Data(), length, unsentHere);
+                // The drop outweighs a wake-up; after it the link takes nothing more.
+                if (one == GameServerLink::Queued::Overflow) {
+                    what = one;
+                    unsent = unsentHere;
+                } else if (one == GameServerLink::Queued::WakeWorker) {
+                    what = one;
+                }
+                bytes += FrameCodec::PrefixSize + FrameCodec::HeadSize + length;
+            }
+            m_Link->NoteQueuedLocked();
+            if (what != GameServerLink::Queued::Done)
+                link = m_Link;
+        }
+        if (link)
+            link->AfterQueue(what, unsent);
+    }
 }
 
 int NetCoreRuntime::SendQueueCount() {

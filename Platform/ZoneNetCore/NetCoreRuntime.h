@@ -41,6 +41,11 @@ public:
     void CloseLink();
     bool IsConnected();
     void Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data, int length);
+    // Send for each envelope in order, taking the link's lock once per SendChunkBytes; null entries and
+    // payloads the peer would refuse are skipped. The envelopes stay the caller's.
+    void SendMany(MMORPG::MMORPGPacket* const* packets, size_t count);
+    // Small enough that the worker starts writing while the rest of a long batch is still framed.
+    static constexpr size_t SendChunkBytes = 16 * 1024;
     int SendQueueCount();
     void ResetStats();
 

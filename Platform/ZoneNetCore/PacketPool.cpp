@@ -53,6 +53,7 @@ MMORPGPacket* PacketPool::Alloc() {
     } else {
         p = cache.back();
         cache.pop_back();
+        Clean(p);
     }
     p->PoolState() = StateInUse;
     CountOut(1);
@@ -69,11 +70,19 @@ void PacketPool::AllocMany(std::vector<MMORPGPacket*>& out, size_t n) {
         out.insert(out.end(), m_Free.end() - static_cast<std::ptrdiff_t>(reused), m_Free.end());
         m_Free.resize(m_Free.size() - reused);
     }
+    for (size_t i = first; i < out.size(); ++i)
+        Clean(out[i]);
     while (out.size() - first < n)
         out.push_back(new MMORPGPacket);
     for (size_t i = first; i < out.size(); ++i)
         out[i]->PoolState() = StateInUse;
     CountOut(static_cast<int>(n));
+}
+
+// A reused envelope must not carry the previous packet's routing or payload.
+void PacketPool::Clean(MMORPGPacket* p) {
+    p->Reset();
+    std::memset(&p->Head(), 0, sizeof(MMORPG::tagMMORPGPacketHead));
 }
 
 void PacketPool::CountOut(int n) {
@@ -90,23 +99,37 @@ void PacketPool::Free(MMORPGPacket* p) {
         LogError("ZoneNetCore: FreePacket refused a local envelope");
         return;
     }
+    if (Release(p))
+        m_Count.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void PacketPool::FreeMany(MMORPGPacket* const* packets, size_t n) {
+    int back = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (packets[i] && packets[i]->IsHeapPacket())
+            back += Release(packets[i]);
+    // The envelopes are all back before the count says so: it never shows fewer than are out.
+    if (back)
+        m_Count.fetch_sub(back, std::memory_order_relaxed);
+}
+
+bool PacketPool::Release(MMORPGPacket* p) {
     if (p->PoolState() == StateFree) {
         LogError("ZoneNetCore: FreePacket refused an envelope that is already free");
-        return;
+        return false;
     }
-    if (p->PoolState() == StateInUse)
-        m_Count.fetch_sub(1, std::memory_order_relaxed);
-    // A reused envelope must not carry the previous packet's routing.
-    p->Reset();
-    std::memset(&p->Head(), 0, sizeof(MMORPG::tagMMORPGPacketHead));
+    const bool counted = p->PoolState() == StateInUse;
+    // Only the first line is touched here: the envelope is cleaned when it is handed out again, by the
+    // thread that is about to fill it.
     p->PoolState() = StateFree;
     std::vector<MMORPGPacket*>& cache = CacheOf(this);
     cache.push_back(p);
-    if (cache.size() < 2 * Batch)
-        return;
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Free.insert(m_Free.end(), cache.end() - Batch, cache.end());
-    cache.resize(cache.size() - Batch);
+    if (cache.size() >= 2 * Batch) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Free.insert(m_Free.end(), cache.end() - Batch, cache.end());
+        cache.resize(cache.size() - Batch);
+    }
+    return counted;
 }
 
 MMORPGPacket* PacketPool::TakeOver(MMORPGPacket* p) {

@@ -5,8 +5,9 @@
 #include <mutex>
 #include <vector>
 
-// The library's envelopes. Freed envelopes are kept for reuse (most recently freed first) and
-// deleted only with the pool; Count is the number handed out and not yet back.
+// The library's envelopes. Freed envelopes are kept for reuse (most recently freed first), emptied
+// when handed out again, and deleted only with the pool; Count is the number handed out and not yet
+// back.
 class PacketPool {
 public:
     PacketPool() = default;
@@ -19,6 +20,9 @@ public:
     void AllocMany(std::vector<MMORPG::MMORPGPacket*>& out, size_t n);
     // Refuses (with a log line) a local envelope and one that is already free.
     void Free(MMORPG::MMORPGPacket* packet);
+    // Free for each heap envelope of the n (null and local ones stay with the caller), counted in
+    // one step.
+    void FreeMany(MMORPG::MMORPGPacket* const* packets, size_t n);
     // An envelope handed in by the server: a heap one is taken over as it is, a local one is copied
     // into a pool envelope (the local one keeps an empty payload).
     MMORPG::MMORPGPacket* TakeOver(MMORPG::MMORPGPacket* packet);
@@ -33,6 +37,9 @@ public:
 
 private:
     void CountOut(int n);
+    static void Clean(MMORPG::MMORPGPacket* packet);
+    // Resets the envelope into the thread's free list; true when it was handed out (to be counted back).
+    bool Release(MMORPG::MMORPGPacket* packet);
 
     std::mutex m_Mutex;
     std::vector<MMORPG::MMORPGPacket*> m_Free;

@@ -17,6 +17,8 @@ public:
     void AddRecorder(const std::string& name, int type, bool enabled);
     void SetEnableAll(bool enabled);
     void Record(bool outgoing, const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, uint32_t length);
+    // False while no recorder is enabled (Record would do nothing).
+    bool IsRecording() const { return m_EnabledCount.load(std::memory_order_relaxed) != 0; }
     NetRows Rows();
 
 private:

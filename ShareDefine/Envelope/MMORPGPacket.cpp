@@ -20,11 +20,17 @@ MMORPGPacket::~MMORPGPacket() {
 // m_PoolState belongs to the pool and survives a reset.
 void MMORPGPacket::Reset() {
     m_Data.clear();
-    m_Tag = 0;
     m_SendFlag = 0;
-    m_Reserved1 = 0;
-    m_Reserved2 = 0;
-    m_Reserved3 = 0;
+    // These sit on the second cache line and are almost always zero already: only read, that line
+    // stays shared between the threads an envelope passes through.
+    if (m_Tag)
+        m_Tag = 0;
+    if (m_Reserved1)
+        m_Reserved1 = 0;
+    if (m_Reserved2)
+        m_Reserved2 = 0;
+    if (m_Reserved3)
+        m_Reserved3 = 0;
 }
 
 int MMORPGPacket::ReadData(const char* data, int length) {

@@ -18,8 +18,10 @@ static_assert(sizeof(tagMMORPGPacketHead) == 9, "routing header is 9 bytes on th
 
 constexpr uint16_t NoPlayerIndex = 0xFFFF;
 
-// The envelope in which packets pass between the server and the network library.
-class MMORPGPacket {
+// The envelope in which packets pass between the server and the network library. Envelopes cross
+// threads by the thousand: each starts a cache line, and what a hand-over touches (the routing, the
+// flags, the payload's pointer) shares that first line.
+class alignas(64) MMORPGPacket {
 public:
     MMORPGPacket();
     virtual ~MMORPGPacket();
@@ -60,10 +62,10 @@ public:
 private:
     void* m_Dispatcher = nullptr;
     tagMMORPGPacketHead m_Head;
-    std::string m_Data;
-    uint32_t m_Tag = 0;
     uint8_t m_SendFlag = 0;
     uint8_t m_PoolState = 0;
+    std::string m_Data;
+    uint32_t m_Tag = 0;
     uint32_t m_Alive = 0;
     uint32_t m_Reserved1 = 0;
     uint32_t m_Reserved2 = 0;

@@ -7,12 +7,14 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 constexpr int PayloadSize = 64;
@@ -55,7 +57,10 @@ private:
     std::thread m_Thread;
 };
 
-void NetCoreEnvelopesRoundTrip(benchmark::State& state) {
+// One SendPlayerPacket per envelope, or SendPlayerPackets in bursts of at most BurstSize as the
+// server's sends to many receivers hand them over.
+constexpr size_t BurstSize = 256;
+template <bool Batched> void RoundTrip(benchmark::State& state) {
     const int batch = static_cast<int>(state.range(0));
     EchoServer echo;
     IGameServerProcess* process = GetGameServerProcess();
@@ -66,15 +71,29 @@ void NetCoreEnvelopesRoundTrip(benchmark::State& state) {
         return;
     }
     std::string payload(PayloadSize, 'p');
+    std::vector<MMORPG::MMORPGPacket*> held;
+    // Where an iteration's time goes: handing the batch over, then waiting for it and popping it.
+    std::chrono::steady_clock::duration handOver{}, back{};
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < batch; ++i) {
             MMORPG::MMORPGPacket* p = AllocNetPacket();
             p->SetSessionID(static_cast<uint32_t>(i));
             p->SetPlayerIndex(3);
             p->SetType(1);
             p->ReadData(payload.data(), PayloadSize);
-            proxy->SendPlayerPacket(p);
+            if constexpr (Batched) {
+                held.push_back(p);
+                if (held.size() == BurstSize || i + 1 == batch) {
+                    proxy->SendPlayerPackets(held.data(), static_cast<int>(held.size()));
+                    held.clear();
+                }
+            } else {
+                proxy->SendPlayerPacket(p);
+            }
         }
+        const auto sent = std::chrono::steady_clock::now();
+        handOver += sent - start;
         for (int got = 0; got < batch;) {
             if (MMORPG::MMORPGPacket* p = proxy->PopRecvPacket()) {
                 benchmark::DoNotOptimize(p->Data());
@@ -84,7 +103,14 @@ void NetCoreEnvelopesRoundTrip(benchmark::State& state) {
                 std::this_thread::yield(); // the idle pump would sleep here; do not starve the worker
             }
         }
+        back += std::chrono::steady_clock::now() - sent;
     }
+    const auto us = [&](std::chrono::steady_clock::duration d) {
+        return benchmark::Counter(std::chrono::duration<double, std::micro>(d).count(),
+                                  benchmark::Counter::kAvgIterations);
+    };
+    state.counters["handover_us"] = us(handOver);
+    state.counters["back_us"] = us(back);
     state.SetBytesProcessed(state.iterations() * batch * FrameSize * 2);
     process->Stop();
     GetThreadManagerInterface()->StopThreads();
@@ -127,7 +153,15 @@ void PlainSocketEcho(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * batch * FrameSize * 2);
     ::close(s);
 }
+
+void NetCoreEnvelopesRoundTrip(benchmark::State& state) {
+    RoundTrip<false>(state);
+}
+void NetCoreEnvelopesBatchRoundTrip(benchmark::State& state) {
+    RoundTrip<true>(state);
+}
 } // namespace
 
 BENCHMARK(PlainSocketEcho)->Arg(1)->Arg(64)->Arg(1024)->UseRealTime();
 BENCHMARK(NetCoreEnvelopesRoundTrip)->Arg(1)->Arg(64)->Arg(1024)->UseRealTime();
+BENCHMARK(NetCoreEnvelopesBatchRoundTrip)->Arg(1)->Arg(64)->Arg(1024)->UseRealTime();

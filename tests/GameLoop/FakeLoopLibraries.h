@@ -64,6 +64,7 @@ public:
     int GetRecvPacketCount() override { return 0; }
     bool PopRelayPacket(MMORPG::MMORPGPacket* packet) override;
     void SendPlayerPacket(MMORPG::MMORPGPacket*) override {}
+    void SendPlayerPackets(MMORPG::MMORPGPacket* const*, int) override {}
     int HasRelayPacket() override { return static_cast<int>(m_Relay.size()); }
     MMORPG::MMORPGPacket* NewPacket() override;
     void FreePacket(MMORPG::MMORPGPacket* packet) override;

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using MMORPG::MMORPGPacket;
 using MMORPG::MMORPGPacket_Stack;
@@ -427,4 +430,188 @@ TEST_F(NetCoreLoopback, NothingMovesWhileThreadsAreStopped) {
     EXPECT_FALSE(m_Proxy->HasSystemPacket());
     GetThreadManagerInterface()->StartThreads();
     EXPECT_TRUE(WaitFor([&] { return m_Proxy->HasSystemPacket(); }));
+}
+
+namespace {
+// Envelopes from the pool, one per payload, addressed to player index 3 with session ids from first on.
+std::vector<MMORPGPacket*> PoolEnvelopes(const std::vector<std::string>& payloads, uint32_t first = 0) {
+    std::vector<MMORPGPacket*> out;
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        MMORPGPacket* p = AllocNetPacket();
+        p->SetSessionID(first + static_cast<uint32_t>(i));
+        p->SetPlayerIndex(3);
+        p->SetType(1);
+        p->ReadData(payloads[i].data(), static_cast<int>(payloads[i].size()));
+        out.push_back(p);
+    }
+    return out;
+}
+} // namespace
+
+// A batch leaves as the same envelopes sent one by one would: in order, a refused payload left out
+// with its line, a local envelope framed but left to its owner, null entries skipped, and every pool
+// envelope back in the pool.
+TEST_F(NetCoreLoopback, BatchSendKeepsOrderAndTakesTheEnvelopesOver) {
+    const int base = GetNetPacketCount();
+    std::vector<std::string> payloads;
+    for (int i = 0; i < 600; ++i) // several chunks of the batch
+        payloads.push_back(std::string(static_cast<size_t>(i % 90), static_cast<char>('a' + i % 26)));
+    std::vector<MMORPGPacket*> batch = PoolEnvelopes(payloads);
+    batch[5]->Payload().clear();
+    batch[5]->ReadData(nullptr, 0);
+    MMORPGPacket_Stack local;
+    local.SetSessionID(9999);
+    local.SetPlayerIndex(4);
+    local.SetType(2);
+    local.SetSendFlag(1);
+    local.ReadData("local", 5);
+    batch.insert(batch.begin() + 300, &local);
+    batch.insert(batch.begin() + 10, nullptr);
+    // A payload the peer would refuse (more than a frame may carry) stays off the wire.
+    MMORPGPacket* tooLarge = AllocNetPacket();
+    tooLarge->Payload().assign(16u * 1024u * 1024u, 'x');
+    batch.insert(batch.begin() + 20, tooLarge);
+    ASSERT_EQ(GetNetPacketCount(), base + 601);
+
+    std::string expected;
+    for (const MMORPGPacket* p : batch) {
+        if (p == nullptr || p == tooLarge)
+            continue;
+        expected += Frame(p->SessionID(), p->PlayerIndex(), p->Type(), 0, 0, p->GetSendFlag(),
+                          std::string(p->Data(), static_cast<size_t>(p->Length())));
+    }
+    LogCapture log;
+    m_Proxy->SendPlayerPackets(batch.data(), static_cast<int>(batch.size()));
+    EXPECT_EQ(log.Count("SendPlayerPackets refused a payload of 16777216 bytes"), 1);
+    EXPECT_EQ(GetNetPacketCount(), base) << "every pool envelope goes back, the refused one too";
+    EXPECT_EQ(Text(local), "local") << "a local envelope stays its owner's";
+    const std::string wire = m_Peer.Read(expected.size());
+    ASSERT_EQ(wire.size(), expected.size());
+    EXPECT_TRUE(wire == expected) << "a frame was lost, doubled or reordered";
+    EXPECT_EQ(m_Peer.Read(1, 100), "") << "nothing beyond the batch";
+    EXPECT_TRUE(m_Process->IsConnected());
+}
+
+// The send bound crossed in the middle of a batch: the link goes at the frame that crosses it, with the
+// same line as for single sends, and the rest of the batch goes nowhere but back to the pool.
+TEST_F(NetCoreLoopback, BatchSendDropsTheLinkWhereItCrossesTheSendBound) {
+    constexpr size_t kBound = 64u * 1024u * 1024u;
+    constexpr size_t kFrame = 1024u * 1024u; // with its prefix and header
+    const int base = GetNetPacketCount();
+    // The peer reads nothing: the kernel takes some megabytes, the queue the rest until the bound.
+    std::vector<std::string> payloads(100, std::string(kFrame - 14, 'q'));
+    std::vector<MMORPGPacket*> batch = PoolEnvelopes(payloads);
+    LogCapture log;
+    m_Proxy->SendPlayerPackets(batch.data(), static_cast<int>(batch.size()));
+    EXPECT_FALSE(m_Process->IsConnected());
+    EXPECT_EQ(GetNetPacketCount(), base);
+    ASSERT_TRUE(WaitFor([&] { return m_Probe.Calls == 1; }));
+    EXPECT_TRUE(m_Probe.OnOtherThread);
+    ASSERT_EQ(log.Count("GameServer link dropped: "), 1);
+    ASSERT_EQ(log.Count("bytes unsent, more than 67108864"), 1);
+    // The figure is what was unsent when the crossing frame came: within one frame below the bound.
+    size_t unsent = 0;
+    for (const LogCapture::Line& line : log.Lines())
+        if (line.Text.find("bytes unsent") != std::string::npos)
+            unsent = std::stoul(line.Text.substr(line.Text.find("dropped: ") + 9));
+    EXPECT_LE(unsent, kBound);
+    EXPECT_GT(unsent + kFrame, kBound);
+    EXPECT_EQ(unsent % kFrame, 0u) << "only whole frames are counted";
+    EXPECT_TRUE(WaitFor([&] { return m_Process->GetSendQueueCount() == 0; }));
+
+    // A batch after the drop goes nowhere; a new link takes the next one.
+    std::vector<MMORPGPacket*> late = PoolEnvelopes({"late"});
+    m_Proxy->SendPlayerPackets(late.data(), 1);
+    EXPECT_EQ(m_Process->GetSendQueueCount(), 0);
+    EXPECT_EQ(GetNetPacketCount(), base);
+    ASSERT_TRUE(m_Process->Connect("127.0.0.1", m_Peer.Port()));
+    ASSERT_TRUE(m_Peer.Accept());
+    std::vector<MMORPGPacket*> next = PoolEnvelopes({"a", "b"}, 7);
+    m_Proxy->SendPlayerPackets(next.data(), 2);
+    EXPECT_EQ(m_Peer.Read(30), Frame(7, 3, 1, 0, 0, 0, "a") + Frame(8, 3, 1, 0, 0, 0, "b"));
+    EXPECT_EQ(m_Probe.Calls, 1);
+}
+
+// The link dropped by the peer while batches are being sent: what reaches the peer is whole frames
+// in order up to some point, the envelopes all go back, and the drop is told once.
+TEST_F(NetCoreLoopback, BatchSendWhileThePeerDropsTheLink) {
+    const int base = GetNetPacketCount();
+    LogCapture log;
+    std::string expected;
+    std::atomic<bool> closed{false};
+    std::string arrived;
+    std::thread closer([&] {
+        arrived = m_Peer.Read(64 * 1024); // let some batches through first
+        m_Peer.CloseConnection();
+        closed = true;
+    });
+    uint32_t session = 0;
+    for (int round = 0; round < 2000 && (!closed || m_Process->IsConnected()); ++round) {
+        std::vector<std::string> payloads(50, std::string(40, static_cast<char>('a' + round % 26)));
+        std::vector<MMORPGPacket*> batch = PoolEnvelopes(payloads, session);
+        for (size_t i = 0; i < payloads.size(); ++i)
+            expected += Frame(session + static_cast<uint32_t>(i), 3, 1, 0, 0, 0, payloads[i]);
+        session += static_cast<uint32_t>(payloads.size());
+        m_Proxy->SendPlayerPackets(batch.data(), static_cast<int>(batch.size()));
+    }
+    closer.join();
+    ASSERT_EQ(arrived.size(), 64u * 1024u);
+    EXPECT_TRUE(expected.compare(0, arrived.size(), arrived) == 0) << "frames came out of order";
+    ASSERT_TRUE(WaitFor([&] { return m_Probe.Calls == 1; }));
+    EXPECT_FALSE(m_Process->IsConnected());
+    EXPECT_EQ(GetNetPacketCount(), base);
+    EXPECT_EQ(log.Count("GameServer link "), 1);
+    // Later batches go nowhere and still give their envelopes back.
+    const int queued = m_Process->GetSendQueueCount();
+    std::vector<MMORPGPacket*> late = PoolEnvelopes({"x", "y"});
+    m_Proxy->SendPlayerPackets(late.data(), 2);
+    EXPECT_EQ(GetNetPacketCount(), base);
+    EXPECT_EQ(m_Process->GetSendQueueCount(), queued);
+}
+
+// The figure the frame step sheds load by and its peak are exact whenever they are read, whichever
+// thread took the envelopes and however they came back (one by one, in a batch send, in a pop).
+TEST_F(NetCoreLoopback, PacketCountAndPeakAreExactAcrossThreadsAndBatches) {
+    const int base = GetNetPacketCount();
+    const int peakBefore = GetNetPacketPeak();
+    // The worker takes envelopes for received frames...
+    constexpr int kReceived = 40;
+    std::string frames;
+    for (int i = 0; i < kReceived; ++i)
+        frames += Frame(static_cast<uint32_t>(i), 3, 1, 0, 0, 0, "r");
+    ASSERT_TRUE(m_Peer.Send(frames));
+    ASSERT_TRUE(WaitFor([&] { return m_Process->GetRecvQueueCount() == kReceived; }));
+    EXPECT_EQ(GetNetPacketCount(), base + kReceived);
+    // ...this thread takes enough to pass every earlier peak by exactly 7.
+    const int mine = std::max(peakBefore, base + kReceived) + 7 - base - kReceived;
+    std::vector<std::string> payloads(static_cast<size_t>(mine), "m");
+    std::vector<MMORPGPacket*> held = PoolEnvelopes(payloads);
+    const int top = base + kReceived + mine;
+    EXPECT_EQ(GetNetPacketCount(), top);
+    EXPECT_EQ(GetNetPacketPeak(), top);
+
+    // Back in three ways: a batch send, single frees of received envelopes, a pop into a local one.
+    const int half = mine / 2;
+    m_Proxy->SendPlayerPackets(held.data(), half);
+    EXPECT_EQ(GetNetPacketCount(), top - half);
+    for (int i = half; i < mine; ++i)
+        FreeNetPacket(held[static_cast<size_t>(i)]);
+    EXPECT_EQ(GetNetPacketCount(), base + kReceived);
+    IMMORPGPacketQueue* q = NewMMORPGPacketQueue();
+    for (int i = 0; i < kReceived; ++i) {
+        MMORPGPacket* p = m_Proxy->PopRecvPacket();
+        ASSERT_NE(p, nullptr);
+        if (i % 2)
+            q->Push(p);
+        else
+            m_Proxy->FreePacket(p);
+    }
+    EXPECT_EQ(GetNetPacketCount(), base + kReceived / 2);
+    MMORPGPacket_Stack local;
+    while (q->Pop(&local)) {
+    }
+    FreeMMORPGPacketQueue(q);
+    EXPECT_EQ(GetNetPacketCount(), base);
+    EXPECT_EQ(GetNetPacketPeak(), top) << "the peak stays the most there ever were";
+    EXPECT_EQ(m_Peer.Read(static_cast<size_t>(half) * 15).size(), static_cast<size_t>(half) * 15);
 }

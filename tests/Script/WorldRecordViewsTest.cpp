@@ -56,6 +56,7 @@ public:
     MMORPG::MMORPGPacket* NewPacket() override { return nullptr; }
     void FreePacket(MMORPG::MMORPGPacket*) override {}
     void SendPlayerPacket(MMORPG::MMORPGPacket*) override {}
+    void SendPlayerPackets(MMORPG::MMORPGPacket* const*, int) override {}
     void SendServerPacket(const char*, int) override {}
     MMORPG::MMORPGPacket* PopRecvPacket() override { return nullptr; }
     int GetServerPacketsPerSec() override { return 0; }

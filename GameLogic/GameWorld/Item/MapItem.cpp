@@ -6,6 +6,7 @@
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "Platform/Clock.h"
 #include "ShareDefine/ServerLog.h"
 
@@ -39,6 +40,7 @@ std::string MapItem::GetName() {
 bool MapItem::IsEmpty() { return m_Item == nullptr || m_Item->IsEmpty() || GetID() == 0; }
 
 void MapItem::NotifyAll(const uint8_t* data, int length, bool, int) {
+    SendBurst burst;
     for (int i = 0; i < GetWatcherCount(); ++i)
         if (IPlayerObj* watcher = GetWatcherAt(i); WatcherReceives(watcher))
             watcher->SendToClient(data, static_cast<uint32_t>(length));

@@ -10,6 +10,7 @@
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Records/LoginRemap.h"
@@ -388,6 +389,7 @@ void GameNPC::ResetPos(int x, int y, int value) {
 }
 
 void GameNPC::NotifyAll(const uint8_t* data, int length, bool, int) {
+    SendBurst burst;
     for (int i = 0; i < GetWatcherCount(); ++i)
         if (IPlayerObj* watcher = GetWatcherAt(i); WatcherReceives(watcher))
             watcher->SendToClient(data, static_cast<uint32_t>(length));

@@ -6,6 +6,7 @@
 #include "GameLogic/GameWorld/World/CGameMapObj.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/ServerLog.h"
 
@@ -32,6 +33,7 @@ void FillGameServerTalk(TRecord& record, const std::string& content, uint32_t va
 
 void Player::NotifyAll(const uint8_t* data, int length, bool includeSelf, int maxReceivers) {
     IGameObjEnv& env = GetGameObjEnv();
+    SendBurst burst;
     int sent = 0;
     for (int i = 0; i < GetInSightObjCount(); ++i) {
         tagInSightObj* entry = GetInSightEntryAt(i);
@@ -65,6 +67,7 @@ void Player::NotifyNearby(int radius, const uint8_t* data, int length, bool incl
     IGameObjEnv& env = GetGameObjEnv();
     const int x = GetPosX();
     const int y = GetPosY();
+    SendBurst burst;
     for (int i = x - radius; i < x + radius; ++i) {
         for (int j = y - radius; j < y + radius; ++j) {
             // Null for a cell the map data calls invalid or the grid does not hold.

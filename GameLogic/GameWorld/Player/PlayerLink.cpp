@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Counters.h"
 #include "ShareDefine/Envelope/MMORPGPacket.h"
@@ -47,7 +48,8 @@ bool Player::PushSend(const void* data, int length, uint8_t kind, uint8_t sendFl
                 traffic->Add(static_cast<uint32_t>(length), nttType2);
         }
     }
-    proxy->SendPlayerPacket(packet);
+    if (!SendBurst::Hold(proxy, packet))
+        proxy->SendPlayerPacket(packet);
     return true;
 }
 

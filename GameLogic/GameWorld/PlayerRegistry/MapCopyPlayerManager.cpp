@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "ShareDefine/Records/Outgoing/QuestEventRecords.h"
 #include "ShareDefine/ServerLog.h"
 
@@ -66,6 +67,7 @@ bool MapCopyPlayerManager::UpdatePlayerNameIndex(const std::string& oldName, con
 
 int MapCopyPlayerManager::Broadcast(const void* data, int length) {
     int count = m_PlayersByID.Count();
+    SendBurst burst;
     for (int i = 0; i < count; ++i) {
         Player* player = m_PlayersByID.GetAt(i);
         if (player != nullptr && player->GetInitOK())

@@ -52,8 +52,12 @@ TEST(PlayerNotifyAll, ReceiverLimitAndSelf) {
             scene.Login(10 + i, 51 + i, 50);
         scene.RefreshSights();
         scene.Net.Sent.clear();
+        scene.Net.Batches.clear();
         speaker->NotifyAll(kRecord, sizeof(kRecord), row.IncludeSelf, row.Max);
         EXPECT_EQ(scene.Net.Sent.size(), row.Expected);
+        // All receivers' envelopes reach the library as one batch.
+        EXPECT_EQ(scene.Net.Batches,
+                  row.Expected ? std::vector<int>{static_cast<int>(row.Expected)} : std::vector<int>{});
         for (const SentEnvelope& sent : scene.Net.Sent) {
             EXPECT_EQ(sent.Kind, 1);
             EXPECT_EQ(sent.Payload, std::string(reinterpret_cast<const char*>(kRecord), sizeof(kRecord)));

@@ -42,6 +42,13 @@ void FakeNet::SendPlayerPacket(MMORPG::MMORPGPacket* packet) {
     delete packet;
 }
 
+void FakeNet::SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) {
+    Batches.push_back(count);
+    for (int i = 0; i < count; ++i)
+        if (packets[i])
+            SendPlayerPacket(packets[i]);
+}
+
 std::vector<SentEnvelope> FakeNet::SentTo(uint16_t playerIndex) const {
     std::vector<SentEnvelope> out;
     for (const SentEnvelope& sent : Sent)

@@ -55,6 +55,7 @@ public:
         delete packet;
     }
     void SendPlayerPacket(MMORPG::MMORPGPacket* packet) override;
+    void SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) override;
     void SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_t playerIndex, uint8_t kind, const char* data,
                     int length) override {
         Routed.push_back({sessionID, playerIndex, kind, 0, std::string(data, data ? static_cast<size_t>(length) : 0)});
@@ -74,6 +75,9 @@ public:
     int HasRelayPacket() override { return 0; }
     int GetPacketCount() override { return 0; }
     int GetPacketPeak() override { return 0; }
+
+    // The size of every batch handed over by SendPlayerPackets, in order.
+    std::vector<int> Batches;
 
     // Envelopes sent to the player with that index in the GameServer.
     std::vector<SentEnvelope> SentTo(uint16_t playerIndex) const;

@@ -1,9 +1,12 @@
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "tests/GameWorld/Player/PlayerKit.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 const std::string kPayload("\x04\x18\x07", 3);
@@ -30,6 +33,34 @@ TEST(PlayerLink, PooledPlayerSendsItsEnvelope) {
     EXPECT_EQ(second.SendFlag, 1);
     EXPECT_EQ(second.Payload, kPayload.substr(0, 2));
     EXPECT_EQ(player->GetSendCounter().TotalBytes(), 5u);
+}
+
+// Inside a burst the envelopes wait for the outermost burst's end and leave as batches of at most
+// 256, in the order they were sent; outside one each leaves at once.
+TEST(PlayerLink, SendsInABurstLeaveTogetherInOrder) {
+    PlayerScene scene;
+    Player* a = scene.Login(11, 10, 10);
+    Player* b = scene.Login(12, 10, 12);
+    {
+        SendBurst outer;
+        for (int i = 0; i < 150; ++i) {
+            SendBurst inner;
+            const std::string payload = std::to_string(i);
+            (i % 2 ? b : a)->PushSend(payload.data(), static_cast<int>(payload.size()), pskClient, 0);
+            (i % 2 ? a : b)->PushSend(payload.data(), static_cast<int>(payload.size()), pskClient, 0);
+        }
+        EXPECT_EQ(scene.Net.Sent.size(), 256u) << "a full batch leaves before the burst ends";
+    }
+    EXPECT_EQ(scene.Net.Batches, (std::vector<int>{256, 44}));
+    ASSERT_EQ(scene.Net.Sent.size(), 300u);
+    for (size_t n = 0; n < 300; ++n) {
+        const int i = static_cast<int>(n / 2);
+        EXPECT_EQ(scene.Net.Sent[n].Payload, std::to_string(i));
+        EXPECT_EQ(scene.Net.Sent[n].PlayerIndex, (n % 2 == 0) == (i % 2 == 0) ? 500 : 501);
+    }
+    b->PushSend(kPayload.data(), 3, pskClient, 0);
+    EXPECT_EQ(scene.Net.Sent.size(), 301u);
+    EXPECT_EQ(scene.Net.Batches.size(), 2u) << "no burst open: a single send";
 }
 
 TEST(PlayerLink, DropRules) {
