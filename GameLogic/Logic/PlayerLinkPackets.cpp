@@ -189,7 +189,8 @@ void OnPetCompensation(Player* player, MMORPG::MMORPGPacket& packet) {
 void OnMailList(Player* player, MMORPG::MMORPGPacket& packet) {
     tagDBGetPlayerMail list;
     if (!ReadPayload(packet, list)) {
-        LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d mail list refused", player->GetID());
+        LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d mail list refused",
+                   player->GetID());
         return;
     }
     PlayerMailList* mails = player->GetPlayerMail();
@@ -206,8 +207,10 @@ void OnMailDetail(Player* player, MMORPG::MMORPGPacket& packet) {
     if (!ReadPayload(packet, detail))
         return;
     tagDBMailList header;
-    if (detail.Mail.empty() || header.ReadData(detail.Mail.data(), static_cast<int>(detail.Mail.size())) == 0) {
-        LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d mail detail refused: no mail header",
+    const int headerLength = static_cast<int>(detail.Mail.size());
+    if (headerLength == 0 || header.ReadData(detail.Mail.data(), headerLength) == 0) {
+        LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d mail detail refused: "
+                   "no mail header",
                    player->GetID());
         return;
     }

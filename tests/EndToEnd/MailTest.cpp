@@ -39,18 +39,23 @@ std::string Report(ServerHarness& server, const std::string& head) {
     std::vector<TestEnvelope> found;
     EXPECT_TRUE(server.WaitUntil([&] {
         found = StartingWith(server, kKindGameServer, Bytes({1, 7}));
-        std::erase_if(found, [&](const TestEnvelope& e) { return e.Payload.compare(4, head.size(), head) != 0; });
+        std::erase_if(found,
+                      [&](const TestEnvelope& e) { return e.Payload.compare(4, head.size(), head) != 0; });
         return !found.empty();
     })) << head << "\n" << server.OutputAndLog();
     return found.empty() ? std::string() : found[0].Payload.substr(4);
 }
 
 std::string Entry(const std::string& id, int type, const std::string& title, int existTime) {
-    return ByteWriter().Chars(id, 40).U8(type).U8(1).Chars("Bob", 33).Chars(title, 21).U8(0).U8(existTime).Bytes();
+    ByteWriter w;
+    w.Chars(id, 40).U8(type).U8(1).Chars("Bob", 33).Chars(title, 21).U8(0).U8(existTime);
+    return w.Bytes();
 }
 
 std::string Letter(const std::string& id, int type, const std::string& title, int days) {
-    return ByteWriter().Chars(id, 40).U8(3).Text("Bob").U8(type).U8(1).U8(title.size()).Text(title).U8(days).U8(0).Bytes();
+    ByteWriter w;
+    w.Chars(id, 40).U8(3).Text("Bob").U8(type).U8(1).U8(title.size()).Text(title).U8(days).U8(0);
+    return w.Bytes();
 }
 } // namespace
 
@@ -62,17 +67,17 @@ TEST(MailThroughTheServer, TheMailboxReachesTheScriptsAndTheirMailsReachTheGameS
     ASSERT_TRUE(SendToPlayer(server, pool, kSession, kKindBalance, Bytes({5})));
 
     // The login's script asks for the mail list.
-    EXPECT_EQ(Await(server, kKindBalance, Bytes({14})).Payload, ByteWriter().U8(14).U32(0).U32(kPlayerID).Bytes());
+    EXPECT_EQ(Await(server, kKindBalance, Bytes({14})).Payload,
+              ByteWriter().U8(14).U32(0).U32(kPlayerID).Bytes());
 
     // A list counting past its data is refused whole: nothing reaches the scripts.
-    ByteWriter cut;
-    cut.U8(9).U16(4).Text(Entry("b2", 1, "second", 2)).Text(Entry("a1", 0, "first", 5)).Text(Entry("g1", 3, "gm", 0));
-    ASSERT_TRUE(SendToPlayer(server, pool, kSession, kKindBalance, cut.Bytes()));
-    ByteWriter list;
-    list.U8(9).U16(3).Text(Entry("b2", 1, "second", 2)).Text(Entry("a1", 0, "first", 5)).Text(Entry("g1", 3, "gm", 0));
-    ASSERT_TRUE(SendToPlayer(server, pool, kSession, kKindBalance, list.Bytes()));
+    const std::string entries =
+        Entry("b2", 1, "second", 2) + Entry("a1", 0, "first", 5) + Entry("g1", 3, "gm", 0);
+    ASSERT_TRUE(SendToPlayer(server, pool, kSession, kKindBalance, Bytes({9, 4, 0}) + entries));
+    ASSERT_TRUE(SendToPlayer(server, pool, kSession, kKindBalance, Bytes({9, 3, 0}) + entries));
 
-    EXPECT_EQ(Report(server, "mail list"), "mail list 3 a1:first:0:5,b2:second:1:2,g1:gm:3:0 waiting 0 none 1");
+    EXPECT_EQ(Report(server, "mail list"),
+              "mail list 3 a1:first:0:5,b2:second:1:2,g1:gm:3:0 waiting 0 none 1");
     // The client's list: the GM mail is not a letter.
     const TestEnvelope letters = Await(server, kKindClient, Bytes({18, 1}));
     EXPECT_EQ(letters.Payload,
@@ -84,7 +89,8 @@ TEST(MailThroughTheServer, TheMailboxReachesTheScriptsAndTheirMailsReachTheGameS
     mail.U16(12).Text("see attached").U8(0).U8(0).U32(250).U8(1).U8(0).U8(1);
     mail.U8(7).U8(2).Chars("E-a1", 40).U32(5001).Chars("GUID-1", 40).U16(3).U8(0).U8(0).U32(1500).U32(3000);
     mail.U8(0).U8(0).U16(0).U32(kPlayerID).Chars("smith", 33).U16(11).Fill(14, 0).U16(99).U32(4).Text("{'a'");
-    const TestEnvelope sent = Await(server, kKindGameServer, Bytes({7, 2}) + ByteWriter().U32(kPlayerID).Bytes());
+    const std::string fromPlayer = Bytes({7, 2}) + ByteWriter().U32(kPlayerID).Bytes();
+    const TestEnvelope sent = Await(server, kKindGameServer, fromPlayer);
     EXPECT_EQ(sent.Payload, mail.Bytes());
     EXPECT_EQ(sent.PlayerIndex, kGameServerIndex);
 
@@ -102,11 +108,12 @@ TEST(MailThroughTheServer, TheMailboxReachesTheScriptsAndTheirMailsReachTheGameS
     // The first mail's details: its header and one attachment.
     EXPECT_EQ(Await(server, kKindBalance, Bytes({15})).Payload, ByteWriter().U8(15).Chars("a1", 40).Bytes());
     ByteWriter header;
-    header.U32(5).U32(kPlayerID).Chars("a1", 40).U8(0).Chars("Bob", 33).Chars("first", 21).U32(300).U8(1).U8(5);
+    header.U32(5).U32(kPlayerID).Chars("a1", 40).U8(0).Chars("Bob", 33).Chars("first", 21);
+    header.U32(300).U8(1).U8(5);
     header.U16(5).Text("hello").U8(0).U8(0);
     ByteWriter items;
-    items.U32(1).Chars("a1", 40).U8(0).Chars("g", 40).U32(999999).U16(2).U8(0).U8(0).U32(1500).U32(3000).U8(0);
-    items.U8(0).U16(0).U32(0).Chars("", 33).Fill(18, 0).U32(2).Text("ud");
+    items.U32(1).Chars("a1", 40).U8(0).Chars("g", 40).U32(999999).U16(2).U8(0).U8(0).U32(1500).U32(3000);
+    items.U8(0).U8(0).U16(0).U32(0).Chars("", 33).Fill(18, 0).U32(2).Text("ud");
     ByteWriter detail;
     detail.U8(10).U32(static_cast<uint32_t>(header.Size())).Text(header.Bytes());
     detail.U32(static_cast<uint32_t>(items.Size())).Text(items.Bytes());
@@ -116,7 +123,8 @@ TEST(MailThroughTheServer, TheMailboxReachesTheScriptsAndTheirMailsReachTheGameS
     // Shown to the client; an item type without a template shows no durability.
     ByteWriter open;
     open.U8(18).U8(2).Chars("a1", 40).U8(3).Text("Bob").U8(5).Text("first").U16(5).Text("hello").U8(0).U8(0);
-    open.U32(300).U8(1).U8(1).U32(999999).U16(2).U8(0).U32(0).U32(0).U8(0).U8(0).U16(0).U32(0).U8(0).U32(2).Text("ud");
+    open.U32(300).U8(1).U8(1);
+    open.U32(999999).U16(2).U8(0).U32(0).U32(0).U8(0).U8(0).U16(0).U32(0).U8(0).U32(2).Text("ud");
     EXPECT_EQ(Await(server, kKindClient, Bytes({18, 2})).Payload, open.Bytes());
 
     // Everything has been handled by now: the refused list queued nothing of its own.

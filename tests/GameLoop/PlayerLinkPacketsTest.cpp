@@ -95,7 +95,8 @@ std::string MailDetail(const std::string& id, uint32_t count, int held) {
     items.U32(count);
     for (int i = 0; i < held; ++i) {
         const std::string data = "ud" + std::to_string(i);
-        items.Chars(id, 40).U8(static_cast<uint32_t>(i)).Chars("guid", 40).U32(5001 + static_cast<uint32_t>(i));
+        items.Chars(id, 40).U8(static_cast<uint32_t>(i)).Chars("guid", 40);
+        items.U32(5001 + static_cast<uint32_t>(i));
         items.U16(1).U8(0).U8(0).U32(1000).U32(1000).U8(0).U8(0).U16(0).U32(0).Chars("", 33).Fill(18, 0);
         items.U32(static_cast<uint32_t>(data.size())).Text(data);
     }
@@ -276,8 +277,8 @@ TEST_F(PlayerLinkPackets, ByKindAndType) {
              EXPECT_EQ(p->GetCurrentMailFromDataServer(), nullptr);
              EXPECT_EQ(p->GetWaitingForDBMailType(), 0);
          }},
-        {"mail list of two", kKindDataServer, MailList(2, {"m2", "m1"}), WithMail, {}, {"DataServer_MailList"},
-         nullptr,
+        {"mail list of two", kKindDataServer, MailList(2, {"m2", "m1"}), WithMail, {},
+         {"DataServer_MailList"}, nullptr,
          [](Player* p) {
              PlayerMailList* box = p->GetPlayerMail();
              ASSERT_EQ(box->Count(), 2);
@@ -292,7 +293,8 @@ TEST_F(PlayerLinkPackets, ByKindAndType) {
              EXPECT_NE(p->GetPlayerMail()->FindMail("old"), nullptr);
              EXPECT_EQ(p->GetWaitingForDBMailType(), 1);
          }},
-        {"mail detail", kKindDataServer, MailDetail("old", 2, 2), WithMail, {}, {"DataServer_MailDetail"}, nullptr,
+        {"mail detail", kKindDataServer, MailDetail("old", 2, 2), WithMail, {}, {"DataServer_MailDetail"},
+         nullptr,
          [](Player* p) {
              PlayerMail* mail = p->GetPlayerMail()->FindMail("old");
              EXPECT_EQ(p->GetCurrentMailFromDataServer(), mail);
@@ -305,7 +307,8 @@ TEST_F(PlayerLinkPackets, ByKindAndType) {
              EXPECT_EQ(mail->GetMailItem(1)->GetUserData(), "ud1");
              EXPECT_EQ(p->GetWaitingForDBMailType(), 0);
          }},
-        {"mail detail with fewer items than it counts", kKindDataServer, MailDetail("old", 3, 1), WithMail, {},
+        {"mail detail with fewer items than it counts", kKindDataServer, MailDetail("old", 3, 1), WithMail,
+         {},
          {"DataServer_MailDetail"}, "mail old: 1 attachments fit their block",
          [](Player* p) { EXPECT_EQ(p->GetPlayerMail()->FindMail("old")->GetMailItemCount(), 1); }},
         {"mail detail of a mail not listed", kKindDataServer, MailDetail("gone", 0, 0), WithMail, {}, {},

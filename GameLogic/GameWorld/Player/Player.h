@@ -727,7 +727,8 @@ public:
     void Sync_MailDisappear(const std::string& mailID);
     void GameServer_CanSendMailReq(const std::string& mailID, const std::string& playerName);
     void GameServer_SendMail(const PlayerMail* mail);
-    void GameServer_UseSpeaker(uint8_t type, const std::string& text, uint32_t value, const std::string& extra);
+    void GameServer_UseSpeaker(uint8_t type, const std::string& text, uint32_t value,
+                               const std::string& extra);
     // The DataServer's answers, stored by the link's packet handler: the scripts hear of them.
     void OnMailListArrived();
     void OnMailDetailArrived();

@@ -48,8 +48,11 @@ tagLetterItem LetterItem(const MailItem& item) {
     shown.ItemID = item.GetItemID();
     shown.Count = item.GetCount();
     shown.ItemStarLV = item.GetItemStarLV();
-    shown.CurDurg = static_cast<uint32_t>(GetClientDurgValueByItemID(itemID, static_cast<int>(item.GetCurDurg())));
-    shown.MaxDurg = static_cast<uint32_t>(GetClientDurgValueByItemID(itemID, static_cast<int>(item.GetMaxDurg())));
+    const auto shownDurg = [itemID](uint32_t value) {
+        return static_cast<uint32_t>(GetClientDurgValueByItemID(itemID, static_cast<int>(value)));
+    };
+    shown.CurDurg = shownDurg(item.GetCurDurg());
+    shown.MaxDurg = shownDurg(item.GetMaxDurg());
     const int stones = item.GetCanPlaceStoneCount();
     for (int i = 0; i < stones; ++i)
         shown.Stones.push_back(i < kMaxLetterStones ? item.GetStone(i) : 0);
@@ -251,7 +254,8 @@ void Player::GameServer_SendMail(const PlayerMail* mail) {
     PushSend(bytes.data(), static_cast<int>(bytes.size()), pskGameServer, 0);
 }
 
-void Player::GameServer_UseSpeaker(uint8_t type, const std::string& text, uint32_t value, const std::string& extra) {
+void Player::GameServer_UseSpeaker(uint8_t type, const std::string& text, uint32_t value,
+                                   const std::string& extra) {
     tagGSpeaker speaker;
     speaker.Type = type;
     speaker.SetText(text);

@@ -80,8 +80,9 @@ TEST(PlayerMail, AttachmentFieldsStonesAndUserData) {
     MailItem item;
     for (int i = 0; i < 9; ++i)
         item.SetStone(i, static_cast<uint16_t>(100 + i));
-    const uint16_t byName[] = {item.GetStone1(), item.GetStone2(), item.GetStone3(), item.GetStone4(), item.GetStone5(),
-                               item.GetStone6(), item.GetStone7(), item.GetStone8(), item.GetStone9()};
+    const uint16_t byName[] = {item.GetStone1(), item.GetStone2(), item.GetStone3(),
+                               item.GetStone4(), item.GetStone5(), item.GetStone6(),
+                               item.GetStone7(), item.GetStone8(), item.GetStone9()};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(byName[i], 100 + i) << i;
     item.SetStone(9, 7);
@@ -213,7 +214,8 @@ TEST(PlayerMail, PackSendMailBytes) {
 
     ByteWriter two = head;
     two.U8(2);
-    two.U8(7).U8(2).Chars("M1", 40).U32(5001).Chars("G-1", 40).U16(2).U8(3).U8(4).U32(1500).U32(3000).U8(2).U8(5);
+    two.U8(7).U8(2).Chars("M1", 40).U32(5001).Chars("G-1", 40).U16(2).U8(3).U8(4).U32(1500).U32(3000);
+    two.U8(2).U8(5);
     two.U16(600).U32(88).Chars("Smith", 33).U16(11);
     for (int i = 0; i < 7; ++i)
         two.U16(0);
@@ -243,39 +245,42 @@ TEST_F(PlayerMailOps, RequestsNoticesAndSends) {
          {{2, ByteWriter().U8(18).U32(0).U32(kPlayerID).Bytes()}}, 0},
         {"mail detail", [&](Player* p) { p->DataServer_GetMailDetailReq(id); },
          {{2, ByteWriter().U8(15).Chars(id, 40).Bytes()}}, 2},
-        {"delete", [&](Player* p) { p->DataServer_DeleteMail(id); }, {{2, ByteWriter().U8(17).Chars(id, 40).Bytes()}},
-         0},
-        {"mail type", [&](Player* p) { p->DataServer_SetMailType(id, 44); }, {{2, Update(id, {1, 44, 0, 0, 0, 0, 0})}},
-         0},
+        {"delete", [&](Player* p) { p->DataServer_DeleteMail(id); },
+         {{2, ByteWriter().U8(17).Chars(id, 40).Bytes()}}, 0},
+        {"mail type", [&](Player* p) { p->DataServer_SetMailType(id, 44); },
+         {{2, Update(id, {1, 44, 0, 0, 0, 0, 0})}}, 0},
         {"letter type", [&](Player* p) { p->DataServer_SetMailLetterType(id, 2); },
          {{2, Update(id, {0, 0, 1, 2, 0, 0, 0})}}, 0},
-        {"clear money", [&](Player* p) { p->DataServer_ClearMailMoney(id); }, {{2, Update(id, {0, 0, 0, 0, 1, 0, 0})}},
-         0},
-        {"clear items", [&](Player* p) { p->DataServer_ClearMailItem(id); }, {{2, Update(id, {0, 0, 0, 0, 0, 1, 0})}},
-         0},
-        {"return letter", [&](Player* p) { p->DataServer_ReturnLetter(id); }, {{2, Update(id, {0, 0, 0, 0, 0, 0, 1})}},
-         0},
+        {"clear money", [&](Player* p) { p->DataServer_ClearMailMoney(id); },
+         {{2, Update(id, {0, 0, 0, 0, 1, 0, 0})}}, 0},
+        {"clear items", [&](Player* p) { p->DataServer_ClearMailItem(id); },
+         {{2, Update(id, {0, 0, 0, 0, 0, 1, 0})}}, 0},
+        {"return letter", [&](Player* p) { p->DataServer_ReturnLetter(id); },
+         {{2, Update(id, {0, 0, 0, 0, 0, 0, 1})}}, 0},
         {"GM letter", [](Player* p) { p->Interface_SendGMLetter("T", "C"); },
-         {{2, ByteWriter().U8(29).U16(10).U8(1).U8(19).U8(3).Text("acc").U8(1).Text("T").U8(1).Text("C").Bytes()}}, 0},
-        {"items taken", [&](Player* p) { p->Sync_RecvMailItem(id); }, {{1, ByteWriter().U8(18).U8(3).Chars(id, 40).Bytes()}},
+         {{2, ByteWriter().U8(29).U16(10).U8(1).U8(19).U8(3).Text("acc").U8(1).Text("T").U8(1).Text("C")
+                  .Bytes()}},
          0},
+        {"items taken", [&](Player* p) { p->Sync_RecvMailItem(id); },
+         {{1, ByteWriter().U8(18).U8(3).Chars(id, 40).Bytes()}}, 0},
         {"money taken", [&](Player* p) { p->Sync_RecvMailMoney(id); },
          {{1, ByteWriter().U8(18).U8(4).Chars(id, 40).Bytes()}}, 0},
         {"type changed", [&](Player* p) { p->Sync_MailTypeChange(id, 6); },
          {{1, ByteWriter().U8(18).U8(5).Chars(id, 40).U8(6).Bytes()}}, 0},
-        {"vanished", [&](Player* p) { p->Sync_MailDisappear(id); }, {{1, ByteWriter().U8(18).U8(6).Chars(id, 40).Bytes()}},
-         0},
+        {"vanished", [&](Player* p) { p->Sync_MailDisappear(id); },
+         {{1, ByteWriter().U8(18).U8(6).Chars(id, 40).Bytes()}}, 0},
         {"may I send", [&](Player* p) { p->GameServer_CanSendMailReq(id, "Bob"); },
          {{6, ByteWriter().U8(7).U8(1).Chars(id, 40).Chars("Bob", 33).Bytes()}}, 0},
         {"speaker", [](Player* p) { p->GameServer_UseSpeaker(3, "hello", 9, std::string(300, 'x')); },
          {{6, ByteWriter().U8(2).U8(17).U8(3).U8(5).Text("hello").U32(9).Fill(256, 'x').Bytes()}}, 0},
         {"no mail to send", [](Player* p) { p->GameServer_SendMail(nullptr); }, {}, 0},
-        {"the edit mail", [](Player* p) {
+        {"the edit mail",
+         [](Player* p) {
              p->GetPlayerEditMail()->SetMailID("E");
              p->GameServer_SendMail(p->GetPlayerEditMail());
          },
-         {{6, ByteWriter().U8(7).U8(2).U32(kPlayerID).U32(0).Chars("E", 40).Chars("", 33).Chars("", 21).U16(0).U8(0)
-                  .U8(0).U32(0).U8(0).U8(0).U8(0).Bytes()}},
+         {{6, ByteWriter().U8(7).U8(2).U32(kPlayerID).U32(0).Chars("E", 40).Chars("", 33).Chars("", 21)
+                  .U16(0).U8(0).U8(0).U32(0).U8(0).U8(0).U8(0).Bytes()}},
          0},
     };
     for (const auto& row : rows) {
@@ -329,9 +334,11 @@ TEST_F(PlayerMailOps, OpenedMailShowsItsAttachments) {
     LogCapture log;
     m_Player->Sync_CurrentMail("m");
     ByteWriter open;
-    open.U8(18).U8(2).Chars("m", 40).U8(3).Text("Bob").U8(2).Text("Tm").U16(4).Text("body").U8(0).U8(1).U32(70).U8(2);
+    open.U8(18).U8(2).Chars("m", 40).U8(3).Text("Bob").U8(2).Text("Tm").U16(4).Text("body");
+    open.U8(0).U8(1).U32(70).U8(2);
     open.U8(2);
-    open.U32(5001).U16(2).U8(1).U32(2).U32(3).U8(2).U32(11).U32(12).U8(0).U16(0).U32(0).U8(0).U32(2).Text("ud");
+    open.U32(5001).U16(2).U8(1).U32(2).U32(3).U8(2).U32(11).U32(12);
+    open.U8(0).U16(0).U32(0).U8(0).U32(2).Text("ud");
     open.U32(9999).U16(0).U8(0).U32(0).U32(0).U8(0).U8(0).U16(0).U32(5).U8(3).Text("Ann").U32(0);
     EXPECT_EQ(Sent(), (std::vector<Envelope>{{1, open.Bytes()}}));
     EXPECT_EQ(log.Count("GetClientDurgValueByItemID Error itemID = 9999"), 2);

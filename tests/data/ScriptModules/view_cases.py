@@ -301,7 +301,8 @@ def world_mail():
     unbound = IPY_PlayerMail.IPY_PlayerMail()
     check_rows([
         ("the same mail object every time", lambda: same_view(mail, world.GetMail()), "ok", True),
-        ("another copy has its own", lambda: same_view(mail, IPY_GameWorld1.IPY_GameWorld(1).GetMail()), "ok", False),
+        ("another copy has its own", lambda: same_view(mail, IPY_GameWorld1.IPY_GameWorld(1).GetMail()), "ok",
+         False),
         ("the same system mail view", lambda: same_view(system, mail.GetSystemMail()), "ok", True),
         ("the same attachment view", lambda: same_view(item, system.GetMailItem(0)), "ok", True),
         ("no attachment past the end", lambda: system.GetMailItem(1), "ok", None),
@@ -313,8 +314,10 @@ def world_mail():
                                                     item.GetUserDataLen())[1:], "ok", ("ab", 2)),
         ("a length past the text is cut to it", lambda: (item.SetUserData("xy", 9), item.GetUserDataLen())[1],
          "ok", 2),
-        ("a title keeps 20 characters", lambda: (system.SetTitle("t" * 30), system.GetTitle())[1], "ok", "t" * 20),
-        ("content of any length", lambda: (system.SetContent("c" * 300), len(system.GetContent()))[1], "ok", 300),
+        ("a title keeps 20 characters", lambda: (system.SetTitle("t" * 30), system.GetTitle())[1], "ok",
+         "t" * 20),
+        ("content of any length", lambda: (system.SetContent("c" * 300), len(system.GetContent()))[1], "ok",
+         300),
         ("a byte field refuses 256", lambda: system.SetExistTime(256), "OverflowError", None),
         ("a mail id", lambda: (system.GenerateMailID(), len(system.GetMailID()))[1], "ok", 35),
         ("keep the attachment's view", lambda: stale.append(system.GetMailItem(0)), "ok", None),

@@ -689,8 +689,9 @@ def DataServer_MailDetail(index, tick):
     player = _player_at(index)
     mail = player.GetCurrentMailFromDataServer()
     items = [mail.GetMailItem(i) for i in range(mail.GetMailItemCount())]
+    shown = ",".join("%d:%d:%s:%d" % (i.GetItemID(), i.GetCount(), i.GetUserData(), i.GetUserDataLen())
+                     for i in items)
     _report("mail detail %s %s %d %d items %s waiting %d" % (
-        mail.GetMailID(), mail.GetContent(), mail.GetMoney(), mail.GetIsLoaded(),
-        ",".join("%d:%d:%s:%d" % (i.GetItemID(), i.GetCount(), i.GetUserData(), i.GetUserDataLen()) for i in items),
+        mail.GetMailID(), mail.GetContent(), mail.GetMoney(), mail.GetIsLoaded(), shown,
         player.GetWaitingForDBMailType()))
     player.Sync_CurrentMail(mail.GetMailID())
