@@ -1,6 +1,7 @@
 // GameControlerManager: the packets on a player's link that are neither client, server nor merge
 // packets: the logout notice, the GameServer's per-player notices and the DataServer's answers.
 #include "GameLogic/GameWorld/Item/Expiation.h"
+#include "GameLogic/GameWorld/Mail/PlayerMail.h"
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
@@ -15,10 +16,9 @@
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/Utility.h"
 
-#include <cstring>
-
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace ServerDefine;
 
@@ -183,6 +183,58 @@ void OnPetCompensation(Player* player, MMORPG::MMORPGPacket& packet) {
     LogNotice("AccID = %s GetExpiation date = %s", accID.c_str(), DateTimeText(pet.ExpiationTime).c_str());
     player->AddPetExpiation(pet);
 }
+
+// A list whose count runs past its data is refused whole: the mailbox keeps what it had and the
+// scripts hear nothing.
+void OnMailList(Player* player, MMORPG::MMORPGPacket& packet) {
+    tagDBGetPlayerMail list;
+    if (!ReadPayload(packet, list)) {
+        LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d mail list refused",
+                   player->GetID());
+        return;
+    }
+    PlayerMailList* mails = player->GetPlayerMail();
+    mails->Clear();
+    for (const tagDBMailInfo& entry : list.Mails)
+        mails->AddMailInfo(entry);
+    player->OnMailListArrived();
+}
+
+// The header and the item block are each read within their own block; an item block whose count or
+// records run past it keeps the items that fit.
+void OnMailDetail(Player* player, MMORPG::MMORPGPacket& packet) {
+    tagDBMailDetailView detail;
+    if (!ReadPayload(packet, detail))
+        return;
+    tagDBMailList header;
+    const int headerLength = static_cast<int>(detail.Mail.size());
+    if (headerLength == 0 || header.ReadData(detail.Mail.data(), headerLength) == 0) {
+        LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d mail detail refused: "
+                   "no mail header",
+                   player->GetID());
+        return;
+    }
+    const std::string mailID(header.MailID, strnlen(header.MailID, sizeof(header.MailID)));
+    PlayerMail* mail = player->GetPlayerMail()->FindMail(mailID);
+    if (mail == nullptr) {
+        LogNotice("Can Not Find Player Mail. PlayerID = %d, mailID = %s", player->GetID(), mailID.c_str());
+        return;
+    }
+    if (mail->GetMailItemCount() > 0)
+        LogError("GameControlerManager::OnRecvSpecialPacket curPlayerMail->GetMailItemCount() = %d",
+                 mail->GetMailItemCount());
+    mail->SetDBMail(header);
+    mail->SetIsLoaded(true);
+    player->SetCurrentMailFromDataServer(mail);
+    std::vector<tagDBMailItemList> items;
+    if (!ReadCountedRecords(detail.Items, items))
+        LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d mail %s: %d attachments fit "
+                   "their block",
+                   player->GetID(), mailID.c_str(), static_cast<int>(items.size()));
+    for (const tagDBMailItemList& item : items)
+        mail->AddDBMailItem(item);
+    player->OnMailDetailArrived();
+}
 } // namespace
 
 void GameControlerManager::OnRecvSpecialPacket(Player* player, MMORPG::MMORPGPacket& packet) {
@@ -209,12 +261,11 @@ void GameControlerManager::OnRecvSpecialPacket(Player* player, MMORPG::MMORPGPac
     case gmCanChangeMap:
         OnCanChangeMap(player, packet);
         return;
-    // The player's mail, the new-guy card, recharge notices and merge data have no open issue yet.
     case gmMailList:
-        NotKept(player, type, "the player keeps no mail list yet, DataServer_MailList is not queued");
+        OnMailList(player, packet);
         return;
     case gmMailDetail:
-        NotKept(player, type, "the player keeps no mail list yet, DataServer_MailDetail is not queued");
+        OnMailDetail(player, packet);
         return;
     case gmCoin:
     case gmPlayerBillboardLV:
@@ -236,6 +287,7 @@ void GameControlerManager::OnRecvSpecialPacket(Player* player, MMORPG::MMORPGPac
     case gmGetPetExpiation:
         OnPetCompensation(player, packet);
         return;
+    // The new-guy card, recharge notices and merge data have no open issue yet.
     case gmQueryNewGuyCardState:
         NotKept(player, type,
                 "the player keeps no new-guy card answer yet, DataServer_QueryNewGuyCardState is not queued");

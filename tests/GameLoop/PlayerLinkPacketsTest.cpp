@@ -1,9 +1,11 @@
 #include "GameLogic/GameWorld/Player/PetExpiation.h"
 #include "GameLogic/GameWorld/Item/Expiation.h"
+#include "GameLogic/GameWorld/Mail/PlayerMail.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "tests/GameLoop/LoopFixture.h"
 #include "tests/GameWorld/Player/PlayerKit.h"
+#include "tests/Records/ByteWriter.h"
 #include "tests/support/LogCapture.h"
 
 #include <functional>
@@ -66,6 +68,42 @@ std::string CanChangeMap(int result, bool withMap, const std::string& text) {
     return Bytes({6, result, withMap ? 0xE9 : 0, withMap ? 0x03 : 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 1, 0, 2,
                   static_cast<int>(text.size())}) +
            text;
+}
+
+// A player whose mailbox holds the mail "old" and who waits for the mail list.
+void WithMail(Player* player) {
+    player->GetPlayerMail()->AddMail("old");
+    player->SetWaitingForDBMailType(1);
+}
+
+// The DataServer's mail list: type 9, the count it says, then one 98-byte entry per id.
+std::string MailList(int count, const std::vector<std::string>& ids) {
+    ByteWriter w;
+    w.U8(9).U16(static_cast<uint32_t>(count));
+    for (const std::string& id : ids)
+        w.Chars(id, 40).U8(0).U8(1).Chars("sender", 33).Chars("title " + id, 21).U8(0).U8(2);
+    return w.Bytes();
+}
+
+// A mail's details: type 10, the header block, then the item block saying `count` and holding `held`
+// attachments of item types 5001, 5002, ... with user data "ud0", "ud1", ...
+std::string MailDetail(const std::string& id, uint32_t count, int held) {
+    ByteWriter header;
+    header.U32(5).U32(77).Chars(id, 40).U8(0).Chars("sender", 33).Chars("title", 21).U32(300).U8(1).U8(0);
+    header.U16(5).Text("hello").U8(0).U8(0);
+    ByteWriter items;
+    items.U32(count);
+    for (int i = 0; i < held; ++i) {
+        const std::string data = "ud" + std::to_string(i);
+        items.Chars(id, 40).U8(static_cast<uint32_t>(i)).Chars("guid", 40);
+        items.U32(5001 + static_cast<uint32_t>(i));
+        items.U16(1).U8(0).U8(0).U32(1000).U32(1000).U8(0).U8(0).U16(0).U32(0).Chars("", 33).Fill(18, 0);
+        items.U32(static_cast<uint32_t>(data.size())).Text(data);
+    }
+    ByteWriter w;
+    w.U8(10).U32(static_cast<uint32_t>(header.Size())).Text(header.Bytes());
+    w.U32(static_cast<uint32_t>(items.Size())).Text(items.Bytes());
+    return w.Bytes();
 }
 
 struct Sent {
@@ -233,8 +271,52 @@ TEST_F(PlayerLinkPackets, ByKindAndType) {
              EXPECT_EQ(p->GetPetExpiationAt(0)->GetNPCID(), 3001);
              EXPECT_EQ(p->GetPetExpiationAt(0)->GetAccID(), "acc77");
          }},
-        {"mail list", kKindDataServer, Bytes({9, 0, 0}), nullptr, {}, {}, "DataServer_MailList is not queued",
-         nullptr},
+        {"empty mail list", kKindDataServer, Bytes({9, 0, 0}), WithMail, {}, {"DataServer_MailList"}, nullptr,
+         [](Player* p) {
+             EXPECT_EQ(p->GetPlayerMail()->Count(), 0);
+             EXPECT_EQ(p->GetCurrentMailFromDataServer(), nullptr);
+             EXPECT_EQ(p->GetWaitingForDBMailType(), 0);
+         }},
+        {"mail list of two", kKindDataServer, MailList(2, {"m2", "m1"}), WithMail, {},
+         {"DataServer_MailList"}, nullptr,
+         [](Player* p) {
+             PlayerMailList* box = p->GetPlayerMail();
+             ASSERT_EQ(box->Count(), 2);
+             EXPECT_EQ(box->At(0)->GetMailID(), "m1");
+             EXPECT_EQ(box->At(1)->GetTitle(), "title m2");
+             EXPECT_EQ(box->FindMail("old"), nullptr);
+             EXPECT_EQ(p->GetWaitingForDBMailType(), 0);
+         }},
+        {"mail list counting past its data", kKindDataServer, MailList(3, {"m2", "m1"}), WithMail, {}, {},
+         "player id = 77 mail list refused", [](Player* p) {
+             ASSERT_EQ(p->GetPlayerMail()->Count(), 1);
+             EXPECT_NE(p->GetPlayerMail()->FindMail("old"), nullptr);
+             EXPECT_EQ(p->GetWaitingForDBMailType(), 1);
+         }},
+        {"mail detail", kKindDataServer, MailDetail("old", 2, 2), WithMail, {}, {"DataServer_MailDetail"},
+         nullptr,
+         [](Player* p) {
+             PlayerMail* mail = p->GetPlayerMail()->FindMail("old");
+             EXPECT_EQ(p->GetCurrentMailFromDataServer(), mail);
+             EXPECT_TRUE(mail->GetIsLoaded());
+             EXPECT_EQ(mail->GetContent(), "hello");
+             EXPECT_EQ(mail->GetMoney(), 300u);
+             EXPECT_EQ(mail->GetSenderID(), 5u);
+             ASSERT_EQ(mail->GetMailItemCount(), 2);
+             EXPECT_EQ(mail->GetMailItem(1)->GetItemID(), 5002u);
+             EXPECT_EQ(mail->GetMailItem(1)->GetUserData(), "ud1");
+             EXPECT_EQ(p->GetWaitingForDBMailType(), 0);
+         }},
+        {"mail detail with fewer items than it counts", kKindDataServer, MailDetail("old", 3, 1), WithMail,
+         {},
+         {"DataServer_MailDetail"}, "mail old: 1 attachments fit their block",
+         [](Player* p) { EXPECT_EQ(p->GetPlayerMail()->FindMail("old")->GetMailItemCount(), 1); }},
+        {"mail detail of a mail not listed", kKindDataServer, MailDetail("gone", 0, 0), WithMail, {}, {},
+         "Can Not Find Player Mail. PlayerID = 77, mailID = gone",
+         [](Player* p) {
+             EXPECT_EQ(p->GetCurrentMailFromDataServer(), nullptr);
+             EXPECT_FALSE(p->GetPlayerMail()->FindMail("old")->GetIsLoaded());
+         }},
         {"merge data", kKindDataServer, Bytes({116, 0, 0, 0, 0, 0, 0, 0, 0, 0}), nullptr, {}, {},
          "DM_MergePlayerData is not queued", nullptr},
         {"save result", kKindDataServer, Bytes({80, 1, 1}), nullptr, {}, {},

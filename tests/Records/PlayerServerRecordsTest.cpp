@@ -123,6 +123,95 @@ TEST(PlayerServerRecords, MailContentIsTolerant) {
     EXPECT_EQ(r.ReadData(w.Data(), 112), 0);
 }
 
+// One mail attachment with every text field full to its last byte, so the forced terminators show.
+ByteWriter MailAttachment(const std::string& userData, uint32_t declaredLength) {
+    ByteWriter w;
+    w.Fill(40, 'm').U8(2).Fill(40, 'g').U32(5001).U16(3).U8(4).U8(5).U32(1500).U32(3000).U8(2).U8(6).U16(700);
+    w.U32(88).Fill(33, 'n');
+    for (int i = 1; i <= 9; ++i)
+        w.U16(static_cast<uint32_t>(i));
+    w.U32(declaredLength).Text(userData);
+    return w;
+}
+
+TEST(PlayerServerRecords, MailAttachmentReadRules) {
+    const std::string data("u\0d", 3);
+    const ByteWriter whole = MailAttachment(data, 3);
+    ByteWriter longer = whole;
+    longer.Fill(2, 'x');
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        int Length; // 0: the bytes' own length
+        int Result;
+        bool Logged;
+    } rows[] = {
+        {"exact", whole.Bytes(), 0, 163, false},
+        {"unbounded", whole.Bytes(), -1, 163, false},
+        {"longer than the record", longer.Bytes(), 0, 163, true},
+        {"below the fixed part", whole.Bytes().substr(0, 159), 0, 0, false},
+        {"user data cut short", whole.Bytes().substr(0, 162), 0, 0, false},
+        {"user data length past the data", MailAttachment("", 0xFFFFFFF0u).Bytes(), 0, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        LogCapture log;
+        tagDBMailItemList r;
+        const int length = row.Length == 0 ? static_cast<int>(row.Bytes.size()) : 0;
+        EXPECT_EQ(r.ReadData(row.Bytes.data(), length), row.Result);
+        EXPECT_EQ(log.Count("Error in tagDBMailItemList : "), row.Logged ? 1 : 0);
+        if (row.Result == 0)
+            continue;
+        EXPECT_EQ(std::string(r.MailID), std::string(39, 'm'));
+        EXPECT_EQ(std::string(r.ItemGUID), std::string(39, 'g'));
+        EXPECT_EQ(std::string(r.MakerName), std::string(32, 'n'));
+        EXPECT_EQ(+r.ItemID, 5001u);
+        EXPECT_EQ(+r.SoulProperty, 700);
+        EXPECT_EQ(+r.Maker, 88u);
+        EXPECT_EQ(+r.Stone1, 1);
+        EXPECT_EQ(+r.Stone9, 9);
+        EXPECT_EQ(r.UserData, data);
+    }
+    // Read from a block, the record never reaches past it.
+    tagDBMailItemList r;
+    EXPECT_EQ(r.ReadFrom(longer.Data(), longer.Size()), 163);
+    EXPECT_EQ(r.ReadFrom(whole.Data(), 162), 0);
+}
+
+// A fixed record of the exact rule refuses any other length without a line.
+TEST(PlayerServerRecords, MailListEntryIsExact) {
+    ByteWriter w;
+    w.Fill(40, 'i').U8(3).U8(4).Fill(33, 's').Fill(21, 't').U8(1).U8(9);
+    ByteWriter longer = w;
+    longer.U8(0);
+    const struct {
+        const char* Name;
+        const ByteWriter* Bytes;
+        int Length;
+        int Result;
+        bool Logged;
+    } rows[] = {
+        {"exact", &w, 98, 98, false},
+        {"unbounded", &w, 0, 98, false},
+        {"one byte more", &longer, 99, 0, false},
+        {"one byte less", &w, 97, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        LogCapture log;
+        tagDBMailInfo r;
+        EXPECT_EQ(r.ReadData(row.Bytes->Data(), row.Length), row.Result);
+        EXPECT_EQ(log.Count("Error in tagDBMailInfo : "), row.Logged ? 1 : 0);
+        if (row.Result == 0)
+            continue;
+        EXPECT_EQ(std::string(r.MailID), std::string(39, 'i'));
+        EXPECT_EQ(std::string(r.SenderName), std::string(32, 's'));
+        EXPECT_EQ(std::string(r.Title), std::string(20, 't'));
+        EXPECT_EQ(+r.ExistTime, 9);
+        EXPECT_EQ(+r.TitleUseSysMessage, 1);
+    }
+}
+
 TEST(PlayerServerRecords, MergeResultsBecomeServerPacketsWithTheirPasswordsHidden) {
     LogCapture log;
     const unsigned char empty[] = {118, 1, 0, 0};

@@ -208,7 +208,7 @@ TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
     ScopedWorld world;
     for (const char* function : {"world_without_copy", "world_copies", "world_manager_values", "world_teams",
                                  "world_map_and_script", "world_npc_manager",
-                                 "world_flyobj_and_hurt_values"}) {
+                                 "world_flyobj_and_hurt_values", "world_mail"}) {
         LogCapture log;
         std::string failure;
         PyObject* result = CallViewCase(function, nullptr, &failure);
@@ -234,6 +234,10 @@ TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
             EXPECT_TRUE(log.Has(LogLevel::Warning, "Team::AddMember player->GetID() == 0 failed!"));
             EXPECT_TRUE(log.Has(LogLevel::Warning, "Team::DeleteMember playerID = 5 failed!"));
             EXPECT_TRUE(log.Has(LogLevel::Notice, "delete team : 7"));
+        }
+        if (std::string(function) == "world_mail") {
+            EXPECT_EQ(log.Count("assert fail: (curMail)"), 2);
+            EXPECT_EQ(log.Count("assert fail: (m_Instance)"), 2);
         }
         if (std::string(function) == "world_copies") {
             EXPECT_TRUE(log.Has(LogLevel::Error, "IPY_GameWorld::SetCurGameWorldIndex index(3) <-1 || "

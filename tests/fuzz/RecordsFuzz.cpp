@@ -101,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             ReadRemapPlayer(remap, player);
         std::vector<tagExpiation> items;
         ReadCountedRecords(std::string(data, static_cast<size_t>(length)), items);
+        std::vector<tagDBMailItemList> attachments;
+        ReadCountedRecords(std::string(data, static_cast<size_t>(length)), attachments);
         // A save body is walked within its bytes, and a body that walks lies wholly inside them.
         SaveBodyFrame frame;
         std::string reason;

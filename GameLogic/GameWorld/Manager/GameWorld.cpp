@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Item/MapItem.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/Mail.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
@@ -30,6 +31,12 @@ Actor* GameWorld::FindActorByID(int objType, int id) {
     if (objType == 1)
         return m_PlayerManager.FindPlayerByID(id);
     return objType == 2 ? m_NPCManager.FindNPCByID(id) : nullptr;
+}
+
+Mail* GameWorld::GetMail() {
+    if (!m_Mail)
+        m_Mail = std::make_unique<Mail>();
+    return m_Mail.get();
 }
 
 GameWorld::~GameWorld() {

@@ -9,9 +9,11 @@
 #include "GameLogic/GameWorld/Item/MapItemManager.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class Mail;
 class Player;
 
 // One copy of the served map: the ordinary line or one instance. Copies are made at Start, kept
@@ -52,6 +54,8 @@ public:
     IMapItemObj* FindMapItemByIndex(int index) override;
     IPlayerObj* FindPlayerInCopyByID(int id) override;
     GameFlyObjManager* GetGameFlyObjManager() { return &m_FlyObjManager; }
+    // The copy's system mail, made on the first request and kept for the copy's life.
+    Mail* GetMail();
 
     uint8_t GetOpenState() const { return m_OpenState; }
     void SetOpenState(uint8_t value) { m_OpenState = value; }
@@ -83,6 +87,7 @@ private:
     MapItemManager m_MapItemManager;
     TeamManager m_TeamManager;
     CGameMap m_GameMap;
+    std::unique_ptr<Mail> m_Mail;
     GameFlyObjManager m_FlyObjManager;
     int m_Index = 0;
     uint32_t m_CloseFBTick = 0;

@@ -3,6 +3,7 @@
 // and handed to the network library at once; nothing is queued or read back.
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/Mail.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 #include "Platform/DateTime.h"
@@ -156,6 +157,13 @@ void GameWorldManager::SendGameServerMsg(const std::string& text) {
     tagGMapServerMsg record;
     record.SetMsg(text);
     SendRecord(kTowardsGameServer, record);
+}
+
+void Mail::GameServer_SendMail(const PlayerMail* mail) {
+    if (mail == nullptr)
+        return;
+    const std::string bytes = mail->PackSendMail(0);
+    SendEnvelope(kTowardsGameServer, bytes.data(), static_cast<int>(bytes.size()));
 }
 
 void GameWorldManager::SendGameServerGeneralPack(const char* data, int length) {

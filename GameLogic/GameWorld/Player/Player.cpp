@@ -1,6 +1,7 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
+#include "GameLogic/GameWorld/Mail/PlayerMail.h"
 #include "GameLogic/GameWorld/Player/PlayerManagers.h"
 #include "GameLogic/GameWorld/Item/Expiation.h"
 #include "GameLogic/GameWorld/Item/IdentifyManager.h"
@@ -35,6 +36,8 @@ Player::Player()
     m_MapTransferUserData.reserve(MapTransferUserDataReserve);
     m_AccountData.SetAccountData(&m_Account);
     m_Managers = std::make_unique<PlayerManagers>(this);
+    m_MailList = std::make_unique<PlayerMailList>();
+    m_EditMail = std::make_unique<PlayerMail>();
     m_ItemManager = std::make_unique<RoleItemManager>(this);
     m_ItemManager->Init();
     for (auto& manager : m_IdentifyManagers)
@@ -129,6 +132,11 @@ void Player::Clear() {
     m_TotalSoulPropertyLV = 0;
     m_ForbiddenResetItem = 0;
     m_WaitingForDBMailType = 0;
+    // The mails and their views belonged to the previous occupant.
+    m_MailList->Clear();
+    m_MailList->ExpireScriptViews();
+    m_EditMail->Clear();
+    m_EditMail->ExpireScriptViews();
     m_FaceDir = 0;
     m_LastProcessTick = 0;
     m_NeedProcess = 0;

@@ -34,6 +34,8 @@ class IPY_Player;
 class MapItem;
 class IPY_VornSkill;
 class PetExpiation;
+class PlayerMail;
+class PlayerMailList;
 class RolePetMgr;
 class RoleMission;
 class RoleMissionManager;
@@ -696,6 +698,41 @@ public:
     PetExpiation* GetPetExpiationAt(int index);
     void ClearPetExpiation();
 
+    // Mail (PlayerMailOps.cpp): the mailbox copy, the mail being written, the mail whose details
+    // arrived last (none once it leaves the mailbox), and the requests, client shows and sends.
+    PlayerMailList* GetPlayerMail() { return m_MailList.get(); }
+    PlayerMail* GetPlayerEditMail() { return m_EditMail.get(); }
+    PlayerMail* GetCurrentMailFromDataServer() const;
+    void SetCurrentMailFromDataServer(PlayerMail* mail);
+    int32_t GetWaitingForDBMailType() const { return m_WaitingForDBMailType; }
+    void SetWaitingForDBMailType(int32_t value) { m_WaitingForDBMailType = value; }
+    bool GetHaveSetEventLock() const { return m_EventLock != 0; }
+    void SetHaveSetEventLock(bool value) { m_EventLock = value ? 1 : 0; }
+    void DataServer_GetMailListReq();
+    void DataServer_GetPlayerMailState();
+    void DataServer_GetMailDetailReq(const std::string& mailID);
+    void DataServer_DeleteMail(const std::string& mailID);
+    void DataServer_SetMailType(const std::string& mailID, uint8_t mailType);
+    void DataServer_SetMailLetterType(const std::string& mailID, uint8_t letterType);
+    void DataServer_ClearMailMoney(const std::string& mailID);
+    void DataServer_ClearMailItem(const std::string& mailID);
+    void DataServer_ReturnLetter(const std::string& mailID);
+    void Interface_SendGMLetter(const std::string& title, const std::string& content);
+    void Sync_AllMail();
+    void Sync_CurrentMail(const std::string& mailID);
+    void Sync_GMMail();
+    void Sync_RecvMailItem(const std::string& mailID);
+    void Sync_RecvMailMoney(const std::string& mailID);
+    void Sync_MailTypeChange(const std::string& mailID, uint8_t mailType);
+    void Sync_MailDisappear(const std::string& mailID);
+    void GameServer_CanSendMailReq(const std::string& mailID, const std::string& playerName);
+    void GameServer_SendMail(const PlayerMail* mail);
+    void GameServer_UseSpeaker(uint8_t type, const std::string& text, uint32_t value,
+                               const std::string& extra);
+    // The DataServer's answers, stored by the link's packet handler: the scripts hear of them.
+    void OnMailListArrived();
+    void OnMailDetailArrived();
+
 private:
     IMMORPGPacketQueue* PacketQueue();
 
@@ -711,6 +748,8 @@ private:
     std::unique_ptr<RoleItemManager> m_ItemManager;                   // kept; Clear empties the packs
     std::array<std::unique_ptr<IdentifyManager>, 3> m_IdentifyManagers; // kept; Clear resets them
     AList<Expiation> m_Expiations{true, 10};
+    std::unique_ptr<PlayerMailList> m_MailList; // kept; Clear empties it
+    std::unique_ptr<PlayerMail> m_EditMail;     // kept; Clear empties it
     uint8_t m_FirstLoginInMap = 0;
     tagDBPlayer* m_DBPlayer = nullptr; // allocated once, zero-filled by Clear
     int32_t m_Speed = 0;

@@ -1,5 +1,6 @@
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 
+#include "GameLogic/GameWorld/Mail/PlayerMail.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
@@ -272,4 +273,18 @@ void PlayerManager::GameServer_QueryPlayerResult(int first, int second, int thir
     record.SetData(data.substr(0, length));
     const char* bytes = record.GetBuffer();
     SendWorldRecord(bytes, record.GetLength());
+}
+
+void PlayerManager::ProcessAllPlayerMailOnDay() {
+    for (int i = 0; i < m_Pool.Count(); ++i) {
+        Player* player = m_Pool.GetAt(i);
+        if (player == nullptr || player->IsEmpty())
+            continue;
+        PlayerMailList* mails = player->GetPlayerMail();
+        for (int m = 0; m < mails->Count(); ++m) {
+            PlayerMail* mail = mails->At(m);
+            if (mail->GetIsLoaded())
+                mail->SetExistTime(static_cast<uint8_t>(mail->GetExistTime() + 1));
+        }
+    }
 }

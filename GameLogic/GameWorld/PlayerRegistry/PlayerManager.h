@@ -45,6 +45,8 @@ public:
     // The answer 6/4 to a GameServer query: three numbers, a text and at most dataLen bytes of data.
     void GameServer_QueryPlayerResult(int first, int second, int third, const std::string& text,
                                       const std::string& data, int dataLen);
+    // A day has passed: every loaded mail of every player in use ages by one (the byte wraps).
+    void ProcessAllPlayerMailOnDay();
 
     void SetLoginMargin(int value) { m_LoginMargin = value < 1 ? 1 : value; }
     int GetLoginMargin() const { return m_LoginMargin; }

@@ -5,6 +5,7 @@
 %import "IPY_Dienstgrad.i"
 %import "IPY_PetExpiation.i"
 %import "IPY_RoleItem.i"
+%import "IPY_PlayerMail.i"
 
 %{
 #include "GameLogic/GameWorld/Item/Expiation.h"
@@ -48,6 +49,8 @@
 #include "GameLogic/Script/Views/Actor/IPY_Buff.h"
 #include "GameLogic/Script/Views/Actor/IPY_Hurt.h"
 #include "GameLogic/Script/Views/FlyObj/IPY_GameFlyObj.h"
+#include "GameLogic/GameWorld/Mail/PlayerMail.h"
+#include "GameLogic/Script/Views/Mail/IPY_PlayerMail.h"
 %}
 
 class GameObj;

@@ -4,6 +4,7 @@
 %import "IPY_Team.i"
 %import "IPY_GameMap.i"
 %import "IPY_Script.i"
+%import "IPY_Mail.i"
 %include "IPY_GameWorldRecords.swg"
 
 %{
@@ -17,6 +18,7 @@
 #include "GameLogic/Script/Views/Map/IPY_GameMap.h"
 #include "GameLogic/Script/Views/Script/IPY_Script.h"
 #include "GameLogic/Script/Views/Team/IPY_Team.h"
+#include "GameLogic/Script/Views/Mail/IPY_Mail.h"
 #include "GameLogic/Script/Views/World/IPY_GameWorld.h"
 %}
 

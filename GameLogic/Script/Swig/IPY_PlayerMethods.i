@@ -10,3 +10,4 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Items_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Summons_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Battle_methods.i"
+%include "GameLogic/Script/Views/Mail/IPY_Player_Mail_methods.i"

@@ -1,3 +1,4 @@
+#include "GameLogic/GameWorld/Mail/PlayerMail.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "Platform/FileSystem.h"
@@ -164,4 +165,30 @@ TEST_F(Registry, StopReturnsEveryTakenPlayerToThePool) {
     EXPECT_EQ(Players()->GetPlayersInUse(), 0);
     EXPECT_EQ(Players()->GetFreePlayerCount(), Players()->GetPlayerCount());
     EXPECT_EQ(Players()->OnlineCount(), 0);
+}
+
+TEST_F(Registry, ADayAgesTheLoadedMailsOfEveryPlayerInUse) {
+    m_Manager->CreateGameWorlds(1);
+    FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{0, 0};
+    Player* ann = Login(1, "Ann", "acc1");
+    Player* bob = Login(2, "Bob", "acc2");
+    const struct {
+        Player* Owner;
+        const char* ID;
+        bool Loaded;
+        int ExistTime;
+        int Aged;
+    } rows[] = {
+        {ann, "a", true, 3, 4},
+        {ann, "b", false, 3, 3}, // only listed: its age is the DataServer's
+        {bob, "c", true, 255, 0}, // the byte wraps
+    };
+    for (const auto& row : rows) {
+        PlayerMail* mail = row.Owner->GetPlayerMail()->AddMail(row.ID);
+        mail->SetIsLoaded(row.Loaded);
+        mail->SetExistTime(static_cast<uint8_t>(row.ExistTime));
+    }
+    Players()->ProcessAllPlayerMailOnDay();
+    for (const auto& row : rows)
+        EXPECT_EQ(row.Owner->GetPlayerMail()->FindMail(row.ID)->GetExistTime(), row.Aged) << row.ID;
 }

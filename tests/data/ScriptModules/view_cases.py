@@ -7,7 +7,9 @@ import IPY_Dienstgrad
 import IPY_GameObj
 import IPY_GameWorld1
 import IPY_GameMap
+import IPY_Mail
 import IPY_PetExpiation
+import IPY_PlayerMail
 import IPY_RoleItem
 import IPY_Script
 import IPY_SingleItem
@@ -20,7 +22,7 @@ SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 
 # through a view whose object went stale (PlayerViewTests).
 HANDED_OUT_ONLY = {"IPY_Account"}
 MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script, IPY_Skill, IPY_Dienstgrad,
-           IPY_PetExpiation, IPY_Account, IPY_RoleItem, IPY_SingleItem]
+           IPY_PetExpiation, IPY_Account, IPY_RoleItem, IPY_SingleItem, IPY_PlayerMail, IPY_Mail]
 
 
 def _class(name):
@@ -285,4 +287,45 @@ def world_flyobj_and_hurt_values():
          lambda: (lambda kept: (hurts.Clear(), kept.GetObjID())[1])(hurts.GetHurtAt(1)), "ok", 9),
         ("cleared", hurts.GetHurtCount, "ok", 0),
         ("an unbound buff has no skill and no complaint", IPY_GameObj.IPY_Buff().GetSkill, "ok", None),
+    ])
+
+
+def world_mail():
+    # A copy's system mail: one mail for the copy's life, its attachments, and the send's refusals.
+    world = IPY_GameWorld1.IPY_GameWorld(0)
+    mail = world.GetMail()
+    system = mail.GetSystemMail()
+    system.Clear()
+    item = system.AddMailItem()
+    stale = []
+    unbound = IPY_PlayerMail.IPY_PlayerMail()
+    check_rows([
+        ("the same mail object every time", lambda: same_view(mail, world.GetMail()), "ok", True),
+        ("another copy has its own", lambda: same_view(mail, IPY_GameWorld1.IPY_GameWorld(1).GetMail()), "ok",
+         False),
+        ("the same system mail view", lambda: same_view(system, mail.GetSystemMail()), "ok", True),
+        ("the same attachment view", lambda: same_view(item, system.GetMailItem(0)), "ok", True),
+        ("no attachment past the end", lambda: system.GetMailItem(1), "ok", None),
+        ("nor before the start", lambda: system.GetMailItem(-1), "ok", None),
+        ("stone 9 is no stone", lambda: (item.SetStone(9, 5), item.GetStone(9))[1], "ok", 0),
+        ("stone 8 is the ninth", lambda: (item.SetStone(8, 5), item.GetStone9())[1], "ok", 5),
+        ("nine stones", item.GetStoneCount, "ok", 9),
+        ("user data up to its first zero", lambda: (item.SetUserData("abc", 2), item.GetUserData(),
+                                                    item.GetUserDataLen())[1:], "ok", ("ab", 2)),
+        ("a length past the text is cut to it", lambda: (item.SetUserData("xy", 9), item.GetUserDataLen())[1],
+         "ok", 2),
+        ("a title keeps 20 characters", lambda: (system.SetTitle("t" * 30), system.GetTitle())[1], "ok",
+         "t" * 20),
+        ("content of any length", lambda: (system.SetContent("c" * 300), len(system.GetContent()))[1], "ok",
+         300),
+        ("a byte field refuses 256", lambda: system.SetExistTime(256), "OverflowError", None),
+        ("a mail id", lambda: (system.GenerateMailID(), len(system.GetMailID()))[1], "ok", 35),
+        ("keep the attachment's view", lambda: stale.append(system.GetMailItem(0)), "ok", None),
+        ("clear the attachments", lambda: (system.ClearMailItem(), system.GetMailItemCount())[1], "ok", 0),
+        ("a view of a cleared attachment fails", lambda: stale[0].GetItemID(), "RuntimeError", (0,)),
+        ("a script's own mail view has no mail", unbound.GetInstance, "ok", None),
+        ("and fails its check", unbound.GetTitle, "RuntimeError", (0,)),
+        ("no mail to send", lambda: mail.GameServer_SendMail(None), "RuntimeError", (0,)),
+        ("a view showing no mail", lambda: mail.GameServer_SendMail(unbound), "RuntimeError", (0,)),
+        ("the system mail goes", lambda: mail.GameServer_SendMail(system), "ok", None),
     ])

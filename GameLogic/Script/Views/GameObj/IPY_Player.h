@@ -8,6 +8,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
+#include "GameLogic/Script/Views/Mail/IPY_PlayerMailOps_methods.h"
 
 class IPY_Account;
 class IPY_BuffStateManager;
@@ -15,6 +16,8 @@ class IPY_HurtList;
 class IPY_PlayerHurtList;
 class IPY_NotifyCodeList;
 class IPY_PlayerExam;
+class IPY_PlayerMail;
+class IPY_PlayerMailList;
 class IPY_BattleFormation;
 class IPY_DienstgradManager;
 class IPY_GMOperManager;
@@ -47,6 +50,7 @@ public:
     IPY_Player_Items_METHODS;
     IPY_Player_Summons_METHODS;
     IPY_Player_Battle_METHODS;
+    IPY_Player_Mail_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

@@ -13,6 +13,7 @@ class IPY_GameFlyObjManager;
 class IPY_GameMap;
 class IPY_GameNPCManager;
 class IPY_GameObj;
+class IPY_Mail;
 class IPY_Script;
 class IPY_MapCopyPlayerManager;
 class IPY_MapItemManager;

@@ -218,6 +218,8 @@ def PlayerLogin(index, tick):
         _battle(_player_at(index))
     if _wants("worldsends"):
         _world_sends(_player_at(index))
+    if _wants("mail"):
+        _player_at(index).DataServer_GetMailListReq()
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -620,3 +622,76 @@ def _world_sends(player):
     world.SendGameServerMsg("mirror %s kept %d gone %d online %d changemap %s truck %d services %s overflow %s" % (
         made, kept, gone, registry.OnlineCount() - online, changemap, player.GetChangeMapTakeTruck(), services,
         overflow))
+
+
+def _report(text):
+    import IPY_GameWorld1
+    IPY_GameWorld1.IPY_GameWorld().SendGameServerMsg(text)
+
+
+def DataServer_MailList(index, tick):
+    # The mailbox as the views show it goes to the GameServer as a message; the client gets the list;
+    # a mail with one attachment is written and sent, the first mail's details asked for, and the
+    # copy's system mail sent as no player.
+    player = _player_at(index)
+    box = player.GetPlayerMail()
+    mails = [box.At(i) for i in range(box.Count())]
+    _report("mail list %d %s waiting %d none %d" % (
+        box.Count(), ",".join("%s:%s:%d:%d" % (m.GetMailID(), m.GetTitle(), m.GetMailType(), m.GetExistTime())
+                              for m in mails),
+        player.GetWaitingForDBMailType(), box.At(box.Count()) is None))
+    player.Sync_AllMail()
+    edit = player.GetPlayerEditMail()
+    edit.Clear()
+    edit.SetMailID("E-" + mails[0].GetMailID())
+    edit.SetReceverID(900)
+    edit.SetSenderName(player.GetPlayerName())
+    edit.SetTitle("hi")
+    edit.SetContent("see attached")
+    edit.SetMoney(250)
+    edit.SetLetterType(1)
+    item = edit.AddMailItem()
+    item.SetItemID(5001)
+    item.SetItemGUID("GUID-1")
+    item.SetCount(3)
+    item.SetCurDurg(1500)
+    item.SetMaxDurg(3000)
+    item.SetStone(0, 11)
+    item.SetStone9(99)
+    item.SetMaker(player.GetPlayerID())
+    item.SetMakerName("smith")
+    item.SetUserData("{'a':1}", 4)
+    player.GameServer_SendMail(edit)
+    try:
+        player.GameServer_SendMail(None)
+        refused = "no"
+    except RuntimeError:
+        refused = "yes"
+    player.DataServer_GetMailDetailReq(mails[0].GetMailID())
+
+    import IPY_GameWorld1
+    world_mail = IPY_GameWorld1.IPY_GameWorld().GetMail()
+    system = world_mail.GetSystemMail()
+    system.Clear()
+    system.SetMailID("SYS-1")
+    system.SetReceverID(player.GetPlayerID())
+    system.SetSenderName("system")
+    system.SetTitle("notice")
+    system.SetContent("welcome")
+    system.SetContentUseSysMessage(1)
+    world_mail.GameServer_SendMail(system)
+    same = world_mail.GetSystemMail().GetTitle() == "notice"
+    _report("mail sent refused %s waiting %d same %d" % (refused, player.GetWaitingForDBMailType(), same))
+
+
+def DataServer_MailDetail(index, tick):
+    # The opened mail as the views show it, then shown to the client.
+    player = _player_at(index)
+    mail = player.GetCurrentMailFromDataServer()
+    items = [mail.GetMailItem(i) for i in range(mail.GetMailItemCount())]
+    shown = ",".join("%d:%d:%s:%d" % (i.GetItemID(), i.GetCount(), i.GetUserData(), i.GetUserDataLen())
+                     for i in items)
+    _report("mail detail %s %s %d %d items %s waiting %d" % (
+        mail.GetMailID(), mail.GetContent(), mail.GetMoney(), mail.GetIsLoaded(), shown,
+        player.GetWaitingForDBMailType()))
+    player.Sync_CurrentMail(mail.GetMailID())
