@@ -317,3 +317,21 @@ TEST(NPCs, AScriptReportsAPlayersTruckToTheGameServer) {
         EXPECT_EQ(found.PlayerIndex, 0xFFFF);
     }
 }
+
+// A script has a wolf summon wolves: a count of 0 makes none, two are listed as its own, a fresh count
+// replaces the list while the earlier summons stay in the copy, and the wolf's death (6/8 to the
+// player who sees it) ends every summon it made.
+TEST(NPCs, AnNPCsSummonsEndWithIt) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "npcsee npcsummon"));
+    const int player = LogIn(server, 3, 0x33, SavedBody(801, "Wren"));
+    ASSERT_GE(player, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, player, 0x33, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitUntil([&] {
+        for (const std::string& die : RecordsTo(server, 3, 6, 8))
+            if (U32(die, 2) == 1u)
+                return true;
+        return false;
+    })) << server.OutputAndLog();
+    EXPECT_TRUE(server.WaitForText("npc summons 1 False True 2 True True 1 3 0 0")) << server.OutputAndLog();
+}

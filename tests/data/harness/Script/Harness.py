@@ -216,6 +216,8 @@ def PlayerLogin(index, tick):
         _summon_beside(_player_at(index), tick)
     if _wants("trucklink"):
         _truck_link(_player_at(index))
+    if _wants("npcsummon"):
+        _npc_summons()
     if _wants("battle"):
         _battle(_player_at(index))
     if _wants("worldsends"):
@@ -281,6 +283,23 @@ def ChangeMapInit(index, tick):
         truck = player.GetTruck()
         print("truck arrived", truck.GetID(), truck.GetOwnerID(), truck.GetMoney(), truck.GetMoneyType(),
               truck.GetMode(), truck.GetName(), truck.GetHP(), truck.GetNPCID(), flush=True)
+
+
+def _npc_summons():
+    # "npcsummon": the first wolf summons wolves of its own; a fresh count replaces its list, and its
+    # death ends every summon it made.
+    import IPY_GameWorld1
+    npcs = IPY_GameWorld1.IPY_GameWorld().GetNPCManager()
+    wolf = npcs.FindGameNPCByNPCID(5001)
+    none = wolf.AddSummonCount(0, 5001, 3)
+    made = wolf.AddSummonCount(2, 5001, 3)
+    listed = wolf.GetSummonCount()
+    owned = npcs.GetSummonNPCAt(0).GetOwner().GetID() == wolf.GetID()
+    reset = wolf.SetSummonCount(1, 5001, 2)
+    after_set = (wolf.GetSummonCount(), npcs.GetSummonNPCCount())
+    wolf.SetDead(0, 0, 0)
+    print("npc summons", wolf.GetID(), none, made, listed, owned, reset, after_set[0], after_set[1],
+          wolf.GetSummonCount(), npcs.GetSummonNPCCount(), flush=True)
 
 
 def _truck_link(player):
