@@ -26,11 +26,15 @@ void PlayerControler::OnProcess(uint32_t tick) {
     }
     MapCopyPlayerManager* players = world->GetMapCopyPlayerManager();
     // The sight tick is asked only inside the all-player pass, so sight refreshes follow the slower
-    // of the two. The change-map initialisation joins with the change of map.
+    // of the two. A player that arrived by change of map has its arrival initialised there first.
     if (IsTickDue(AllPlayerTick, tick) && IsTickDue(SightTick, timeGetTime())) {
         for (int i = 0; i < players->GetPlayerCount(); ++i) {
             Player* player = players->GetPlayerByIndex(i);
-            if (player != nullptr && !player->IsEmpty() && player->GetMapLoadOK() != 0)
+            if (player == nullptr || player->IsEmpty())
+                continue;
+            if (player->GetChangeMapInitPending())
+                player->ChangeMapInit();
+            if (player->GetMapLoadOK() != 0)
                 player->RefreshView();
         }
     }

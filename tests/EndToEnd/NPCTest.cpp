@@ -275,3 +275,63 @@ TEST(NPCs, APlayersSummonAppearsBesideItAndEndsWhenItsOwnerLogsOut) {
     for (const std::string& die : RecordsTo(server, 4, 6, 8))
         EXPECT_EQ(U32(die, 2), summonID);
 }
+
+// A script makes a player's summoned truck its truck and reports it: the GameServer receives the
+// four records of the map server itself (no session, no player), with the state and the message cut
+// to their low 8 bits.
+TEST(NPCs, AScriptReportsAPlayersTruckToTheGameServer) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "summon truck"));
+    const int owner = LogIn(server, 3, 0x33, SavedBody(801, "Wren"));
+    ASSERT_GE(owner, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, owner, 0x33, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("truck reported 8010")) << server.OutputAndLog();
+    const uint8_t kKindGameServer = 6;
+    // Truck 8010 (4A 1F) of owner 801 (21 03), country 4, named "cart", on map 1001 (E9 03).
+    const struct {
+        uint8_t sub;
+        std::string bytes;
+    } cases[] = {
+        {1, Bytes({3, 1, 0x21, 3, 0, 0, 0, 4, 0x4A, 0x1F, 0, 0, 0xE9, 3, 0, 0, 4, 0}) + "cart"},
+        {2, Bytes({3, 2, 0x4A, 0x1F, 0, 0, 0xE9, 3, 0, 0, 44})},
+        {3, Bytes({3, 3, 0x4A, 0x1F, 0, 0, 2})},
+        {5, Bytes({3, 5, 0x4A, 0x1F, 0, 0, 0xE9, 3, 0, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.sub));
+        TestEnvelope found;
+        const bool came = server.WaitUntil([&] {
+            for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindGameServer))
+                if (e.Payload == c.bytes) {
+                    found = e;
+                    return true;
+                }
+            return false;
+        });
+        std::string sent;
+        for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindGameServer))
+            if (e.Payload.size() >= 2 && e.Payload[0] == 3 && static_cast<uint8_t>(e.Payload[1]) == c.sub)
+                sent += " " + std::to_string(e.Payload.size()) + " bytes";
+        ASSERT_TRUE(came) << "3/" << static_cast<int>(c.sub) << " records sent:" << sent;
+        EXPECT_EQ(found.SessionID, 0u);
+        EXPECT_EQ(found.PlayerIndex, 0xFFFF);
+    }
+}
+
+// A script has a wolf summon wolves: a count of 0 makes none, two are listed as its own, a fresh count
+// replaces the list while the earlier summons stay in the copy, and the wolf's death (6/8 to the
+// player who sees it) ends every summon it made.
+TEST(NPCs, AnNPCsSummonsEndWithIt) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "npcsee npcsummon"));
+    const int player = LogIn(server, 3, 0x33, SavedBody(801, "Wren"));
+    ASSERT_GE(player, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, player, 0x33, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitUntil([&] {
+        for (const std::string& die : RecordsTo(server, 3, 6, 8))
+            if (U32(die, 2) == 1u)
+                return true;
+        return false;
+    })) << server.OutputAndLog();
+    EXPECT_TRUE(server.WaitForText("npc summons 1 False True 2 True True 1 3 0 0")) << server.OutputAndLog();
+}

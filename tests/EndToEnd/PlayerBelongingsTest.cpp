@@ -134,3 +134,53 @@ TEST(PlayerBelongingsScripts, PetsGoOutWithTheSaveAsTheyCame) {
                                << at;
     EXPECT_NE(server.Log().find("PlayerID:712 读取宠物数据2条"), std::string::npos) << server.Log();
 }
+
+// The truck link comes with the login and goes out with the logout's save: a player with a truck
+// saves its record back byte for byte but for the reserved bytes (written 0); a player with only a
+// horse level and no truck saves an empty list.
+TEST(PlayerBelongingsScripts, TheTruckLinkGoesOutWithTheSave) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "trucklink"));
+    const std::string none = Le(0, 4);
+    auto lists = [&](const std::string& horseList) {
+        std::string out;
+        for (int i = 0; i < 6; ++i) // items to repeat events
+            out += none;
+        out += horseList;
+        for (int i = 0; i < 7; ++i) // GM operations to formations
+            out += none;
+        return out;
+    };
+    // Player id, truck id, event id, horse LV, remain time, state, money, money type, reserved.
+    auto link = [&](uint32_t id, uint32_t truckID, uint32_t remain, uint32_t state,
+                    const std::string& reserved) {
+        return Le(1, 4) + Le(id, 4) + Le(truckID, 4) + Le(9, 4) + Le(3, 1) + Le(remain, 4) + Le(state, 1) +
+               Le(500, 4) + Le(2, 1) + reserved;
+    };
+    const struct {
+        const char* name;
+        uint32_t id;
+        std::string horseList;
+        std::string savedList;
+        std::string read;
+    } cases[] = {
+        {"truck", 714, link(714, 7140, 6000, 44, Le(0, 4)), link(714, 7140, 6000, 44, Le(0, 4)),
+         "truck link 714 7140 3 6000 44 500 2 9 0"},
+        {"reserved bytes", 715, link(715, 7150, 0, 0, "wxyz"), link(715, 7150, 0, 0, Le(0, 4)),
+         "truck link 715 7150 3 0 0 500 2 9 0"},
+        {"horse only", 716, link(716, 0, 0, 0, Le(0, 4)), none, "truck link 716 0 3 0 0 500 2 9 0"},
+    };
+    uint32_t session = 0x50;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++session;
+        const std::string body = SavedBody(c.id, c.name, lists(c.horseList));
+        const int pool = LogIn(server, 4, session, body);
+        ASSERT_GE(pool, 0) << server.Log();
+        ASSERT_TRUE(SendToPlayer(server, pool, session, kKindBalance, Bytes({5})));
+        EXPECT_TRUE(server.WaitForText(c.read)) << server.OutputAndLog();
+        const std::string saved = LogOutAndSave(server, pool, session);
+        EXPECT_TRUE(saved == SavedBody(c.id, c.name, lists(c.savedList)))
+            << "sizes " << saved.size() << " and " << body.size();
+    }
+}

@@ -136,3 +136,97 @@ TEST(PlayerRemapScripts, TheRemapCarriesThePlayersSummon) {
     ASSERT_TRUE(SendToPlayer(server, pool, 0x55, kKindBalance, Bytes({5})));
     EXPECT_TRUE(server.WaitForText("summon made 712 4 712 12 None")) << server.OutputAndLog();
 }
+
+// A player whose truck is its own changes line taking the truck along: the remap carries the truck's
+// 29 bytes and the truck leaves this server (its watchers are told it disappeared).
+TEST(PlayerRemapScripts, TheRemapCarriesThePlayersTruckWhenTheAnswerSaysSo) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "summon truck remap"));
+    const int pool = LogIn(server, 4, 0x44, SavedBody(711, "Hana"));
+    ASSERT_GE(pool, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("truck reported 7110")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("remap asked " + std::to_string(pool))) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return !BalanceStartingWith(server, 12, 0).empty(); }))
+        << server.OutputAndLog();
+    // The answer's take-truck byte is set.
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance,
+                             Bytes({6, 3, 0xE9, 0x03, 0, 0, 50, 0, 0, 0, 60, 0, 0, 0, 1, 0, 2, 0})));
+    std::vector<TestEnvelope> remaps;
+    ASSERT_TRUE(server.WaitUntil([&] {
+        remaps = BalanceStartingWith(server, 4, 1);
+        return !remaps.empty();
+    })) << server.OutputAndLog();
+    tagMGPlayerRemap remap;
+    ASSERT_NE(remap.ReadData(remaps[0].Payload.data(), static_cast<int>(remaps[0].Payload.size())), 0);
+    ASSERT_EQ(remap.TruckCount, 1);
+    ASSERT_EQ(remap.Trucks.size(), 1u);
+    const std::string truck(remap.Trucks[0].GetBuffer(), static_cast<size_t>(remap.Trucks[0].GetLength()));
+    // Id 7110, money 500 of type 2, NPC type 5001, owner 711, full HP 1200, mode 3.
+    EXPECT_EQ(truck, Bytes({0xC6, 0x1B, 0, 0, 0xF4, 1, 0, 0, 2, 0, 0, 0, 0x89, 0x13, 0, 0, 0xC7, 2, 0, 0,
+                            0xB0, 4, 0, 0, 0, 0, 0, 0, 3}));
+    EXPECT_EQ(remap.SummonCount, 1);
+    // The truck went with it: its owner, who watched it, was told it disappeared.
+    EXPECT_TRUE(server.WaitUntil([&] {
+        for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient)) {
+            const std::string& r = e.Payload;
+            if (e.PlayerIndex != 4 || r.size() < 4 || r.compare(0, 2, Bytes({4, 7})) != 0)
+                continue;
+            const size_t count = static_cast<uint8_t>(r[2]) | static_cast<uint8_t>(r[3]) << 8;
+            for (size_t i = 0; i < count && 8 + 4 * i <= r.size(); ++i)
+                if (U32(r, 4 + 4 * i) == 7110u)
+                    return true;
+        }
+        return false;
+    })) << server.OutputAndLog();
+}
+
+// A player arrives by remap with its truck: the truck is made again beside it as its truck, under its
+// id and name with the carried money, HP and mode, and a player who comes by is shown it (4/22).
+TEST(PlayerRemapScripts, AnArrivingTruckIsMadeAgainAndSeen) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "npcsee truck"));
+    const std::string body = SavedBody(713, "Tess");
+    tagMGPlayerRemap remap;
+    remap.Type = tagMGPlayerRemap::TYPE;
+    remap.PlayerID = 713;
+    remap.SessionID = 0x66;
+    remap.Index = 6;
+    remap.DestMapID = 1001;
+    remap.DestPosX = 12;
+    remap.DestPosY = 12;
+    remap.FromMapID = 1001;
+    remap.FromMapValue = 1001;
+    remap.FromPosX = 10;
+    remap.FromPosY = 12;
+    remap.SetData(body);
+    remap.SetAcc(Account(713));
+    remap.CRC = Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()));
+    // Two trucks: only the first is made again.
+    for (uint32_t money : {700u, 9u}) {
+        tagMGTruckChangeMap carried;
+        carried.TruckID = 1230;
+        carried.Money = money;
+        carried.MoneyType = 2;
+        carried.NPCID = 5001;
+        carried.OwnerID = 123;
+        carried.HP = 900;
+        carried.Mode = 3;
+        remap.Trucks.push_back(carried);
+    }
+    remap.TruckCount = 2;
+    ASSERT_TRUE(server.GameServer().SendServerRecord(
+        std::string(remap.GetBuffer(), static_cast<size_t>(remap.GetLength()))));
+    ASSERT_TRUE(server.WaitForText("truck arrived 7130 713 700 2 3 Tess 900 5001")) << server.OutputAndLog();
+    const int watcher = LogIn(server, 4, 0x44, SavedBody(712, "Ivo", std::string(), 14));
+    ASSERT_GE(watcher, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, watcher, 0x44, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitUntil([&] {
+        for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
+            if (e.PlayerIndex == 4 && e.Payload.size() >= 36 &&
+                e.Payload.compare(0, 2, Bytes({4, 22})) == 0 && U32(e.Payload, 2) == 7130u && U32(e.Payload, 6) == 5001u &&
+                U32(e.Payload, e.Payload.size() - 4) == 713u)
+                return true;
+        return false;
+    })) << server.OutputAndLog();
+}

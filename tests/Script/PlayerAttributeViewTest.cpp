@@ -663,6 +663,24 @@ TEST_F(PlayerAttributeView, MapLineAndInstanceValues) {
     EXPECT_EQ(P->GetPowerLV(), 0);
 }
 
+// The truck link as the scripts write and read it; the player's clear empties it. A player without a
+// truck on its map answers None, and None takes the truck away.
+TEST_F(PlayerAttributeView, TheTruckLinkThroughTheView) {
+    EXPECT_EQ(Run("(view.SetHorseLV(3), view.SetTruckRemainTime(6000), view.SetTruckState(300), "
+                  "view.SetTruckMoney(500), view.SetTruckMoneyType(2), view.SetTruckCalcStartTime(77), "
+                  "view.SetTruckEventID(9), view.SetTruckID(7))[7:] + (view.GetTruckID(), view.GetHorseLV(), "
+                  "view.GetTruckRemainTime(), view.GetTruckState(), view.GetTruckMoney(), "
+                  "view.GetTruckMoneyType(), view.GetTruckCalcStartTime(), view.GetTruckEventID(), "
+                  "view.GetTruck(), view.SetTruck(None), view.GetTruck())"),
+              "('ok', (None, 7, 3, 6000, 300, 500, 2, 77, 9, None, None, None))");
+    EXPECT_EQ(P->GetRoleTruck()->GetSaveData().substr(0, 4), std::string("\x01\0\0\0", 4));
+    Scene.Logout(P);
+    ASSERT_EQ(Scene.Login(9, 50, 50), P);
+    EXPECT_EQ(P->GetRoleTruck()->GetTruckID(), 0);
+    EXPECT_EQ(P->GetRoleTruck()->GetHorseLV(), 0);
+    EXPECT_EQ(P->GetRoleTruck()->GetTruckCalcStartTime(), 0);
+}
+
 // The kept change-map answer and arrival remap as the scripts read them, the mirror operations on an
 // ordinary player, and the skill in use handed back as the same opaque object until it is cleared.
 TEST_F(PlayerAttributeView, ChangeMapValuesMirrorsAndTheSkillInUse) {

@@ -1,10 +1,15 @@
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
 
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
+#include "GameLogic/GameWorld/NPC/SummonNPC.h"
+
 #include "GameLogic/GameWorld/Actor/ActorGameData.h"
 #include "GameLogic/GameWorld/Actor/ActorShowRecords.h"
 #include "GameLogic/GameWorld/Actor/Buff/CBuff.h"
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
+#include "GameLogic/GameWorld/NPC/NPCManager.h"
 #include "GameLogic/GameWorld/NPC/NPCRecords.h"
+#include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/Records/SightRecords.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
@@ -311,6 +316,7 @@ void GameNPC::SetDead(int value1, int value2, int value3) {
 }
 
 void GameNPC::DoDead(int value1, int value2, int value3) {
+    EndOwnSummons();
     PutDownAllPlayer();
     ResetBattleState();
     m_HP = m_HPEx = m_CurLV = 0;
@@ -348,6 +354,7 @@ void GameNPC::Clear() {
     m_NPCInterface.Reset();
     m_Data = nullptr;
     m_RefreshPoint = nullptr;
+    EndOwnSummons();
     Actor::Clear();
     m_IsNeedProcess = 0;
     m_LastProcessTick = 0;
@@ -532,4 +539,54 @@ bool GameNPC::IsNeedProcess(uint32_t tick) {
         return true;
     }
     return false;
+}
+
+namespace {
+bool SummonMany(GameNPC& summoner, const char* noWorld, int count, int npcTypeID, int angryCount) {
+    IWorldCopy* world = summoner.GetCurrentGameWorld();
+    if (world == nullptr) {
+        LogError("%s", noWorld);
+        return false;
+    }
+    if (count <= 0)
+        return false;
+    NPCManager* npcs = world->GetNPCManager();
+    for (int i = 0; i < count; ++i) {
+        SummonNPC* summon = npcs ? npcs->AddPlayerSummonNPC() : nullptr;
+        if (summon == nullptr)
+            return false;
+        summoner.AddSummon(summon);
+        if (!summon->Init(npcTypeID, summoner.GetRefreshPoint()))
+            return false;
+        summon->SetRefreshTimeType(0);
+        summon->GetNPCAngry()->Init(angryCount);
+        summon->SetOwner(&summoner);
+        summon->SetSightLevel(summoner.GetSightLevel());
+    }
+    return true;
+}
+} // namespace
+
+bool GameNPC::AddSummonCount(int count, int npcTypeID, int angryCount) {
+    return SummonMany(*this, "GameNPC::AddSummonCount curGameWorld == NULL", count, npcTypeID, angryCount);
+}
+
+bool GameNPC::SetSummonCount(int count, int npcTypeID, int angryCount) {
+    ClearSummon();
+    return SummonMany(*this, "GameNPC::SetSummonCount curGameWorld == NULL", count, npcTypeID, angryCount);
+}
+
+void GameNPC::EndOwnSummons() {
+    IWorldCopy* world = GetCurrentGameWorld();
+    NPCManager* npcs = world ? world->GetNPCManager() : nullptr;
+    if (npcs != nullptr)
+        // From the end: a summon that ends takes itself, and any of its own, off the list.
+        for (int i = npcs->GetSummonNPCCount() - 1; i >= 0; --i) {
+            if (i >= npcs->GetSummonNPCCount())
+                continue;
+            if (SummonNPC* summon = npcs->GetSummonNPCAt(i); summon != nullptr && summon->GetOwner() == this)
+                summon->SetDead(0, 0, 0);
+        }
+    // Summons of another copy, if any, only leave the list.
+    ClearSummon();
 }

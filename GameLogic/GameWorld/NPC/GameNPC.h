@@ -121,6 +121,11 @@ public:
     bool Init(int typeID, IRefreshPoint* refreshPoint);
     bool RebornImmediately(bool notify);
     void ResetNPCBattleState();
+    // This NPC summons count summons of that type beside itself, at its refresh point, with hatred
+    // lists of angryCount slots; false without a copy, for a count below 1 or at the first summon the
+    // copy cannot make or whose type does not initialise. SetSummonCount first empties the list.
+    bool AddSummonCount(int count, int npcTypeID, int angryCount);
+    bool SetSummonCount(int count, int npcTypeID, int angryCount);
     IRefreshPoint* GetRefreshPoint() const { return m_RefreshPoint; }
     int GetRefreshID();
     int GetMapID();
@@ -135,6 +140,7 @@ public:
     int GetMinStopTime();
     int GetMaxStopTime();
     int GetRefreshTimeType() const { return static_cast<int>(m_RefreshTimeType); }
+    void SetRefreshTimeType(int type) { m_RefreshTimeType = static_cast<uint32_t>(type); }
     int GetRefreshPosCount();
     int GetRefreshPointFlag() const { return static_cast<int>(m_RefreshPointFlag); }
     int GetCurRefreshPointIndex() const { return static_cast<int>(m_CurRefreshPointIndex); }
@@ -210,6 +216,9 @@ protected:
     void SetOffMapPos() { m_PosX = m_PosY = kOffMap; }
     tagVornRefreshPoint* RefreshRecord();
     void DoDead(int value1, int value2, int value3);
+    // The summons this NPC owns, listed or not, end: none names an owner that died or is handed out
+    // again.
+    void EndOwnSummons();
     void SendPropertyRefresh(int code, uint32_t value, uint32_t valueEx);
     void ResetRuntime();
 

@@ -2,8 +2,19 @@
 
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
 #include "GameLogic/GameWorld/NPC/NPCRecords.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "ShareDefine/Records/LoginRemap.h"
+#include "ShareDefine/Records/Outgoing/PetTruckRecords.h"
+
+namespace {
+template <class R> void SendToGameServer(R& record) {
+    const char* bytes = record.GetBuffer();
+    GetGameObjEnv().SendToGameServer(bytes, record.GetLength());
+}
+
+uint32_t RealMapID() { return static_cast<uint32_t>(GetGameObjEnv().GetRealMapID()); }
+} // namespace
 
 Truck::Truck(IWorldCopy* world, NPCManager* manager) : SummonNPC(world, manager) {
     ResetTruck();
@@ -75,4 +86,36 @@ void Truck::FillChangeMapRecord(tagMGTruckChangeMap& record) {
     record.HP = GetHP();
     record.HPEx = GetHPEx();
     record.Mode = static_cast<uint8_t>(m_Mode);
+}
+
+void Truck::GameServer_Sync_TruckAppear() {
+    tagGAddTruck record;
+    record.OwnerID = m_OwnerID;
+    record.Country = GetCountry();
+    record.TruckID = static_cast<uint32_t>(GetID());
+    record.MapID = RealMapID();
+    record.SetName(GetName());
+    SendToGameServer(record);
+}
+
+void Truck::GameServer_Sync_TruckState(int state) {
+    tagGTruckState record;
+    record.TruckID = static_cast<uint32_t>(GetID());
+    record.MapID = RealMapID();
+    record.State = static_cast<uint8_t>(state);
+    SendToGameServer(record);
+}
+
+void Truck::GameServer_TruckMsg(int msg) {
+    tagGTruckMsg record;
+    record.TruckID = static_cast<uint32_t>(GetID());
+    record.Msg = static_cast<uint8_t>(msg);
+    SendToGameServer(record);
+}
+
+void Truck::GameServer_Sync_TruckMapID() {
+    tagGTruckMapID record;
+    record.TruckID = static_cast<uint32_t>(GetID());
+    record.MapID = RealMapID();
+    SendToGameServer(record);
 }

@@ -55,6 +55,14 @@ public:
     // The truck as the remap of its owner's change of map server carries it.
     void FillChangeMapRecord(tagMGTruckChangeMap& record);
 
+    // Reports to the GameServer, which follows every truck of the cluster: its appearance (3/1),
+    // its state (3/2), a message (3/3) and the map it is on (3/5). State and message keep their low
+    // 8 bits.
+    void GameServer_Sync_TruckAppear();
+    void GameServer_Sync_TruckState(int state);
+    void GameServer_TruckMsg(int msg);
+    void GameServer_Sync_TruckMapID();
+
     IPY_Truck* GetInterface();
 
 protected:

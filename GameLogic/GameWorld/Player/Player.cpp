@@ -217,7 +217,7 @@ void Player::Clear() {
     m_DBPlayer->Clear();
     m_IndexInGameServer = -1;
 
-    m_Belongings.Clear();
+    m_RoleTruck.Clear();
     m_Managers->Clear();
     m_SkillManager.Clear();
     m_SkillManager.ExpireScriptViews();

@@ -3,7 +3,7 @@
 #include "GameLogic/GameWorld/Player/CAccount.h"
 #include "GameLogic/GameWorld/Player/PlayerAttributeTables.h"
 #include "GameLogic/GameWorld/Player/PlayerExam.h"
-#include "GameLogic/GameWorld/Player/PlayerNeighbours.h"
+#include "GameLogic/GameWorld/Player/RoleTruck.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
 #include "GameLogic/Script/Binding/ScriptAnchor.h"
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
@@ -12,6 +12,7 @@
 #include "ShareDefine/Counters.h"
 #include "ShareDefine/Records/DBPlayer.h"
 #include "ShareDefine/Records/LoginRemap.h"
+#include "ShareDefine/Records/PlayerSave.h"
 #include "ShareDefine/Records/PlayerServer.h"
 
 #include <array>
@@ -137,11 +138,16 @@ public:
     Truck* SummonTruck();
     // The remap's summon list, one record per summon the player owns.
     void FillChangeMapSummons(std::vector<tagMGSummonChangeMap>& summons);
+    // The remap's truck list: the player's truck when it takes it along, else empty. Answers the truck
+    // that goes, which leaves this server once the remap is sent.
+    Truck* FillChangeMapTruck(tagMGPlayerRemap& remap, bool takeTruck);
     // Every summon the player owns ends: a player that leaves the server, by logout or change of
     // map, leaves no creature behind that names it.
     void EndSummons();
-    // After a change-map login: the summons the remap brought, made again beside the player.
+    // After a change-map login: the truck and summons the remap brought, made again beside the player.
     void InitChangeMapPlayerSummonInfo();
+    // The first truck the remap brought, made again as the player's truck beside it.
+    void InitChangeMapTruck();
     uint32_t GetResetWorldPosAskTick() const { return m_ResetWorldPosAskTick; }
     using GameObj::ResetPos;
     void ResetPos(int x, int y, int value);
@@ -656,8 +662,16 @@ public:
     // Tests reach the record pointer, the account record and the GM address list through this.
     friend struct PlayerTestAccess;
 
-    // Neighbours of the player whose own classes come later.
-    PlayerBelongings& GetBelongings() { return m_Belongings; }
+    // The truck link saved with the player, and its truck on this map (PlayerTruck.cpp).
+    RoleTruck* GetRoleTruck() { return &m_RoleTruck; }
+    // Also tells the player's client (11/1).
+    void SetTruckID(int id);
+    // Tells the GameServer the player's truck is gone (3/6); nothing without a truck id.
+    void GameServer_DelTruck();
+    // The player's truck of its current copy, or none; kept by id, so a truck that disappeared or
+    // stayed in another copy is none.
+    void SetTruck(Truck* truck);
+    Truck* GetTruck();
     // The packs with their slots and items, and the result lines of identify, stone-break and
     // gambling actions.
     RoleItemManager* GetItemManager() { return m_ItemManager.get(); }
@@ -743,7 +757,7 @@ private:
     SecCounter m_RecvCounter{1000};
     int32_t m_GameServerInitOK = 0;
     uint8_t m_GameServerInitOKNext = 0;
-    PlayerBelongings m_Belongings;
+    RoleTruck m_RoleTruck{this};
     std::unique_ptr<PlayerManagers> m_Managers; // emptied by Clear
     std::unique_ptr<RoleItemManager> m_ItemManager;                   // kept; Clear empties the packs
     std::array<std::unique_ptr<IdentifyManager>, 3> m_IdentifyManagers; // kept; Clear resets them
@@ -774,7 +788,7 @@ private:
     uint32_t m_ActionTick = 0;
     uint32_t m_AttackTick = 0;
     uint32_t m_LastBattleTick = 0;
-    int32_t m_Truck = 0;
+    int32_t m_Truck = 0; // the truck's id (SetTruck)
     int32_t m_RideHorseState = 0;
     int32_t m_TargetCopyMapID = 0;
     CBuffStateManager m_IncBuff;

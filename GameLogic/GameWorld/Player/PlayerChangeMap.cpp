@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 
 #include "GameLogic/GameWorld/Actor/ActorShowRecords.h"
+#include "GameLogic/GameWorld/NPC/Truck.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
@@ -140,10 +141,9 @@ void Player::SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, 
     remap.Data.assign(body.begin(), body.end());
     const char* account = m_Account.GetBuffer();
     remap.Acc.assign(account, account + tagDSAccount::LENGTH);
-    // The summons go along and end here once the player has left (its clear ends them). Trucks and
-    // pets are not kept as objects on this server yet: none goes along, whatever the take-truck flag
-    // says.
-    (void)takeTruck;
+    Truck* truck = FillChangeMapTruck(remap, takeTruck != 0);
+    // The summons go along and end here once the player has left (its clear ends them). Pets are not
+    // kept as objects on this server yet: none goes along.
     FillChangeMapSummons(remap.Summons);
     remap.SummonCount = static_cast<uint8_t>(remap.Summons.size());
     const bool loaded = m_MapLoadOK != 0;
@@ -171,6 +171,9 @@ void Player::SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, 
                     GetID());
         return;
     }
+    // The truck leaves only with a remap that went: one that did not keeps player and truck here.
+    if (truck != nullptr)
+        truck->LeaveAllSight();
     env.DeletePlayerByIndex(GetIndex());
     m_LoginOff = 1;
 }

@@ -47,17 +47,9 @@ std::string AsStored(const std::string& text, size_t width) {
 
 using SaveLists = std::array<std::string, ssCount>;
 
-std::string CarriedSaveData(const tagCarriedSaveList& list) {
-    std::string out;
-    out.reserve(list.GetSaveLength());
-    list.AppendSaveData(out);
-    return out;
-}
-
 // The lists after the player record, in body order, each from its holder. The quests' and the pets'
 // save data each hold both of their lists.
 SaveLists CollectSaveLists(Player& player) {
-    PlayerBelongings& carried = player.GetBelongings();
     PlayerManagers& managers = player.GetManagers();
     SaveLists lists;
     lists[ssItems] = player.GetItemManager()->GetSaveData();
@@ -65,7 +57,7 @@ SaveLists CollectSaveLists(Player& player) {
     lists[ssSkills] = player.GetSkillManager()->GetSaveData();
     lists[ssBuffs] = player.GetBuffSaveData();
     lists[ssRepeatTimes] = managers.RepeatEvents.GetSaveData();
-    lists[ssHorseTable] = CarriedSaveData(carried.HorseTable);
+    lists[ssHorseTable] = player.GetRoleTruck()->GetSaveData();
     lists[ssGMOpers] = managers.GMOpers.GetSaveData();
     lists[ssGMIPs] = player.GetGMIPSaveData();
     lists[ssPets] = managers.Pets.GetSaveData(); // both pet lists
@@ -124,15 +116,8 @@ void SetFromFields(tagDBPlayer& record, bool keepFrom, int dataMapID) {
 // The lists after the player record, each to its holder. The frame was walked over this body, so
 // every span lies within it.
 void ReadSaveLists(Player& player, const char* body, const SaveBodyFrame& frame, AList<tagDBGMIP>& gmips) {
-    PlayerBelongings& lists = player.GetBelongings();
     const int index = player.GetIndex();
     const int id = player.GetID();
-    auto carry = [&](tagCarriedSaveList& list, eSaveSection section) {
-        const tagSaveSectionSpan& span = frame.Section(section);
-        list.Count = span.Count;
-        list.Records.assign(body + span.Offset, static_cast<size_t>(span.Length));
-        return static_cast<int>(span.Count);
-    };
 
     const tagSaveSectionSpan& items = frame.Section(ssItems);
     ObjLogWarning(index, id, "玩家%s (%d)登录, 物品总数目 : %d", player.GetPlayerName().c_str(), id,
@@ -193,7 +178,13 @@ void ReadSaveLists(Player& player, const char* body, const SaveBodyFrame& frame,
         record.ReadData(records(ssRepeatTimes, i), tagRoleRepeatTime::LENGTH);
         managers.RepeatEvents.AddEvent(record.EventID, record.CurrentTime);
     }
-    LogNotice("%d PlayerHorseTableCount = %d", id, carry(lists.HorseTable, ssHorseTable));
+    const uint32_t horseCount = frame.Section(ssHorseTable).Count;
+    LogNotice("%d PlayerHorseTableCount = %d", id, static_cast<int>(horseCount));
+    for (uint32_t i = 0; i < horseCount; ++i) {
+        tagPlayerHorseTable record;
+        record.ReadData(records(ssHorseTable, i), tagPlayerHorseTable::LENGTH);
+        player.GetRoleTruck()->LoadSaveData(record);
+    }
     const uint32_t operCount = frame.Section(ssGMOpers).Count;
     LogNotice("%d PlayerGMTableCount = %d", id, static_cast<int>(operCount));
     for (uint32_t i = 0; i < operCount; ++i) {
@@ -253,11 +244,6 @@ bool FindMirrorID(IPlayerLoginHost& host, int& mirrorID) {
     return false;
 }
 } // namespace
-
-void tagCarriedSaveList::AppendSaveData(std::string& out) const {
-    AppendU32(out, Count);
-    out += Records;
-}
 
 std::string Player::GetPlayerDataBuffer() {
     if (m_DBPlayer == nullptr) {

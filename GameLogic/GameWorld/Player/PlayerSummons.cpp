@@ -89,11 +89,12 @@ void AddCarriedBuffs(Actor& creature, const std::vector<tagMGSummonBuff>& buffs,
 }
 } // namespace
 
-// The summons that came along are made again beside the player, with the life they had left. The
-// remap's trucks and pets are not rebuilt: this server keeps neither yet.
+// The truck and summons that came along are made again beside the player, the summons with the
+// life they had left. The remap's pets are not rebuilt: this server does not keep them yet.
 void Player::InitChangeMapPlayerSummonInfo() {
     const auto lineID = static_cast<uint32_t>(GetClientLineID());
     SendPropertyRefresh(PlayerDefine::CDBPlayerRefresh_FBID, lineID, 0, false, false);
+    InitChangeMapTruck();
     const uint32_t tick = GetGameObjEnv().GetTick();
     for (const tagMGSummonChangeMap& carried : m_ArrivalRemap.Summons) {
         SummonNPC* summon = SummonNewNPC();

@@ -89,3 +89,9 @@ int IGameObjEnv::Random(int bound) {
         return 0;
     return std::uniform_int_distribution<int>(0, bound - 1)(g_Random);
 }
+
+void IGameObjEnv::SendToGameServer(const char* data, int length) {
+    LogWarning("no link to the GameServer, record %d/%d dropped",
+               length > 0 && data ? static_cast<uint8_t>(data[0]) : 0,
+               length > 1 && data ? static_cast<uint8_t>(data[1]) : 0);
+}

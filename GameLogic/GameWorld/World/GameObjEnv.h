@@ -50,6 +50,9 @@ public:
     }
     // A number from 0 to bound - 1 (0 for a bound below 1) from the process's pseudo-random source.
     virtual int Random(int bound);
+    // A record of the map server itself (no session, no player) for the GameServer. Without a link
+    // it is logged and dropped.
+    virtual void SendToGameServer(const char* data, int length);
 };
 
 // Without an installed environment start-up has not finished, there is no map and no player.

@@ -9,5 +9,6 @@
 %include "GameLogic/Script/Views/Belongings/IPY_Player_Belongings_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Items_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Summons_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Truck_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Battle_methods.i"
 %include "GameLogic/Script/Views/Mail/IPY_Player_Mail_methods.i"

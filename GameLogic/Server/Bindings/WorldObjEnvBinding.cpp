@@ -7,6 +7,7 @@
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
+#include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Logic/GameControlerManager.h"
@@ -16,6 +17,7 @@
 #include "Platform/Exception.h"
 #include "Platform/Interfaces/IGameTables.h"
 #include "Platform/Interfaces/IGameData.h"
+#include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
@@ -24,6 +26,9 @@
 #include <Python.h>
 
 namespace {
+constexpr uint16_t kNoPlayerIndex = 0xFFFF;
+constexpr uint8_t kTowardsGameServer = 6;
+
 // The world as its game objects see it.
 class WorldObjEnv final : public IGameObjEnv {
 public:
@@ -98,6 +103,14 @@ public:
     int GetMapLineNo(int mapID, int copyMapID) override {
         IMapFileLoader* loader = GameData_GetMapFileLoader();
         return loader == nullptr ? -1 : loader->GetLineNo(static_cast<uint32_t>(mapID), copyMapID);
+    }
+    void SendToGameServer(const char* data, int length) override {
+        IMapServerNetProxy* proxy = GetPlayerNetLink().GetNetProxy();
+        if (proxy == nullptr) {
+            IGameObjEnv::SendToGameServer(data, length);
+            return;
+        }
+        proxy->SendPacket(0, 0, 0, kNoPlayerIndex, kTowardsGameServer, data, length);
     }
 
 private:

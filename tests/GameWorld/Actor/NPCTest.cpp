@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -65,8 +67,10 @@ public:
         auto it = Actors.find({type, id});
         return it == Actors.end() ? nullptr : it->second;
     }
+    NPCManager* GetNPCManager() override { return Manager; }
     std::map<std::pair<int, int>, Actor*> Actors;
     std::map<int, GameNPC*> NPCs; // by index
+    NPCManager* Manager = nullptr;
 
 private:
     CGameMap m_Map;
@@ -730,5 +734,144 @@ TEST_F(NPCTest, TrucksKeepTheirOwnersIdStayWhenDestroyedAndGoWhenTheyDisappear) 
     all.Clear();
     EXPECT_EQ(copyB.GetTruckCount(), 1);
     SetAllFbNPCManager(nullptr);
+}
+// A truck's reports to the GameServer: its id and this server's map, the state and the message cut
+// to their low 8 bits; the appearance carries owner, country and name.
+TEST_F(NPCTest, TruckReportsCarryItsIdAndMapAndTheLowBitsOfStateAndMessage) {
+    m_Env.RealMapID = 1001;
+    NPCManager copy;
+    copy.SetWorldCopy(m_World.get());
+    Truck* truck = copy.AddPlayerTruck(7); // id 70
+    ASSERT_NE(truck, nullptr);
+    ASSERT_TRUE(truck->SetNPCTypeID(5001));
+    TestActor owner(7, 1);
+    truck->SetOwner(&owner);
+    truck->SetCountry(3);
+    truck->SetName("abcde");
+    const struct {
+        const char* What;
+        std::function<void()> Report;
+        std::string Sent;
+    } cases[] = {
+        {"appearance", [&] { truck->GameServer_Sync_TruckAppear(); },
+         Bytes("03 01 07 00 00 00 00 03 46 00 00 00 E9 03 00 00 05 00") + "abcde"},
+        {"state 300", [&] { truck->GameServer_Sync_TruckState(300); },
+         Bytes("03 02 46 00 00 00 E9 03 00 00 2C")},
+        {"state -1", [&] { truck->GameServer_Sync_TruckState(-1); },
+         Bytes("03 02 46 00 00 00 E9 03 00 00 FF")},
+        {"message 258", [&] { truck->GameServer_TruckMsg(258); }, Bytes("03 03 46 00 00 00 02")},
+        {"map", [&] { truck->GameServer_Sync_TruckMapID(); }, Bytes("03 05 46 00 00 00 E9 03 00 00")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        m_Env.GameServerRecords.clear();
+        c.Report();
+        ASSERT_EQ(m_Env.GameServerRecords.size(), 1u);
+        EXPECT_EQ(m_Env.GameServerRecords[0], c.Sent);
+    }
+    // The owner gone, the report still names it.
+    truck->ForgetOwner();
+    m_Env.GameServerRecords.clear();
+    truck->GameServer_Sync_TruckAppear();
+    ASSERT_EQ(m_Env.GameServerRecords.size(), 1u);
+    EXPECT_EQ(m_Env.GameServerRecords[0].substr(2, 4), Bytes("07 00 00 00"));
+}
+
+// An NPC summons: every summon is listed by it, owned by it, at its refresh point with the hatred
+// size asked; a count below 1, a copy without a manager and an unknown type answer false.
+TEST_F(NPCTest, AnNPCSummonsCountSummonsOfAType) {
+    NPCManager manager;
+    manager.SetWorldCopy(m_World.get());
+    m_World->Manager = &manager;
+    manager.Init(); // three wolves: ids 1..3
+    GameNPC* summoner = manager.FindNPCByID(1);
+    ASSERT_NE(summoner, nullptr);
+    summoner->SetSightLevel(4);
+    const struct {
+        const char* What;
+        bool Set; // SetSummonCount, else AddSummonCount
+        int Count, TypeID, Angry;
+        bool Answer;
+        int Listed, Registered; // after the call
+    } cases[] = {
+        {"count 0", false, 0, 5001, 4, false, 0, 0},
+        {"two wolves", false, 2, 5001, 4, true, 2, 2},
+        {"one more", false, 1, 5001, 3, true, 3, 3},
+        // The list is emptied first; the earlier summons stay in the copy.
+        {"set to one", true, 1, 5001, 2, true, 1, 4},
+        // The first summon is taken and listed, then its type fails.
+        {"unknown type", false, 2, 999999, 2, false, 2, 5},
+        {"set count 0", true, 0, 5001, 2, false, 0, 5},
+    };
+    LogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const bool answer = c.Set ? summoner->SetSummonCount(c.Count, c.TypeID, c.Angry)
+                                  : summoner->AddSummonCount(c.Count, c.TypeID, c.Angry);
+        EXPECT_EQ(answer, c.Answer);
+        EXPECT_EQ(summoner->GetSummonCount(), c.Listed);
+        EXPECT_EQ(manager.GetSummonNPCCount(), c.Registered);
+        if (c.Answer) {
+            for (int i = 0; i < c.Listed; ++i) {
+                auto* summon = dynamic_cast<SummonNPC*>(summoner->GetSummonNPCAt(i));
+                ASSERT_NE(summon, nullptr);
+                EXPECT_EQ(summon->GetOwner(), summoner);
+                EXPECT_EQ(summon->GetNPCID(), 5001);
+                EXPECT_EQ(summon->GetRefreshPoint(), summoner->GetRefreshPoint());
+                EXPECT_EQ(summon->GetRefreshTimeType(), 0);
+                EXPECT_EQ(summon->GetSightLevel(), 4);
+            }
+            auto* last = dynamic_cast<SummonNPC*>(summoner->GetSummonNPCAt(c.Listed - 1));
+            EXPECT_EQ(last->GetNPCAngry()->GetAngryCount(), c.Angry);
+        }
+    }
+
+    GameNPC alone(nullptr);
+    EXPECT_FALSE(alone.AddSummonCount(1, 5001, 1));
+    EXPECT_FALSE(alone.SetSummonCount(1, 5001, 1));
+    EXPECT_EQ(log.Count("GameNPC::AddSummonCount curGameWorld == NULL"), 1);
+    EXPECT_EQ(log.Count("GameNPC::SetSummonCount curGameWorld == NULL"), 1);
+    m_World->Manager = nullptr;
+}
+
+// The summons an NPC made, listed or dropped from its list, end when it dies or is cleared for reuse:
+// none keeps an owner that is gone. Another NPC's summons stay.
+TEST_F(NPCTest, AnNPCsSummonsEndWhenItDiesOrIsCleared) {
+    for (const bool dies : {true, false}) {
+        SCOPED_TRACE(dies ? "death" : "clear");
+        NPCManager manager;
+        manager.SetWorldCopy(m_World.get());
+        m_World->Manager = &manager;
+        manager.Init();
+        GameNPC* summoner = manager.FindNPCByID(1);
+        GameNPC* other = manager.FindNPCByID(2);
+        ASSERT_TRUE(summoner->AddSummonCount(2, 5001, 1));
+        ASSERT_TRUE(summoner->SetSummonCount(1, 5001, 1)); // two unlisted, one listed
+        ASSERT_TRUE(other->AddSummonCount(1, 5001, 1));
+        ASSERT_EQ(manager.GetSummonNPCCount(), 4);
+        auto* kept = dynamic_cast<SummonNPC*>(other->GetSummonNPCAt(0));
+        // A summon of a summon ends with it.
+        auto* first = dynamic_cast<SummonNPC*>(summoner->GetSummonNPCAt(0));
+        ASSERT_TRUE(first->AddSummonCount(1, 5001, 1));
+        ASSERT_EQ(manager.GetSummonNPCCount(), 5);
+        std::vector<SummonNPC*> ending;
+        for (int i = 0; i < manager.GetSummonNPCCount(); ++i)
+            if (manager.GetSummonNPCAt(i) != kept)
+                ending.push_back(manager.GetSummonNPCAt(i));
+
+        if (dies)
+            summoner->SetDead(0, 0, 0);
+        else
+            summoner->Clear();
+        EXPECT_EQ(summoner->GetSummonCount(), 0);
+        ASSERT_EQ(manager.GetSummonNPCCount(), 1);
+        EXPECT_EQ(manager.GetSummonNPCAt(0), kept);
+        EXPECT_EQ(kept->GetOwner(), other);
+        for (SummonNPC* summon : ending) {
+            EXPECT_EQ(summon->GetOwner(), nullptr);
+            EXPECT_TRUE(summon->IsEmpty());
+        }
+        m_World->Manager = nullptr;
+    }
 }
 } // namespace

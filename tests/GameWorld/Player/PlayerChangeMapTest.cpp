@@ -258,7 +258,7 @@ TEST(PlayerChangeMap, TheRemapCarriesTheSaveAndThePlaceLeftAndThePlayerLeaves) {
         EXPECT_TRUE(std::string(remap.Data.begin(), remap.Data.end()) == body);
         EXPECT_EQ(remap.CRC, Crc32Update(0, body.data(), static_cast<uint32_t>(body.size())));
         EXPECT_EQ(remap.Acc.size(), 381u);
-        // Nothing keeps a truck here, whatever the take-truck flag says.
+        // The player has no truck of its own: none goes, whatever the take-truck flag says.
         EXPECT_EQ(remap.TruckCount, 0);
         ASSERT_EQ(remap.NPCs.size(), 1u);
         EXPECT_EQ(remap.NPCs[0].NPCID, 77u);
@@ -489,5 +489,127 @@ TEST(PlayerChangeMap, ATruckOutlivesItsOwnerUnderItsOwnersId) {
         EXPECT_EQ(npcs.FindTruckByID(0x01020304 * 10), truck);
         s.scene.World->NPCRegistry = nullptr;
         truck->ForgetOwner();
+    }
+}
+
+// The player's own truck goes along only when the answer says so and the remap leaves: then the remap
+// carries its 29 bytes and the truck leaves this server. Otherwise it stays where it is.
+TEST(PlayerChangeMap, TheRemapTakesThePlayersTruckOnlyWhenAskedAndSent) {
+    UseFixtureGameData();
+    const struct {
+        const char* Name;
+        uint8_t TakeTruck;
+        bool Owned; // made the player's truck (SetTruck)
+        bool Linked;
+        int Carried; // -1: no remap left
+    } rows[] = {
+        {"not asked", 0, true, true, 0},
+        {"asked", 1, true, true, 1},
+        {"asked, no truck of its own", 1, false, true, 0},
+        {"asked, the remap not sent", 1, true, false, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ChangeMapScene s;
+        NPCManager npcs;
+        npcs.SetWorldCopy(s.scene.World.get());
+        s.scene.World->NPCRegistry = &npcs;
+        s.scene.Env.MapFilesByID[900] = MapFile(900, 90, 1);
+        s.scene.Data.MapInfos[10] = KitMapInfo();
+        Truck* truck = s.player->SummonTruck();
+        ASSERT_NE(truck, nullptr);
+        ASSERT_TRUE(truck->SetNPCTypeID(5001));
+        truck->Reborn(12, 10, false);
+        truck->SetHP(900, 1, false);
+        truck->SetMoney(500);
+        truck->SetMoneyType(2);
+        truck->SetMode(0x103);
+        if (row.Owned)
+            s.player->SetTruck(truck);
+        if (!row.Linked)
+            s.player->SetIndexInGameServer(-1);
+        s.scene.Net.Sent.clear();
+
+        s.player->SendChangeMapRemap(900, 0, 5, 6, row.TakeTruck);
+        const SentEnvelope* sent = nullptr;
+        for (const SentEnvelope& e : s.scene.Net.Sent)
+            if (e.Kind == 2)
+                sent = &e;
+        ASSERT_EQ(sent != nullptr, row.Carried >= 0);
+        if (sent != nullptr) {
+            tagMGPlayerRemap remap;
+            ASSERT_NE(remap.ReadData(sent->Payload.data(), static_cast<int>(sent->Payload.size())), 0);
+            ASSERT_EQ(remap.TruckCount, row.Carried);
+            ASSERT_EQ(remap.Trucks.size(), static_cast<size_t>(row.Carried));
+            if (row.Carried == 1) {
+                const tagMGTruckChangeMap& carried = remap.Trucks[0];
+                const std::string bytes(carried.GetBuffer(), static_cast<size_t>(carried.GetLength()));
+                // Id 0x01020304 * 10, money 500 of type 2, type 5001, owner, HP 900 and 1, mode's low byte.
+                EXPECT_EQ(bytes, std::string("\x28\x1E\x14\x0A\xF4\x01\x00\x00\x02\x00\x00\x00"
+                                             "\x89\x13\x00\x00\x04\x03\x02\x01\x84\x03\x00\x00"
+                                             "\x01\x00\x00\x00\x03",
+                                             29));
+            }
+        }
+        const bool left = row.Carried == 1;
+        EXPECT_EQ(npcs.FindTruckByID(0x01020304 * 10), left ? nullptr : truck);
+        EXPECT_EQ(truck->GetMoney(), left ? 0u : 500u);
+        s.scene.World->NPCRegistry = nullptr;
+        truck->ForgetOwner();
+    }
+}
+
+// After a change-map login the first carried truck stands beside the player again as its truck: the
+// player's id and name, the carried type, money, HP and mode; a remap without trucks makes none.
+TEST(PlayerChangeMap, ArrivalMakesTheFirstCarriedTruckAgainAsThePlayersTruck) {
+    UseFixtureGameData();
+    for (const int count : {0, 2}) {
+        SCOPED_TRACE(count);
+        ChangeMapScene s;
+        NPCManager npcs;
+        npcs.SetWorldCopy(s.scene.World.get());
+        s.scene.World->NPCRegistry = &npcs;
+        tagMGPlayerRemap remap;
+        for (int i = 0; i < count; ++i) {
+            tagMGTruckChangeMap carried;
+            carried.TruckID = 1230;
+            carried.Money = 700 + static_cast<uint32_t>(i);
+            carried.MoneyType = 2;
+            carried.NPCID = 5001;
+            carried.OwnerID = 123;
+            carried.HP = 900;
+            carried.HPEx = 1;
+            carried.Mode = 3;
+            remap.Trucks.push_back(carried);
+        }
+        remap.TruckCount = static_cast<uint8_t>(count);
+        s.player->SetChangeMapData(remap);
+
+        s.player->InitChangeMapPlayerSummonInfo();
+        Truck* truck = s.player->GetTruck();
+        EXPECT_EQ(npcs.GetTruckCount(), count == 0 ? 0 : 1);
+        if (count == 0) {
+            EXPECT_EQ(truck, nullptr);
+            continue;
+        }
+        ASSERT_NE(truck, nullptr);
+        EXPECT_EQ(truck->GetID(), 0x01020304 * 10);
+        EXPECT_EQ(truck->GetOwner(), s.player);
+        EXPECT_EQ(truck->GetOwnerID(), 0x01020304);
+        EXPECT_EQ(truck->GetNPCID(), 5001);
+        EXPECT_EQ(truck->GetMoney(), 700u);
+        EXPECT_EQ(truck->GetMoneyType(), 2u);
+        EXPECT_EQ(truck->GetMode(), 3u);
+        EXPECT_EQ(truck->GetName(), s.player->GetPlayerName());
+        EXPECT_EQ(truck->GetCountry(), 5);
+        EXPECT_EQ(truck->GetHP(), 900u);
+        EXPECT_EQ(truck->GetHPEx(), 1u);
+        EXPECT_EQ(truck->GetPosX(), 10);
+        EXPECT_EQ(truck->GetPosY(), 10);
+        EXPECT_EQ(s.player->GetSummonCount(), 0);
+        // Once it disappears the player has no truck here.
+        truck->LeaveAllSight();
+        EXPECT_EQ(s.player->GetTruck(), nullptr);
+        s.scene.World->NPCRegistry = nullptr;
     }
 }

@@ -131,7 +131,7 @@ TEST_F(SaveBlobTest, RichBodyReadsEveryListAndWritesBackUnchanged) {
     const Lists lists = RichLists();
     EXPECT_EQ(m_Player->GetBuffSaveData(), lists[ssBuffs]);
     EXPECT_EQ(m_Player->GetGMIPSaveData(), lists[ssGMIPs]);
-    EXPECT_EQ(m_Player->GetBelongings().HorseTable.Count, 1u);
+    EXPECT_EQ(m_Player->GetRoleTruck()->GetTruckRemainTime(), 60000);
     // The items lie in the slots their records name, with the attributes of their user data.
     RoleItemManager* items = m_Player->GetItemManager();
     SingleItem* first = items->GetPack(1)->GetAt(0)->GetItem();
@@ -763,12 +763,14 @@ TEST_F(SaveBlobTest, MirrorTakesAFreeNameAccountAndID) {
         EXPECT_EQ(U32At(body, rec::MapID), static_cast<uint32_t>(kRealMapID));
         EXPECT_EQ(U32At(body, rec::DataMapID), static_cast<uint32_t>(kDataMapID));
         // The lists whose owners write their owner's id are the mirror's own (items among them, and
-        // the pets with their ids); GM operations, titles and the carried lists stay as they came.
+        // the pets with their ids); GM operations and titles stay as they came.
         Lists lists = RichLists();
         const Lists own = RichLists(static_cast<uint32_t>(row.MirrorID));
         for (eSaveSection section : {ssItems, ssMissions, ssMissionDicts, ssSkills, ssBuffs, ssRepeatTimes, ssPets,
                                      ssPetSkills, ssNomalDict, ssBattleFormations})
             lists[section] = own[section];
+        // The truck link names its owner and keeps the truck id it came with.
+        lists[ssHorseTable] = own[ssHorseTable].substr(0, 8) + lists[ssHorseTable].substr(8);
         EXPECT_TRUE(SameBytes(body.substr(846), Body("", lists)));
     }
 }

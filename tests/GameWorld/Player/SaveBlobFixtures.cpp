@@ -86,14 +86,6 @@ std::string GMIP(const std::string& accID, const std::string& ip, uint32_t value
     return Block(89).Text(0, accID).Text(65, ip).U32(85, value).Bytes; // AccID[65], IP[20], Value
 }
 
-std::string Opaque(uint32_t owner, size_t length, char seed) {
-    Block record(length);
-    record.U32(0, owner);
-    for (size_t i = 4; i < length; ++i)
-        record.U8(i, static_cast<uint8_t>(seed + i));
-    return record.Bytes;
-}
-
 namespace {
 Block& F64(Block& block, size_t at, double value) {
     char bytes[8];
@@ -119,6 +111,13 @@ std::string Skill(uint32_t owner, uint16_t skillID, uint32_t remainTime, uint32_
 
 std::string RepeatTime(uint32_t owner, uint16_t eventID, uint16_t currentTime) {
     return Block(12).U32(0, owner).U16(4, eventID).U16(6, currentTime).Bytes;
+}
+
+std::string HorseTable(uint32_t owner, uint32_t truckID, uint32_t eventID, uint8_t horseLV, uint32_t remain,
+                       uint8_t state, uint32_t money, uint8_t moneyType) {
+    Block record(27);
+    record.U32(0, owner).U32(4, truckID).U32(8, eventID).U8(12, horseLV).U32(13, remain).U8(17, state);
+    return record.U32(18, money).U8(22, moneyType).Bytes;
 }
 
 std::string GMOperRecord(uint32_t owner, uint8_t oper, double start, double end, const std::string& gmAccID,
@@ -182,7 +181,7 @@ Lists RichLists(uint32_t owner) {
                     Buff(owner, 3, 304, 30) + Buff(owner, 4, 305, 40) + Buff(owner, 8, 306, 80) +
                     Buff(owner, 9, 307, 90) + Buff(owner, 10, 308, 100)),
         List(2, RepeatTime(owner, 12, 3) + RepeatTime(owner, 13, 65535)),
-        List(1, Opaque(owner, 27, 'h')), // horse and truck link
+        List(1, HorseTable(owner, owner * 10, 7, 3, 60000, 2, 5000, 1)), // horse and truck link
         // 1 May 2024 at 10:00 to 11:30.
         List(2, GMOperRecord(owner, 3, 45413.0 + 10.0 / 24, 45413.0 + 11.5 / 24, "gm_one", "muted") +
                     GMOperRecord(owner, 9, 45414.0, 45415.0, std::string(64, 'g'), std::string(99, 'm'))),

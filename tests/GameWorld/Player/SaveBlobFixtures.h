@@ -77,8 +77,6 @@ std::string Item(uint32_t owner, uint32_t itemType, uint8_t pack, uint16_t place
                  const std::string& userData);
 std::string Buff(uint32_t owner, uint8_t type, uint16_t buffID, uint32_t remainTime);
 std::string GMIP(const std::string& accID, const std::string& ip, uint32_t value);
-// A fixed record of a list the player only carries: the owner id, then filler bytes from seed.
-std::string Opaque(uint32_t owner, size_t length, char seed);
 // The belongings' records, typed at their offsets; reserved bytes 0 unless given. A formation's
 // positions are pos1 times 1 to 5.
 std::string Mission(uint32_t owner, uint32_t missionID, uint32_t state, uint16_t missionState,
@@ -86,6 +84,9 @@ std::string Mission(uint32_t owner, uint32_t missionID, uint32_t state, uint16_t
 std::string MissionDict(uint32_t owner, uint32_t missionID, const std::string& name, int32_t value);
 std::string Skill(uint32_t owner, uint16_t skillID, uint32_t remainTime, uint32_t proficiency);
 std::string RepeatTime(uint32_t owner, uint16_t eventID, uint16_t currentTime);
+// The truck link (27 bytes): the reserved bytes are 0, as a save writes them.
+std::string HorseTable(uint32_t owner, uint32_t truckID, uint32_t eventID, uint8_t horseLV, uint32_t remain,
+                       uint8_t state, uint32_t money, uint8_t moneyType);
 std::string GMOperRecord(uint32_t owner, uint8_t oper, double start, double end, const std::string& gmAccID,
                          const std::string& msg);
 std::string NomalDict(uint32_t owner, const std::string& key, int32_t value, uint32_t dictType);

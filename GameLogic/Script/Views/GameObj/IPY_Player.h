@@ -8,6 +8,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerTruck_methods.h"
 #include "GameLogic/Script/Views/Mail/IPY_PlayerMailOps_methods.h"
 
 class IPY_Account;
@@ -49,6 +50,7 @@ public:
     IPY_Player_Belongings_METHODS;
     IPY_Player_Items_METHODS;
     IPY_Player_Summons_METHODS;
+    IPY_Player_Truck_METHODS;
     IPY_Player_Battle_METHODS;
     IPY_Player_Mail_METHODS;
 

@@ -137,6 +137,9 @@ public:
         return OnFlyObjScript ? OnFlyObjScript(className, flyObjID) : ClassScriptCall::Done;
     }
     int GetLineID() override { return LineID; }
+    void SendToGameServer(const char* data, int length) override {
+        GameServerRecords.emplace_back(data, data ? static_cast<size_t>(length) : 0);
+    }
     bool SetCopyPropertyID(int copyIndex, uint32_t propertyID) override {
         if (copyIndex < 0 || copyIndex >= CopyCount)
             return false;
@@ -166,6 +169,7 @@ public:
     int DataMapID = 0;
     std::map<int, IPlayerObj*> Players; // the player pool by index
     std::vector<std::pair<uint32_t, int>> AppearWarns;
+    std::vector<std::string> GameServerRecords; // what the server itself sent the GameServer
     // Player events as queued, each with the world tick of its frame.
     struct QueuedEvent {
         int PlayerIndex;

@@ -214,6 +214,10 @@ def PlayerLogin(index, tick):
         _move_item(_player_at(index))
     if _wants("summon"):
         _summon_beside(_player_at(index), tick)
+    if _wants("trucklink"):
+        _truck_link(_player_at(index))
+    if _wants("npcsummon"):
+        _npc_summons()
     if _wants("battle"):
         _battle(_player_at(index))
     if _wants("worldsends"):
@@ -251,6 +255,60 @@ def _summon_beside(player, tick):
     print("summon made", player.GetPlayerID(), summon.GetID(), summon.GetOwner().GetID(), summon.GetLV(),
           ownerless, flush=True)
     print("truck made", truck.GetID(), truck.GetOwnerID(), found.GetMoney(), found.GetName(), flush=True)
+    if _wants("truck"):
+        _report_truck(player, truck)
+
+
+def _report_truck(player, truck):
+    # "truck": the truck becomes the player's and is reported to the GameServer; the state and the
+    # message keep their low 8 bits there.
+    player.SetTruck(truck)
+    truck.SetCountry(4)
+    truck.SetMoneyType(2)
+    truck.SetMode(3)
+    truck.GameServer_Sync_TruckAppear()
+    truck.GameServer_Sync_TruckState(300)
+    truck.GameServer_TruckMsg(258)
+    truck.GameServer_Sync_TruckMapID()
+    print("truck reported", player.GetTruck().GetID(), flush=True)
+
+
+def ChangeMapInit(index, tick):
+    _say("ChangeMapInit", "%d %d" % (index, tick))
+    if _wants("truck"):
+        # The arrival's truck is made again beside the player and shown to those around.
+        player = _player_at(index)
+        player.SetVisible(True)
+        player.SetMapLoadOK(True)
+        player.InitChangeMapPlayerSummonInfo()
+        _refresh_sights()
+        truck = player.GetTruck()
+        print("truck arrived", truck.GetID(), truck.GetOwnerID(), truck.GetMoney(), truck.GetMoneyType(),
+              truck.GetMode(), truck.GetName(), truck.GetHP(), truck.GetNPCID(), flush=True)
+
+
+def _npc_summons():
+    # "npcsummon": the first wolf summons wolves of its own; a fresh count replaces its list, and its
+    # death ends every summon it made.
+    import IPY_GameWorld1
+    npcs = IPY_GameWorld1.IPY_GameWorld().GetNPCManager()
+    wolf = npcs.FindGameNPCByNPCID(5001)
+    none = wolf.AddSummonCount(0, 5001, 3)
+    made = wolf.AddSummonCount(2, 5001, 3)
+    listed = wolf.GetSummonCount()
+    owned = npcs.GetSummonNPCAt(0).GetOwner().GetID() == wolf.GetID()
+    reset = wolf.SetSummonCount(1, 5001, 2)
+    after_set = (wolf.GetSummonCount(), npcs.GetSummonNPCCount())
+    wolf.SetDead(0, 0, 0)
+    print("npc summons", wolf.GetID(), none, made, listed, owned, reset, after_set[0], after_set[1],
+          wolf.GetSummonCount(), npcs.GetSummonNPCCount(), flush=True)
+
+
+def _truck_link(player):
+    # "trucklink": the saved truck link as the login read it.
+    print("truck link", player.GetPlayerID(), player.GetTruckID(), player.GetHorseLV(),
+          player.GetTruckRemainTime(), player.GetTruckState(), player.GetTruckMoney(),
+          player.GetTruckMoneyType(), player.GetTruckEventID(), player.GetTruckCalcStartTime(), flush=True)
 
 
 def _npc_views():
@@ -295,7 +353,7 @@ def OnPlayerMove(index, tick):
 
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
-    if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets"):
+    if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink"):
         _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
