@@ -40,6 +40,8 @@
 #include "GameLogic/Script/Views/Item/IPY_SingleItem.h"
 #include "GameLogic/Script/Views/NPC/IPY_SummonNPC.h"
 #include "GameLogic/Script/Views/NPC/IPY_Truck.h"
+#include "GameLogic/Script/Views/NPC/IPY_PetRecords.h"
+#include "ShareDefine/Records/ScriptBuilt.h"
 #include "GameLogic/GameWorld/Actor/Buff/CBuff.h"
 #include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
 #include "GameLogic/GameWorld/Actor/Hurt/PlayerHurtList.h"
@@ -133,6 +135,7 @@ class Truck;
 IPY_HANDLE(Truck)
 class AllFbNPCManager;
 IPY_HANDLE(AllFbNPCManager)
+%include "IPY_PetRecords.swg"
 
 class IPY_GameObj {
 public:

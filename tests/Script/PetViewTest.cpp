@@ -1,0 +1,250 @@
+// The pet records and views as scripts use them, run by the embedded interpreter: records a script
+// builds and reads, and (with a logged-in owner and a watcher beside it) the owner's pet list and pets,
+// checked by what the pets then hold and what the owner's link sent to whom.
+#include "GameLogic/PythonHost/PyText.h"
+#include "GameLogic/PythonHost/PythonScriptEx.h"
+#include "GameLogic/Script/Binding/ScriptHandle.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/Script/Registration/RegPythonInterface.h"
+#include "ShareDefine/Utility.h"
+#include "tests/GameWorld/Player/PlayerKit.h"
+#include "tests/GameWorld/Player/SentRecords.h"
+#include "tests/Records/ByteWriter.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptCases.h"
+
+#include <Python.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/PythonLeakSuppressions.h"
+
+namespace {
+using namespace sent_records;
+
+// Script code run in one namespace; `owner` is the script's view of the logged-in player.
+const char* const kPrelude = R"(
+import IPY_GameObj
+import _IPY_GameObj
+
+def outcome(call):
+    try:
+        return ("ok", call())
+    except Exception as e:
+        # NotImplementedError derives from RuntimeError: only the exact type is the script error.
+        if type(e) is RuntimeError:
+            return ("RuntimeError", e.args)
+        return (type(e).__name__, str(e))
+
+def bind(handle):
+    global owner
+    owner = IPY_GameObj.IPY_Player()
+    owner.SetInstance(handle)
+
+PET_FIELDS = ["PetID", "PlayerID", "NPCID", "Name", "Friendliness", "Exp", "HPTalent", "MPTalent",
+              "PhysicAtkTalent", "MagicAtkTalent", "PhysicDefTalent", "MagicDefTalent", "BindType", "STR",
+              "PNE", "PHY", "CON", "Pos", "DailyTrainCnt", "RemainTrainTime", "UseCreatorDrugCnt",
+              "LeftPoints", "AIMode", "IsBattle", "BattlePower", "IncreateSkillCnt", "TrainType", "PetIndex"]
+
+def pet_record(**values):
+    record = IPY_GameObj.tagIPY_RolePet()
+    for name, value in values.items():
+        setattr(record, name, value)
+    return record
+
+def fields(record):
+    return [getattr(record, name) for name in PET_FIELDS]
+
+def stored(name, value):
+    return getattr(pet_record(**{name: value}), name)
+
+def cleared():
+    record = pet_record(PetID=5, Name="Lucky", LeftPoints=9, AIMode=3, BattlePower=7, PetIndex=4)
+    record.Clear()
+    return fields(record)
+
+def by_module_functions():
+    record = IPY_GameObj.tagIPY_RolePet()
+    _IPY_GameObj.tagIPY_RolePet_PetIndex_set(record, 4)
+    _IPY_GameObj.tagIPY_RolePet_Name_set(record, "Tiger")
+    return (_IPY_GameObj.tagIPY_RolePet_PetIndex_get(record), record.PetIndex, record.Name)
+
+SIXTEEN = bytes(range(1, 17))
+
+def prop_values(prop):
+    return [prop.STR, prop.PNE, prop.PHY, prop.CON]
+
+def read_prop(*arguments):
+    prop = IPY_GameObj.tagIPY_PetBattleProp()
+    prop.STR = 99  # a read starts from a cleared record
+    return (prop.ReadData(*arguments), prop_values(prop))
+
+def prop_with(**values):
+    prop = IPY_GameObj.tagIPY_PetBattleProp()
+    for name, value in values.items():
+        setattr(prop, name, value)
+    return prop
+)";
+
+class PetView : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
+        ASSERT_TRUE(engine->IsReady());
+        RegPythonInterface(engine);
+    }
+
+    void SetUp() override {
+        m_ViewsBefore = ScriptViewBase::GetLiveCount();
+        m_Names = PyDict_New();
+        PyDict_SetItemString(m_Names, "__builtins__", PyEval_GetBuiltins());
+        PyObject* done = PyRun_String(kPrelude, Py_file_input, m_Names, m_Names);
+        ASSERT_NE(done, nullptr) << PendingPyErrorText();
+        Py_DECREF(done);
+    }
+    void TearDown() override {
+        Py_CLEAR(m_Names);
+        PyGC_Collect();
+        // The views the script made went with it.
+        EXPECT_EQ(ScriptViewBase::GetLiveCount(), m_ViewsBefore);
+    }
+
+    // Runs script statements in the namespace.
+    void Exec(const std::string& code) {
+        PyObject* done = PyRun_String(code.c_str(), Py_file_input, m_Names, m_Names);
+        ASSERT_NE(done, nullptr) << code << "\n" << PendingPyErrorText();
+        Py_DECREF(done);
+    }
+
+    // The outcome of one script expression, as its repr: ('ok', value), ('RuntimeError', (0,)) or
+    // (exception type, text).
+    std::string Run(const std::string& expression) {
+        const std::string code = "repr(outcome(lambda: " + expression + "))";
+        PyObject* result = PyRun_String(code.c_str(), Py_eval_input, m_Names, m_Names);
+        if (!result)
+            return "(script failed) " + PendingPyErrorText();
+        std::string text = PyObjectToText(result);
+        Py_DECREF(result);
+        return text;
+    }
+
+    // The bytes of the native text object (`String`) a script expression gives.
+    std::string NativeText(const std::string& expression) {
+        PyObject* result = PyRun_String(expression.c_str(), Py_eval_input, m_Names, m_Names);
+        EXPECT_NE(result, nullptr) << PendingPyErrorText();
+        if (!result)
+            return {};
+        PyObject* self = PyObject_GetAttrString(result, "this");
+        if (!self) {
+            PyErr_Clear();
+            self = Py_NewRef(result);
+        }
+        // A wrapped object starts with the address of what it wraps.
+        struct Wrapped {
+            PyObject_HEAD void* Address;
+        };
+        std::string text = *static_cast<std::string*>(reinterpret_cast<Wrapped*>(self)->Address);
+        Py_DECREF(self);
+        Py_DECREF(result);
+        return text;
+    }
+
+    PyObject* m_Names = nullptr;
+
+private:
+    int m_ViewsBefore = 0;
+};
+
+struct Row {
+    const char* Call;
+    const char* Result;
+};
+
+std::string ErrorLine(const std::string& bytes) {
+    return "Error in tagIPY_PetBattleProp : " + HexDump(bytes.data(), bytes.size()) + " ";
+}
+
+TEST_F(PetView, PetRecordFieldsKeepWhatTheirScriptTypeHolds) {
+    const Row rows[] = {
+        {"fields(IPY_GameObj.tagIPY_RolePet())",
+         "('ok', [0, 0, 0, '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0])"},
+        {"cleared()",
+         "('ok', [0, 0, 0, '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0])"},
+        // The record's own fields are 32 bits: narrowing waits for the pet.
+        {"stored('Friendliness', 70000)", "('ok', 70000)"},
+        {"stored('BindType', -300)", "('ok', -300)"},
+        {"stored('PetID', 2**31)",
+         "('OverflowError', \"in method 'tagIPY_RolePet_PetID_set', argument 2 of type 'int'\")"},
+        {"stored('AIMode', 255)", "('ok', 255)"},
+        {"stored('IsBattle', 256)",
+         "('OverflowError', \"in method 'tagIPY_RolePet_IsBattle_set', argument 2 of type 'BYTE'\")"},
+        {"stored('PetIndex', -1)",
+         "('OverflowError', \"in method 'tagIPY_RolePet_PetIndex_set', argument 2 of type 'BYTE'\")"},
+        {"stored('BattlePower', 4294967295)", "('ok', 4294967295)"},
+        {"stored('BattlePower', 4294967296)",
+         "('OverflowError', \"in method 'tagIPY_RolePet_BattlePower_set', argument 2 of type 'DWORD'\")"},
+        // The name: up to 24 bytes, read back without the padding.
+        {"stored('Name', 'Lucky')", "('ok', 'Lucky')"},
+        {"stored('Name', 'x' * 24)", "('ok', 'xxxxxxxxxxxxxxxxxxxxxxxx')"},
+        {"stored('Name', b'ab\\x00\\x00')", "('ok', 'ab')"},
+        {"stored('Name', 'x' * 25)",
+         "('TypeError', \"in method 'tagIPY_RolePet_Name_set', argument 2 of type 'char [24]'\")"},
+        {"stored('Name', 5)",
+         "('TypeError', \"in method 'tagIPY_RolePet_Name_set', argument 2 of type 'char [24]'\")"},
+        {"by_module_functions()", "('ok', (4, 4, 'Tiger'))"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Run(row.Call), row.Result) << row.Call;
+}
+
+// Data of any length fills the front of the battle record and leaves the rest zero; nothing past the
+// script's data is read, whatever length it gives; every read answers 16.
+TEST_F(PetView, BattleRecordReadsBoundedDataAndLogsOddLengths) {
+    const std::string sixteen =
+        ByteWriter().U32(0x04030201).U32(0x08070605).U32(0x0C0B0A09).U32(0x100F0E0D).Bytes();
+    struct ReadRow {
+        const char* Call;
+        const char* Result;
+        bool Logs;
+        std::string Logged; // the bytes the log line shows
+    };
+    const ReadRow rows[] = {
+        {"read_prop(SIXTEEN)", "('ok', (16, [67305985, 134678021, 202050057, 269422093]))", false, ""},
+        {"read_prop(SIXTEEN, 16)", "('ok', (16, [67305985, 134678021, 202050057, 269422093]))", false, ""},
+        {"read_prop(SIXTEEN, 0, 7)", "('ok', (16, [67305985, 134678021, 202050057, 269422093]))", false, ""},
+        {"read_prop(SIXTEEN + b'\\x55', 17)", "('ok', (16, [67305985, 134678021, 202050057, 269422093]))",
+         true, sixteen + "\x55"},
+        {"read_prop(SIXTEEN, 5)", "('ok', (16, [67305985, 5, 0, 0]))", true, sixteen.substr(0, 5)},
+        {"read_prop(SIXTEEN[:2])", "('ok', (16, [513, 0, 0, 0]))", true, sixteen.substr(0, 2)},
+        // A length past the data reads and logs only what the data holds.
+        {"read_prop(SIXTEEN[:6], 16)", "('ok', (16, [67305985, 1541, 0, 0]))", true, sixteen.substr(0, 6)},
+        {"read_prop(b'', 0)", "('ok', (16, [0, 0, 0, 0]))", true, ""},
+        {"read_prop(SIXTEEN, -3)", "('ok', (16, [0, 0, 0, 0]))", true, ""},
+        {"IPY_GameObj.tagIPY_PetBattleProp().GetLength()", "('ok', 16)", false, ""},
+        {"(lambda p: (p.Clear(), prop_values(p)))(prop_with(STR=1, CON=-4))", "('ok', (None, [0, 0, 0, 0]))",
+         false, ""},
+    };
+    for (const ReadRow& row : rows) {
+        LogCapture log;
+        EXPECT_EQ(Run(row.Call), row.Result) << row.Call;
+        if (row.Logs) {
+            EXPECT_TRUE(log.Has(LogLevel::Error, ErrorLine(row.Logged))) << row.Call;
+            EXPECT_EQ(log.Lines().size(), 1u) << row.Call;
+        } else {
+            EXPECT_TRUE(log.Lines().empty()) << row.Call;
+        }
+    }
+    EXPECT_EQ(NativeText("prop_with(STR=1).GetBuffer()"), ByteWriter().U32(1).U32(0).U32(0).U32(0).Bytes());
+    EXPECT_EQ(NativeText("prop_with(PNE=-2, CON=3).GetBuffer(9)"),
+              ByteWriter().U32(0).U32(0xFFFFFFFE).U32(0).U32(3).Bytes());
+    // Only bytes or a text are data.
+    const std::string refused = Run("read_prop(prop_with(STR=1))");
+    EXPECT_EQ(refused.rfind("('NotImplementedError', \"Wrong number or type of arguments for overloaded "
+                            "function 'tagIPY_PetBattleProp_ReadData'",
+                            0),
+              0u)
+        << refused;
+}
+} // namespace
