@@ -97,7 +97,8 @@ TEST(PlayerBelongingsScripts, SkillQuestAndDictionaryGoOutWithTheSaveAndComeBack
 }
 
 // A player comes with two pets and their skills; its logout's save writes both lists back byte for
-// byte, the reserved bytes and the bytes no operation touches included.
+// byte, the reserved bytes and the bytes no operation touches included: from the records as they came
+// while its login has not finished, from the live pets (their HP, level and skills) once it has.
 TEST(PlayerBelongingsScripts, PetsGoOutWithTheSaveAsTheyCame) {
     ServerHarness server;
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "pets"));
@@ -119,18 +120,41 @@ TEST(PlayerBelongingsScripts, PetsGoOutWithTheSaveAsTheyCame) {
     std::string lists;
     for (int i = 0; i < 9; ++i) // items to GM addresses
         lists += none;
-    lists += Le(2, 4) + pet(0, 3001, "Fang", 'j') + pet(2, 3002, "Whisker", 'p');
-    lists += Le(3, 4) + skill(0, 501, 1200) + skill(0, 502, 0) + skill(2, 601, 30000);
+    // A wolf and a giant of the game data, with skills the skill table holds.
+    lists += Le(2, 4) + pet(0, 5001, "Fang", 'j') + pet(2, 5003, "Whisker", 'p');
+    lists += Le(3, 4) + skill(0, 101, 1200) + skill(0, 201, 0) + skill(2, 301, 30000);
     for (int i = 0; i < 3; ++i) // dictionary, titles, formations
         lists += none;
     const std::string body = SavedBody(id, "Pia", lists);
+    auto same = [&](const std::string& saved) {
+        size_t at = 0;
+        while (at < saved.size() && at < body.size() && saved[at] == body[at])
+            ++at;
+        EXPECT_TRUE(saved == body) << "sizes " << saved.size() << " and " << body.size() << ", first difference at "
+                                   << at;
+    };
+    const std::string fromRecords = "GetOriginSaveData!PlayerID:712 打包宠物技能数据3条";
+    auto countIn = [](const std::string& text, const std::string& line) {
+        size_t count = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++count;
+        return count;
+    };
+
+    // Saved before the scripts finish the login: the records as they came.
     const int pool = LogIn(server, 4, 0x46, body);
     ASSERT_GE(pool, 0) << server.Log();
-    const std::string saved = LogOutAndSave(server, pool, 0x46);
-    size_t at = 0;
-    while (at < saved.size() && at < body.size() && saved[at] == body[at])
-        ++at;
-    EXPECT_TRUE(saved == body) << "sizes " << saved.size() << " and " << body.size() << ", first difference at "
-                               << at;
+    same(LogOutAndSave(server, pool, 0x46));
     EXPECT_NE(server.Log().find("PlayerID:712 读取宠物数据2条"), std::string::npos) << server.Log();
+    const size_t recordSaves = countIn(server.Log(), fromRecords);
+    EXPECT_GE(recordSaves, 1u) << server.Log();
+
+    // Saved after it: the live pets, the same bytes.
+    const int again = LogIn(server, 5, 0x47, body);
+    ASSERT_GE(again, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, again, 0x47, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("pets ready " + std::to_string(again))) << server.OutputAndLog();
+    same(LogOutAndSave(server, again, 0x47));
+    EXPECT_EQ(countIn(server.Log(), fromRecords), recordSaves) << server.Log();
+    EXPECT_EQ(server.Log().find("RolePetMgr::CreatePetList pet id"), std::string::npos) << server.Log();
 }

@@ -4,6 +4,7 @@
 
 #include "GameLogic/GameWorld/Actor/ActorShowRecords.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
+#include "GameLogic/GameWorld/Player/RolePetMgr.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "Platform/Interfaces/IGameData.h"
@@ -140,9 +141,8 @@ void Player::SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, 
     remap.Data.assign(body.begin(), body.end());
     const char* account = m_Account.GetBuffer();
     remap.Acc.assign(account, account + tagDSAccount::LENGTH);
-    // The summons go along and end here once the player has left (its clear ends them). Trucks and
-    // pets are not kept as objects on this server yet: none goes along, whatever the take-truck flag
-    // says.
+    // The summons go along and end here once the player has left (its clear ends them). Trucks are not
+    // carried yet: none goes along, whatever the take-truck flag says.
     (void)takeTruck;
     FillChangeMapSummons(remap.Summons);
     remap.SummonCount = static_cast<uint8_t>(remap.Summons.size());
@@ -162,6 +162,9 @@ void Player::SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, 
     remap.ChangeLineState = static_cast<uint8_t>(m_ChangeLine2);
     m_ChangeLine = 0;
     m_ChangeLine2 = 0;
+    // The pets themselves travel in the body; a summoned one is summoned again on arrival.
+    GetPetMgr()->FillChangeMapPets(remap.Pets);
+    remap.PetCount = static_cast<uint8_t>(remap.Pets.size());
     remap.TransferData.assign(m_MapTransferUserData.begin(), m_MapTransferUserData.end());
     const char* buffer = remap.GetBuffer();
     // The record carries the only copy of the player's data: a record the link did not take keeps the

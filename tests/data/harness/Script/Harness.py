@@ -218,6 +218,10 @@ def PlayerLogin(index, tick):
         _battle(_player_at(index))
     if _wants("worldsends"):
         _world_sends(_player_at(index))
+    if _wants("pets"):
+        # The scripts' end of a login: the player is ready, so its saves come from its live pets.
+        _player_at(index).SetInitOK(True)
+        print("pets ready", index, flush=True)
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
