@@ -158,3 +158,65 @@ TEST(PlayerBelongingsScripts, PetsGoOutWithTheSaveAsTheyCame) {
     EXPECT_EQ(countIn(server.Log(), fromRecords), recordSaves) << server.Log();
     EXPECT_EQ(server.Log().find("RolePetMgr::CreatePetList pet id"), std::string::npos) << server.Log();
 }
+
+namespace {
+// The client records of one player (by its GameServer index) that start with Cmd, SubCmd.
+std::vector<std::string> RecordsTo(ServerHarness& server, uint16_t index, uint8_t cmd, uint8_t sub) {
+    std::vector<std::string> found;
+    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
+        if (e.PlayerIndex == index && e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[0]) == cmd &&
+            static_cast<uint8_t>(e.Payload[1]) == sub)
+            found.push_back(e.Payload);
+    return found;
+}
+} // namespace
+
+// A player comes with a pet. The login's script reads it through the player's pet list, shows it to
+// its owner (22/1) and summons it one step beside the owner; a player who comes beside them is shown
+// the pet (4/53); the owner's logout save still holds the pet.
+TEST(PlayerBelongingsScripts, AScriptShowsAndSummonsThePetItsOwnerCameWith) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "petviews"));
+    const uint32_t id = 713;
+    const uint32_t petID = id * 10 + 1;
+    std::string lists;
+    for (int i = 0; i < 9; ++i) // items to GM addresses
+        lists += Le(0, 4);
+    // Pet index 0 of NPC type 5001, level 12 with 1200 HP, three trainings today.
+    std::string pet(107, '\0');
+    pet.replace(0, 36, Le(petID, 4) + Le(id, 4) + Le(5001, 4) + Field("Fang", 24));
+    pet.replace(38, 4, Le(1200, 4));
+    pet.replace(50, 2, Le(12, 2));
+    pet[86] = 3;
+    lists += Le(1, 4) + pet + Le(0, 4);
+    for (int i = 0; i < 3; ++i) // dictionary, titles, formations
+        lists += Le(0, 4);
+    const int owner = LogIn(server, 3, 0x33, SavedBody(id, "Uma", lists));
+    ASSERT_GE(owner, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, owner, 0x33, kKindBalance, Bytes({5})));
+    // Read through the views: one pet, its ids, type, name, index and pack; none out, none past the end.
+    ASSERT_TRUE(server.WaitForText("pet read 1 7131 713 5001 Fang 0 22 None None")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("pet out 7131 True 1 Fang True")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return !RecordsTo(server, 3, 22, 1).empty(); }))
+        << server.OutputAndLog();
+    const std::string info = RecordsTo(server, 3, 22, 1)[0];
+    ASSERT_GT(info.size(), 20u);
+    EXPECT_EQ(info.substr(2, 17), Le(petID, 4) + Le(id, 4) + Le(5001, 4) + Bytes({4}) + "Fang");
+    EXPECT_EQ(info.back(), '\0') << "pet index";
+
+    const int other = LogIn(server, 4, 0x44, SavedBody(714, "Ned", std::string(), 13));
+    ASSERT_GE(other, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, other, 0x44, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("pet none 714")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return !RecordsTo(server, 4, 4, 53).empty(); }))
+        << server.OutputAndLog();
+    const std::string appear = RecordsTo(server, 4, 4, 53)[0];
+    ASSERT_EQ(appear.size(), 23u);
+    EXPECT_EQ(appear,
+              Bytes({4, 53}) + Le(petID, 4) + Le(5001, 4) + Le(id, 4) + Le(11, 4) + Le(12, 4) + Bytes({3}));
+    EXPECT_TRUE(RecordsTo(server, 4, 22, 1).empty()) << "the pet list goes to its owner alone";
+
+    const std::string saved = LogOutAndSave(server, owner, 0x33);
+    const std::string head = Le(1, 4) + Le(petID, 4) + Le(id, 4) + Le(5001, 4) + Field("Fang", 24);
+    EXPECT_NE(saved.find(head), std::string::npos) << "the save holds the pet";
+}

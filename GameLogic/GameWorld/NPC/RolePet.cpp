@@ -64,6 +64,7 @@ void RolePet::LeaveManager() {
 }
 
 void RolePet::Clear() {
+    ExpirePetViews();
     LeaveManager();
     ResetPet();
     SummonNPC::Clear();
@@ -72,7 +73,15 @@ void RolePet::Clear() {
     m_PackIndex = -1;
 }
 
+// The pet's own views and its passive buffs' go stale with it; the object's other views go with the
+// clear of its NPC part.
+void RolePet::ExpirePetViews() {
+    m_PetInterface.Reset();
+    m_PassiveBuf.ExpireScriptViews();
+}
+
 void RolePet::ClearAndFree() {
+    ExpirePetViews();
     // The players that see a pet out on the map are told it went; the clear below only forgets them.
     if (m_IsSummon != 0)
         SendDisappear();

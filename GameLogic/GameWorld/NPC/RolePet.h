@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class IPY_RolePet;
 class RolePetMgr;
 struct tagMGSummonPetChangeMap;
 
@@ -112,7 +113,8 @@ public:
     // The summoned pet as the remap of its owner's change of map server carries it.
     void FillChangeMapRecord(tagMGSummonPetChangeMap& record);
 
-    // script view: added with the views
+    // The pet's script view (defined with the view); clearing or freeing the pet makes it stale.
+    IPY_RolePet* GetInterface();
 
 protected:
     // Out of the NPC manager's pet indexes, once.
@@ -121,6 +123,7 @@ protected:
 private:
     // Zero for every pet value; the pack index back to not yet asked.
     void ResetPet();
+    void ExpirePetViews();
     void SendToOwner(const char* data, int length);
     void SendRefresh(int code, uint32_t value);
 
@@ -136,4 +139,5 @@ private:
     tagRolePet m_RolePet{};
     RolePetMgr* m_PetMgr = nullptr;
     int m_PackIndex = -1;
+    ScriptViewSlot<ScriptViewBase> m_PetInterface;
 };

@@ -1,10 +1,13 @@
 #pragma once
 #include "GameLogic/GameWorld/NPC/RolePetList.h"
+#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/Script/Binding/ScriptView.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class IPY_RolePetMgr;
 class NPCManager;
 class Player;
 class RolePet;
@@ -72,7 +75,13 @@ public:
     void OnPetOffMap(RolePet* pet) override;
     void OnPetGone(RolePet* pet) override;
 
-    // script view: added with the views
+    // The list's script view (defined with the view); its player's clear makes it stale.
+    IPY_RolePetMgr* GetInterface();
+    ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+    void ExpireScriptViews() {
+        m_ScriptTarget.Expire();
+        m_Interface.Reset();
+    }
 
 private:
     // The NPC manager of the owner's copy, where its pets are made; none while it stands in none.
@@ -93,4 +102,6 @@ private:
     Player* m_Owner;
     // The pet objects were made from the login copies, so the live list is what a save writes.
     bool m_LiveListMade = false;
+    ScriptTarget m_ScriptTarget{this};
+    ScriptViewSlot<ScriptViewBase> m_Interface;
 };

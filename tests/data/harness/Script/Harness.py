@@ -214,6 +214,8 @@ def PlayerLogin(index, tick):
         _move_item(_player_at(index))
     if _wants("summon"):
         _summon_beside(_player_at(index), tick)
+    if _wants("petviews"):
+        _pet_beside(_player_at(index))
     if _wants("battle"):
         _battle(_player_at(index))
     if _wants("worldsends"):
@@ -253,6 +255,32 @@ def _summon_beside(player, tick):
     print("summon made", player.GetPlayerID(), summon.GetID(), summon.GetOwner().GetID(), summon.GetLV(),
           ownerless, flush=True)
     print("truck made", truck.GetID(), truck.GetOwnerID(), found.GetMoney(), found.GetName(), flush=True)
+
+
+def _pet_beside(player):
+    # "petviews": the player's first pet, read through its views, is shown to its owner and summoned
+    # one step beside it; a player without pets only looks around.
+    player.SetVisible(True)
+    player.SetMapLoadOK(True)
+    player.RefreshView()
+    pets = player.GetPetMgr()
+    if pets.PetList_Cnt() == 0:
+        _refresh_sights()
+        print("pet none", player.GetPlayerID(), flush=True)
+        return
+    pet = pets.PetList_At(0)
+    record = pet.GetRolePet()
+    print("pet read", pets.PetList_Cnt(), record.PetID, record.PlayerID, record.NPCID, record.Name,
+          record.PetIndex, pet.GetRolePetPackIndex(), pets.GetFightPet(), pets.PetList_At(pets.PetList_Cnt()),
+          flush=True)
+    pet.Sync_PetInfo()
+    pet.Summon(player.GetPosX() + 1, player.GetPosY())
+    _refresh_sights()
+    import IPY_GameWorld1
+    npcs = IPY_GameWorld1.IPY_GameWorld().GetNPCManager()
+    listed = npcs.FindPetByID(pet.GetID())
+    print("pet out", pets.GetFightPet().GetID(), pet.GetIsSummon(), pet.GetPosX() - player.GetPosX(),
+          listed.GetRolePet().Name, listed.GetIsSummon(), flush=True)
 
 
 def _npc_views():
@@ -297,7 +325,7 @@ def OnPlayerMove(index, tick):
 
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
-    if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets"):
+    if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("petviews"):
         _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
