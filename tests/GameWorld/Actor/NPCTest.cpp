@@ -801,7 +801,7 @@ TEST_F(NPCTest, ManagerHandsOutPetsUnderTheirOwnersIdAndIndex) {
     EXPECT_EQ(first->GetID(), 12342);
     EXPECT_EQ(+first->GetRolePet().NPCID, 5003u);
     EXPECT_EQ(first->GetRolePetPackIndex(), 23);
-    EXPECT_EQ(manager.GetPetCount(), 5);
+    EXPECT_EQ(manager.GetPetCount(), 6); // the pet refused for 7773 keeps its place
     // Deleting a pet twice logs both indexes' refusals the second time.
     manager.DeletePet(first);
     manager.DeletePet(first);
