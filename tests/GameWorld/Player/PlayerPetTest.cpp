@@ -637,3 +637,37 @@ TEST(PlayerPets, TheControllerPassesLeaveAPetOffTheMapAlone) {
     s.npcs->RefreshPetSight();
     EXPECT_EQ(pet->GetInSightObjCount(), 1);
 }
+
+// The pet's appearance goes to the players within 24 cells of its owner but not to the owner; its new
+// name to the players that see the owner and to the owner.
+TEST(PlayerPets, TheAppearanceAndTheNewNameReachThePlayersAroundTheOwner) {
+    PetScene s;
+    Player* near = s.scene.Login(77, 14, 14);
+    Player* far = s.scene.Login(78, 90, 90);
+    s.scene.RefreshSights();
+    RolePet* pet = s.pets->PetList_Add(5001);
+    ASSERT_NE(pet, nullptr);
+    pet->Summon(11, 11);
+    auto received = [&](Player* who, uint8_t sub) {
+        int count = 0;
+        for (const SentEnvelope& e : s.scene.Net.SentTo(static_cast<uint16_t>(500 + who->GetIndex())))
+            if (e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[1]) == sub &&
+                (e.Payload[0] == 4 || e.Payload[0] == 22))
+                ++count;
+        return count;
+    };
+    s.scene.Net.Sent.clear();
+    pet->Sync_PetAppear();
+    EXPECT_EQ(received(near, 53), 1);
+    EXPECT_EQ(received(s.player, 53), 0);
+    EXPECT_EQ(received(far, 53), 0);
+
+    s.scene.Net.Sent.clear();
+    pet->Sync_PetRenameResult("Rex");
+    EXPECT_EQ(received(near, 7), 1);
+    EXPECT_EQ(received(s.player, 7), 1);
+    EXPECT_EQ(received(far, 7), 0);
+    const std::vector<std::string> renamed = s.Received(22, 7);
+    ASSERT_FALSE(renamed.empty());
+    EXPECT_EQ(renamed[0], std::string("\x16\x07", 2) + Put32(std::string(4, '\0'), 0, 12341) + "\x03Rex");
+}
