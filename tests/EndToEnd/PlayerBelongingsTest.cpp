@@ -134,20 +134,18 @@ TEST(PlayerBelongingsScripts, PetsGoOutWithTheSaveAsTheyCame) {
                                    << at;
     };
     const std::string fromRecords = "GetOriginSaveData!PlayerID:712 打包宠物技能数据3条";
-    auto countIn = [](const std::string& text, const std::string& line) {
-        size_t count = 0;
-        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-            ++count;
-        return count;
-    };
+    // The player's clear comes after its logout's save: once its line is in the log, so is the save's.
+    const std::string cleared = "712 清空人物";
 
     // Saved before the scripts finish the login: the records as they came.
     const int pool = LogIn(server, 4, 0x46, body);
     ASSERT_GE(pool, 0) << server.Log();
     same(LogOutAndSave(server, pool, 0x46));
+    ASSERT_TRUE(server.WaitUntil([&] { return server.Count(cleared) >= 1; })) << server.Log();
     EXPECT_NE(server.Log().find("PlayerID:712 读取宠物数据2条"), std::string::npos) << server.Log();
-    const size_t recordSaves = countIn(server.Log(), fromRecords);
+    const size_t recordSaves = CountText(server.Log(), fromRecords);
     EXPECT_GE(recordSaves, 1u) << server.Log();
+    const size_t clears = server.Count(cleared);
 
     // Saved after it: the live pets, the same bytes.
     const int again = LogIn(server, 5, 0x47, body);
@@ -155,7 +153,8 @@ TEST(PlayerBelongingsScripts, PetsGoOutWithTheSaveAsTheyCame) {
     ASSERT_TRUE(SendToPlayer(server, again, 0x47, kKindBalance, Bytes({5})));
     ASSERT_TRUE(server.WaitForText("pets ready " + std::to_string(again))) << server.OutputAndLog();
     same(LogOutAndSave(server, again, 0x47));
-    EXPECT_EQ(countIn(server.Log(), fromRecords), recordSaves) << server.Log();
+    ASSERT_TRUE(server.WaitUntil([&] { return server.Count(cleared) > clears; })) << server.Log();
+    EXPECT_EQ(CountText(server.Log(), fromRecords), recordSaves) << server.Log();
     EXPECT_EQ(server.Log().find("RolePetMgr::CreatePetList pet id"), std::string::npos) << server.Log();
 }
 

@@ -195,9 +195,14 @@ TEST(PlayerRemapScripts, TheCarriedSaveHoldsThePlayersPets) {
     EXPECT_TRUE(carried == body) << "the carried body differs from the login's";
     EXPECT_EQ(remap.PetCount, 0);
     EXPECT_TRUE(remap.Pets.empty());
+    // The player's clear follows its remap: once its line is in the log, so is the remap's save.
+    ASSERT_TRUE(server.WaitUntil([&] { return server.Count("711 清空人物") >= 1; })) << server.Log();
     EXPECT_EQ(server.Log().find("GetOriginSaveData!PlayerID:711"), std::string::npos) << server.Log();
 
     ASSERT_EQ(LogIn(server, 5, 0x55, carried), pool) << server.Log();
+    // The login's line follows the making of its pets.
+    const std::string loggedIn = "玩家登录 index = " + std::to_string(pool) + ", id = 711";
+    ASSERT_TRUE(server.WaitUntil([&] { return server.Count(loggedIn) >= 2; })) << server.Log();
     EXPECT_EQ(server.Log().find("duplicate PetID"), std::string::npos) << server.Log();
     EXPECT_EQ(server.Log().find("RolePetMgr::PetList_Append"), std::string::npos) << server.Log();
 }

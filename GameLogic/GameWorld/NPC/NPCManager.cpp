@@ -351,15 +351,17 @@ void NPCManager::RefreshTruckSight() {
             truck->RefreshView();
 }
 
+// Only pets out on the map: one off it stands at 0xFFFF, which a move or a scan would take for the
+// map's far corner.
 void NPCManager::MovePets(uint32_t tick) {
     for (int i = 0; i < m_Lists->PetPool.Count(); ++i)
-        if (RolePet* pet = m_Lists->PetPool.GetAt(i); !pet->IsEmpty())
+        if (RolePet* pet = m_Lists->PetPool.GetAt(i); !pet->IsEmpty() && pet->GetIsSummon() != 0)
             pet->UpdatePos(tick);
 }
 
 void NPCManager::RefreshPetSight() {
     for (int i = 0; i < m_Lists->PetPool.Count(); ++i)
-        if (RolePet* pet = m_Lists->PetPool.GetAt(i); !pet->IsEmpty())
+        if (RolePet* pet = m_Lists->PetPool.GetAt(i); !pet->IsEmpty() && pet->GetIsSummon() != 0)
             pet->RefreshView();
 }
 

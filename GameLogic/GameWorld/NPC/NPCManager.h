@@ -82,7 +82,7 @@ public:
     void RefreshSummonSight();
     void MoveTrucks(uint32_t tick);
     void RefreshTruckSight();
-    // Every pet in use, on the map or not.
+    // Every pet out on the map.
     void MovePets(uint32_t tick);
     void RefreshPetSight();
     bool HasPets() const;

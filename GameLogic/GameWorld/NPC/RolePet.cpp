@@ -55,6 +55,9 @@ void RolePet::ResetPet() {
     m_PetData = 0;
     m_IsSummon = 0;
     m_PetMgr = nullptr;
+    // The object serves another pet next, maybe another player's: none of these skills goes along.
+    GetSkillManager()->Clear();
+    GetSkillManager()->ExpireScriptViews();
 }
 
 void RolePet::LeaveManager() {

@@ -734,7 +734,7 @@ TEST_F(NPCTest, TrucksKeepTheirOwnersIdStayWhenDestroyedAndGoWhenTheyDisappear) 
 }
 // Pets come from the copy's pet pool under owner id x 10 + pet index + 1 and carry their index, owner
 // and type in their record; an index out of range or a taken id gives none, and a freed pet is the
-// next one handed out. The pool counts its empty pets too.
+// next one handed out, without the values or skills it had. The pool counts its empty pets too.
 TEST_F(NPCTest, ManagerHandsOutPetsUnderTheirOwnersIdAndIndex) {
     NPCManager manager;
     manager.SetWorldCopy(m_World.get());
@@ -790,9 +790,11 @@ TEST_F(NPCTest, ManagerHandsOutPetsUnderTheirOwnersIdAndIndex) {
     // A freed pet leaves both indexes, is empty and comes back first, with a fresh record.
     RolePet* first = manager.FindPetByID(12341);
     first->SetGrade(9, false);
+    ASSERT_EQ(first->GetSkillManager()->LearnSkillByID(101, false), 1);
     first->ClearAndFree();
     EXPECT_TRUE(first->IsEmpty());
     EXPECT_EQ(first->GetGrade(), 0);
+    EXPECT_EQ(first->GetSkillManager()->GetSkillCount(), 0);
     EXPECT_EQ(manager.FindPetByID(12341), nullptr);
     EXPECT_EQ(manager.FindNPCByID(12341), nullptr);
     EXPECT_EQ(manager.GetPetAt(0), first);
@@ -801,7 +803,7 @@ TEST_F(NPCTest, ManagerHandsOutPetsUnderTheirOwnersIdAndIndex) {
     EXPECT_EQ(first->GetID(), 12342);
     EXPECT_EQ(+first->GetRolePet().NPCID, 5003u);
     EXPECT_EQ(first->GetRolePetPackIndex(), 23);
-    EXPECT_EQ(manager.GetPetCount(), 5);
+    EXPECT_EQ(manager.GetPetCount(), 6); // the pet refused for 7773 keeps its place
     // Deleting a pet twice logs both indexes' refusals the second time.
     manager.DeletePet(first);
     manager.DeletePet(first);

@@ -583,3 +583,91 @@ TEST(PlayerPets, AFreedPetThatWasOutLeavesTheScreensAroundIt) {
         EXPECT_NE(watcher.Sent[0].find(Put32(std::string(4, '\0'), 0, 12341)), std::string::npos);
     }
 }
+
+// A pet saved by another owner (player 77's pet of index 2) loaded by player 88 becomes pet 883 of
+// player 88, and its skill, saved under pet 773, follows it.
+TEST(PlayerPets, APetOfAnotherOwnerIsMadeUnderTheLoadingPlayersIds) {
+    PetScene s;
+    Player* other = s.scene.Login(88, 12, 12);
+    RolePetMgr* pets = other->GetPetMgr();
+    const std::string lists = List(1, Pet(77, 2, 5001, "Old", 'k')) + List(1, PetSkill(77, 773, 201, 5));
+    std::vector<char> bytes(lists.begin(), lists.end());
+    ASSERT_EQ(pets->LoadSaveData(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    LogCapture log;
+    pets->CreatePetList();
+    EXPECT_EQ(log.Count("not found"), 0);
+    ASSERT_EQ(pets->PetList_Cnt(), 1);
+    RolePet* pet = pets->PetList_At(0);
+    EXPECT_EQ(pet->GetID(), 883);
+    EXPECT_EQ(pets->PetList_Find(883), pet);
+    EXPECT_EQ(+pet->GetRolePet().PetID, 883u);
+    EXPECT_EQ(+pet->GetRolePet().PlayerID, 88u);
+    EXPECT_EQ(pet->GetPetIndex(), 2);
+    EXPECT_EQ(pet->GetOwner(), other);
+    ASSERT_EQ(pet->GetSkillManager()->GetSkillCount(), 1);
+    EXPECT_EQ(pet->GetSkillManager()->GetSkillByIndex(0)->GetSkillID(), 201);
+    EXPECT_EQ(s.npcs->FindPetByID(883), pet);
+}
+
+// The NPC controller's passes move and refresh only pets out on the map: a pet that left the map
+// while walking stays off it, and sees no one, even with a player in the map's far corner.
+TEST(PlayerPets, TheControllerPassesLeaveAPetOffTheMapAlone) {
+    PetScene s;
+    KitPlayer corner(s.scene.Env, 60, 99);
+    corner.PlaceAt(s.scene.World.get(), 99, 99);
+    s.Load(List(1, Pet(kOwner, 0, 5001, "Rex", 'j')) + List(0));
+    RolePet* pet = s.pets->PetList_At(0);
+    ASSERT_NE(pet, nullptr);
+    pet->Summon(96, 96);
+    EXPECT_GE(pet->GetInSightObjCount(), 1);
+    ASSERT_TRUE(pet->Move(98, 98));
+    pet->SetDead(0, 0, 0);
+
+    s.npcs->MovePets(1000000);
+    s.npcs->RefreshPetSight();
+    EXPECT_EQ(pet->GetPosX(), 0xFFFF);
+    EXPECT_EQ(pet->GetZone(), nullptr);
+    EXPECT_EQ(pet->GetInSightObjCount(), 0);
+    EXPECT_EQ(pet->GetAttentionCount(), 0);
+
+    // Out again, far from the player: the pass finds the player once it comes near.
+    pet->Summon(50, 50);
+    EXPECT_EQ(pet->GetInSightObjCount(), 0);
+    corner.ChangePos(52, 52);
+    s.npcs->RefreshPetSight();
+    EXPECT_EQ(pet->GetInSightObjCount(), 1);
+}
+
+// The pet's appearance goes to the players within 24 cells of its owner but not to the owner; its new
+// name to the players that see the owner and to the owner.
+TEST(PlayerPets, TheAppearanceAndTheNewNameReachThePlayersAroundTheOwner) {
+    PetScene s;
+    Player* near = s.scene.Login(77, 14, 14);
+    Player* far = s.scene.Login(78, 90, 90);
+    s.scene.RefreshSights();
+    RolePet* pet = s.pets->PetList_Add(5001);
+    ASSERT_NE(pet, nullptr);
+    pet->Summon(11, 11);
+    auto received = [&](Player* who, uint8_t sub) {
+        int count = 0;
+        for (const SentEnvelope& e : s.scene.Net.SentTo(static_cast<uint16_t>(500 + who->GetIndex())))
+            if (e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[1]) == sub &&
+                (e.Payload[0] == 4 || e.Payload[0] == 22))
+                ++count;
+        return count;
+    };
+    s.scene.Net.Sent.clear();
+    pet->Sync_PetAppear();
+    EXPECT_EQ(received(near, 53), 1);
+    EXPECT_EQ(received(s.player, 53), 0);
+    EXPECT_EQ(received(far, 53), 0);
+
+    s.scene.Net.Sent.clear();
+    pet->Sync_PetRenameResult("Rex");
+    EXPECT_EQ(received(near, 7), 1);
+    EXPECT_EQ(received(s.player, 7), 1);
+    EXPECT_EQ(received(far, 7), 0);
+    const std::vector<std::string> renamed = s.Received(22, 7);
+    ASSERT_FALSE(renamed.empty());
+    EXPECT_EQ(renamed[0], std::string("\x16\x07", 2) + Put32(std::string(4, '\0'), 0, 12341) + "\x03Rex");
+}
