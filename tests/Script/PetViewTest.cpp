@@ -347,6 +347,16 @@ TEST_F(PetOwnerView, PetListAddsFindsSummonsAndDeletes) {
     EXPECT_EQ(log.Count("assert fail: (m_Instance)"), 1);
     EXPECT_EQ(log.Count("RolePetMgr::PetList_Add pet list full!"), 1);
 
+    // A pet's death takes it off the map but leaves it listed, its view working, and no fight pet.
+    EXPECT_EQ(Run("(pets.PetList_At(0).Summon(51, 50), pets.GetFightPet().GetID(), "
+                  "pets.PetList_At(0).SetDead(1, 2, 3), pets.GetFightPet(), "
+                  "pets.PetList_At(0).GetIsSummon(), pets.PetList_Cnt())"),
+              "('ok', (None, 71, None, None, False, 4))");
+    EXPECT_EQ(Run("pets.PetList_At(0).Summon(51, 50)"), "('ok', None)");
+    EXPECT_EQ(Run("pets.PetList_At(0).Summon(51, 50)"), "('ok', None)");
+    EXPECT_EQ(log.Count("RolePet::Summon pet already summon!"), 1);
+    EXPECT_EQ(log.Count("assert fail"), 1);
+
     // The billboard goes to the GameServer with the script's values.
     Scene.Net.Routed.clear();
     EXPECT_EQ(Run("pets.GameServer_UpdatePetBillboard(True, 1, 2, 'top', 3, 4, 5)"), "('ok', None)");
