@@ -610,7 +610,7 @@ TEST(PlayerPets, APetOfAnotherOwnerIsMadeUnderTheLoadingPlayersIds) {
 }
 
 // The NPC controller's passes move and refresh only pets out on the map: a pet that left the map
-// while walking stays off it, and sees no one, even with a player in the map's far corner.
+// while walking stays off it and sees no one, even with a player in the map's far corner.
 TEST(PlayerPets, TheControllerPassesLeaveAPetOffTheMapAlone) {
     PetScene s;
     KitPlayer corner(s.scene.Env, 60, 99);
