@@ -64,8 +64,8 @@ NPCControler::NPCControler() {
     ticks->SetTick(RefreshPointTick, 3000);
 }
 
-// Movement and sight of normal NPCs run on their own ticks, bosses, summons and trucks on faster
-// ones. Pets are not kept yet.
+// Movement and sight of normal NPCs run on their own ticks, bosses, summons, trucks and pets on
+// faster ones.
 void NPCControler::OnProcess(uint32_t tick) {
     GameWorld* world = GetGameWorld();
     if (world == nullptr) {
@@ -79,6 +79,7 @@ void NPCControler::OnProcess(uint32_t tick) {
         npcs->MoveBosses(tick);
         npcs->MoveSummons(tick);
         npcs->MoveTrucks(tick);
+        npcs->MovePets(tick);
     }
     if (IsTickDue(NormalSightTick, tick))
         npcs->RefreshNormalNPCSight();
@@ -86,9 +87,10 @@ void NPCControler::OnProcess(uint32_t tick) {
         npcs->RefreshBossSight();
         npcs->RefreshSummonSight();
         npcs->RefreshTruckSight();
+        npcs->RefreshPetSight();
     }
-    const bool anyBossKind =
-        npcs->GetBossCount() > 0 || npcs->GetSummonNPCCount() > 0 || npcs->GetTruckCount() > 0;
+    const bool anyBossKind = npcs->GetBossCount() > 0 || npcs->GetSummonNPCCount() > 0 ||
+                             npcs->GetTruckCount() > 0 || npcs->HasPets();
     if (IsTickDue(BossScriptTick, tick) && anyBossKind)
         GetClientScriptLoader()->RunBossSummonScript("BossSummonNPCControler", static_cast<int32_t>(tick));
     if (IsTickDue(BackgroundTick, tick)) {

@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/Player/RolePetMgr.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/Logic/CGameLogic.h"
@@ -234,6 +235,7 @@ void CGameLogic::OnPlayerLogin(MMORPG::MMORPGPacket& packet) {
         RefuseLogin(packet.SessionID(), login.Index, kRefuseDataError);
         return;
     }
+    player->GetPetMgr()->CreatePetList();
     LogWarning("玩家登录 index = %d, id = %d, accID = %s", player->GetIndex(), player->GetID(),
                GameTextToUtf8(player->GetAccID()).c_str());
     player->SetIP(std::string(login.IP, strnlen(login.IP, sizeof(login.IP))));
@@ -394,6 +396,7 @@ void CGameLogic::OnPlayerRemap(MMORPG::MMORPGPacket& packet) {
         player->SetCopyMapID(copy);
     player->SetChangeMapInitPending(true);
     players->RegistFBPlayer(player);
+    player->GetPetMgr()->CreatePetList();
     WorldMapRecord map;
     if (WorldSharedData::FindMapByID(static_cast<int>(player->GetDBPlayer()->MapID), map)) {
         player->GetDBPlayer()->MapID = remap.DestMapID;

@@ -97,7 +97,8 @@ TEST(PlayerBelongingsScripts, SkillQuestAndDictionaryGoOutWithTheSaveAndComeBack
 }
 
 // A player comes with two pets and their skills; its logout's save writes both lists back byte for
-// byte, the reserved bytes and the bytes no operation touches included.
+// byte, the reserved bytes and the bytes no operation touches included: from the records as they came
+// while its login has not finished, from the live pets (their HP, level and skills) once it has.
 TEST(PlayerBelongingsScripts, PetsGoOutWithTheSaveAsTheyCame) {
     ServerHarness server;
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "pets"));
@@ -119,20 +120,104 @@ TEST(PlayerBelongingsScripts, PetsGoOutWithTheSaveAsTheyCame) {
     std::string lists;
     for (int i = 0; i < 9; ++i) // items to GM addresses
         lists += none;
-    lists += Le(2, 4) + pet(0, 3001, "Fang", 'j') + pet(2, 3002, "Whisker", 'p');
-    lists += Le(3, 4) + skill(0, 501, 1200) + skill(0, 502, 0) + skill(2, 601, 30000);
+    // A wolf and a giant of the game data, with skills the skill table holds.
+    lists += Le(2, 4) + pet(0, 5001, "Fang", 'j') + pet(2, 5003, "Whisker", 'p');
+    lists += Le(3, 4) + skill(0, 101, 1200) + skill(0, 201, 0) + skill(2, 301, 30000);
     for (int i = 0; i < 3; ++i) // dictionary, titles, formations
         lists += none;
     const std::string body = SavedBody(id, "Pia", lists);
+    auto same = [&](const std::string& saved) {
+        size_t at = 0;
+        while (at < saved.size() && at < body.size() && saved[at] == body[at])
+            ++at;
+        EXPECT_TRUE(saved == body) << "sizes " << saved.size() << " and " << body.size() << ", first difference at "
+                                   << at;
+    };
+    const std::string fromRecords = "GetOriginSaveData!PlayerID:712 打包宠物技能数据3条";
+    // The player's clear comes after its logout's save: once its line is in the log, so is the save's.
+    const std::string cleared = "712 清空人物";
+
+    // Saved before the scripts finish the login: the records as they came.
     const int pool = LogIn(server, 4, 0x46, body);
     ASSERT_GE(pool, 0) << server.Log();
-    const std::string saved = LogOutAndSave(server, pool, 0x46);
-    size_t at = 0;
-    while (at < saved.size() && at < body.size() && saved[at] == body[at])
-        ++at;
-    EXPECT_TRUE(saved == body) << "sizes " << saved.size() << " and " << body.size() << ", first difference at "
-                               << at;
+    same(LogOutAndSave(server, pool, 0x46));
+    ASSERT_TRUE(server.WaitUntil([&] { return server.Count(cleared) >= 1; })) << server.Log();
     EXPECT_NE(server.Log().find("PlayerID:712 读取宠物数据2条"), std::string::npos) << server.Log();
+    const size_t recordSaves = CountText(server.Log(), fromRecords);
+    EXPECT_GE(recordSaves, 1u) << server.Log();
+    const size_t clears = server.Count(cleared);
+
+    // Saved after it: the live pets, the same bytes.
+    const int again = LogIn(server, 5, 0x47, body);
+    ASSERT_GE(again, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, again, 0x47, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("pets ready " + std::to_string(again))) << server.OutputAndLog();
+    same(LogOutAndSave(server, again, 0x47));
+    ASSERT_TRUE(server.WaitUntil([&] { return server.Count(cleared) > clears; })) << server.Log();
+    EXPECT_EQ(CountText(server.Log(), fromRecords), recordSaves) << server.Log();
+    EXPECT_EQ(server.Log().find("RolePetMgr::CreatePetList pet id"), std::string::npos) << server.Log();
+}
+
+namespace {
+// The client records of one player (by its GameServer index) that start with Cmd, SubCmd.
+std::vector<std::string> RecordsTo(ServerHarness& server, uint16_t index, uint8_t cmd, uint8_t sub) {
+    std::vector<std::string> found;
+    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
+        if (e.PlayerIndex == index && e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[0]) == cmd &&
+            static_cast<uint8_t>(e.Payload[1]) == sub)
+            found.push_back(e.Payload);
+    return found;
+}
+} // namespace
+
+// A player comes with a pet. The login's script reads it through the player's pet list, shows it to
+// its owner (22/1) and summons it one step beside the owner; a player who comes beside them is shown
+// the pet (4/53); the owner's logout save still holds the pet.
+TEST(PlayerBelongingsScripts, AScriptShowsAndSummonsThePetItsOwnerCameWith) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "petviews"));
+    const uint32_t id = 713;
+    const uint32_t petID = id * 10 + 1;
+    std::string lists;
+    for (int i = 0; i < 9; ++i) // items to GM addresses
+        lists += Le(0, 4);
+    // Pet index 0 of NPC type 5001, level 12 with 1200 HP, three trainings today.
+    std::string pet(107, '\0');
+    pet.replace(0, 36, Le(petID, 4) + Le(id, 4) + Le(5001, 4) + Field("Fang", 24));
+    pet.replace(38, 4, Le(1200, 4));
+    pet.replace(50, 2, Le(12, 2));
+    pet[86] = 3;
+    lists += Le(1, 4) + pet + Le(0, 4);
+    for (int i = 0; i < 3; ++i) // dictionary, titles, formations
+        lists += Le(0, 4);
+    const int owner = LogIn(server, 3, 0x33, SavedBody(id, "Uma", lists));
+    ASSERT_GE(owner, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, owner, 0x33, kKindBalance, Bytes({5})));
+    // Read through the views: one pet, its ids, type, name, index and pack; none out, none past the end.
+    ASSERT_TRUE(server.WaitForText("pet read 1 7131 713 5001 Fang 0 22 None None")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("pet out 7131 True 1 Fang True")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return !RecordsTo(server, 3, 22, 1).empty(); }))
+        << server.OutputAndLog();
+    const std::string info = RecordsTo(server, 3, 22, 1)[0];
+    ASSERT_GT(info.size(), 20u);
+    EXPECT_EQ(info.substr(2, 17), Le(petID, 4) + Le(id, 4) + Le(5001, 4) + Bytes({4}) + "Fang");
+    EXPECT_EQ(info.back(), '\0') << "pet index";
+
+    const int other = LogIn(server, 4, 0x44, SavedBody(714, "Ned", std::string(), 13));
+    ASSERT_GE(other, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, other, 0x44, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("pet none 714")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return !RecordsTo(server, 4, 4, 53).empty(); }))
+        << server.OutputAndLog();
+    const std::string appear = RecordsTo(server, 4, 4, 53)[0];
+    ASSERT_EQ(appear.size(), 23u);
+    EXPECT_EQ(appear,
+              Bytes({4, 53}) + Le(petID, 4) + Le(5001, 4) + Le(id, 4) + Le(11, 4) + Le(12, 4) + Bytes({3}));
+    EXPECT_TRUE(RecordsTo(server, 4, 22, 1).empty()) << "the pet list goes to its owner alone";
+
+    const std::string saved = LogOutAndSave(server, owner, 0x33);
+    const std::string head = Le(1, 4) + Le(petID, 4) + Le(id, 4) + Le(5001, 4) + Field("Fang", 24);
+    EXPECT_NE(saved.find(head), std::string::npos) << "the save holds the pet";
 }
 
 // The truck link comes with the login and goes out with the logout's save: a player with a truck

@@ -10,6 +10,13 @@
 namespace {
 using namespace e2e;
 
+std::string Le(uint32_t value, int width) {
+    std::string out;
+    for (int i = 0; i < width; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
 std::vector<TestEnvelope> BalanceStartingWith(ServerHarness& server, uint8_t type, uint8_t sendFlag) {
     std::vector<TestEnvelope> found;
     for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindBalance))
@@ -229,4 +236,67 @@ TEST(PlayerRemapScripts, AnArrivingTruckIsMadeAgainAndSeen) {
                 return true;
         return false;
     })) << server.OutputAndLog();
+}
+
+// A ready player with two pets changes line: its pets travel in the carried save, written from the
+// live pets exactly as they came, none of them out on the map; its pets leave this server with it,
+// so the same player logging in here again gets its pets under the same ids.
+TEST(PlayerRemapScripts, TheCarriedSaveHoldsThePlayersPets) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "pets remap"));
+    auto withPets = [](uint32_t id, const std::string& name) {
+        // Every byte of the record filler, then the typed fields over it: ids, NPC type, name, index.
+        auto pet = [&](uint8_t index, uint32_t npcID, char seed) {
+            std::string record(107, '\0');
+            for (size_t i = 36; i < record.size(); ++i)
+                record[i] = static_cast<char>(seed + i);
+            record.replace(0, 12, Le(id * 10 + index + 1, 4) + Le(id, 4) + Le(npcID, 4));
+            std::string field = name.substr(0, 23);
+            field.resize(24, '\0');
+            record.replace(12, 24, field);
+            record[102] = static_cast<char>(index);
+            return record;
+        };
+        auto skill = [&](uint8_t index, uint16_t skillID, uint32_t remain) {
+            return Le(id * 10 + index + 1, 4) + Le(id, 4) + Le(skillID, 2) + Le(remain, 4) + Le(0, 4);
+        };
+        std::string lists;
+        for (int i = 0; i < 9; ++i) // items to GM addresses
+            lists += Le(0, 4);
+        lists += Le(2, 4) + pet(1, 5001, 'j') + pet(4, 5003, 'p');
+        lists += Le(2, 4) + skill(1, 101, 700) + skill(4, 201, 0);
+        for (int i = 0; i < 3; ++i) // dictionary, titles, formations
+            lists += Le(0, 4);
+        return SavedBody(id, name, lists);
+    };
+    const std::string body = withPets(711, "Hana");
+    const int pool = LogIn(server, 4, 0x44, body);
+    ASSERT_GE(pool, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("pets ready " + std::to_string(pool))) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return !BalanceStartingWith(server, 12, 0).empty(); }))
+        << server.OutputAndLog();
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x44, kKindBalance,
+                             Bytes({6, 3, 0xE9, 0x03, 0, 0, 50, 0, 0, 0, 60, 0, 0, 0, 0, 0, 2, 0})));
+    std::vector<TestEnvelope> remaps;
+    ASSERT_TRUE(server.WaitUntil([&] {
+        remaps = BalanceStartingWith(server, 4, 1);
+        return !remaps.empty();
+    })) << server.OutputAndLog();
+    tagMGPlayerRemap remap;
+    ASSERT_NE(remap.ReadData(remaps[0].Payload.data(), static_cast<int>(remaps[0].Payload.size())), 0);
+    const std::string carried(remap.Data.begin(), remap.Data.end());
+    EXPECT_TRUE(carried == body) << "the carried body differs from the login's";
+    EXPECT_EQ(remap.PetCount, 0);
+    EXPECT_TRUE(remap.Pets.empty());
+    // The player's clear follows its remap: once its line is in the log, so is the remap's save.
+    ASSERT_TRUE(server.WaitUntil([&] { return server.Count("711 清空人物") >= 1; })) << server.Log();
+    EXPECT_EQ(server.Log().find("GetOriginSaveData!PlayerID:711"), std::string::npos) << server.Log();
+
+    ASSERT_EQ(LogIn(server, 5, 0x55, carried), pool) << server.Log();
+    // The login's line follows the making of its pets.
+    const std::string loggedIn = "玩家登录 index = " + std::to_string(pool) + ", id = 711";
+    ASSERT_TRUE(server.WaitUntil([&] { return server.Count(loggedIn) >= 2; })) << server.Log();
+    EXPECT_EQ(server.Log().find("duplicate PetID"), std::string::npos) << server.Log();
+    EXPECT_EQ(server.Log().find("RolePetMgr::PetList_Append"), std::string::npos) << server.Log();
 }

@@ -207,16 +207,42 @@ TEST(RecordCodec, SecretsAreHiddenInEveryDump) {
               "09 02 00 01 61 09 ** ** ** ** ");
 }
 
-TEST(RecordCodec, ScriptBuiltPetPropertiesAreTolerantAndLogAsErrors) {
-    LogCapture log;
+// Script-built pet properties take data of any length: what it holds fills the record's front, the rest
+// stays zero, the answer is always 16, and any length but 0 or 16 is logged as an error.
+TEST(RecordCodec, ScriptBuiltPetPropertiesArePaddedAndLogAsErrors) {
     ByteWriter w;
     w.U32(10).U32(20).U32(30).U32(static_cast<uint32_t>(-1)).U8(0x55);
+    struct Case {
+        int Length;
+        int STR, PNE, PHY, CON;
+        bool Logged;
+    };
+    const Case cases[] = {
+        {16, 10, 20, 30, -1, false},
+        {0, 10, 20, 30, -1, false},
+        {17, 10, 20, 30, -1, true},
+        {15, 10, 20, 30, 0x00FFFFFF, true},
+        {5, 10, 20, 0, 0, true}, // the fifth byte is the low byte of PNE
+        {1, 10, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Length);
+        LogCapture log;
+        tagIPY_PetBattleProp prop;
+        prop.STR = 99; // a read starts from a cleared record
+        prop.CON = 99;
+        ASSERT_EQ(prop.ReadData(w.Data(), c.Length, 99), 16);
+        EXPECT_EQ(+prop.STR, c.STR);
+        EXPECT_EQ(+prop.PNE, c.PNE);
+        EXPECT_EQ(+prop.PHY, c.PHY);
+        EXPECT_EQ(+prop.CON, c.CON);
+        const std::string line = ErrorLine("tagIPY_PetBattleProp", HexDump(w.Data(), c.Length));
+        if (c.Logged)
+            EXPECT_TRUE(log.Has(LogLevel::Error, line));
+        else
+            EXPECT_TRUE(log.Lines().empty());
+    }
     tagIPY_PetBattleProp prop;
-    EXPECT_EQ(prop.ReadData(w.Data(), 15, 99), 0);
-    EXPECT_TRUE(log.Lines().empty());
-    ASSERT_EQ(prop.ReadData(w.Data(), 17, 99), 16);
-    EXPECT_EQ(+prop.CON, -1);
-    EXPECT_EQ(+prop.PHY, 30);
-    EXPECT_TRUE(log.Has(LogLevel::Error, ErrorLine("tagIPY_PetBattleProp", HexDump(w.Data(), 17))));
+    prop.ReadData(w.Data(), 16);
     EXPECT_EQ(std::string(prop.GetBuffer(), 16), w.Bytes().substr(0, 16));
 }

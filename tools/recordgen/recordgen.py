@@ -127,8 +127,8 @@ class Record:
 
     def set_rule(self, text, where):
         parts = [p.strip() for p in text.split(",") if p.strip()]
-        if not parts or parts[0] not in ("exact", "tolerant"):
-            raise TableError(f"{where}: rule must be exact or tolerant")
+        if not parts or parts[0] not in ("exact", "tolerant", "padded"):
+            raise TableError(f"{where}: rule must be exact, tolerant or padded")
         self.rule = parts[0]
         for p in parts[1:]:
             if p == "log=error":
@@ -265,6 +265,8 @@ def check(records):
             by_name[f.name] = f
         if rec.rule == "tolerant" and not rec.fixed and rec.header:
             pass
+        if rec.rule == "padded" and (not rec.fixed or rec.header):
+            raise TableError(f"{rec.where}: a padded record is fixed-size and header-less")
         if rec.module and any(f.kind in ("text", "bytes") and f.getter == "" for f in rec.fields):
             raise TableError(f"{rec.where}: counted texts of a record with views need getter whole, zero or -")
         if rec.module and any(f.kind == "record" for f in rec.fields):
@@ -378,7 +380,11 @@ def emit_struct(o, rec, records):
         o("    int GetLength() const { return LENGTH; }")
     else:
         o("    int GetLength() const;")
-    o("    // The bytes consumed, or 0 when the data does not fit; a length of 0 reads without a bound.")
+    if rec.rule == "padded":
+        o("    // Always LENGTH: short data fills the front, the rest stays zero; a length of 0 reads")
+        o("    // LENGTH bytes.")
+    else:
+        o("    // The bytes consumed, or 0 when the data does not fit; a length of 0 reads without a bound.")
     o("    int ReadData(const char* data, int length = 0, int reserved = 0);")
     o("    // Reads the record at the start of data without asking that it ends there (records carried in")
     o("    // a block); 0 when it does not fit in length bytes. Always bounded, a length of 0 included.")
@@ -524,7 +530,18 @@ def emit_code(o, rec, records):
     level = f"LogLevel::{rec.log_level}"
     o(f"int {n}::ReadData(const char* data, int length, int reserved) {{")
     o("    Clear();")
-    if fixed:
+    if fixed and rec.rule == "padded":
+        # Short data fills the front of the record and leaves the rest zero; nothing past it is read.
+        o("    const int taken = length == 0 ? LENGTH : std::clamp(length, 0, LENGTH);")
+        o("    char whole[LENGTH] = {};")
+        o("    if (taken > 0)")
+        o("        std::memcpy(whole, data, static_cast<size_t>(taken));")
+        o("    RecordIn in(whole, LENGTH);")
+        o("    ReadFields(in, reserved);")
+        o("    if (length != 0 && length != LENGTH)")
+        o(f"        LogRecordError(NAME, data, std::max(length, 0), SECRETS, SECRET_COUNT, {level});")
+        o("    return LENGTH;")
+    elif fixed:
         if rec.rule == "exact":
             o("    if (length != 0 && length != LENGTH)")
             o("        return 0;")
@@ -706,6 +723,8 @@ def emit_family(family, names, records, directives, src, prefix, prefixes=None):
     o(GENERATED.format(src=src))
     o(f'#include "{prefix}{family}.h"')
     o()
+    if any(r.rule == "padded" for r in fam):
+        o("#include <algorithm>")
     o("#include <cstring>")
     o()
     for rec in fam:

@@ -24,7 +24,8 @@ Table format (lines starting with "#" are comments):
   the column row              method returns args kind target flags (once, before the first row)
   rows:
     method   the script method's name
-    returns  void int bool double DWORD WORD BYTE text bytes, or a pointer type (IPY_Player*)
+    returns  void int bool double DWORD WORD BYTE text bytes, a pointer type (IPY_Player*), or a plain
+             record (tagX: a copy the script owns, taken as const tagX& when an argument)
     args     comma-separated "type name" or "type name=default"; types as for returns plus char*
     kind     call  forwards the arguments to <guard>-><target>(...) and returns its result
              view  as call; the object pointer it gives is returned as its view (GetInterface), or None
@@ -47,6 +48,8 @@ KINDS = {"call", "view", "get", "set", "hand"}
 SCALARS = {"void", "int", "bool", "double", "DWORD", "WORD", "BYTE"}
 IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 POINTER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*\*$")
+# A plain record the script owns, passed in and returned by value (a copy).
+RECORD = re.compile(r"^tag[A-Za-z0-9_]+$")
 
 
 class TableError(Exception):
@@ -70,10 +73,14 @@ def cpp_type(t, where, is_arg):
         return "const char*"
     if POINTER.match(t):
         return t
+    if RECORD.match(t):
+        return f"const {t}&" if is_arg else t
     raise TableError(f"{where}: unknown type '{t}'")
 
 
-def swig_type(t):
+def swig_type(t, is_arg=False):
+    if RECORD.match(t):
+        return f"const {t}&" if is_arg else t
     return {"text": "std::string", "bytes": "BinaryData"}.get(t, t)
 
 
@@ -94,7 +101,7 @@ class Arg:
             raise TableError(f"{where}: void argument")
 
     def decl(self, cpp, with_default):
-        t = self.cpp if cpp else swig_type(self.type)
+        t = self.cpp if cpp else swig_type(self.type, True)
         d = f" = {self.default}" if with_default and self.default is not None else ""
         return f"{t} {self.name}{d}"
 

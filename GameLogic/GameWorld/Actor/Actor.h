@@ -105,8 +105,10 @@ public:
     SkillManager* GetSkillManager() { return &m_SkillManager; }
     // The actor's own client, for the notices only a player's client hears; other actors have none.
     virtual void SendToOwnClient(const char* /*data*/, int /*length*/) {}
-    // A skill left an actor that is not a player; a pet tells its owner (issue 27 builds pets).
+    // A skill left an actor that is not a player; a pet tells its owner.
     virtual void OnSkillDeleted(int /*skillID*/) {}
+    // A record to the players within radius cells of the actor; only a player has such neighbours.
+    virtual void NotifyNearby(int /*radius*/, const uint8_t* /*data*/, int /*length*/, bool /*includeSelf*/) {}
 
 #define ACTOR_GETTER(name) \
     int Get##name() const { return m_##name; }

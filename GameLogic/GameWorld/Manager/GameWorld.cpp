@@ -6,6 +6,7 @@
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
+#include "GameLogic/GameWorld/NPC/RolePet.h"
 #include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/NPC/Truck.h"
 #include "GameLogic/GameWorld/Player/Player.h"
@@ -26,6 +27,8 @@ IMapItemObj* GameWorld::FindMapItemByIndex(int index) { return m_MapItemManager.
 ISummonObj* GameWorld::FindSummonNPCByID(int id) { return m_NPCManager.FindSummonNPCByID(id); }
 
 ITruckObj* GameWorld::FindTruckByID(int id) { return m_NPCManager.FindTruckByID(id); }
+
+IPetObj* GameWorld::FindPetByID(int id) { return m_NPCManager.FindPetByID(id); }
 
 Actor* GameWorld::FindActorByID(int objType, int id) {
     if (objType == 1)

@@ -50,7 +50,7 @@ public:
     Actor* FindActorByID(int objType, int id) override;
     ISummonObj* FindSummonNPCByID(int id) override;
     ITruckObj* FindTruckByID(int id) override;
-    IPetObj* FindPetByID(int) override { return nullptr; }
+    IPetObj* FindPetByID(int id) override;
     IMapItemObj* FindMapItemByIndex(int index) override;
     IPlayerObj* FindPlayerInCopyByID(int id) override;
     GameFlyObjManager* GetGameFlyObjManager() { return &m_FlyObjManager; }

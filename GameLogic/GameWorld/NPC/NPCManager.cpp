@@ -5,6 +5,7 @@
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "GameLogic/GameWorld/NPC/NPCDropIndex.h"
 #include "GameLogic/GameWorld/NPC/AllFbNPCManager.h"
+#include "GameLogic/GameWorld/NPC/RolePet.h"
 #include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/NPC/Truck.h"
 #include "Platform/Interfaces/IGameData.h"
@@ -12,6 +13,8 @@
 
 // Every list holds the objects of the copy; the all-objects list and the custom points own theirs.
 struct NPCManager::Lists {
+    AList<RolePet> PetPool{false};
+    AIndexList<RolePet> Pets{false};
     AList<GameNPC> AllNPCs{false};
     AIndexList<GameNPC> GameNPCIndex{false};
     AList<GameNPC> ActiveNPCs{false};
@@ -51,6 +54,8 @@ NPCManager::~NPCManager() {
     for (int i = 0; i < m_Lists->AllNPCs.Count(); ++i)
         delete m_Lists->AllNPCs.GetAt(i);
     m_Lists->AllNPCs.Clear();
+    m_Lists->Pets.Clear();
+    m_Lists->PetPool.Clear();
 }
 
 void NPCManager::Init() {
@@ -144,6 +149,81 @@ void NPCManager::DeleteSummon(SummonNPC* summon) {
         LogError("NPCManager::DeleteSummon m_GameNPCIndex delete npc id = %d failed!", summon->GetID());
     summon->SetID(0);
 }
+
+namespace {
+// The first empty pet of the pool after its Clear, else none.
+RolePet* TakeEmptyPet(const AList<RolePet>& pool) {
+    for (int i = 0; i < pool.Count(); ++i)
+        if (RolePet* pooled = pool.GetAt(i); pooled->IsEmpty()) {
+            pooled->Clear();
+            return pooled;
+        }
+    return nullptr;
+}
+} // namespace
+
+RolePet* NPCManager::TakePet() {
+    RolePet* pet = TakeEmptyPet(m_Lists->PetPool);
+    if (pet == nullptr) {
+        pet = new RolePet(m_World, this);
+        pet->SetIndex(m_Lists->AllNPCs.Count());
+        m_Lists->AllNPCs.Add(pet);
+        m_Lists->PetPool.Add(pet);
+    }
+    return pet;
+}
+
+bool NPCManager::RegisterPet(RolePet* pet) {
+    const auto id = static_cast<uint32_t>(pet->GetID());
+    if (m_Lists->GameNPCIndex.Find(id)) {
+        LogError("NPCManager::AddPlayerPet duplicate PetID = %d in m_GameNPCIndex", pet->GetID());
+        return false;
+    }
+    m_Lists->GameNPCIndex.AddEx(id, pet);
+    if (m_Lists->Pets.Find(id)) {
+        LogError("NPCManager::AddPlayerPet duplicate PetID = %d in m_RolePetIndexList", pet->GetID());
+        return false;
+    }
+    m_Lists->Pets.AddEx(id, pet);
+    return true;
+}
+
+RolePet* NPCManager::AddPlayerPet(int ownerID, int petIndex, int npcTypeID) {
+    if (petIndex < 0)
+        return nullptr;
+    RolePet* pet = TakePet();
+    if (petIndex > 4) {
+        LogError("宠物ID爆掉了,啊啊啊!");
+        return nullptr;
+    }
+    pet->SetID(ownerID * 10 + petIndex + 1);
+    tagRolePet record = pet->GetRolePet();
+    record.PetIndex = static_cast<uint8_t>(petIndex);
+    record.PlayerID = static_cast<uint32_t>(ownerID);
+    record.NPCID = static_cast<uint32_t>(npcTypeID);
+    pet->LoadRolePet(record);
+    pet->SetVisible(0);
+    return RegisterPet(pet) ? pet : nullptr;
+}
+
+RolePet* NPCManager::AddPlayerPet(int petID) {
+    RolePet* pet = TakePet();
+    pet->SetID(petID);
+    pet->SetVisible(0);
+    return RegisterPet(pet) ? pet : nullptr;
+}
+
+void NPCManager::DeletePet(RolePet* pet) {
+    const auto id = static_cast<uint32_t>(pet->GetID());
+    if (!m_Lists->Pets.Delete(id))
+        LogError("NPCManager::DeletePet m_RolePetIndexList delete pet id = %d failed!", pet->GetID());
+    if (!m_Lists->GameNPCIndex.Delete(id))
+        LogError("NPCManager::DeletePet m_GameNPCIndex delete pet id = %d failed!", pet->GetID());
+}
+
+int NPCManager::GetPetCount() const { return m_Lists->PetPool.Count(); }
+RolePet* NPCManager::GetPetAt(int index) const { return m_Lists->PetPool.GetAt(index); }
+RolePet* NPCManager::FindPetByID(int id) const { return m_Lists->Pets.Find(static_cast<uint32_t>(id)); }
 
 Truck* NPCManager::AddPlayerTruck(int ownerID) {
     const int id = ownerID * 10;
@@ -270,6 +350,22 @@ void NPCManager::RefreshTruckSight() {
         if (Truck* truck = m_Lists->Trucks.GetAt(i); !truck->IsEmpty())
             truck->RefreshView();
 }
+
+// Only pets out on the map: one off it stands at 0xFFFF, which a move or a scan would take for the
+// map's far corner.
+void NPCManager::MovePets(uint32_t tick) {
+    for (int i = 0; i < m_Lists->PetPool.Count(); ++i)
+        if (RolePet* pet = m_Lists->PetPool.GetAt(i); !pet->IsEmpty() && pet->GetIsSummon() != 0)
+            pet->UpdatePos(tick);
+}
+
+void NPCManager::RefreshPetSight() {
+    for (int i = 0; i < m_Lists->PetPool.Count(); ++i)
+        if (RolePet* pet = m_Lists->PetPool.GetAt(i); !pet->IsEmpty() && pet->GetIsSummon() != 0)
+            pet->RefreshView();
+}
+
+bool NPCManager::HasPets() const { return m_Lists->Pets.Count() > 0; }
 
 // Summons with an owner are their owner's scripts' business, not the controller's pass.
 void NPCManager::FilterActiveNPCs(uint32_t tick) {

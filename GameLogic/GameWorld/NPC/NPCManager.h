@@ -6,6 +6,7 @@ class CustomNPCRefresh;
 class GameNPC;
 class IWorldCopy;
 class NPCDrop;
+class RolePet;
 class SummonNPC;
 class Truck;
 class IPY_GameNPCManager;
@@ -13,8 +14,8 @@ class IPY_GameNPCManager;
 // The NPC registry of one world copy: every NPC-kind object with its id, the lists the NPC
 // controller walks, and the copy's custom refresh points. It spawns the map's NPCs from the shared
 // data's refresh points once, at the copy's first frame; objects are never freed while the copy
-// lives: a summon that ends loses its id and its object is handed out again; a truck keeps its id.
-// Pets are not kept yet: their count answers 0.
+// lives: a summon or a pet that ends loses its id and its object is handed out again; a truck keeps
+// its id.
 class NPCManager {
 public:
     NPCManager();
@@ -53,7 +54,17 @@ public:
     int GetTruckCount() const;
     Truck* GetTruckAt(int index) const;
     Truck* FindTruckByID(int id) const;
-    int GetPetCount() const { return 0; }
+    // A new pet of a player's list: id owner id x 10 + pet index + 1, pet index 0 to 4. Null for an
+    // index out of range or an id taken.
+    RolePet* AddPlayerPet(int ownerID, int petIndex, int npcTypeID);
+    // A pet whose id is known, as a saved list is loaded; null when the id is taken.
+    RolePet* AddPlayerPet(int petID);
+    // Out of the indexes; the pet's own teardown empties it.
+    void DeletePet(RolePet* pet);
+    // The pool, empty pets included.
+    int GetPetCount() const;
+    RolePet* GetPetAt(int index) const;
+    RolePet* FindPetByID(int id) const;
     int GetCustomNPCRefreshCount() const;
     CustomNPCRefresh* GetCustomNPCRefreshAt(int index) const;
     GameNPC* FindGameNPCByNPCID(int npcTypeID);
@@ -71,6 +82,10 @@ public:
     void RefreshSummonSight();
     void MoveTrucks(uint32_t tick);
     void RefreshTruckSight();
+    // Every pet out on the map.
+    void MovePets(uint32_t tick);
+    void RefreshPetSight();
+    bool HasPets() const;
     void FilterActiveNPCs(uint32_t tick);
     void ClearActiveNPCs();
     void AddActiveNPC(GameNPC* npc);
@@ -83,6 +98,11 @@ public:
 
 private:
     struct Lists;
+
+    // The first empty pet of the pool, else a new one listed with every object of the copy.
+    RolePet* TakePet();
+    // Into the NPC and pet indexes under its id; false (logged) when the id is taken.
+    bool RegisterPet(RolePet* pet);
 
     IWorldCopy* m_World = nullptr;
     std::unique_ptr<Lists> m_Lists;

@@ -105,11 +105,16 @@ void SummonNPC::FillChangeMapRecord(tagMGSummonChangeMap& record) {
     record.HP = GetHP();
     record.HPEx = GetHPEx();
     record.RemainTime = m_LastTime + m_BornTime - GetGameObjEnv().GetTick();
-    record.Buffs.clear();
+    FillCarriedBuffs(record.Buffs);
+    record.BuffCount = static_cast<uint8_t>(record.Buffs.size());
+}
+
+void SummonNPC::FillCarriedBuffs(std::vector<tagMGSummonBuff>& buffs) {
+    buffs.clear();
     for (int type = 1; type <= GetBuffManagerCount(); ++type) {
-        CBuffStateManager* buffs = GetBuffManager(type);
-        for (int i = 0; buffs && i < buffs->GetBuffCount(); ++i) {
-            const CBuff* buff = buffs->GetBuff(i);
+        CBuffStateManager* manager = GetBuffManager(type);
+        for (int i = 0; manager && i < manager->GetBuffCount(); ++i) {
+            const CBuff* buff = manager->GetBuff(i);
             if (buff == nullptr)
                 continue;
             tagMGSummonBuff entry;
@@ -119,10 +124,9 @@ void SummonNPC::FillChangeMapRecord(tagMGSummonChangeMap& record) {
             entry.Value = static_cast<uint32_t>(buff->GetValue());
             entry.OwnerID = static_cast<uint32_t>(buff->GetOwnerID());
             entry.OwnerType = static_cast<uint8_t>(buff->GetOwnerType());
-            record.Buffs.push_back(entry);
+            buffs.push_back(entry);
         }
     }
-    record.BuffCount = static_cast<uint8_t>(record.Buffs.size());
 }
 
 // Record setters: the battle bases set the live attribute first, the others change the copy only.

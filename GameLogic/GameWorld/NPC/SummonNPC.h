@@ -2,10 +2,13 @@
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "Platform/Interfaces/IGameTables.h"
 
+#include <vector>
+
 class CustomNPCRefresh;
 class IPY_SummonNPC;
 class NPCManager;
 class tagMGSummonChangeMap;
+struct tagMGSummonBuff;
 
 // An NPC that belongs to an owner: a player's summoned creature, one another NPC summoned, or one a
 // custom refresh point spawned. It keeps its own copy of its type record, which the scripts may
@@ -107,6 +110,8 @@ protected:
     void ResetSummon();
     // Out of the manager's indexes; the object is empty from then on.
     virtual void LeaveManager();
+    // Every buff of the categories a summon carries along, category by category.
+    void FillCarriedBuffs(std::vector<tagMGSummonBuff>& buffs);
 
 private:
     ScriptViewSlot<ScriptViewBase> m_SummonInterface;

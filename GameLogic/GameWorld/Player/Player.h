@@ -317,7 +317,7 @@ public:
     void RealTimeBackupSinglePlayerLogic(const std::string& fileName);
 
     // Chat, broadcasts and notices (PlayerChat.cpp, PlayerNotice.cpp).
-    void NotifyNearby(int radius, const uint8_t* data, int length, bool includeSelf);
+    void NotifyNearby(int radius, const uint8_t* data, int length, bool includeSelf) override;
     void BroadcastAll(const uint8_t* data, int length);
     void ChatQing(const std::string& content, uint32_t value, const std::string& extra);
     void ChatArea(const std::string& content, uint32_t value, const std::string& extra);

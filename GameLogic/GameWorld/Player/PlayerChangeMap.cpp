@@ -5,6 +5,7 @@
 #include "GameLogic/GameWorld/Actor/ActorShowRecords.h"
 #include "GameLogic/GameWorld/NPC/Truck.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
+#include "GameLogic/GameWorld/Player/RolePetMgr.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "Platform/Interfaces/IGameData.h"
@@ -142,8 +143,7 @@ void Player::SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, 
     const char* account = m_Account.GetBuffer();
     remap.Acc.assign(account, account + tagDSAccount::LENGTH);
     Truck* truck = FillChangeMapTruck(remap, takeTruck != 0);
-    // The summons go along and end here once the player has left (its clear ends them). Pets are not
-    // kept as objects on this server yet: none goes along.
+    // The summons go along and end here once the player has left (its clear ends them).
     FillChangeMapSummons(remap.Summons);
     remap.SummonCount = static_cast<uint8_t>(remap.Summons.size());
     const bool loaded = m_MapLoadOK != 0;
@@ -162,6 +162,9 @@ void Player::SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, 
     remap.ChangeLineState = static_cast<uint8_t>(m_ChangeLine2);
     m_ChangeLine = 0;
     m_ChangeLine2 = 0;
+    // The pets themselves travel in the body; a summoned one is summoned again on arrival.
+    GetPetMgr()->FillChangeMapPets(remap.Pets);
+    remap.PetCount = static_cast<uint8_t>(remap.Pets.size());
     remap.TransferData.assign(m_MapTransferUserData.begin(), m_MapTransferUserData.end());
     const char* buffer = remap.GetBuffer();
     // The record carries the only copy of the player's data: a record the link did not take keeps the

@@ -39,5 +39,6 @@ struct PlayerManagers {
         BattleFormations.ExpireScriptViews();
         PetExpiations.Clear();
         Pets.Clear();
+        Pets.ExpireScriptViews();
     }
 };

@@ -2,9 +2,11 @@
 #include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
 #include "GameLogic/GameWorld/NPC/AllFbNPCManager.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
+#include "GameLogic/GameWorld/NPC/RolePet.h"
 #include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/NPC/Truck.h"
 #include "GameLogic/GameWorld/Player/Player.h"
+#include "GameLogic/GameWorld/Player/RolePetMgr.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "ShareDefine/ServerLog.h"
@@ -89,8 +91,8 @@ void AddCarriedBuffs(Actor& creature, const std::vector<tagMGSummonBuff>& buffs,
 }
 } // namespace
 
-// The truck and summons that came along are made again beside the player, the summons with the
-// life they had left. The remap's pets are not rebuilt: this server does not keep them yet.
+// The truck and summons that came along are made again beside the player, the summons with the life
+// they had left, and the pets that were out are summoned again with the values they had.
 void Player::InitChangeMapPlayerSummonInfo() {
     const auto lineID = static_cast<uint32_t>(GetClientLineID());
     SendPropertyRefresh(PlayerDefine::CDBPlayerRefresh_FBID, lineID, 0, false, false);
@@ -111,5 +113,25 @@ void Player::InitChangeMapPlayerSummonInfo() {
         summon->SetLastTime(carried.RemainTime);
         summon->SetHP(static_cast<int>(carried.HP), static_cast<int>(carried.HPEx), false);
         AddCarriedBuffs(*summon, carried.Buffs, tick);
+    }
+    for (const tagMGSummonPetChangeMap& carried : m_ArrivalRemap.Pets) {
+        RolePet* pet = GetPetMgr()->PetList_Find(static_cast<int>(carried.PetID));
+        if (pet == nullptr) {
+            LogError("Player::InitChangeMapPlayerSummonInfo pet id = %d not found!", static_cast<int>(carried.PetID));
+            continue;
+        }
+        pet->SetMaxHP(static_cast<int>(carried.MaxHP), static_cast<int>(carried.MaxHPEx));
+        pet->SetMinAtk(static_cast<int>(carried.MinAtk));
+        pet->SetMaxAtk(static_cast<int>(carried.MinAtk));
+        pet->SetDef(static_cast<int>(carried.Def));
+        pet->SetMAtkMin(static_cast<int>(carried.MAtkMin));
+        pet->SetMAtkMax(static_cast<int>(carried.MAtkMin));
+        pet->SetMDef(static_cast<int>(carried.MDef));
+        pet->SetLeftPoints(static_cast<int>(carried.LeftPoints), true);
+        pet->SetGrade(static_cast<int>(carried.Grade), true);
+        pet->SetTraining(carried.IsTrain != 0);
+        pet->SetQualityLV(static_cast<int>(carried.QualityLV), true);
+        pet->Summon(GetPosX(), GetPosY());
+        AddCarriedBuffs(*pet, carried.Buffs, tick);
     }
 }

@@ -151,6 +151,8 @@ public:
 
 protected:
     void ExpireScriptViews();
+    // The object's own state back to empty and off the map, while its script views stay valid.
+    void ClearKeepingViews() { ClearOwn(); }
 
 private:
     enum class ScanKind { OrgSpread, OrgZone, Set };

@@ -41,6 +41,11 @@
 #include "GameLogic/Script/Views/Item/IPY_SingleItem.h"
 #include "GameLogic/Script/Views/NPC/IPY_SummonNPC.h"
 #include "GameLogic/Script/Views/NPC/IPY_Truck.h"
+#include "GameLogic/Script/Views/NPC/IPY_PetRecords.h"
+#include "GameLogic/Script/Views/NPC/IPY_RolePet.h"
+#include "GameLogic/GameWorld/NPC/RolePet.h"
+#include "GameLogic/GameWorld/Player/RolePetMgr.h"
+#include "ShareDefine/Records/ScriptBuilt.h"
 #include "GameLogic/GameWorld/Actor/Buff/CBuff.h"
 #include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
 #include "GameLogic/GameWorld/Actor/Hurt/PlayerHurtList.h"
@@ -85,6 +90,8 @@ IPY_VIEW(IPY_MapItem)
 IPY_VIEW(IPY_MapItemManager)
 IPY_VIEW(IPY_SummonNPC)
 IPY_VIEW(IPY_Truck)
+IPY_VIEW(IPY_RolePet)
+IPY_VIEW(IPY_RolePetMgr)
 IPY_VIEW(IPY_AllFbNPCManager)
 IPY_VIEW(IPY_Buff)
 IPY_VIEW(IPY_BuffStateManager)
@@ -136,6 +143,11 @@ class Truck;
 IPY_HANDLE(Truck)
 class AllFbNPCManager;
 IPY_HANDLE(AllFbNPCManager)
+class RolePet;
+IPY_HANDLE(RolePet)
+class RolePetMgr;
+IPY_HANDLE(RolePetMgr)
+%include "IPY_PetRecords.swg"
 
 class IPY_GameObj {
 public:
@@ -261,6 +273,20 @@ public:
   IPY_Truck();
   virtual ~IPY_Truck();
 %include "GameLogic/Script/Views/NPC/IPY_Truck_methods.i"
+};
+
+class IPY_RolePet : public IPY_SummonNPC {
+public:
+  IPY_RolePet();
+  virtual ~IPY_RolePet();
+%include "GameLogic/Script/Views/NPC/IPY_RolePet_methods.i"
+};
+
+class IPY_RolePetMgr {
+public:
+  IPY_RolePetMgr();
+  virtual ~IPY_RolePetMgr();
+%include "GameLogic/Script/Views/NPC/IPY_RolePetMgr_methods.i"
 };
 
 class IPY_AllFbNPCManager {

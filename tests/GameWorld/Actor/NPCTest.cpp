@@ -5,6 +5,7 @@
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "GameLogic/GameWorld/NPC/NPCDrop.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
+#include "GameLogic/GameWorld/NPC/RolePet.h"
 #include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/NPC/Truck.h"
 #include "GameLogic/GameWorld/NPC/AllFbNPCManager.h"
@@ -873,5 +874,84 @@ TEST_F(NPCTest, AnNPCsSummonsEndWhenItDiesOrIsCleared) {
         }
         m_World->Manager = nullptr;
     }
+}
+
+// Pets come from the copy's pet pool under owner id x 10 + pet index + 1 and carry their index, owner
+// and type in their record; an index out of range or a taken id gives none, and a freed pet is the
+// next one handed out, without the values or skills it had. The pool counts its empty pets too.
+TEST_F(NPCTest, ManagerHandsOutPetsUnderTheirOwnersIdAndIndex) {
+    NPCManager manager;
+    manager.SetWorldCopy(m_World.get());
+    const struct {
+        const char* Name;
+        int Owner;
+        int Index;
+        int ID;       // 0: refused
+        int PackIndex;
+        const char* Line; // nullptr: none
+        int Pool;     // pool size afterwards
+    } rows[] = {
+        {"first index", 1234, 0, 12341, 22, nullptr, 1},
+        {"last index", 1234, 4, 12345, 26, nullptr, 2},
+        {"index past the last", 1234, 5, 0, 0, "宠物ID爆掉了,啊啊啊!", 3},
+        {"negative index", 1234, -1, 0, 0, nullptr, 3},
+        {"id taken", 1234, 0, 0, 0, "NPCManager::AddPlayerPet duplicate PetID = 12341 in m_GameNPCIndex", 3},
+        // The refused pet keeps the id it was given, so the pool does not hand it out again.
+        {"another owner", 88, 2, 883, 24, nullptr, 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        LogCapture log;
+        RolePet* pet = manager.AddPlayerPet(row.Owner, row.Index, 5001);
+        EXPECT_EQ(manager.GetPetCount(), row.Pool);
+        EXPECT_EQ(log.Count("AddPlayerPet") + log.Count("宠物ID"), row.Line ? 1 : 0);
+        if (row.Line != nullptr) {
+            EXPECT_EQ(log.Count(row.Line), 1);
+        }
+        if (row.ID == 0) {
+            EXPECT_EQ(pet, nullptr);
+            continue;
+        }
+        ASSERT_NE(pet, nullptr);
+        EXPECT_EQ(pet->GetID(), row.ID);
+        EXPECT_EQ(pet->GetGameNPCObjType(), gnotPet);
+        EXPECT_EQ(pet->GetVisible(), 0);
+        EXPECT_EQ(+pet->GetRolePet().PetID, static_cast<uint32_t>(row.ID));
+        EXPECT_EQ(+pet->GetRolePet().PlayerID, static_cast<uint32_t>(row.Owner));
+        EXPECT_EQ(+pet->GetRolePet().NPCID, 5001u);
+        EXPECT_EQ(pet->GetPetIndex(), row.Index);
+        EXPECT_EQ(pet->GetRolePetPackIndex(), row.PackIndex);
+        EXPECT_EQ(manager.FindPetByID(row.ID), pet);
+        EXPECT_EQ(manager.FindNPCByID(row.ID), pet);
+    }
+    // A known id keeps the index its record already holds.
+    RolePet* loaded = manager.AddPlayerPet(7773);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetID(), 7773);
+    EXPECT_EQ(manager.GetPetCount(), 5);
+    EXPECT_EQ(manager.AddPlayerPet(7773), nullptr);
+
+    // A freed pet leaves both indexes, is empty and comes back first, with a fresh record.
+    RolePet* first = manager.FindPetByID(12341);
+    first->SetGrade(9, false);
+    ASSERT_EQ(first->GetSkillManager()->LearnSkillByID(101, false), 1);
+    first->ClearAndFree();
+    EXPECT_TRUE(first->IsEmpty());
+    EXPECT_EQ(first->GetGrade(), 0);
+    EXPECT_EQ(first->GetSkillManager()->GetSkillCount(), 0);
+    EXPECT_EQ(manager.FindPetByID(12341), nullptr);
+    EXPECT_EQ(manager.FindNPCByID(12341), nullptr);
+    EXPECT_EQ(manager.GetPetAt(0), first);
+    LogCapture log;
+    EXPECT_EQ(manager.AddPlayerPet(1234, 1, 5003), first);
+    EXPECT_EQ(first->GetID(), 12342);
+    EXPECT_EQ(+first->GetRolePet().NPCID, 5003u);
+    EXPECT_EQ(first->GetRolePetPackIndex(), 23);
+    EXPECT_EQ(manager.GetPetCount(), 6); // the pet refused for 7773 keeps its place
+    // Deleting a pet twice logs both indexes' refusals the second time.
+    manager.DeletePet(first);
+    manager.DeletePet(first);
+    EXPECT_EQ(log.Count("NPCManager::DeletePet m_RolePetIndexList delete pet id = 12342 failed!"), 1);
+    EXPECT_EQ(log.Count("NPCManager::DeletePet m_GameNPCIndex delete pet id = 12342 failed!"), 1);
 }
 } // namespace

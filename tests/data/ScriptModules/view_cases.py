@@ -37,7 +37,8 @@ def _sample(type_name):
     # A view argument is an unbound view of its class, so the method's own object check comes first.
     if type_name in SAMPLE:
         return SAMPLE[type_name]
-    cls = _class(type_name.rstrip("*")) if type_name.startswith("IPY_") else None
+    # A plain record (tagX) is a fresh one.
+    cls = _class(type_name.rstrip("*")) if type_name.startswith(("IPY_", "tag")) else None
     return cls() if cls else None
 
 
@@ -148,6 +149,9 @@ def world_npc_manager():
         ("no summon by id", lambda: npcs.FindSummonNPCByID(4), "ok", None),
         ("no trucks", npcs.GetTruckCount, "ok", 0),
         ("no truck by id", lambda: npcs.FindTruckByID(8010), "ok", None),
+        ("no pets", npcs.GetPetCount, "ok", 0),
+        ("no pet at 0", lambda: npcs.GetPetAt(0), "ok", None),
+        ("no pet by id", lambda: npcs.FindPetByID(71), "ok", None),
         ("deselect", lambda: world.SetCurGameWorldIndex(-1), "ok", None),
         ("one all-copies truck index",
          lambda: same_view(world.GetAllFbNPCManager(), world.GetAllFbNPCManager()), "ok", True),

@@ -26,6 +26,7 @@ class IPY_PetExpiation;
 class IPY_RoleMission;
 class IPY_RoleRepeatEvent;
 class IPY_SkillManager;
+class IPY_RolePetMgr;
 class IPY_SummonNPC;
 class IPY_Truck;
 class IPY_VornSkill;

@@ -12,6 +12,7 @@ class IPY_NPCDrop;
 class DropItemProperty;
 class IPY_NPC;
 class IPY_SummonNPC;
+class IPY_RolePet;
 class IPY_Truck;
 class IPY_VornItem;
 class NPCAngrityValue;

@@ -218,12 +218,18 @@ def PlayerLogin(index, tick):
         _truck_link(_player_at(index))
     if _wants("npcsummon"):
         _npc_summons()
+    if _wants("petviews"):
+        _pet_beside(_player_at(index))
     if _wants("battle"):
         _battle(_player_at(index))
     if _wants("worldsends"):
         _world_sends(_player_at(index))
     if _wants("mail"):
         _player_at(index).DataServer_GetMailListReq()
+    if _wants("pets"):
+        # The scripts' end of a login: the player is ready, so its saves come from its live pets.
+        _player_at(index).SetInitOK(True)
+        print("pets ready", index, flush=True)
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -311,6 +317,32 @@ def _truck_link(player):
           player.GetTruckMoneyType(), player.GetTruckEventID(), player.GetTruckCalcStartTime(), flush=True)
 
 
+def _pet_beside(player):
+    # "petviews": the player's first pet, read through its views, is shown to its owner and summoned
+    # one step beside it; a player without pets only looks around.
+    player.SetVisible(True)
+    player.SetMapLoadOK(True)
+    player.RefreshView()
+    pets = player.GetPetMgr()
+    if pets.PetList_Cnt() == 0:
+        _refresh_sights()
+        print("pet none", player.GetPlayerID(), flush=True)
+        return
+    pet = pets.PetList_At(0)
+    record = pet.GetRolePet()
+    print("pet read", pets.PetList_Cnt(), record.PetID, record.PlayerID, record.NPCID, record.Name,
+          record.PetIndex, pet.GetRolePetPackIndex(), pets.GetFightPet(), pets.PetList_At(pets.PetList_Cnt()),
+          flush=True)
+    pet.Sync_PetInfo()
+    pet.Summon(player.GetPosX() + 1, player.GetPosY())
+    _refresh_sights()
+    import IPY_GameWorld1
+    npcs = IPY_GameWorld1.IPY_GameWorld().GetNPCManager()
+    listed = npcs.FindPetByID(pet.GetID())
+    print("pet out", pets.GetFightPet().GetID(), pet.GetIsSummon(), pet.GetPosX() - player.GetPosX(),
+          listed.GetRolePet().Name, listed.GetIsSummon(), flush=True)
+
+
 def _npc_views():
     # The copy's NPCs as the manager lists them, and a hatred list driven through its view.
     import IPY_GameWorld1
@@ -353,7 +385,8 @@ def OnPlayerMove(index, tick):
 
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
-    if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink"):
+    if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink") \
+            or _wants("petviews"):
         _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
