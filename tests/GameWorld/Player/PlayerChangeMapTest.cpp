@@ -590,6 +590,7 @@ TEST(PlayerChangeMap, ArrivalMakesTheFirstCarriedTruckAgainAsThePlayersTruck) {
         EXPECT_EQ(npcs.GetTruckCount(), count == 0 ? 0 : 1);
         if (count == 0) {
             EXPECT_EQ(truck, nullptr);
+            s.scene.World->NPCRegistry = nullptr;
             continue;
         }
         ASSERT_NE(truck, nullptr);
