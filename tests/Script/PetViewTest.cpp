@@ -442,4 +442,24 @@ TEST_F(PetOwnerView, SettersStoreInTheirWidthsAndNotifyOnlyWhenAsked) {
     }
 }
 
+
+// The pet's use skill is the skill template a script hands it (here the owner's), kept as given and
+// forgotten when the pet object goes back to the pool.
+TEST_F(PetOwnerView, UseSkillKeepsTheScriptsSkillUntilThePetIsFreed) {
+    static int skillTemplate = 0;
+    auto* skill = reinterpret_cast<IPY_VornSkill*>(&skillTemplate);
+    Owner->SetUseSkill(skill);
+    Exec("pet = pets.PetList_Add(5001)");
+    RolePet* pet = Owner->GetPetMgr()->PetList_At(0);
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(Run("(pet.GetUseSkill(), pet.SetUseSkill(owner.GetUseSkill()))"), "('ok', (None, None))");
+    EXPECT_EQ(pet->GetUseSkill(), skill);
+    EXPECT_EQ(Run("pet.SetUseSkill(None)"), "('ok', None)");
+    EXPECT_EQ(pet->GetUseSkill(), nullptr);
+    Exec("pet.SetUseSkill(owner.GetUseSkill())");
+    Exec("pets.PetList_Delete(pet.GetID())");
+    EXPECT_EQ(pet->GetUseSkill(), nullptr);
+    Owner->SetUseSkill(nullptr);
+}
+
 } // namespace

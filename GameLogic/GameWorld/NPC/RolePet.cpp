@@ -51,7 +51,7 @@ void RolePet::ResetPet() {
     m_IsTraining = 0;
     m_LastSummonTick = 0;
     m_QualityLV = 0;
-    m_UseSkill = 0;
+    m_UseSkill = nullptr;
     m_PetData = 0;
     m_IsSummon = 0;
     m_PetMgr = nullptr;

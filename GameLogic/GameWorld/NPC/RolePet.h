@@ -7,6 +7,7 @@
 #include <string>
 
 class IPY_RolePet;
+class IPY_VornSkill;
 class RolePetMgr;
 struct tagMGSummonPetChangeMap;
 
@@ -81,8 +82,9 @@ public:
     void SetIsBattle(int value) { m_RolePet.IsBattle = static_cast<uint8_t>(value); }
     int GetTrainType() const { return m_RolePet.TrainType; }
     void SetTrainType(int value) { m_RolePet.TrainType = static_cast<uint8_t>(value); }
-    int GetUseSkill() const { return static_cast<int>(m_UseSkill); }
-    void SetUseSkill(int value) { m_UseSkill = static_cast<uint32_t>(value); }
+    // The skill template the scripts chose for the pet, as for a player; not owned.
+    IPY_VornSkill* GetUseSkill() const { return m_UseSkill; }
+    void SetUseSkill(IPY_VornSkill* skill) { m_UseSkill = skill; }
     bool IsTraining() const { return m_IsTraining != 0; }
     void SetTraining(bool flag) { m_IsTraining = flag ? 1 : 0; }
     uint32_t GetLastSummonTick() const { return m_LastSummonTick; }
@@ -135,7 +137,7 @@ private:
     uint32_t m_PetData = 0;
     uint8_t m_IsSummon = 0;
     CBuffStateManager m_PassiveBuf;
-    uint32_t m_UseSkill = 0;
+    IPY_VornSkill* m_UseSkill = nullptr;
     tagRolePet m_RolePet{};
     RolePetMgr* m_PetMgr = nullptr;
     int m_PackIndex = -1;
