@@ -319,8 +319,8 @@ TEST(NPCs, AScriptReportsAPlayersTruckToTheGameServer) {
 }
 
 // A script has a wolf summon wolves: a count of 0 makes none, two are listed as its own, a fresh count
-// replaces the list while the earlier summons stay in the copy, and the wolf's death (6/8 to the
-// player who sees it) ends every summon it made.
+// replaces the list while the earlier summons stay in the copy, the wolf's view finds its own by place
+// and by id, and the wolf's death (6/8 to the player who sees it) ends every summon it made.
 TEST(NPCs, AnNPCsSummonsEndWithIt) {
     ServerHarness server;
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "npcsee npcsummon"));
@@ -333,5 +333,6 @@ TEST(NPCs, AnNPCsSummonsEndWithIt) {
                 return true;
         return false;
     })) << server.OutputAndLog();
-    EXPECT_TRUE(server.WaitForText("npc summons 1 False True 2 True True 1 3 0 0")) << server.OutputAndLog();
+    EXPECT_TRUE(server.WaitForText("npc summons 1 False True 2 True True 1 3 0 0 own True True True True"))
+        << server.OutputAndLog();
 }

@@ -7,10 +7,12 @@
 #include "GameLogic/GameWorld/NPC/NPCAngry.h"
 #include "GameLogic/GameWorld/NPC/NPCDrop.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
+#include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/Script/Binding/ScriptGuard.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
+#include "GameLogic/Script/Views/NPC/IPY_SummonNPC.h"
 
 // The NPC objects' view makers live here, with the views, so the world libraries need no view code.
 IPY_NPC* GameNPC::GetInterface() {
@@ -96,6 +98,19 @@ IPY_NPC* IPY_NPC::GetAngryNPCByIndex(int index) {
     IPY_GUARD("IPY_NPC::GetAngryNPCByIndex", m_Instance);
     auto* npc = dynamic_cast<GameNPC*>(m_Instance->GetAngryNPCByIndex(index));
     return npc ? npc->GetInterface() : nullptr;
+}
+
+// An NPC's summon list holds summons only, but it is the actor's list: check the kind.
+IPY_SummonNPC* IPY_NPC::GetSummonNPCAt(int index) {
+    IPY_GUARD("IPY_NPC::GetSummonNPCAt", m_Instance);
+    auto* summon = dynamic_cast<SummonNPC*>(m_Instance->GetSummonNPCAt(index));
+    return summon ? summon->GetInterface() : nullptr;
+}
+
+IPY_SummonNPC* IPY_NPC::FindSummonByID(int id) {
+    IPY_GUARD("IPY_NPC::FindSummonByID", m_Instance);
+    auto* summon = dynamic_cast<SummonNPC*>(m_Instance->FindSummonByID(id));
+    return summon ? summon->GetInterface() : nullptr;
 }
 
 IPY_GameNPCManager* IPY_GameNPCManager::GetShared() {

@@ -5,6 +5,7 @@
 class GameNPC;
 class IPY_BuffStateManager;
 class IPY_PlayerHurtList;
+class IPY_SummonNPC;
 class IPY_NPCAngry;
 class IPY_NPCDrop;
 class IPY_Player;

@@ -303,11 +303,15 @@ def _npc_summons():
     made = wolf.AddSummonCount(2, 5001, 3)
     listed = wolf.GetSummonCount()
     owned = npcs.GetSummonNPCAt(0).GetOwner().GetID() == wolf.GetID()
+    second = wolf.GetSummonNPCAt(1)
+    # Its own list through its view: by place and by id, None past the end or for another's id.
+    own_list = (second.GetOwner().GetID() == wolf.GetID(), wolf.FindSummonByID(second.GetID()).GetID() ==
+                second.GetID(), wolf.GetSummonNPCAt(2) is None, wolf.FindSummonByID(wolf.GetID()) is None)
     reset = wolf.SetSummonCount(1, 5001, 2)
     after_set = (wolf.GetSummonCount(), npcs.GetSummonNPCCount())
     wolf.SetDead(0, 0, 0)
     print("npc summons", wolf.GetID(), none, made, listed, owned, reset, after_set[0], after_set[1],
-          wolf.GetSummonCount(), npcs.GetSummonNPCCount(), flush=True)
+          wolf.GetSummonCount(), npcs.GetSummonNPCCount(), "own", *own_list, flush=True)
 
 
 def _truck_link(player):
