@@ -31,7 +31,10 @@ template <class R> void FuzzRecord(const char* data, int length) {
         return; // a length of 0 is the caller vouching for the buffer, which a fuzzer cannot do
     R record;
     const int used = record.ReadData(data, length);
-    Check(used >= 0 && used <= length);
+    if constexpr (requires { R::PADDED; })
+        Check(used == R::LENGTH); // short data is padded, never read past
+    else
+        Check(used >= 0 && used <= length);
     if (used > 0) {
         const int size = record.GetLength();
         std::string wire(record.GetBuffer(), static_cast<size_t>(size));

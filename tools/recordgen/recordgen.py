@@ -368,6 +368,9 @@ def emit_struct(o, rec, records):
         else:
             o(f"    static constexpr const HexMaskRange* SECRETS = nullptr;")
             o(f"    static constexpr size_t SECRET_COUNT = 0;")
+    if rec.rule == "padded":
+        o("    // ReadData answers LENGTH whatever it was given.")
+        o("    static constexpr bool PADDED = true;")
     o()
     if rec.has_cmd:
         o("    tagCmdHead Head;")
