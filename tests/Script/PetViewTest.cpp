@@ -23,8 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/PythonLeakSuppressions.h"
-
 namespace {
 using namespace sent_records;
 
