@@ -356,8 +356,8 @@ TEST(PlayerChangeMap, SummonsEndWithTheirOwnersLogoutGoAlongOnAChangeOfMapAndOut
             ASSERT_EQ(s.scene.Net.Sent.size(), 2u);
             const std::string& sent = s.scene.Net.Sent[1].Payload;
             ASSERT_NE(remap.ReadData(sent.data(), static_cast<int>(sent.size())), 0);
-            // The world manager then takes the player off: its clear ends what it owned.
-            s.scene.Logout(s.player);
+            // The remap has the world manager take the player off: its clear ends what it owned.
+            EXPECT_EQ(s.scene.Online.size(), 0u);
             break;
         }
         }
