@@ -15,14 +15,6 @@ constexpr uint32_t kPlayerID = 711;
 constexpr uint32_t kSession = 0x51;
 constexpr uint16_t kGameServerIndex = 4;
 
-std::vector<TestEnvelope> StartingWith(ServerHarness& server, uint8_t kind, const std::string& head) {
-    std::vector<TestEnvelope> found;
-    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kind))
-        if (e.Payload.compare(0, head.size(), head) == 0)
-            found.push_back(e);
-    return found;
-}
-
 // The one envelope of that kind opening with head, once it is there.
 TestEnvelope Await(ServerHarness& server, uint8_t kind, const std::string& head) {
     std::vector<TestEnvelope> found;

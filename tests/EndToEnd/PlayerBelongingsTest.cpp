@@ -9,12 +9,6 @@
 namespace {
 using namespace e2e;
 
-std::string Le(uint32_t value, int width) {
-    std::string out;
-    for (int i = 0; i < width; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return out;
-}
 std::string Field(const std::string& text, size_t width) {
     return text + std::string(width - text.size(), '\0');
 }

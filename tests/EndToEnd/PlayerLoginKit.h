@@ -30,6 +30,14 @@ inline std::string Bytes(std::initializer_list<int> values) {
     return out;
 }
 
+// A little-endian value in width bytes.
+inline std::string Le(uint32_t value, int width) {
+    std::string out;
+    for (int i = 0; i < width; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
 inline uint32_t U32(const std::string& bytes, size_t at) {
     uint32_t value = 0;
     std::memcpy(&value, bytes.data() + at, sizeof(value));
@@ -99,6 +107,15 @@ inline std::vector<TestEnvelope> ReceivedOfKind(TestGameServer& server, uint8_t 
     std::vector<TestEnvelope> found;
     for (const TestEnvelope& e : server.Received())
         if (e.Kind == kind)
+            found.push_back(e);
+    return found;
+}
+
+// What the GameServer received of one kind whose payload opens with head.
+inline std::vector<TestEnvelope> StartingWith(ServerHarness& server, uint8_t kind, const std::string& head) {
+    std::vector<TestEnvelope> found;
+    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kind))
+        if (e.Payload.compare(0, head.size(), head) == 0)
             found.push_back(e);
     return found;
 }

@@ -10,13 +10,6 @@
 namespace {
 using namespace e2e;
 
-std::string Le(uint32_t value, int width) {
-    std::string out;
-    for (int i = 0; i < width; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return out;
-}
-
 std::vector<TestEnvelope> BalanceStartingWith(ServerHarness& server, uint8_t type, uint8_t sendFlag) {
     std::vector<TestEnvelope> found;
     for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindBalance))

@@ -9,13 +9,6 @@
 namespace {
 using namespace e2e;
 
-std::string Le(uint32_t value, int width) {
-    std::string out;
-    for (int i = 0; i < width; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return out;
-}
-
 // Whether the GameServer carried a client record with exactly this payload.
 bool HasClientRecord(ServerHarness& server, const std::string& payload) {
     for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))

@@ -12,14 +12,6 @@ constexpr uint8_t kKindServer = 0;
 constexpr uint8_t kKindGameServer = 6;
 constexpr uint8_t kKindHeartBeat = 7;
 
-std::vector<TestEnvelope> StartingWith(ServerHarness& server, uint8_t kind, const std::string& head) {
-    std::vector<TestEnvelope> found;
-    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kind))
-        if (e.Payload.compare(0, head.size(), head) == 0)
-            found.push_back(e);
-    return found;
-}
-
 // The payload of the one envelope of that kind opening with head, once it is there.
 std::string Only(ServerHarness& server, uint8_t kind, const std::string& head) {
     std::vector<TestEnvelope> found;
