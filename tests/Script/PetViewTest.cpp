@@ -14,6 +14,7 @@
 #include "tests/GameWorld/Player/PlayerKit.h"
 #include "tests/GameWorld/Player/SentRecords.h"
 #include "tests/Records/ByteWriter.h"
+#include "tests/Script/ScriptNamespace.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptCases.h"
 
@@ -30,15 +31,6 @@ using namespace sent_records;
 const char* const kPrelude = R"(
 import IPY_GameObj
 import _IPY_GameObj
-
-def outcome(call):
-    try:
-        return ("ok", call())
-    except Exception as e:
-        # NotImplementedError derives from RuntimeError: only the exact type is the script error.
-        if type(e) is RuntimeError:
-            return ("RuntimeError", e.args)
-        return (type(e).__name__, str(e))
 
 def bind(handle):
     global owner
@@ -98,43 +90,15 @@ protected:
         RegPythonInterface(engine);
     }
 
-    void SetUp() override {
-        m_ViewsBefore = ScriptViewBase::GetLiveCount();
-        m_Names = PyDict_New();
-        PyDict_SetItemString(m_Names, "__builtins__", PyEval_GetBuiltins());
-        PyObject* done = PyRun_String(kPrelude, Py_file_input, m_Names, m_Names);
-        ASSERT_NE(done, nullptr) << PendingPyErrorText();
-        Py_DECREF(done);
-    }
-    void TearDown() override {
-        Py_CLEAR(m_Names);
-        PyGC_Collect();
-        // The views the script made went with it.
-        EXPECT_EQ(ScriptViewBase::GetLiveCount(), m_ViewsBefore);
-    }
+    void SetUp() override { Script.Open(kPrelude); }
+    void TearDown() override { Script.Close(); }
 
-    // Runs script statements in the namespace.
-    void Exec(const std::string& code) {
-        PyObject* done = PyRun_String(code.c_str(), Py_file_input, m_Names, m_Names);
-        ASSERT_NE(done, nullptr) << code << "\n" << PendingPyErrorText();
-        Py_DECREF(done);
-    }
-
-    // The outcome of one script expression, as its repr: ('ok', value), ('RuntimeError', (0,)) or
-    // (exception type, text).
-    std::string Run(const std::string& expression) {
-        const std::string code = "repr(outcome(lambda: " + expression + "))";
-        PyObject* result = PyRun_String(code.c_str(), Py_eval_input, m_Names, m_Names);
-        if (!result)
-            return "(script failed) " + PendingPyErrorText();
-        std::string text = PyObjectToText(result);
-        Py_DECREF(result);
-        return text;
-    }
+    void Exec(const std::string& code) { Script.Exec(code); }
+    std::string Run(const std::string& expression) { return Script.Run(expression); }
 
     // The bytes of the native text object (`String`) a script expression gives.
     std::string NativeText(const std::string& expression) {
-        PyObject* result = PyRun_String(expression.c_str(), Py_eval_input, m_Names, m_Names);
+        PyObject* result = PyRun_String(expression.c_str(), Py_eval_input, Script.Names(), Script.Names());
         EXPECT_NE(result, nullptr) << PendingPyErrorText();
         if (!result)
             return {};
@@ -153,10 +117,7 @@ protected:
         return text;
     }
 
-    PyObject* m_Names = nullptr;
-
-private:
-    int m_ViewsBefore = 0;
+    ScriptNamespace Script;
 };
 
 struct Row {
@@ -274,10 +235,8 @@ protected:
         PetView::SetUp();
         PyObject* handle = MakeScriptHandle("Player", Owner, &Owner->GetScriptTarget());
         ASSERT_NE(handle, nullptr);
-        PyObject* done = PyObject_CallOneArg(PyDict_GetItemString(m_Names, "bind"), handle);
+        Script.Call("bind", handle);
         Py_DECREF(handle);
-        ASSERT_NE(done, nullptr) << PendingPyErrorText();
-        Py_DECREF(done);
         Exec("pets = owner.GetPetMgr()");
     }
     void TearDown() override {

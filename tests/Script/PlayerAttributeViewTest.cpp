@@ -11,6 +11,7 @@
 #include "tests/GameWorld/Player/PlayerKit.h"
 #include "tests/GameWorld/Player/SentRecords.h"
 #include "tests/Records/ByteWriter.h"
+#include "tests/Script/ScriptNamespace.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptCases.h"
 
@@ -53,15 +54,6 @@ const char* const kPrelude = R"(
 import IPY_GameObj
 import _IPY_GameObj
 
-def outcome(call):
-    try:
-        return ("ok", call())
-    except Exception as e:
-        # NotImplementedError derives from RuntimeError: only the exact type is the script error.
-        if type(e) is RuntimeError:
-            return ("RuntimeError", e.args)
-        return (type(e).__name__, str(e))
-
 def bind(handle):
     global view
     view = IPY_GameObj.IPY_Player()
@@ -81,43 +73,23 @@ protected:
         Scene.Login(8, 52, 50);
         Scene.RefreshSights();
         Scene.Net.Sent.clear();
-        m_ViewsBefore = ScriptViewBase::GetLiveCount();
-        m_Names = PyDict_New();
-        PyDict_SetItemString(m_Names, "__builtins__", PyEval_GetBuiltins());
-        PyObject* done = PyRun_String(kPrelude, Py_file_input, m_Names, m_Names);
-        ASSERT_NE(done, nullptr) << PendingPyErrorText();
-        Py_DECREF(done);
+        Script.Open(kPrelude);
         Bind(*P);
     }
     void TearDown() override {
         ClearClockOverride();
-        Py_CLEAR(m_Names);
-        PyGC_Collect();
-        // The views the script made went with it.
-        EXPECT_EQ(ScriptViewBase::GetLiveCount(), m_ViewsBefore);
+        Script.Close();
     }
 
     // Binds the script's view to the player through the player's handle, as scripts do.
     void Bind(Player& player) {
         PyObject* handle = MakeScriptHandle("Player", &player, &player.GetScriptTarget());
         ASSERT_NE(handle, nullptr);
-        PyObject* done = PyObject_CallOneArg(PyDict_GetItemString(m_Names, "bind"), handle);
+        Script.Call("bind", handle);
         Py_DECREF(handle);
-        ASSERT_NE(done, nullptr) << PendingPyErrorText();
-        Py_DECREF(done);
     }
 
-    // The outcome of one script expression, as its repr: ('ok', value), ('RuntimeError', (0,)) or
-    // (exception type, text).
-    std::string Run(const std::string& expression) {
-        const std::string code = "repr(outcome(lambda: " + expression + "))";
-        PyObject* result = PyRun_String(code.c_str(), Py_eval_input, m_Names, m_Names);
-        if (!result)
-            return "(script failed) " + PendingPyErrorText();
-        std::string text = PyObjectToText(result);
-        Py_DECREF(result);
-        return text;
-    }
+    std::string Run(const std::string& expression) { return Script.Run(expression); }
 
     std::vector<Sent> TakeSent() {
         std::vector<Sent> sent = Grouped(Scene.Net.Sent);
@@ -129,8 +101,7 @@ protected:
     Player* P = nullptr;
 
 private:
-    PyObject* m_Names = nullptr;
-    int m_ViewsBefore = 0;
+    ScriptNamespace Script;
 };
 
 // What one generated setter or getter does through the view: the script's call and result, the value

@@ -18,7 +18,6 @@
 #include <string>
 
 namespace {
-constexpr uint16_t kNoPlayerIndex = 0xFFFF;
 constexpr uint8_t kTowardsDataServer = 2;
 constexpr uint8_t kTowardsGameServer = 6;
 constexpr uint8_t kHeartBeat = 7;
@@ -32,8 +31,7 @@ constexpr uint8_t kChangeMapAnswerType = 13;
 IMapServerNetProxy* Proxy() { return GetPlayerNetLink().GetNetProxy(); }
 
 void SendEnvelope(uint8_t kind, const char* bytes, int length) {
-    if (IMapServerNetProxy* proxy = Proxy())
-        proxy->SendPacket(0, 0, 0, kNoPlayerIndex, kind, bytes, length);
+    SendServerRecord(kind, bytes, length);
 }
 
 template <class R> void SendRecord(uint8_t kind, R& record) {

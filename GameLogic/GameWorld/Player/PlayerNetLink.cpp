@@ -26,3 +26,12 @@ void SetPlayerNetLink(IPlayerNetLink* link) {
 IPlayerNetLink& GetPlayerNetLink() {
     return g_Link ? *g_Link : g_LibraryLink;
 }
+
+bool SendServerRecord(uint8_t kind, const char* bytes, int length) {
+    IMapServerNetProxy* proxy = GetPlayerNetLink().GetNetProxy();
+    if (proxy == nullptr)
+        return false;
+    constexpr uint16_t kNoPlayerIndex = 0xFFFF;
+    proxy->SendPacket(0, 0, 0, kNoPlayerIndex, kind, bytes, length);
+    return true;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 class CNetTraffic;
 class IMapServerNetProxy;
@@ -20,3 +21,7 @@ public:
 // null restores the network library.
 void SetPlayerNetLink(IPlayerNetLink* link);
 IPlayerNetLink& GetPlayerNetLink();
+
+// A record of the whole map server (no session, no player) on the given kind of link; false, with
+// nothing sent, when there is no net proxy.
+bool SendServerRecord(uint8_t kind, const char* bytes, int length);

@@ -18,7 +18,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint16_t kNoPlayerIndex = 0xFFFF;
 constexpr uint8_t kTowardsGameServer = 6;
 
 void AppendCount(std::string& out, size_t count) {
@@ -329,7 +328,5 @@ void RolePetMgr::GameServer_UpdatePetBillboard(bool flag, int value1, int value2
     billboard.Value3 = static_cast<uint8_t>(value3);
     billboard.Value4 = static_cast<uint32_t>(static_cast<uint16_t>(value4));
     billboard.Value5 = static_cast<uint32_t>(value5);
-    if (IMapServerNetProxy* proxy = GetPlayerNetLink().GetNetProxy())
-        proxy->SendPacket(0, 0, 0, kNoPlayerIndex, kTowardsGameServer, billboard.GetBuffer(),
-                          billboard.GetLength());
+    SendServerRecord(kTowardsGameServer, billboard.GetBuffer(), billboard.GetLength());
 }

@@ -224,18 +224,13 @@ bool PlayerManager::IsInUse(Player* player) const {
 }
 
 namespace {
-constexpr uint16_t kNoPlayerIndex = 0xFFFF;
-
 // A record of the whole map server to the GameServer: no session, no player.
 void SendWorldRecord(const char* bytes, int length) {
-    IMapServerNetProxy* proxy = GetPlayerNetLink().GetNetProxy();
-    if (proxy == nullptr) {
+    if (!SendServerRecord(pskGameServer, bytes, length)) {
         LogWarning("PlayerManager: no link to the GameServer, record %d/%d dropped",
                    length > 0 ? static_cast<uint8_t>(bytes[0]) : 0,
                    length > 1 ? static_cast<uint8_t>(bytes[1]) : 0);
-        return;
     }
-    proxy->SendPacket(0, 0, 0, kNoPlayerIndex, pskGameServer, bytes, length);
 }
 } // namespace
 

@@ -26,7 +26,6 @@
 #include <Python.h>
 
 namespace {
-constexpr uint16_t kNoPlayerIndex = 0xFFFF;
 constexpr uint8_t kTowardsGameServer = 6;
 
 // The world as its game objects see it.
@@ -105,12 +104,8 @@ public:
         return loader == nullptr ? -1 : loader->GetLineNo(static_cast<uint32_t>(mapID), copyMapID);
     }
     void SendToGameServer(const char* data, int length) override {
-        IMapServerNetProxy* proxy = GetPlayerNetLink().GetNetProxy();
-        if (proxy == nullptr) {
+        if (!SendServerRecord(kTowardsGameServer, data, length))
             IGameObjEnv::SendToGameServer(data, length);
-            return;
-        }
-        proxy->SendPacket(0, 0, 0, kNoPlayerIndex, kTowardsGameServer, data, length);
     }
 
 private:
