@@ -27,13 +27,29 @@ else
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 
-cmake -S . -B "$dir" -G Ninja "${flags[@]}"
-cmake --build "$dir" -j "$jobs"
-# A generated header included by a target that does not depend on its generator builds here only by
-# luck of ordering; ninja sees it from the depfiles.
-if ! ninja -C "$dir" -t missingdeps | tee /dev/stderr | grep -q "^No missing dependencies"; then
-  echo "missing build-order dependencies on generated files" >&2
-  exit 1
-fi
+# Each phase's time goes into the log, so every CI log shows where the minutes went.
+phase() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "== $mode $name took $((SECONDS - start)) s" >&2
+}
+
+check_missing_deps() {
+  # A generated header included by a target that does not depend on its generator builds here only
+  # by luck of ordering; ninja sees it from the depfiles. The report goes to standard error through
+  # the shell: a tee to /dev/stderr would reopen and truncate a log file that stderr points to.
+  local report
+  report=$(ninja -C "$dir" -t missingdeps)
+  printf '%s\n' "$report" >&2
+  if ! grep -q "^No missing dependencies" <<<"$report"; then
+    echo "missing build-order dependencies on generated files" >&2
+    return 1
+  fi
+}
+
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+phase configure cmake -S . -B "$dir" -G Ninja "${flags[@]}"
+phase build cmake --build "$dir" -j "$jobs"
+check_missing_deps
+phase tests ctest --test-dir "$dir" --output-on-failure -j "$jobs"

@@ -90,7 +90,9 @@ TEST_P(PyDataModule, BoundAtStartUpInitialisedOnceAtStartUpCompletionReleasedAtT
     ASSERT_TRUE(server.StartAndConnect()) << server.OutputAndLog();
     for (const char* name : {"PyData_Init", "PyData_AddFromPack", "PyData_Release"})
         EXPECT_EQ(Calls(server, name), 0u) << name << "\n" << server.Output();
-    // The registration asked for the data: both states read loading until the peer loads them.
+    // The registration asked for the data: both states read loading until the peer loads them. The
+    // states are set just before the line, so the peer reads them only once the line stands.
+    ASSERT_TRUE(server.WaitForText("Requesting data, id = ")) << server.Log();
     EXPECT_EQ(MarkClusterDataLoaded(server), "table=1 py=1\n");
     ASSERT_TRUE(server.WaitForText("MAP SERVER START OK!")) << server.OutputAndLog();
     ASSERT_TRUE(server.WaitUntil([&] { return Calls(server, "PyData_Init") >= c.Inits; })) << server.Output();
