@@ -218,6 +218,8 @@ def PlayerLogin(index, tick):
         _truck_link(_player_at(index))
     if _wants("npcsummon"):
         _npc_summons()
+    if _wants("npcskills"):
+        _npc_skills()
     if _wants("petviews"):
         _pet_beside(_player_at(index))
     if _wants("battle"):
@@ -312,6 +314,30 @@ def _npc_summons():
     wolf.SetDead(0, 0, 0)
     print("npc summons", wolf.GetID(), none, made, listed, owned, reset, after_set[0], after_set[1],
           wolf.GetSummonCount(), npcs.GetSummonNPCCount(), "own", *own_list, flush=True)
+
+
+def _skills_of(npc):
+    skills = npc.GetSkillManager()
+    held = [skills.GetSkillByIndex(i) for i in range(skills.GetSkillCount())]
+    return ",".join("%d:%d" % (s.GetSkillID(), s.GetSkillTypeID()) for s in held) or "-"
+
+
+def _npc_skills():
+    # "npcskills": an NPC holds the skills of its type: the map's wolves from their refresh point, and
+    # a summon whose type changes holds the new type's skills only.
+    import IPY_GameWorld1
+    npcs = IPY_GameWorld1.IPY_GameWorld().GetNPCManager()
+    wolf = npcs.FindGameNPCByNPCID(5001)
+    wolves = [_skills_of(npcs.FindNPCByID(i)) for i in (1, 2, 3)]
+    wolf.AddSummonCount(1, 5001, 1)
+    summon = wolf.GetSummonNPCAt(0)
+    made = _skills_of(summon)
+    summon.SetNPCTypeID(5003)
+    giant = _skills_of(summon)
+    summon.SetNPCTypeID(5001)
+    again = _skills_of(summon)
+    found = wolf.GetSkillManager().FindSkillBySkillID(201)
+    print("npc skills", " ".join(wolves), made, giant, again, found.GetSkillLV(), flush=True)
 
 
 def _truck_link(player):
