@@ -145,8 +145,7 @@ TEST(PlayerItemsScripts, ADroppedItemLeavesThePackAndLiesOnceOnTheGround) {
     ASSERT_TRUE(SendToPlayer(server, dropper, 0x44, kKindBalance, Bytes({5})));
     ASSERT_TRUE(server.WaitForText("drop made")) << server.OutputAndLog();
     EXPECT_NE(server.Output().find("drop made 1 True True True 4001 1"), std::string::npos) << server.Output();
-    EXPECT_NE(server.Log().find("MapItemManager::AddDropItem the item lies as ground item 1 already"),
-              std::string::npos)
+    EXPECT_TRUE(server.WaitForText("MapItemManager::AddDropItem the item lies as ground item 1 already"))
         << server.Log();
     // Both slots were emptied before the dropper's client.
     std::vector<std::string> cleared;

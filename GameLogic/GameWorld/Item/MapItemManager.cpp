@@ -76,7 +76,8 @@ MapItem* MapItemManager::AddDropItem(int x, int y, SingleItem* item, int len, co
         return nullptr;
     }
     if (!curItem->DropItem(x, y, item)) {
-        // An empty item lies nowhere: no ground item is reported for it. The script keeps its item.
+        // An empty item, or one lying elsewhere, lies nowhere here: no ground item is reported for it.
+        // The script keeps its item.
         curItem->Clear();
         m_Free.push_front(curItem);
         return nullptr;
