@@ -336,3 +336,17 @@ TEST(NPCs, AnNPCsSummonsEndWithIt) {
     EXPECT_TRUE(server.WaitForText("npc summons 1 False True 2 True True 1 3 0 0 own True True True True"))
         << server.OutputAndLog();
 }
+
+// Every NPC holds its type's skills, read through its view's skill manager: the map's three wolves
+// (type 5001 names skills 101 and 201) and a summon whose type changes to one without skills and back,
+// which holds the new type's skills only.
+TEST(NPCs, AnNPCHoldsTheSkillsOfItsType) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "npcskills"));
+    const int player = LogIn(server, 3, 0x33, SavedBody(801, "Wren"));
+    ASSERT_GE(player, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, player, 0x33, kKindBalance, Bytes({5})));
+    const std::string wolf = "101:10,201:20";
+    EXPECT_TRUE(server.WaitForText("npc skills " + wolf + " " + wolf + " " + wolf + " " + wolf + " - " + wolf + " 1"))
+        << server.OutputAndLog();
+}

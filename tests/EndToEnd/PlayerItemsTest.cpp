@@ -111,3 +111,76 @@ TEST(PlayerItemsScripts, AScriptMovesAnItemAndTheLogoutSaveHasItInItsNewSlot) {
     // The items went back to the pool with the player: the next login of the entry starts empty.
     EXPECT_EQ(LogIn(server, 5, 0x55, SavedBody(722, "Jon")), pool) << server.Log();
 }
+
+namespace {
+// The body of the logout save the GameServer received for that player, once it came (empty if not).
+std::string LogoutSaveOf(ServerHarness& server, uint32_t playerID) {
+    std::string body;
+    server.WaitUntil([&] {
+        for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindDisconnect))
+            if (e.SendFlag == 1 && e.Payload.size() > 13 && e.Payload.compare(0, 4, Bytes({0, 80, 2, 1})) == 0 &&
+                U32(e.Payload, 9) == playerID) {
+                body = e.Payload.substr(9);
+                return true;
+            }
+        return false;
+    });
+    return body;
+}
+
+std::string PickUpBytes(uint32_t mapItemID) { return Bytes({7, 1}) + Le(mapItemID, 4); }
+} // namespace
+
+// An item has one holder. A player drops the herbs and the staff of its item pack: the pack lets go of
+// both (its client is told) and its logout save has neither; the herbs cannot be dropped a second
+// time; the staff, put back into the pack straight from the ground, survives its ground item's expiry.
+// Another player picks the herbs up and saves them; a third finds no second copy to pick up.
+TEST(PlayerItemsScripts, ADroppedItemLeavesThePackAndLiesOnceOnTheGround) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "drop"));
+    const std::string herbs = ItemRecord(731, 3001, 2, 0, kUserData);
+    const std::string staff = ItemRecord(731, 4001, 2, 1, "{}");
+    const int dropper = LogIn(server, 4, 0x44, SavedBody(731, "Ann", ListsWithItems(herbs + staff, 2)));
+    ASSERT_GE(dropper, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, dropper, 0x44, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("drop made")) << server.OutputAndLog();
+    EXPECT_NE(server.Output().find("drop made 1 True True True 4001 1"), std::string::npos) << server.Output();
+    EXPECT_TRUE(server.WaitForText("MapItemManager::AddDropItem the item lies as ground item 1 already"))
+        << server.Log();
+    // Both slots were emptied before the dropper's client.
+    std::vector<std::string> cleared;
+    EXPECT_TRUE(server.WaitUntil([&] {
+        cleared.clear();
+        for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
+            if (e.PlayerIndex == 4 && e.Payload.compare(0, 2, Bytes({7, 9})) == 0)
+                cleared.push_back(e.Payload);
+        return cleared.size() >= 2;
+    }));
+    EXPECT_EQ(cleared, (std::vector<std::string>{Bytes({7, 9, 2, 0, 1}), Bytes({7, 9, 2, 1, 1})}));
+
+    // The dropper's save: the staff in slot 5, no herbs.
+    ASSERT_TRUE(SendToPlayer(server, dropper, 0x44, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
+    std::string staffKept = staff;
+    Put(staffKept, 52, 2, 5);
+    const std::string dropperSave = LogoutSaveOf(server, 731);
+    EXPECT_TRUE(dropperSave == SavedBody(731, "Ann", ListsWithItems(staffKept, 1)))
+        << "the dropper's save differs: " << dropperSave.size() << " bytes";
+
+    // Another player takes the herbs; a third asks for the ground item a second drop would have made.
+    const int picker = LogIn(server, 5, 0x55, SavedBody(732, "Bo"));
+    const int late = LogIn(server, 6, 0x66, SavedBody(733, "Cy"));
+    ASSERT_GE(picker, 0) << server.Log();
+    ASSERT_GE(late, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, picker, 0x55, kKindClient, PickUpBytes(1)));
+    ASSERT_TRUE(server.WaitForText("ground picked 732 1 3001 True 0")) << server.OutputAndLog();
+    ASSERT_TRUE(SendToPlayer(server, late, 0x66, kKindClient, PickUpBytes(2)));
+    ASSERT_TRUE(server.WaitForText("ground missing 733 2")) << server.OutputAndLog();
+
+    // The picker's save holds the herbs, the record stamped with its id, in its first free slot.
+    ASSERT_TRUE(SendToPlayer(server, picker, 0x55, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
+    std::string herbsTaken = herbs;
+    Put(herbsTaken, 40, 4, 732);
+    const std::string pickerSave = LogoutSaveOf(server, 732);
+    EXPECT_TRUE(pickerSave == SavedBody(732, "Bo", ListsWithItems(herbsTaken, 1)))
+        << "the picker's save differs: " << pickerSave.size() << " bytes";
+}

@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Item/ItemEnv.h"
 #include "GameLogic/GameWorld/Item/MapItemManager.h"
+#include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
@@ -12,6 +13,16 @@
 
 #include <cstring>
 
+namespace {
+// A dropped item leaves its pack: the slot empties and its owner's client is told, as for a move.
+void LeaveSlot(SingleItem* item) {
+    if (RoleItem* slot = item->GetHolder()) {
+        slot->Release();
+        slot->SyncSlot(1);
+    }
+}
+} // namespace
+
 MapItem::MapItem(MapItemManager* manager) : m_Manager(manager) { SetViewKind(1); }
 
 MapItem::~MapItem() {
@@ -21,8 +32,38 @@ MapItem::~MapItem() {
     m_ItemInterface.Reset();
     GameObj::LeaveMap();
     // The pool owns the item; it goes back unless the pool is gone already.
-    if (m_Item != nullptr && GetItemEnv().GetItemFactory() != nullptr)
-        m_Item->Clear();
+    if (SingleItem* item = m_Item; item != nullptr && GetItemEnv().GetItemFactory() != nullptr) {
+        Hold(nullptr);
+        item->Clear();
+    }
+}
+
+void MapItem::Hold(SingleItem* item) {
+    if (m_Item == item)
+        return;
+    if (m_Item != nullptr && m_Item->GetGroundHolder() == this)
+        m_Item->SetGroundHolder(nullptr);
+    m_Item = item;
+    if (m_Item != nullptr)
+        m_Item->SetGroundHolder(this);
+}
+
+bool MapItem::LiesElsewhere(SingleItem* item, const MapItem* here, const char* caller) {
+    MapItem* lying = item ? item->GetGroundHolder() : nullptr;
+    if (lying == nullptr || lying == here)
+        return false;
+    LogError("%s the item lies as ground item %d already", caller, lying->GetID());
+    return true;
+}
+
+bool MapItem::SetDropItem(SingleItem* item) {
+    if (item != nullptr && item != m_Item) {
+        if (LiesElsewhere(item, this, "MapItem::SetDropItem"))
+            return false;
+        LeaveSlot(item);
+    }
+    Hold(item);
+    return true;
 }
 
 int MapItem::GetGameObjType() { return gotItem; }
@@ -62,11 +103,14 @@ void MapItem::GetDropInfo(MapItemDropInfo& out) {
 
 bool MapItem::DropItem(int x, int y, SingleItem* item) {
     SetVisible(1);
-    m_Item = item;
-    if (m_Item == nullptr || m_Item->IsEmpty()) {
+    if (item == nullptr || item->IsEmpty()) {
         LogError("MapItem::DropItem m_SingleItem->IsEmpty()");
         return false;
     }
+    if (LiesElsewhere(item, this, "MapItem::DropItem"))
+        return false;
+    LeaveSlot(item);
+    Hold(item);
     m_DropTick = timeGetTime();
     SetPos(x, y);
     // Players that see it already learn that it has just fallen.
@@ -142,7 +186,8 @@ void MapItem::Clear() {
     m_PosX = m_PosY = -1;
     m_DropTick = 0;
     m_UserData.clear();
-    if (m_Item != nullptr)
-        m_Item->Clear();
-    m_Item = nullptr;
+    SingleItem* item = m_Item;
+    Hold(nullptr);
+    if (item != nullptr)
+        item->Clear();
 }

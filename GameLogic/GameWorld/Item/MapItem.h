@@ -34,11 +34,16 @@ public:
     bool HasItem() override { return m_Item != nullptr; }
     void GetDropInfo(MapItemDropInfo& out) override;
 
-    // False for a missing or empty item, which is placed nowhere.
+    // False for a missing or empty item, which is placed nowhere, and for one another ground item
+    // holds (logged). A pack slot that holds the item lets go of it.
     bool DropItem(int x, int y, SingleItem* item);
     SingleItem* GetItem() const { return m_Item; }
-    // Only the pointer changes: null takes the item away without clearing it.
-    void SetDropItem(SingleItem* item) { m_Item = item; }
+    // The item lying here now: null takes the item away without clearing it. An item another ground
+    // item holds is refused (logged, false); a pack slot that holds the item lets go of it.
+    bool SetDropItem(SingleItem* item);
+    // An item lies in one ground item at most: true, logged under caller, when a ground item other
+    // than here holds it.
+    static bool LiesElsewhere(SingleItem* item, const MapItem* here, const char* caller);
     void Disappear();
     void DoPickup();
 
@@ -62,6 +67,9 @@ public:
     IPY_MapItem* GetInterface();
 
 private:
+    // Holds item (or nothing) and keeps the item's holder in step.
+    void Hold(SingleItem* item);
+
     MapItemManager* m_Manager;
     int32_t m_ByObjType = 0;
     int32_t m_ByObjID = 0;

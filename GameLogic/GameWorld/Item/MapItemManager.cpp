@@ -48,6 +48,9 @@ MapItem* MapItemManager::AddDropItem(int x, int y, SingleItem* item, int len, co
         LogError("MapItemManager::AddDropItem curGameWorld == NULL");
         return nullptr;
     }
+    // One item never lies twice: the first ground item keeps it, and no ground item is taken.
+    if (MapItem::LiesElsewhere(item, nullptr, "MapItemManager::AddDropItem"))
+        return nullptr;
     MapItem* curItem = TakeFree();
     if (curItem == nullptr) {
         Grow();
@@ -73,8 +76,8 @@ MapItem* MapItemManager::AddDropItem(int x, int y, SingleItem* item, int len, co
         return nullptr;
     }
     if (!curItem->DropItem(x, y, item)) {
-        // An empty item lies nowhere: no ground item is reported for it. The script keeps its item.
-        curItem->SetDropItem(nullptr);
+        // An empty item, or one lying elsewhere, lies nowhere here: no ground item is reported for it.
+        // The script keeps its item.
         curItem->Clear();
         m_Free.push_front(curItem);
         return nullptr;

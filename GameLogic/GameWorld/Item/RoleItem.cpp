@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Item/ItemEnv.h"
 #include "GameLogic/GameWorld/Item/ItemFactory.h"
+#include "GameLogic/GameWorld/Item/MapItem.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/GameWorld/World/GameObj.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
@@ -114,6 +115,10 @@ void RoleItem::AssignItem(SingleItem* item, bool sync) {
         previous->Release();
         previous->SyncSlot(1);
     }
+    // An item still lying on the ground is taken off it, as a pickup takes it: the ground item's
+    // removal or expiry then clears nothing of the pack.
+    if (MapItem* ground = item ? item->GetGroundHolder() : nullptr)
+        ground->SetDropItem(nullptr);
     Hold(item);
     if (sync)
         SyncSlot(1);

@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Item/ItemEnv.h"
 #include "GameLogic/GameWorld/Item/ItemFactory.h"
+#include "GameLogic/GameWorld/Item/MapItem.h"
 #include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "ShareDefine/Crc32.h"
 #include "ShareDefine/ServerLog.h"
@@ -116,9 +117,11 @@ void SingleItem::Reset() {
     // Views and handles of this item never reach the next item the pool makes of it.
     m_ScriptTarget.Expire();
     m_Interface.Reset();
-    // A slot never keeps an item the pool may hand out again.
+    // Neither a slot nor a ground item keeps an item the pool may hand out again.
     if (m_Holder != nullptr)
         m_Holder->Release();
+    if (m_GroundHolder != nullptr)
+        m_GroundHolder->SetDropItem(nullptr);
     m_Attrs.Clear();
     m_UserDataUnread = false;
     if (m_Record != nullptr)

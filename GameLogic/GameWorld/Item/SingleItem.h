@@ -10,6 +10,7 @@
 #include <vector>
 
 class IPY_SingleItem;
+class MapItem;
 class RoleItem;
 
 enum eItemAttrValueType { iavtSingleValue = 0, iavtValueList = 1 };
@@ -126,6 +127,10 @@ public:
     // slot lets go of an item that goes back to the pool.
     RoleItem* GetHolder() const { return m_Holder; }
     void SetHolder(RoleItem* slot) { m_Holder = slot; }
+    // The ground item it lies in, kept by the ground items. An item has one holder: a slot or a
+    // ground item, never both and never two of either.
+    MapItem* GetGroundHolder() const { return m_GroundHolder; }
+    void SetGroundHolder(MapItem* ground) { m_GroundHolder = ground; }
 
 private:
     ItemAttrKeyValue* FindAttr(int key);
@@ -143,6 +148,7 @@ private:
     // the text as it came until an attribute change writes it anew, so nothing is lost meanwhile.
     bool m_UserDataUnread = false;
     RoleItem* m_Holder = nullptr;
+    MapItem* m_GroundHolder = nullptr;
     ScriptTarget m_ScriptTarget{this};
     ScriptViewSlot<ScriptViewBase> m_Interface;
 };

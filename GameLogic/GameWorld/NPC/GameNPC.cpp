@@ -211,7 +211,12 @@ bool GameNPC::SetNPCTypeID(int typeID) {
     m_Data = type;
     if (type->GetType() == kTypeTrap)
         SetViewKind(ViewKindOwnerOnly);
-    // The type's skills join the NPC with the skill manager (issue 25).
+    // The skills are the type's alone: a reused object or a new type keeps none of the old ones.
+    SkillManager* skills = GetSkillManager();
+    skills->ResetSkill();
+    for (uint16_t skillID : type->GetRecord()->Skill)
+        if (skillID != 0)
+            skills->LVUPSkillByID(skillID, true);
     ResetNPCBattleState();
     return true;
 }

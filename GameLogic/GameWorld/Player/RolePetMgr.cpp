@@ -246,6 +246,9 @@ void RolePetMgr::CreatePetList() {
         pet->LoadRolePet(record);
         pet->SetHP(static_cast<int>(record.HP), static_cast<int>(record.HPEx), false);
         pet->SetLV(record.LV);
+        // A saved pet holds its saved skills only: the skills its type gave would push out a saved
+        // skill of the same skill type, and come back after the scripts took them away.
+        pet->GetSkillManager()->Clear();
     }
     SortByPetIndex();
     for (const tagPetSkill& saved : m_LoginPetSkills) {

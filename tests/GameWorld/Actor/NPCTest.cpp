@@ -301,6 +301,54 @@ TEST_F(NPCTest, TypeBindingResetsBattleStateAndRefusesUnknownTypes) {
     EXPECT_FALSE(bare.RebornImmediately(true));
 }
 
+namespace {
+// The skill ids an actor holds, in the list's order.
+std::vector<int> SkillIDs(Actor& actor) {
+    std::vector<int> out;
+    SkillManager* skills = actor.GetSkillManager();
+    for (int i = 0; i < skills->GetSkillCount(); ++i)
+        out.push_back(skills->GetSkillByIndex(i)->GetSkillID());
+    return out;
+}
+} // namespace
+
+// Binding a type gives the NPC that type's skills and only those (the wolf names 101 and 201, the
+// giant none): skills of the type before and skills the scripts added go, an unknown type changes
+// nothing, and nothing is sent to anyone.
+TEST_F(NPCTest, TypeBindingGivesTheTypesSkillsOnly) {
+    Watcher watcher(50);
+    auto npc = MakeNPC(1);
+    npc->GetWatchers().AddEx(50, &watcher);
+    const struct {
+        const char* Name;
+        std::function<bool(GameNPC&)> Do;
+        std::vector<int> Skills;
+    } rows[] = {
+        {"placed as a wolf", [](GameNPC&) { return true; }, {101, 201}},
+        {"a script adds a skill", [](GameNPC& n) { return n.GetSkillManager()->LearnSkillByID(301, true) == 1; },
+         {101, 201, 301}},
+        {"the wolf type again", [](GameNPC& n) { return n.SetNPCTypeID(5001); }, {101, 201}},
+        {"a type without skills", [](GameNPC& n) { return n.SetNPCTypeID(5003); }, {}},
+        {"an unknown type", [](GameNPC& n) { return !n.SetNPCTypeID(424242); }, {}},
+        {"back to the wolf", [](GameNPC& n) { return n.SetNPCTypeID(5001); }, {101, 201}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_TRUE(row.Do(*npc));
+        EXPECT_EQ(SkillIDs(*npc), row.Skills);
+    }
+    EXPECT_EQ(npc->GetSkillManager()->FindSkillBySkillTypeID(20)->GetSkillLV(), 1);
+    EXPECT_TRUE(watcher.Sent.empty());
+
+    // A summon from the pool takes its type's skills the same way.
+    NPCManager manager;
+    manager.SetWorldCopy(m_World.get());
+    SummonNPC* summon = manager.AddPlayerSummonNPC();
+    ASSERT_NE(summon, nullptr);
+    ASSERT_TRUE(summon->SetNPCTypeID(5001));
+    EXPECT_EQ(SkillIDs(*summon), (std::vector<int>{101, 201}));
+}
+
 TEST_F(NPCTest, RebornAtARefreshPositionAnnouncesAndDeathLeavesTheMap) {
     auto npc = std::make_unique<GameNPC>(m_World.get());
     ASSERT_TRUE(npc->Init(5001, WolfPoint()));

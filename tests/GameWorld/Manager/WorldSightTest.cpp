@@ -3,6 +3,7 @@
 // it when they leave, when the copies go and across Stop and Start; the ground items among them.
 #include "GameLogic/GameWorld/Item/MapItem.h"
 #include "GameLogic/GameWorld/Item/MapItemManager.h"
+#include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "tests/GameWorld/Manager/WorldFixture.h"
@@ -13,6 +14,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 uint32_t U32(const std::string& bytes, size_t at) {
@@ -387,4 +389,118 @@ TEST_F(GroundItems, APickupIsShownOnlyOnceTheItemIsTakenAndThenTheGroundItemGoes
     owner->Notify_PickupItemResult(1, 2);
     EXPECT_EQ(Got(owner, 7, 19), std::vector<std::string>{std::string("\x07\x13\x01\x00\x00\x00\x02", 7)});
     taken->Clear();
+}
+
+namespace {
+// A player's item-pack slot holding a fresh item, the player's client marked past its refresh.
+class HeldItems : public GroundItems {
+protected:
+    RoleItem* Slot(Player* player, int index) { return player->GetItemManager()->GetPack(2)->GetAt(index); }
+    SingleItem* Fill(Player* player, int index) {
+        SingleItem* item = m_Items.Factory.CreateItem(5001);
+        Slot(player, index)->AssignItem(item, false);
+        Mark(player);
+        return item;
+    }
+};
+} // namespace
+
+// Dropping an item takes it out of the pack slot that held it (its owner's client told, as for a
+// move), and only once the drop is made: a refused drop leaves it in the slot.
+TEST_F(HeldItems, ADroppedItemLeavesItsSlotOnlyWhenTheDropIsMade) {
+    Player* owner = LogIn(1, 10, 10);
+    SingleItem* herbs = Fill(owner, 0);
+    const std::string data(257, 'x');
+    EXPECT_EQ(Ground()->AddDropItem(11, 10, herbs, 257, data.data()), nullptr);
+    EXPECT_EQ(Slot(owner, 0)->GetItem(), herbs) << "a refused drop keeps the item in its slot";
+    EXPECT_TRUE(Got(owner, 7, 9).empty());
+
+    MapItem* ground = Ground()->AddDropItem(11, 10, herbs, 0, "");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_TRUE(Slot(owner, 0)->IsEmpty());
+    EXPECT_EQ(herbs->GetHolder(), nullptr);
+    EXPECT_EQ(herbs->GetGroundHolder(), ground);
+    EXPECT_EQ(Got(owner, 7, 9), std::vector<std::string>{std::string("\x07\x09\x02\x00\x01", 5)});
+    EXPECT_EQ(owner->GetItemManager()->GetSaveData(), std::string(4, '\0')) << "the save no longer has it";
+
+    // Its expiry clears the item: it lay on the ground only.
+    Ground()->DeleteDropItem(ground->GetID());
+    EXPECT_EQ(m_Items.Factory.GetUsedCount(), 0);
+}
+
+// An item lies in one ground item at most: a second drop and a ground item given it otherwise are
+// refused with a line and take nothing from the pool; the first ground item keeps it.
+TEST_F(HeldItems, AnItemLyingOnTheGroundCannotLieASecondTime) {
+    SingleItem* herbs = m_Items.Factory.CreateItem(5001);
+    MapItem* first = Ground()->AddDropItem(10, 10, herbs, 0, "");
+    MapItem* other = Ground()->AddDropItem(12, 10, m_Items.Factory.CreateItem(5002), 0, "");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(other, nullptr);
+    SingleItem* otherItem = other->GetItem();
+    const struct {
+        const char* Name;
+        std::function<bool()> Try;
+        const char* Line;
+    } rows[] = {
+        {"a second drop", [&] { return Ground()->AddDropItem(11, 10, herbs, 0, "") != nullptr; },
+         "MapItemManager::AddDropItem the item lies as ground item 1 already"},
+        {"given to another ground item", [&] { return other->SetDropItem(herbs); },
+         "MapItem::SetDropItem the item lies as ground item 1 already"},
+        {"dropped into another ground item", [&] { return other->DropItem(12, 10, herbs); },
+         "MapItem::DropItem the item lies as ground item 1 already"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        LogCapture log;
+        EXPECT_FALSE(row.Try());
+        EXPECT_TRUE(log.Has(LogLevel::Error, row.Line));
+        EXPECT_EQ(first->GetItem(), herbs);
+        EXPECT_EQ(herbs->GetGroundHolder(), first);
+        EXPECT_EQ(other->GetItem(), otherItem);
+        EXPECT_EQ(Ground()->GetMapItemCount(), 2);
+        EXPECT_EQ(Ground()->GetItemByID(3), nullptr) << "no ground item was taken";
+    }
+    // Given back to the ground item that holds it, nothing changes.
+    EXPECT_TRUE(first->SetDropItem(herbs));
+    EXPECT_EQ(herbs->GetGroundHolder(), first);
+}
+
+// An item taken off the ground into a slot, or given back to the pool, leaves its ground item: the
+// ground item's removal then clears nothing a pack holds, and never an item the pool made anew.
+TEST_F(HeldItems, AnItemThatLeavesTheGroundIsNoLongerTheGroundItems) {
+    Player* picker = LogIn(1, 10, 10);
+    SingleItem* herbs = m_Items.Factory.CreateItem(5001);
+    MapItem* ground = Ground()->AddDropItem(11, 10, herbs, 0, "");
+    ASSERT_NE(ground, nullptr);
+    Slot(picker, 3)->AssignItem(herbs, true);
+    EXPECT_EQ(ground->GetItem(), nullptr) << "taken, as a pickup takes it";
+    EXPECT_EQ(herbs->GetGroundHolder(), nullptr);
+    EXPECT_TRUE(ground->IsEmpty());
+    Ground()->DeleteDropItem(ground->GetID());
+    EXPECT_EQ(Slot(picker, 3)->GetItem(), herbs);
+    EXPECT_FALSE(herbs->IsEmpty()) << "the ground item's expiry left the picked item alone";
+
+    // A pack item given to a lying ground item leaves its slot; the ground item's former item is let
+    // go, not cleared.
+    SingleItem* staff = m_Items.Factory.CreateItem(5002);
+    MapItem* other = Ground()->AddDropItem(12, 10, staff, 0, "");
+    ASSERT_NE(other, nullptr);
+    Mark(picker);
+    EXPECT_TRUE(other->SetDropItem(herbs));
+    EXPECT_TRUE(Slot(picker, 3)->IsEmpty());
+    EXPECT_EQ(Got(picker, 7, 9), std::vector<std::string>{std::string("\x07\x09\x02\x03\x01", 5)});
+    EXPECT_EQ(herbs->GetGroundHolder(), other);
+    EXPECT_EQ(staff->GetGroundHolder(), nullptr);
+    EXPECT_FALSE(staff->IsEmpty());
+    staff->Clear();
+
+    // Given back to the pool while it lies: the ground item lets go, so the pool's next item is not
+    // on the ground and the removal clears nothing.
+    herbs->Clear();
+    EXPECT_EQ(other->GetItem(), nullptr);
+    SingleItem* next = m_Items.Factory.CreateItem(5003);
+    EXPECT_EQ(next->GetGroundHolder(), nullptr);
+    Ground()->DeleteDropItem(other->GetID());
+    EXPECT_FALSE(next->IsEmpty());
+    next->Clear();
 }

@@ -191,6 +191,27 @@ TEST(PlayerPets, LoadedPetsHoldTheirRecordsAndSkillsOfMissingPetsAreLogged) {
     EXPECT_EQ(pet->GetSkillManager()->GetSkillCount(), 1);
 }
 
+// A saved pet holds its saved skills only, whatever its type gives a new pet: a wolf pet saved with the
+// second level of its type's first skill keeps that level and its cool-down, and gets neither of the
+// type's skills; a new wolf pet gets both.
+TEST(PlayerPets, ASavedPetHoldsItsSavedSkillsAndANewPetItsTypes) {
+    PetScene s;
+    s.Load(List(1, Pet(kOwner, 0, 5001, "Rex", 'j')) + List(1, PetSkill(kOwner, 12341, 102, 6)));
+    RolePet* saved = s.pets->PetList_Find(12341);
+    ASSERT_NE(saved, nullptr);
+    SkillManager* skills = saved->GetSkillManager();
+    ASSERT_EQ(skills->GetSkillCount(), 1);
+    EXPECT_EQ(skills->GetSkillByIndex(0)->GetSkillID(), 102);
+    EXPECT_EQ(skills->GetSkillByIndex(0)->GetRemainTime(), 6u);
+
+    RolePet* fresh = s.pets->PetList_Add(5001);
+    ASSERT_NE(fresh, nullptr);
+    SkillManager* given = fresh->GetSkillManager();
+    ASSERT_EQ(given->GetSkillCount(), 2);
+    EXPECT_EQ(given->GetSkillByIndex(0)->GetSkillID(), 101);
+    EXPECT_EQ(given->GetSkillByIndex(1)->GetSkillID(), 201);
+}
+
 // The fight pet is the last one summoned until it leaves the map, is deleted or freed; a pet that
 // leaves the map stays listed, and deleting or freeing tells the client and empties the pet.
 TEST(PlayerPets, TheFightPetFollowsSummonDeathDeleteAndFree) {
@@ -282,7 +303,11 @@ TEST(PlayerPets, APetsRecordsCarryItsValues) {
     PetScene s;
     RolePet* pet = s.pets->PetList_Add(5001);
     ASSERT_NE(pet, nullptr);
+    // A new wolf pet comes with its type's two skills, eight bytes each in its description.
+    ASSERT_EQ(pet->GetSkillManager()->GetSkillCount(), 2);
+    EXPECT_EQ(pet->GetPetInfoPacket().size(), 208u + 2 * 8);
     // A pet with no skills and no name.
+    pet->GetSkillManager()->Clear();
     EXPECT_EQ(pet->GetPetInfoPacket().size(), 208u);
 
     const struct {

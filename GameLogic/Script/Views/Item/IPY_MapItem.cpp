@@ -43,7 +43,7 @@ void IPY_MapItem::SetInstance(MapItem* handle, ScriptAnchor* anchor) {
 
 MapItem* IPY_MapItem::GetInstance() { return m_Instance.Get(); }
 
-// Only the reference changes: nothing is shown, and an item taken away is not cleared.
+// An item taken away is not cleared; one given leaves its pack slot, one lying elsewhere is refused.
 void IPY_MapItem::SetDropItem(IPY_SingleItem* item) {
     IPY_GUARD("IPY_MapItem::SetDropItem", m_Instance);
     m_Instance->SetDropItem(ItemOf(item));

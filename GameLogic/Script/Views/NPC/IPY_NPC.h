@@ -9,6 +9,7 @@ class IPY_SummonNPC;
 class IPY_NPCAngry;
 class IPY_NPCDrop;
 class IPY_Player;
+class IPY_SkillManager;
 
 // Script view of one NPC. The inherited object methods reach it as a map object; its own methods
 // and the overrides check and use the NPC itself.

@@ -218,6 +218,10 @@ def PlayerLogin(index, tick):
         _truck_link(_player_at(index))
     if _wants("npcsummon"):
         _npc_summons()
+    if _wants("npcskills"):
+        _npc_skills()
+    if _wants("drop"):
+        _drop_from_pack(_player_at(index))
     if _wants("petviews"):
         _pet_beside(_player_at(index))
     if _wants("battle"):
@@ -314,6 +318,50 @@ def _npc_summons():
           wolf.GetSummonCount(), npcs.GetSummonNPCCount(), "own", *own_list, flush=True)
 
 
+def _skills_of(npc):
+    skills = npc.GetSkillManager()
+    held = [skills.GetSkillByIndex(i) for i in range(skills.GetSkillCount())]
+    return ",".join("%d:%d" % (s.GetSkillID(), s.GetSkillTypeID()) for s in held) or "-"
+
+
+def _npc_skills():
+    # "npcskills": an NPC holds the skills of its type: the map's wolves from their refresh point, and
+    # a summon whose type changes holds the new type's skills only.
+    import IPY_GameWorld1
+    npcs = IPY_GameWorld1.IPY_GameWorld().GetNPCManager()
+    wolf = npcs.FindGameNPCByNPCID(5001)
+    wolves = [_skills_of(npcs.FindNPCByID(i)) for i in (1, 2, 3)]
+    wolf.AddSummonCount(1, 5001, 1)
+    summon = wolf.GetSummonNPCAt(0)
+    made = _skills_of(summon)
+    summon.SetNPCTypeID(5003)
+    giant = _skills_of(summon)
+    summon.SetNPCTypeID(5001)
+    again = _skills_of(summon)
+    found = wolf.GetSkillManager().FindSkillBySkillID(201)
+    print("npc skills", " ".join(wolves), made, giant, again, found.GetSkillLV(), flush=True)
+
+
+def _drop_from_pack(player):
+    # "drop": a player with herbs in slot 0 and a staff in slot 1 of its item pack drops both where it
+    # stands, unprotected. The herbs cannot lie twice; the staff goes into slot 5 straight from the
+    # ground, and then its ground item expires.
+    import IPY_GameWorld1
+    pack = player.GetItemManager().GetPack(2)
+    if pack.GetAt(0).IsEmpty():
+        return
+    items = IPY_GameWorld1.IPY_GameWorld().GetMapItemManager()
+    items.SetProtectTime(0)
+    x, y = player.GetPosX(), player.GetPosY()
+    herbs = items.AddDropItem(x, y, pack.GetAt(0).GetItem(), 0, b"")
+    twice = items.AddDropItem(x, y, herbs.GetItem(), 0, b"")
+    staff = items.AddDropItem(x + 1, y, pack.GetAt(1).GetItem(), 0, b"")
+    pack.GetAt(5).AssignItem(staff.GetItem(), True)
+    staff.Disappear()
+    print("drop made", herbs.GetID(), bool(pack.GetAt(0).IsEmpty()), twice is None, bool(pack.GetAt(1).IsEmpty()),
+          pack.GetAt(5).GetItemTypeID(), items.GetMapItemCount(), flush=True)
+
+
 def _truck_link(player):
     # "trucklink": the saved truck link as the login read it.
     print("truck link", player.GetPlayerID(), player.GetTruckID(), player.GetHorseLV(),
@@ -390,7 +438,7 @@ def OnPlayerMove(index, tick):
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
     if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink") \
-            or _wants("petviews"):
+            or _wants("petviews") or _wants("drop"):
         _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
