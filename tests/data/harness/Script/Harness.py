@@ -234,6 +234,18 @@ def PlayerLogin(index, tick):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
         print("remap asked", index, flush=True)
+    _fail_first("PlayerLogin")
+
+
+_failed_once = set()
+
+
+def _fail_first(name):
+    # "firstfails": the first player's call of the event raises once its work is done; the next
+    # player's call must still be made.
+    if _wants("firstfails") and name not in _failed_once:
+        _failed_once.add(name)
+        raise ValueError("harness raised in the first " + name)
 
 
 def _summon_beside(player, tick):
@@ -389,6 +401,9 @@ def OnPlayerMove(index, tick):
 
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
+    if _wants("firstfails"):
+        _player_at(index).DoDisconnect(0)
+        _fail_first("PlayerDisconnect")
     if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink") \
             or _wants("petviews"):
         _player_at(index).DoDisconnect(0)
