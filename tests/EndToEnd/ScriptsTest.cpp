@@ -95,6 +95,9 @@ TEST_F(Scripts, AThreadAScriptStartedDoesNotKeepTheClosedServerAlive) {
 namespace {
 using namespace e2e;
 
+constexpr uint8_t kKindGameServer = 6;
+const std::string kStateReport = Bytes({8, 7, 0, 0xE9, 0x03, 0, 0}); // the state of map 1001
+
 // The logout saves the GameServer received from that session.
 std::vector<TestEnvelope> LogoutSaves(ServerHarness& server, uint32_t session) {
     std::vector<TestEnvelope> saves;
@@ -167,4 +170,27 @@ TEST(ScriptErrors, AFailedPlayerEventStopsNoOtherPlayersEventOrSave) {
     ASSERT_TRUE(server.WaitUntil([&] { return CountText(server.Log(), kWorldCallsDropped) == 2; }))
         << server.OutputAndLog();
     EXPECT_EQ(CountText(server.Log(), "ValueError:harness raised in GameWorldProcess"), 2u);
+}
+
+// A send to the switched-off event shell is a warning: the server does not go to its error state for
+// it, nor report that state to the GameServer.
+TEST(ScriptErrors, ASendToTheSwitchedOffEventShellIsAWarning) {
+    ServerHarness server;
+    server.Write("Script/harness_switches.txt", "eventshell");
+    ASSERT_TRUE(server.Launch());
+    ASSERT_TRUE(server.StartAndConnect()) << server.OutputAndLog();
+    ASSERT_TRUE(server.Control("reload"));
+    std::vector<TestEnvelope> messages;
+    ASSERT_TRUE(server.WaitUntil([&] {
+        messages = StartingWith(server, kKindGameServer, Bytes({1, 7}));
+        return !messages.empty();
+    })) << server.OutputAndLog();
+    EXPECT_EQ(messages[0].Payload.substr(4), "event shell 0 0");
+    const std::string log = server.Log();
+    for (const char* line :
+         {"WARNING\tPySendEvent But EventShellDLL NotInit ! EventID 9 DataLen1  Data5A ",
+          "WARNING\tPySendEventEx But EventShellDLL NotInit ! EventStr off,DataLen=1  Data:59 "})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // A state report would have left before the message that followed the sends.
+    EXPECT_TRUE(StartingWith(server, kKindGameServer, kStateReport + Bytes({5})).empty()) << log;
 }

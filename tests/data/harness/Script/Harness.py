@@ -24,6 +24,12 @@ def _say(name, value):
 
 def InitPython():
     _say("InitPython", 0)
+    if _wants("eventshell"):
+        # The event shell is switched off: both sends answer False; the message follows them.
+        import IPY_GameWorld1
+        world = IPY_GameWorld1.IPY_GameWorld()
+        sent = (world.EventShell_SendEvent(9, "Z", 1), world.EventShell_SendEventEx("off", 2, "Y", 1))
+        world.SendGameServerMsg("event shell %d %d" % sent)
     if _wants("thread"):
         threading.Thread(target=_forever, name="harness-forever").start()
     if _wants("modules"):
