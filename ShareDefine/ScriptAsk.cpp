@@ -31,6 +31,7 @@ tagScriptAsk* tagScriptAsk::GetAsk() {
     ask->Data.clear();
     ask->Script = nullptr;
     ask->Registration = 0;
+    ask->RunsPastErrors = false;
     return ask;
 }
 

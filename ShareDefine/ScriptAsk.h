@@ -15,6 +15,9 @@ struct tagScriptAsk {
     // The registration entry that runs it, while the registrations of that load stand (ScriptLoader).
     tagIniScript* Script = nullptr;
     uint32_t Registration = 0;
+    // Runs even after its function failed: a player's packet or event, or a call that leads to a save,
+    // must not be lost to another player's failure.
+    bool RunsPastErrors = false;
 
     // The fields a queue pop hands to its caller (the in-use flag stays with the pooled ask). The texts
     // are swapped, not copied: the pooled ask takes the caller's old buffers for its next use.
@@ -26,6 +29,7 @@ struct tagScriptAsk {
         target.Data.swap(Data);
         target.Script = Script;
         target.Registration = Registration;
+        target.RunsPastErrors = RunsPastErrors;
     }
 
     static tagScriptAsk* GetAsk();

@@ -157,7 +157,7 @@ void DataSaveControler::RealTimeBackupVerbose() {
 
 bool DataSaveControler::RealTimeBackupLogic() {
     GameWorldManager* manager = GetGameWorldManager();
-    WorldScripts::RunGameSysScript("RealTimeBackup", static_cast<int>(timeGetTime()));
+    WorldScripts::RunSaveScript("RealTimeBackup", static_cast<int>(timeGetTime()));
     PlayerManager* players = manager->GetPlayerManager();
     if (m_Verbose)
         LogNotice("DataSaveControler::RealTimeBackupLogic, OnlineCnt = %d", players->OnlineCount());
@@ -321,7 +321,7 @@ void DataSaveControler::DailySave() {
         GetLog4Vorn()->PlayerInfo(player->GetIndex(), player->GetID(), "保存人物状态");
         player->PushSaveData(0);
     }
-    WorldScripts::RunGameSysScript("ScheduledDBSaveProcess", 0);
+    WorldScripts::RunSaveScript("ScheduledDBSaveProcess", 0);
     LogNotice("SaveToDB end.");
 }
 

@@ -191,8 +191,11 @@ tagIniScript* ScriptLoader::FindScriptEntry(const std::string& scriptName, const
 
 bool ScriptLoader::InitPython() {
     m_IsReloadPending = false;
-    for (int i = 0; i < m_ScriptList.Count(); ++i)
-        m_ScriptList.GetAt(i)->IsError = false;
+    for (int i = 0; i < m_ScriptList.Count(); ++i) {
+        tagIniScript* entry = m_ScriptList.GetAt(i);
+        entry->IsError = false;
+        entry->IsDropLogged = false;
+    }
     CPythonScriptEx* host = CPythonScriptEx::GetInstance();
     host->LoadAllScripts();
 

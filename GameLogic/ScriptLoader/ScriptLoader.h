@@ -86,7 +86,8 @@ public:
     void RunBossSummonScript(const std::string& className, int32_t value);
     void RunMapItemBackgroundScript(const std::string& className, int32_t value);
     void RunInitBackgroundScript(const std::string& className, int32_t value);
-    void RunGameSysScript(const std::string& className, int32_t value);
+    // leadsToSave: the call runs even after the function failed while the loader stops on errors.
+    void RunGameSysScript(const std::string& className, int32_t value, bool leadsToSave = false);
     // kind 0: a function of "GameDebug.py"; 1 or 10 and above: an administrator command text.
     void AddDebugCommand(const std::string& text, int32_t kind);
 
@@ -101,9 +102,9 @@ private:
     enum class AskMode { Value = 0, Packet = 1, Event = 2, NoArguments = 3 };
     bool AddPacketAsk(int32_t id, int32_t value, const tagPyMemIni& entry, std::string_view packet);
     void AddClassAsk(QueueIndex queue, const std::string& className, int32_t value, const char* queueName,
-                     bool dropWhenBusy);
+                     bool dropWhenBusy, bool runsPastErrors = false);
     void AddStateAsk(QueueIndex queue, const std::string& script, const std::string& func, int32_t value,
-                     const char* queueName, bool dropWhenBusy);
+                     const char* queueName, bool dropWhenBusy, bool runsPastErrors = false);
     void RunPacketAsks(QueueIndex queue, uint32_t tick, const char* label, int32_t count, AskMode mode);
     bool ReadPacketAsk(const tagScriptAsk& ask);
     void ProcessPlayerInput(uint32_t tick);

@@ -28,6 +28,8 @@ bool ScriptLoader::AddPacketAsk(int32_t id, int32_t value, const tagPyMemIni& en
     ask->Data.assign(packet.data(), packet.size());
     ask->Script = entry.Script;
     ask->Registration = m_Registration;
+    // A player's packet runs whatever another player's call of its function did.
+    ask->RunsPastErrors = true;
     m_Queues[PlayerInputQueue].Push(ask);
     return true;
 }
@@ -43,22 +45,24 @@ void ScriptLoader::AddPlayerEventAsk(const std::string& className, int32_t id, i
     ask->FuncName = entry->FuncName;
     ask->ID = id;
     ask->Value = value;
+    // Likewise a player's event: a logout's save comes from it.
+    ask->RunsPastErrors = true;
     m_Queues[PlayerMessageQueue].Push(ask);
 }
 
 void ScriptLoader::AddClassAsk(QueueIndex queue, const std::string& className, int32_t value,
-                               const char* queueName, bool dropWhenBusy) {
+                               const char* queueName, bool dropWhenBusy, bool runsPastErrors) {
     tagIniScript* entry = FindClassScript(className);
     if (!entry) {
         if (queue == NPCBackgroundQueue)
             LogWarning("ScriptLoader::RunNPCBackgroundScript script %s not found!", className.c_str());
         return;
     }
-    AddStateAsk(queue, entry->ScriptName, entry->FuncName, value, queueName, dropWhenBusy);
+    AddStateAsk(queue, entry->ScriptName, entry->FuncName, value, queueName, dropWhenBusy, runsPastErrors);
 }
 
 void ScriptLoader::AddStateAsk(QueueIndex queue, const std::string& script, const std::string& func,
-                               int32_t value, const char* queueName, bool dropWhenBusy) {
+                               int32_t value, const char* queueName, bool dropWhenBusy, bool runsPastErrors) {
     CThreadQueue<tagScriptAsk>& target = m_Queues[queue];
     // A background queue still holding work means the frame cannot keep up: shed it all.
     if (dropWhenBusy && target.Count() > 0) {
@@ -72,6 +76,7 @@ void ScriptLoader::AddStateAsk(QueueIndex queue, const std::string& script, cons
     ask->ScriptName = script;
     ask->FuncName = func;
     ask->Value = value;
+    ask->RunsPastErrors = runsPastErrors;
     target.Push(ask);
 }
 
@@ -99,8 +104,8 @@ void ScriptLoader::RunInitBackgroundScript(const std::string& className, int32_t
     AddClassAsk(InitBackgroundQueue, className, value, "InitBackgroundQueue", false);
 }
 
-void ScriptLoader::RunGameSysScript(const std::string& className, int32_t value) {
-    AddClassAsk(GameSysQueue, className, value, "GameSysQueue", false);
+void ScriptLoader::RunGameSysScript(const std::string& className, int32_t value, bool leadsToSave) {
+    AddClassAsk(GameSysQueue, className, value, "GameSysQueue", false, leadsToSave);
 }
 
 void ScriptLoader::AddDebugCommand(const std::string& text, int32_t kind) {

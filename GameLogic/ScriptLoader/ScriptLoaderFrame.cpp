@@ -171,8 +171,16 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
                     FormatText("Can'tFindFile : %s, %s", ask.ScriptName.c_str(), ask.FuncName.c_str()));
                 return;
             }
-            if (!m_ContinueRunOnError && entry->IsError)
+            if (!m_ContinueRunOnError && entry->IsError && !ask.RunsPastErrors) {
+                if (!entry->IsDropLogged) {
+                    entry->IsDropLogged = true;
+                    LogWarning(
+                        "ScriptLoader::RunPacketAsks, Func : %s , %s failed before: its calls are dropped "
+                        "until the next reload",
+                        ask.ScriptName.c_str(), ask.FuncName.c_str());
+                }
                 return;
+            }
             // "%d = %s" of the count and the label, without a printf per ask.
             if (entry->LastRunLabel != label || entry->LastRunCount != count) {
                 entry->LastRunText.assign(std::to_string(count)).append(" = ").append(label);
@@ -210,8 +218,8 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
             const std::string failed =
                 FormatText("Func : %s , %s Failed!", ask.ScriptName.c_str(), ask.FuncName.c_str());
             WriteScriptMessageLine(failed);
-            // Unless the loader continues on errors, a failed function is not called again until the
-            // next reload clears the flag.
+            // Unless the loader continues on errors, a failed function's world calls are not made
+            // again until the next reload clears the flag; players' calls and saves still run.
             if (entry) {
                 entry->IsError = true;
                 entry->ErrorText = failed;

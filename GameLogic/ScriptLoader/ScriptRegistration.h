@@ -40,6 +40,8 @@ struct tagIniScript {
     double LastRunTime = 0;  // milliseconds
     double TotalRunTime = 0; // milliseconds
     bool IsError = false;
+    // The first call dropped for the error flag was logged; the next reload clears both.
+    bool IsDropLogged = false;
     std::string ErrorText;
     bool IsTraced = false;
     int32_t RunCount = 0;

@@ -143,3 +143,67 @@ TEST_F(FrameRun, AskWithoutEntryStopsItsQueueUntilTheNextFrame) {
     EXPECT_EQ(TakeCalls(), "[]");
 }
 } // namespace
+
+namespace {
+// While the loader stops on errors, a function that failed is called no more from the world's
+// queues (one warning per reload says so), but players' packets and events and the calls that lead
+// to saves still run: one player's failure must not cost another player's save.
+TEST_F(FrameRun, AFailedFunctionStopsOnlyItsWorldCalls) {
+    ASSERT_FALSE(s_Loader->GetContinueRunOnError());
+    tagIniScript* event = s_Loader->FindClassScript("PlayerLogin");
+    tagIniScript* world = s_Loader->FindClassScript("GameWorldProcess");
+    ASSERT_NE(event, nullptr);
+    ASSERT_NE(world, nullptr);
+    const auto clearFlags = [&] {
+        for (tagIniScript* entry : {event, world, s_Loader->FindScriptEntry(ScriptPath(), "OnFails")}) {
+            entry->IsError = false;
+            entry->IsDropLogged = false;
+        }
+    };
+    clearFlags();
+    RoadLog log;
+    const std::string dropped = "ScriptLoader::RunPacketAsks, Func : " + ScriptPath() +
+                                " , GameSys failed before: its calls are dropped until the next reload";
+
+    // A packet whose function raises, from two players: both calls are made.
+    m_Queue.push_back({7, std::string("\x01\x03\x00", 3)});
+    m_Queue.push_back({8, std::string("\x01\x03\x00", 3)});
+    Pump(1);
+    s_Loader->ProcessFrame(1, 1, 0, 0);
+    EXPECT_EQ(log.CountScript("Func : " + ScriptPath() + " , OnFails Failed!"), 2);
+    EXPECT_TRUE(s_Loader->FindScriptEntry(ScriptPath(), "OnFails")->IsError);
+
+    event->IsError = true;
+    world->IsError = true;
+    struct Frame {
+        bool Save; // the game-system call leads to a save
+        const char* Calls;
+    };
+    const Frame frames[] = {
+        {false, "[('event', 7, 2), ('event', 8, 2)]"},
+        {true, "[('event', 7, 3), ('event', 8, 3), ('gamesys', 3)]"},
+        {false, "[('event', 7, 4), ('event', 8, 4)]"},
+    };
+    uint32_t tick = 2;
+    for (const Frame& f : frames) {
+        s_Loader->AddPlayerEventAsk("PlayerLogin", 7, static_cast<int32_t>(tick));
+        s_Loader->AddPlayerEventAsk("PlayerLogin", 8, static_cast<int32_t>(tick));
+        s_Loader->RunGameSysScript("GameWorldProcess", static_cast<int32_t>(tick), f.Save);
+        s_Loader->ProcessFrame(tick, 1, 0, 0);
+        EXPECT_EQ(TakeCalls(), f.Calls) << tick;
+        EXPECT_EQ(s_Loader->QueueSize(ScriptLoader::GameSysQueue), 0) << tick;
+        ++tick;
+    }
+    // Two world calls were dropped, with one line.
+    EXPECT_EQ(log.Count(dropped), 1);
+    EXPECT_TRUE(log.Has(LogLevel::Warning, dropped));
+
+    // Continuing on errors, the world call runs as well.
+    s_Loader->SetContinueRunOnError(true);
+    s_Loader->RunGameSysScript("GameWorldProcess", 9);
+    s_Loader->ProcessFrame(9, 1, 0, 0);
+    s_Loader->SetContinueRunOnError(false);
+    EXPECT_EQ(TakeCalls(), "[('gamesys', 9)]");
+    clearFlags();
+}
+} // namespace

@@ -47,10 +47,12 @@ TEST(WorldScriptSends, TheScriptsWorldRecordsAndAMirrorOfALoggedInPlayer) {
     EXPECT_EQ(text, "mirror 1 711 0 1 1 kept 1 gone 1 online 0 changemap 0 0 0 0 truck 1 services 0 0 0 0 1 "
                     "overflow in method 'IPY_GameWorld_CreateMirrorPlayer', argument 3 of type 'WORD'")
         << server.OutputAndLog();
-    // The event-shell sends log no more of the data than the script's text holds.
-    for (const char* line : {"PySendEvent But EventShellDLL NotInit ! EventID 7 DataLen5  Data41 42 ",
-                             "PySendEventEx But EventShellDLL NotInit ! EventStr evt,DataLen=1  Data:43 ",
-                             "IsValidTrafficType!invalid traffic type = 4"})
+    // The event-shell sends log no more of the data than the script's text holds; a switched-off
+    // shell is a warning.
+    for (const char* line :
+         {"WARNING\tPySendEvent But EventShellDLL NotInit ! EventID 7 DataLen5  Data41 42 ",
+          "WARNING\tPySendEventEx But EventShellDLL NotInit ! EventStr evt,DataLen=1  Data:43 ",
+          "IsValidTrafficType!invalid traffic type = 4"})
         EXPECT_TRUE(server.WaitUntil([&] { return server.Log().find(line) != std::string::npos; })) << line;
 
     // Only as many bytes of the text as the script's length; the rest of the GameServer's records.

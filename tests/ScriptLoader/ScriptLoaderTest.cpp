@@ -171,6 +171,7 @@ TEST(ScriptLoader, StrayScriptsBesideTheExecutableAreMovedAside) {
 TEST(ScriptLoader, InitPythonRunsVrConfigWithoutAnInitPythonClass) {
     LoadedClientFixture f;
     f.loader.GetScriptAt(0)->IsError = true;
+    f.loader.GetScriptAt(0)->IsDropLogged = true;
     const long before = GameData("InitPythonCalls");
     TextList reloads = {"ReloadEvent", "ReloadItem"};
     EXPECT_TRUE(f.loader.RequestReload(&reloads));
@@ -180,6 +181,7 @@ TEST(ScriptLoader, InitPythonRunsVrConfigWithoutAnInitPythonClass) {
     EXPECT_TRUE(f.loader.InitPython());
     EXPECT_FALSE(f.loader.IsReloadPending());
     EXPECT_FALSE(f.loader.GetScriptAt(0)->IsError);
+    EXPECT_FALSE(f.loader.GetScriptAt(0)->IsDropLogged);
     EXPECT_EQ(GameData("InitPythonCalls"), before + 1);
     EXPECT_TRUE(f.log.Has(LogLevel::Warning, "ScriptLoader::FindClassScript, curScript Name = InitPython"));
     EXPECT_TRUE(f.log.Has(LogLevel::Notice, "InitPython file:" + ScriptFolder() + "VrConfig.py"));

@@ -11,6 +11,10 @@ void RunInitBackgroundScript(const std::string& className, int value) {
 
 void RunGameSysScript(const std::string& className, int value) { GetClientScriptLoader()->RunGameSysScript(className, value); }
 
+void RunSaveScript(const std::string& className, int value) {
+    GetClientScriptLoader()->RunGameSysScript(className, value, true);
+}
+
 void RequestReloadAll() { ReloadAllScripts(); }
 
 void ApplyServerSettings() { ::ApplyServerSettings(*GetGameWorldManager()); }

@@ -27,6 +27,9 @@ void ExitProcess(int code) {
 namespace WorldScripts {
 void RunInitBackgroundScript(const std::string& className, int) { FakeWorldBindings::Get().InitScripts.push_back(className); }
 void RunGameSysScript(const std::string& className, int) { FakeWorldBindings::Get().SysScripts.push_back(className); }
+void RunSaveScript(const std::string& className, int) {
+    FakeWorldBindings::Get().SysScripts.push_back(className);
+}
 void RequestReloadAll() { ++FakeWorldBindings::Get().ReloadRequests; }
 void ApplyServerSettings() { ++FakeWorldBindings::Get().SettingApplies; }
 } // namespace WorldScripts

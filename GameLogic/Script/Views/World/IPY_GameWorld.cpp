@@ -252,8 +252,9 @@ bool IPY_GameWorld::EventShell_SendEvent(DWORD eventID, const char* data, DWORD 
     CEventShellProxy* shell = CEventShellProxy::GetInstance();
     if (shell->IsUseable())
         return shell->SendEvent(eventID, bytes, used) != 0;
-    LogError("PySendEvent But EventShellDLL NotInit ! EventID %u DataLen%u  Data%s", static_cast<unsigned>(eventID),
-             static_cast<unsigned>(length), HexBytes(bytes, used).c_str());
+    // A switched-off shell is a setting, not a fault of the server: no error state for it.
+    LogWarning("PySendEvent But EventShellDLL NotInit ! EventID %u DataLen%u  Data%s",
+               static_cast<unsigned>(eventID), static_cast<unsigned>(length), HexBytes(bytes, used).c_str());
     return false;
 }
 
@@ -263,8 +264,9 @@ bool IPY_GameWorld::EventShell_SendEventEx(const char* event, BYTE value, const 
     CEventShellProxy* shell = CEventShellProxy::GetInstance();
     if (shell->IsUseable())
         return shell->SendEventEx(ScriptText(event), value, bytes, used, 0, 0) != 0;
-    LogError("PySendEventEx But EventShellDLL NotInit ! EventStr %s,DataLen=%u  Data:%s",
-             CleanLogText(ScriptText(event)).c_str(), static_cast<unsigned>(length), HexBytes(bytes, used).c_str());
+    LogWarning("PySendEventEx But EventShellDLL NotInit ! EventStr %s,DataLen=%u  Data:%s",
+               CleanLogText(ScriptText(event)).c_str(), static_cast<unsigned>(length),
+               HexBytes(bytes, used).c_str());
     return false;
 }
 

@@ -24,6 +24,12 @@ def _say(name, value):
 
 def InitPython():
     _say("InitPython", 0)
+    if _wants("eventshell"):
+        # The event shell is switched off: both sends answer False; the message follows them.
+        import IPY_GameWorld1
+        world = IPY_GameWorld1.IPY_GameWorld()
+        sent = (world.EventShell_SendEvent(9, "Z", 1), world.EventShell_SendEventEx("off", 2, "Y", 1))
+        world.SendGameServerMsg("event shell %d %d" % sent)
     if _wants("thread"):
         threading.Thread(target=_forever, name="harness-forever").start()
     if _wants("modules"):
@@ -238,6 +244,18 @@ def PlayerLogin(index, tick):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
         print("remap asked", index, flush=True)
+    _fail_first("PlayerLogin")
+
+
+_failed_once = set()
+
+
+def _fail_first(name):
+    # "firstfails": the first player's call of the event raises once its work is done; the next
+    # player's call must still be made.
+    if _wants("firstfails") and name not in _failed_once:
+        _failed_once.add(name)
+        raise ValueError("harness raised in the first " + name)
 
 
 def _summon_beside(player, tick):
@@ -437,6 +455,9 @@ def OnPlayerMove(index, tick):
 
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
+    if _wants("firstfails"):
+        _player_at(index).DoDisconnect(0)
+        _fail_first("PlayerDisconnect")
     if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink") \
             or _wants("petviews") or _wants("drop"):
         _player_at(index).DoDisconnect(0)
