@@ -68,6 +68,11 @@ void CGameLogic::RunRealTimeBackup() {
         controler->OnRealTimeBackupTick();
 }
 
+void CGameLogic::OnPlayerLeft(int playerID) {
+    if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
+        controler->OnPlayerLeft(playerID);
+}
+
 void CGameLogic::RealTimeBackupVerbose() {
     if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
         controler->RealTimeBackupVerbose();

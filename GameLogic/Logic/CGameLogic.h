@@ -49,6 +49,8 @@ public:
     void StopGameControlers();
     // The backup controller's handler, run when the last player left.
     void RunRealTimeBackup();
+    // Another player left while some stay: the backup must not keep it.
+    void OnPlayerLeft(int playerID);
     // The same backup with every step logged, for a login when "chkSaveOnLogin" is set.
     void RealTimeBackupVerbose();
     GameControlerManager* GetGameControlerManager() { return m_Controlers.get(); }

@@ -20,6 +20,7 @@
 #include "ShareDefine/TextHelpers.h"
 #include "ShareDefine/Utility.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -32,7 +33,7 @@ constexpr uint8_t kSaveTypeBackup = 81;
 constexpr int kInitialisedState = 3;
 constexpr uint16_t kSystemPlayerIndex = 0xFFFF;
 constexpr uint8_t kTowardsDataServer = 2;
-constexpr size_t kBlobHeaderLength = 8;
+constexpr size_t kResendHeadLength = 9;
 
 std::tm LocalNow() {
     const std::time_t now = std::time(nullptr);
@@ -51,7 +52,7 @@ std::string FolderOf(const std::string& path) {
 // The resend record: 81, 81, 1, the server data version, 0, then the backup record.
 std::string ResendRecord(const std::string& record) {
     std::string out;
-    out.reserve(9 + record.size());
+    out.reserve(kResendHeadLength + record.size());
     out.push_back(static_cast<char>(kSaveTypeBackup));
     out.push_back(static_cast<char>(kSaveTypeBackup));
     out.push_back(1);
@@ -163,11 +164,13 @@ bool DataSaveControler::RealTimeBackupLogic() {
         LogNotice("DataSaveControler::RealTimeBackupLogic, OnlineCnt = %d", players->OnlineCount());
     try {
         RealTimeBackupRecord::Builder builder;
+        std::vector<int> written;
         for (int i = 0; i < players->OnlineCount(); ++i) {
             Player* player = players->OnlineAt(i);
             if (player == nullptr || player->GetIsLoginOff() != 0 || player->GetID() == 0)
                 continue;
             const std::string blob = player->GetPackSaveData(0, kSaveTypeBackup);
+            written.push_back(player->GetID());
             // Every player's blob is about as long as the first one.
             if (builder.Count() == 0)
                 builder.Reserve(RealTimeBackupRecord::kEmptyLength +
@@ -185,6 +188,8 @@ bool DataSaveControler::RealTimeBackupLogic() {
         if (!m_Writer->WriteMemoryToFile(manager->GetGameLogic()->GetRealTimeBackupPath(), record.data(),
                                          record.size()))
             return false;
+        std::sort(written.begin(), written.end());
+        m_BackedUpIDs.swap(written);
         if (m_Verbose)
             LogNotice("DataSaveControler::RealTimeBackupLogic  OK");
         return true;
@@ -211,6 +216,13 @@ void DataSaveControler::KeepAside(const std::string& path, const std::string& fo
     else
         LogError("DataSaveControler::RestoreStreamData %s backup %s cannot be moved to %s", what,
                  path.c_str(), kept.c_str());
+}
+
+void DataSaveControler::OnPlayerLeft(int playerID) {
+    if (!std::binary_search(m_BackedUpIDs.begin(), m_BackedUpIDs.end(), playerID))
+        return;
+    LogNotice("RealTimeBackup: PlayerID = %d left, the backup is written again without it", playerID);
+    GetGameWorldManager()->SetNeedSavePlayerBackupFile(true);
 }
 
 void DataSaveControler::RestoreStreamData() {
@@ -265,8 +277,10 @@ void DataSaveControler::RestoreStreamData() {
     if (record.Count != 0)
         LogNotice("RESTORING CRASH FILE FROM BACKUP! count = %d", record.Count);
     if (IsDebugMarkerPresent()) {
-        LogNotice("sendPack.SaveStream.StreamData.GetBuffer()=%s, len = %d",
-                  HexDump(record.StreamData.data(), record.StreamData.size()).c_str(),
+        const std::vector<HexMaskRange> secrets = RealTimeBackupRecord::StreamSecrets(record);
+        const std::string dump =
+            HexDumpMasked(record.StreamData.data(), record.StreamData.size(), secrets.data(), secrets.size());
+        LogNotice("sendPack.SaveStream.StreamData.GetBuffer()=%s, len = %d", dump.c_str(),
                   static_cast<int>(record.StreamData.size()));
         LogNotice("sendPack.SaveStream.CRC = %u", record.CRC);
     }
@@ -286,10 +300,15 @@ void DataSaveControler::RestoreStreamData() {
         m_Writer->WriteMemoryToFile(DatedName(folder), restored.data(), restored.size());
     }
     const std::string empty = RealTimeBackupRecord::EmptyRecord();
-    m_Writer->WriteMemoryToFile(path, empty.data(), empty.size());
+    if (m_Writer->WriteMemoryToFile(path, empty.data(), empty.size()))
+        m_BackedUpIDs.clear();
     if (IsDebugMarkerPresent()) {
         const std::string bytes = ResendRecord(resend);
-        LogNotice("sendPack.GetBuffer()=%s, len = %d", HexDump(bytes.data(), bytes.size()).c_str(),
+        constexpr size_t streamAt = kResendHeadLength + RealTimeBackupRecord::kHeaderLength;
+        const std::vector<HexMaskRange> secrets =
+            crcOK ? RealTimeBackupRecord::StreamSecrets(record, streamAt) : std::vector<HexMaskRange>();
+        LogNotice("sendPack.GetBuffer()=%s, len = %d",
+                  HexDumpMasked(bytes.data(), bytes.size(), secrets.data(), secrets.size()).c_str(),
                   static_cast<int>(bytes.size()));
     }
     SendResend(resend);
@@ -331,10 +350,10 @@ void DataSaveControler::RealTimeBackupSinglePlayerLogic(const std::string& fileN
         return;
     try {
         const std::string blob = player->GetPackSaveData(0, kSaveTypeBackup);
-        if (blob.size() < kBlobHeaderLength)
+        if (blob.size() < RealTimeBackupRecord::kBlobHeaderLength)
             return;
-        m_Writer->WriteMemoryToFile(fileName, blob.data() + kBlobHeaderLength,
-                                    blob.size() - kBlobHeaderLength);
+        m_Writer->WriteMemoryToFile(fileName, blob.data() + RealTimeBackupRecord::kBlobHeaderLength,
+                                    blob.size() - RealTimeBackupRecord::kBlobHeaderLength);
     } catch (const std::exception&) {
         LogError("RealTimeBackupSinglePlayerLogic, MEMORY ERROR!");
     }

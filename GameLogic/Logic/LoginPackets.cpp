@@ -12,15 +12,18 @@
 #include "Platform/FileSystem.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Binding/ServerCommon.h"
+#include "ShareDefine/Binding/UserLog.h"
 #include "ShareDefine/Crc32.h"
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 #include "ShareDefine/Records/DBPlayer.h"
 #include "ShareDefine/Records/LoginRemap.h"
+#include "ShareDefine/Records/RecordCodec.h"
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 #include "ShareDefine/Utility.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr uint8_t kKindClient = 1;
@@ -106,12 +109,20 @@ void CGameLogic::RefuseLogin(uint32_t sessionID, uint32_t index, uint8_t reason)
 
 void CGameLogic::OnPlayerInitCRCError(MMORPG::MMORPGPacket& packet, uint32_t index, const char* data,
                                       int length) {
+    const std::string name = CreateGUIDString();
+    // The dump is for the operators: the player's secrets stay out of it, and a dump that is not
+    // written (folder full or not writable) must not keep the refusal back.
+    std::vector<HexMaskRange> secrets;
+    if (length > static_cast<int>(kSavedHead))
+        AddCarriedSecrets(secrets, static_cast<int>(kSavedHead), length - static_cast<int>(kSavedHead),
+                          tagDBPlayer::SECRETS, tagDBPlayer::SECRET_COUNT);
+    const std::string masked = RecordMasked(data, static_cast<size_t>(length < 0 ? 0 : length), secrets);
     const std::string folder = PathAppend(GetExeDir(), "UserLogs");
-    const std::string name = PathAppend(folder, CreateGUIDString());
-    // The dump is for the operators; a folder that cannot be made must not keep the refusal back.
-    if (!ForceDirectories(folder) || !WriteFileAtomic(name, data, static_cast<size_t>(length < 0 ? 0 : length), 0600))
-        LogError("CGameLogic::OnPlayerInitCRCError cannot write %s", name.c_str());
-    LogError("CGameLogic::OnPlayerInitCRCError SessionID = %0x Dump to file:%s", packet.SessionID(), name.c_str());
+    if (SaveUserLogWithin(folder, name, masked.data(), static_cast<int>(masked.size()), kUserLogBudget))
+        LogError("CGameLogic::OnPlayerInitCRCError SessionID = %0x Dump to file:%s", packet.SessionID(),
+                 PathAppend(folder, name).c_str());
+    else
+        LogError("CGameLogic::OnPlayerInitCRCError SessionID = %0x not dumped", packet.SessionID());
     RefuseLogin(packet.SessionID(), index, kRefuseDataError);
 }
 

@@ -1,6 +1,8 @@
 #include "GameLogic/Logic/RealTimeBackupRecord.h"
 
 #include "ShareDefine/Crc32.h"
+#include "ShareDefine/Records/DBPlayer.h"
+#include "ShareDefine/Records/RecordCodec.h"
 
 namespace RealTimeBackupRecord {
 namespace {
@@ -106,5 +108,23 @@ std::vector<std::string> Entries(const Record& record) {
         at += length;
     }
     return blobs;
+}
+
+std::vector<HexMaskRange> StreamSecrets(const Record& record, size_t shift) {
+    std::vector<HexMaskRange> secrets;
+    const std::string& s = record.StreamData;
+    size_t at = 2;
+    for (uint16_t i = 0; i < record.Count && s.size() >= at && s.size() - at >= 4; ++i) {
+        const uint32_t length = GetU32(s.data() + at);
+        at += 4;
+        if (s.size() - at < length)
+            break;
+        if (length > kBlobHeaderLength)
+            AddCarriedSecrets(secrets, static_cast<int>(shift + at + kBlobHeaderLength),
+                              static_cast<int>(length - kBlobHeaderLength), tagDBPlayer::SECRETS,
+                              tagDBPlayer::SECRET_COUNT);
+        at += length;
+    }
+    return secrets;
 }
 } // namespace RealTimeBackupRecord

@@ -1,4 +1,6 @@
 #pragma once
+#include "ShareDefine/TextHelpers.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +19,8 @@ constexpr uint32_t kCrcStart = 0xFF88;
 constexpr size_t kHeaderLength = 7;
 constexpr size_t kEmptyLength = 9;
 constexpr size_t kMaxEntries = 0xFFFF;
+// Every blob opens with its save header; the player's record follows it.
+constexpr size_t kBlobHeaderLength = 8;
 
 // Builds the record from the players' blobs, appended one by one.
 class Builder {
@@ -52,4 +56,7 @@ std::string Serialise(const Record& record);
 bool Read(const std::string& bytes, Record& record, size_t& needed);
 // The entries' blobs of stream data that Read accepted.
 std::vector<std::string> Entries(const Record& record);
+// The secret bytes of the players' records in the stream data, as offsets into it, moved by shift
+// (where the stream data stands in a larger block), for every dump of a backup.
+std::vector<HexMaskRange> StreamSecrets(const Record& record, size_t shift = 0);
 } // namespace RealTimeBackupRecord

@@ -127,6 +127,14 @@ void MapServerLoginControler::RegisterMapServer() {
         LogNotice("Requesting data, id = %d", mapID);
     }
     SendServerRecord(record);
+    // A later link (Stop and Start) would find the backup of this process's own players, who were
+    // here since and whose saves went out: resending it would undo those saves.
+    if (m_BackupRestored) {
+        LogNotice("MapServerLoginControler::RegisterMapServer the backup was restored at this process's "
+                  "start");
+        return;
+    }
+    m_BackupRestored = true;
     manager->GetGameLogic()->GetGameControlerManager()->GetDataSaveControler()->RestoreStreamData();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ClientPacketGuard;
 class DataSaveWriter;
@@ -38,6 +39,8 @@ private:
     std::atomic<uint8_t> m_Registered{0};
     uint8_t m_RegisterSent = 0;
     uint8_t m_PreparedSent = 0;
+    // Kept across Stop: the backup belongs to the last process, not to the last link.
+    bool m_BackupRestored = false;
 };
 
 // Binds the error and filter handlers of both script loaders, of the interpreter and of the
@@ -88,8 +91,12 @@ public:
     void RealTimeBackupVerbose();
     // Writes the backup file; false when it could not be written.
     bool RealTimeBackupLogic();
-    // Restores the last run's backup at registration and resends its players towards the DataServer.
+    // Restores the last run's backup and resends its players towards the DataServer; the
+    // registration asks for it once per process.
     void RestoreStreamData();
+    // A player left this server (its logout save or its change of map went out): when the backup on
+    // disk holds it, the next frame writes the backup again without it.
+    void OnPlayerLeft(int playerID);
     // One player's save body, compressed, into the given file.
     void RealTimeBackupSinglePlayerLogic(const std::string& fileName, int playerID);
     float GetBackupCost() const { return m_BackupCost; }
@@ -113,4 +120,6 @@ private:
     // Year, month and day of the last daily save.
     int m_LastDailySaveDate = 0;
     DataSaveWriter* m_Writer;
+    // The players in the backup file on disk, sorted.
+    std::vector<int> m_BackedUpIDs;
 };

@@ -228,6 +228,17 @@ void MapServerShell::Start() {
 }
 
 void MapServerShell::Stop() {
+    // Stop clears the world: the players online are written to their save files first, as the close
+    // writes them, or their play since their last save would be lost.
+    const int online = GetGameWorldManager()->GetPlayerManager()->OnlineCount();
+    if (online > 0) {
+        LogNotice("Stop with %d players online: saving them before the world is cleared", online);
+        SavePlayerData();
+    }
+    StopRunningServer();
+}
+
+void MapServerShell::StopRunningServer() {
     LogNotice("GameServer Disconnect...");
     StartupLibraries::GameServerStop();
     LogNotice("Thread Stop...");
@@ -267,7 +278,7 @@ void MapServerShell::FormClose() {
 
 void MapServerShell::CloseRunningServer() {
     SavePlayerData();
-    Stop();
+    StopRunningServer();
     LogNotice("Thread FreeAll...");
     StartupLibraries::FreeAllThreads();
     LogNotice("Server Closed!");

@@ -22,6 +22,7 @@ public:
 
     void FormCreate();
     void Start();
+    // Saves the players online to local files (as the close does), then stops.
     void Stop();
     // The window's close: the close test, then the close of a running server (every player saved
     // to a local file, Stop, the threads freed).
@@ -49,6 +50,8 @@ public:
     std::string MainCaption() const;
 
 private:
+    // Stop without the save: the link, the threads, the world and the game data.
+    void StopRunningServer();
     void SetStartStopButtons(bool running);
     void SetButtons(bool startEnabled, bool stopEnabled);
     bool DEPCheck();

@@ -10,6 +10,14 @@ std::string RecordDump(const char* data, int length, const std::vector<HexMaskRa
     return RecordDump(data, length, secrets.data(), secrets.size());
 }
 
+std::string RecordMasked(const char* data, size_t length, const std::vector<HexMaskRange>& secrets) {
+    std::string out(data, length);
+    for (const HexMaskRange& secret : secrets)
+        for (size_t i = secret.Offset; i < length && i - secret.Offset < secret.Length; ++i)
+            out[i] = '*';
+    return out;
+}
+
 void LogRecordError(const char* recordName, const char* data, int length, const HexMaskRange* secrets,
                     size_t count, LogLevel level) {
     std::string format = std::string("Error in ") + recordName + " : %s ";

@@ -163,6 +163,9 @@ void LogRecordError(const char* recordName, const char* data, int length, const 
                     LogLevel level = LogLevel::Warning);
 void LogRecordError(const char* recordName, const char* data, int length, const HexMaskRange* secrets,
                     size_t count, LogLevel level = LogLevel::Warning);
+// A copy of the bytes with every secret byte written as '*', for raw dumps (files) that leave the
+// server's memory as they are.
+std::string RecordMasked(const char* data, size_t length, const std::vector<HexMaskRange>& secrets);
 // Adds the secrets of a record carried at [offset, offset + length) of a block.
 void AddCarriedSecrets(std::vector<HexMaskRange>& out, int offset, int length, const HexMaskRange* inner,
                        size_t count);

@@ -203,3 +203,37 @@ TEST(UserLog, FailureIsOnlyLogged) {
     EXPECT_EQ(capture.Lines()[1].Text.rfind("StreamFileSave bad-length invalid length 0 ", 0), 0u);
     EXPECT_FALSE(PathFileExists(PathAppend(GetExecutableFolder(), "UserLogs/bad-length")));
 }
+
+// The dump folder holds at most a count of files and a sum of bytes: past either a dump is not
+// written, and only the first such dump is logged until one is written again. A dump that replaces
+// a file of its name counts without that file.
+TEST(UserLog, DumpsStopAtTheBudgetAndSaySoOnce) {
+    TempDir dir;
+    const std::string folder = PathAppend(dir.Path(), "UserLogs");
+    const UserLogBudget budget{3, 100};
+    const struct {
+        const char* Name;
+        int Length;
+        bool Written;
+        int Lines; // budget lines so far
+    } steps[] = {
+        {"a", 40, true, 0},  {"b", 40, true, 0},
+        {"c", 40, false, 1}, // 120 bytes
+        {"d", 21, false, 1}, // 101 bytes, said already
+        {"e", 20, true, 1},  // exactly 100 bytes in 3 files
+        {"f", 0, false, 2},  // a fourth file
+        {"a", 40, true, 2},  // replaces a's 40 bytes
+    };
+    const std::string bytes(64, 'u');
+    LogCapture log;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        EXPECT_EQ(SaveUserLogWithin(folder, step.Name, bytes.data(), step.Length, budget), step.Written);
+        EXPECT_EQ(log.Count("no more dumps are written (at most 3 files, 100 bytes)"), step.Lines);
+        EXPECT_EQ(PathFileExists(PathAppend(folder, step.Name)), step.Written || step.Name[0] == 'a');
+    }
+    EXPECT_EQ(ListDirectory(folder).size(), 3u);
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "UserLogs holds 2 files, 80 bytes: no more dumps are written "
+                                           "(at most 3 files, 100 bytes)"));
+    EXPECT_EQ(log.Count("StreamFileSave"), 0);
+}

@@ -1,5 +1,6 @@
-// The real-time backup of the running server: written when the GameServer link drops, and after a
-// hard kill restored and resent towards the DataServer once the map has registered again.
+// The real-time backup of the running server: written when the GameServer link drops or a player
+// logs in, written again without a player who left, and after a hard kill restored and resent
+// towards the DataServer once the map has registered again, once per process.
 #include "ShareDefine/Binding/DataSaveWriter.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
@@ -18,6 +19,7 @@ using namespace e2e;
 namespace {
 const std::string kRegistration = Bytes({1, 0xE9, 0x03, 0, 0});
 const std::string kResendHead = Bytes({0x51, 0x51, 0x01, 0x3C, 0, 0, 0, 0, 0});
+const std::string kStateReport2 = Bytes({8, 7, 0, 0xE9, 0x03, 0, 0, 2}); // map 1001 registered
 
 // The players' blobs of a decompressed backup (empty when it holds none or does not read).
 std::vector<std::string> BackupBlobs(const std::string& content) {
@@ -57,8 +59,39 @@ protected:
                 return static_cast<long>(i);
         return -1;
     }
+    // A hard kill (nothing more is written), a new process and Start: the positions of the
+    // registration and of the resend that follows it among what the GameServer received.
+    void RestartAfterKill(long& registration, long& resend) {
+        m_Server.Kill();
+        fs::remove(m_Server.ControlSocket());
+        const size_t before = m_Server.GameServer().Received().size();
+        ASSERT_TRUE(m_Server.Launch());
+        ASSERT_TRUE(m_Server.WaitForStartedUp()) << m_Server.OutputAndLog();
+        ASSERT_TRUE(m_Server.Control("start"));
+        ASSERT_TRUE(m_Server.WaitUntil([&] {
+            registration = FindReceived(before, 0, kRegistration);
+            resend = FindReceived(before, kKindBalance, kResendHead);
+            return registration >= 0 && resend >= 0;
+        })) << m_Server.OutputAndLog();
+    }
 
     ServerHarness m_Server{"harness", "Backup" + std::to_string(getpid()) + "_1"};
+};
+
+// Every login writes the backup, and a logout with save lets the scripts send the player's save.
+class BackupWithPlayers : public RealTimeBackup {
+protected:
+    void SetUp() override {
+        m_Server.SetSetting("chkSaveOnLogin", "1");
+        ASSERT_NO_FATAL_FAILURE(StartTakingLogins(m_Server, "logout"));
+    }
+    // The player ids of the backup's blobs.
+    std::vector<uint32_t> BackedUpIDs() const {
+        std::vector<uint32_t> ids;
+        for (const std::string& blob : BackupBlobs(LoadBackup()))
+            ids.push_back(blob.size() >= 12 ? U32(blob, 8) : 0);
+        return ids;
+    }
 };
 } // namespace
 
@@ -83,19 +116,9 @@ TEST_F(RealTimeBackup, ALostLinkWritesTheBackupAndAKilledServerResendsItAfterReg
     EXPECT_TRUE(m_Server.WaitForText("RealTimeBackup OK!Interval = 60000, Cost time = ")) << m_Server.Log();
 
     // A hard kill: nothing more is written, the backup alone carries the player.
-    m_Server.Kill();
-    fs::remove(m_Server.ControlSocket());
-    const size_t before = m_Server.GameServer().Received().size();
-    ASSERT_TRUE(m_Server.Launch());
-    ASSERT_TRUE(m_Server.WaitForStartedUp()) << m_Server.OutputAndLog();
-    ASSERT_TRUE(m_Server.Control("start"));
     long registration = -1;
     long resend = -1;
-    ASSERT_TRUE(m_Server.WaitUntil([&] {
-        registration = FindReceived(before, 0, kRegistration);
-        resend = FindReceived(before, kKindBalance, kResendHead);
-        return registration >= 0 && resend >= 0;
-    })) << m_Server.OutputAndLog();
+    ASSERT_NO_FATAL_FAILURE(RestartAfterKill(registration, resend));
     EXPECT_LT(registration, resend);
     const TestEnvelope sent = m_Server.GameServer().Received()[static_cast<size_t>(resend)];
     EXPECT_EQ(sent.PlayerIndex, 0xFFFF);
@@ -110,4 +133,52 @@ TEST_F(RealTimeBackup, ALostLinkWritesTheBackupAndAKilledServerResendsItAfterReg
         copies.push_back(entry.path().filename().string());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].rfind(mapName + "-", 0), 0u) << copies[0];
+}
+
+// A player who logged out while another stays must not come back with the backup's older data, and a
+// backup is resent once per process: a later link (Stop and Start) has sent every save since.
+TEST_F(BackupWithPlayers, ALoggedOutPlayerLeavesTheBackupAndOnlyTheFirstLinkOfAProcessResendsIt) {
+    const int ann = LogIn(m_Server, 1, 0x11, SavedBody(1101, "Ann"));
+    ASSERT_GE(ann, 0) << m_Server.Log();
+    ASSERT_GE(LogIn(m_Server, 2, 0x22, SavedBody(1102, "Ben")), 0) << m_Server.Log();
+    const std::vector<uint32_t> both = {1101, 1102};
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return BackedUpIDs() == both; })) << m_Server.Log();
+
+    // Ann logs out with save; her save leaves on the disconnect road, Ben stays.
+    ASSERT_TRUE(SendToPlayer(m_Server, ann, 0x11, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
+    ASSERT_TRUE(m_Server.WaitUntil([&] {
+        for (const TestEnvelope& e : StartingWith(m_Server, kKindDisconnect, Bytes({0, 80})))
+            if (e.Payload.size() >= 13 && U32(e.Payload, 9) == 1101)
+                return true;
+        return false;
+    })) << m_Server.OutputAndLog();
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return BackedUpIDs() == std::vector<uint32_t>{1102}; }))
+        << "Ann is still in the backup\n"
+        << m_Server.Log();
+    const std::string ben = BackupBlobs(LoadBackup())[0];
+
+    long registration = -1;
+    long resend = -1;
+    ASSERT_NO_FATAL_FAILURE(RestartAfterKill(registration, resend));
+    EXPECT_LT(registration, resend);
+    const TestEnvelope sent = m_Server.GameServer().Received()[static_cast<size_t>(resend)];
+    EXPECT_EQ(BackupBlobs(sent.Payload.substr(kResendHead.size())), std::vector<std::string>{ben});
+
+    // Stop and Start: the new link hears the registration and no resend. The state report that the
+    // registration answer brings leaves after anything the registration sent.
+    ASSERT_TRUE(m_Server.Control("stop"));
+    ASSERT_TRUE(m_Server.WaitForText("Server Stop OK!")) << m_Server.Log();
+    const size_t before = m_Server.GameServer().Received().size();
+    ASSERT_TRUE(m_Server.Control("start"));
+    long again = -1;
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return (again = FindReceived(before, 0, kRegistration)) >= 0; }))
+        << m_Server.Log();
+    ASSERT_TRUE(m_Server.GameServer().SendServerRecord(Bytes({1, 5, 0, 0, 0})));
+    const size_t from = static_cast<size_t>(again);
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return FindReceived(from, 6, kStateReport2) >= 0; }))
+        << m_Server.Log();
+    EXPECT_EQ(FindReceived(from, kKindBalance, kResendHead), -1) << "resent again";
+    EXPECT_TRUE(m_Server.WaitForText("RegisterMapServer the backup was restored at this process's start"))
+        << m_Server.Log();
+    EXPECT_EQ(m_Server.Count("RESTORING CRASH FILE FROM BACKUP!"), 1u);
 }

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Ms = std::chrono::milliseconds;
@@ -179,27 +181,60 @@ TEST_F(PlayerRoad, BrokenSavedDataIsRefusedWithItsReasonAndNobodyIsCreated) {
     EXPECT_GE(LogIn(15, 0x55, body), 0) << m_Server.Log();
 }
 
+namespace {
+// Frank and Grace log in; the save files of what the server did with them are read back as blobs of
+// the logout's form. Use with ASSERT_NO_FATAL_FAILURE.
+struct FrankAndGrace {
+    const std::string Bodies[2] = {SavedBody(801, "Frank"), SavedBody(802, "Grace")};
+    const char* Names[2] = {"801_Frank.mdat", "802_Grace.mdat"};
+
+    void LogIn(ServerHarness& server) const {
+        ASSERT_GE(e2e::LogIn(server, 21, 0x81, Bodies[0]), 0) << server.Log();
+        ASSERT_GE(e2e::LogIn(server, 22, 0x82, Bodies[1]), 0) << server.Log();
+    }
+    void ExpectSaveFiles(ServerHarness& server) const {
+        const std::string folder = server.Folder() + "/save/" + server.Process() + "_Save/";
+        for (int i = 0; i < 2; ++i) {
+            std::string blob;
+            ASSERT_TRUE(ReadWholeFile(folder + Names[i], blob)) << Names[i] << "\n" << server.Log();
+            ASSERT_GT(blob.size(), 8u);
+            EXPECT_EQ(blob.substr(0, 3), Bytes({80, 2, 0})) << Names[i];
+            const std::string body = blob.substr(8);
+            const uint32_t crc = Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()));
+            EXPECT_EQ(U32(blob, 3), crc) << Names[i];
+            EXPECT_EQ(blob[7], 0);
+            // The player stood where it was saved: what came in goes out byte for byte.
+            EXPECT_EQ(body, Bodies[i]) << Names[i];
+        }
+        EXPECT_NE(server.Log().find("Saving Players OK!"), std::string::npos) << server.Log();
+    }
+};
+} // namespace
+
 TEST_F(PlayerRoad, ASignalSavesEveryPlayerOnlineAsAReadableBlob) {
-    const std::string bodies[] = {SavedBody(801, "Frank"), SavedBody(802, "Grace")};
-    ASSERT_GE(LogIn(21, 0x81, bodies[0]), 0) << m_Server.Log();
-    ASSERT_GE(LogIn(22, 0x82, bodies[1]), 0) << m_Server.Log();
+    const FrankAndGrace players;
+    ASSERT_NO_FATAL_FAILURE(players.LogIn(m_Server));
     m_Server.Signal(SIGTERM);
     ASSERT_EQ(m_Server.WaitExit(), 0) << m_Server.OutputAndLog();
+    ASSERT_NO_FATAL_FAILURE(players.ExpectSaveFiles(m_Server));
+}
 
-    const std::string folder = m_Server.Folder() + "/save/" + ServerHarness::kProcess + "_Save/";
-    const char* names[] = {"801_Frank.mdat", "802_Grace.mdat"};
-    for (int i = 0; i < 2; ++i) {
-        std::string blob;
-        ASSERT_TRUE(ReadWholeFile(folder + names[i], blob)) << names[i] << "\n" << m_Server.Log();
-        ASSERT_GT(blob.size(), 8u);
-        EXPECT_EQ(blob.substr(0, 3), Bytes({80, 2, 0})) << names[i];
-        const std::string body = blob.substr(8);
-        EXPECT_EQ(U32(blob, 3), Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()))) << names[i];
-        EXPECT_EQ(blob[7], 0);
-        // The player stood where it was saved: what came in goes out byte for byte.
-        EXPECT_EQ(body, bodies[i]) << names[i];
-    }
-    EXPECT_NE(m_Server.Log().find("Saving Players OK!"), std::string::npos) << m_Server.Log();
+// Stop clears the world: the players online are saved to the same files first, and the log says so
+// before the world goes.
+TEST_F(PlayerRoad, StopSavesEveryPlayerOnlineBeforeTheWorldIsCleared) {
+    const FrankAndGrace players;
+    ASSERT_NO_FATAL_FAILURE(players.LogIn(m_Server));
+    ASSERT_TRUE(m_Server.Control("stop"));
+    ASSERT_TRUE(m_Server.WaitForText("Server Stop OK!")) << m_Server.Log();
+    ASSERT_NO_FATAL_FAILURE(players.ExpectSaveFiles(m_Server));
+    const std::string log = m_Server.Log();
+    const size_t said = log.find("Stop with 2 players online: saving them before the world is cleared");
+    const size_t saved =
+        log.find("Start Saving Player Data To save/" + m_Server.Process() + "_Save, count = 2");
+    ASSERT_NE(said, std::string::npos) << log;
+    ASSERT_NE(saved, std::string::npos) << log;
+    EXPECT_LT(said, saved);
+    EXPECT_LT(log.find("Saving Players OK!"), log.find("Clear GameWorld..."));
 }
 
 // Players stand on their copy's grid from their login; Stop takes them off before the copies go, so
@@ -338,4 +373,109 @@ TEST_F(PlayerRoad, ABurstOfMovesReachesTheScriptOnceEachAndInOrder) {
         seen.push_back(static_cast<uint16_t>(std::stoi(out.substr(pos + prefix.size()))));
     EXPECT_EQ(seen, sent);
     EXPECT_TRUE(Refusals().empty());
+}
+
+namespace {
+// A developer machine (the debug marker) where every login writes the backup: the refused logins
+// leave their dumps, and a restart restores the backup with its hex lines.
+class RefusedLoginDumps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Server.Write(kDebugMarkerFileName, "");
+        m_Server.SetSetting("chkSaveOnLogin", "1");
+        ASSERT_NO_FATAL_FAILURE(StartTakingLogins(m_Server));
+    }
+    size_t Refused() {
+        return StartingWith(m_Server, kKindDisconnect, Bytes({1, 99})).size();
+    }
+    std::vector<std::string> Dumps() const {
+        std::vector<std::string> names;
+        if (fs::is_directory(m_Server.Folder() + "/UserLogs"))
+            for (const auto& entry : fs::directory_iterator(m_Server.Folder() + "/UserLogs"))
+                names.push_back(entry.path().string());
+        return names;
+    }
+
+    ServerHarness m_Server{"harness", "Dumps" + std::to_string(getpid()) + "_1"};
+};
+} // namespace
+
+// Eve's saved data carries her warehouse password: the dump of her refused data hides it and keeps
+// every other byte, at most 100 dumps are kept, and the backup's hex lines hide it too.
+TEST_F(RefusedLoginDumps, TheWarehousePasswordStaysOutOfDumpsAndHexLinesAndTheDumpsAreBounded) {
+    const std::string body = SavedBody(701, "Eve");
+    const size_t password = body.find("hunter2pw");
+    ASSERT_NE(password, std::string::npos);
+    const struct {
+        const char* Name;
+        std::string Payload;
+    } cases[] = {
+        {"flag byte set", LoginPayload(11, 0x51, body, Account(701), 1)},
+        {"CRC mismatch", LoginPayload(12, 0x52, body, Account(701), 0, false)},
+    };
+    std::vector<std::string> seen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TestEnvelope login;
+        login.Kind = kKindLogin;
+        login.Payload = c.Payload;
+        ASSERT_TRUE(m_Server.GameServer().Send(login));
+        ASSERT_TRUE(m_Server.WaitUntil([&] { return Refused() == seen.size() + 1; })) << m_Server.Log();
+        std::vector<std::string> now = Dumps();
+        ASSERT_EQ(now.size(), seen.size() + 1);
+        std::string path;
+        for (const std::string& name : now)
+            if (std::find(seen.begin(), seen.end(), name) == seen.end())
+                path = name;
+        seen = now;
+        std::string dumped;
+        ASSERT_TRUE(ReadWholeFile(path, dumped));
+        tagMapServerPlayerLogin sent;
+        ASSERT_GT(sent.ReadData(c.Payload.data(), static_cast<int>(c.Payload.size())), 0);
+        // The password's 15 bytes are masked, everything else is the data as it came.
+        std::string expected = sent.Data;
+        expected.replace(5 + password, 15, std::string(15, '*'));
+        EXPECT_EQ(dumped, expected);
+        EXPECT_EQ(dumped.find("hunter2pw"), std::string::npos);
+        EXPECT_TRUE(m_Server.WaitForText("Dump to file:")) << m_Server.Log();
+        EXPECT_NE(m_Server.Log().find("/UserLogs/" + fs::path(path).filename().string()), std::string::npos);
+    }
+
+    // A flood of refused logins: the 101st finds 100 dumps and is not written, said once.
+    const std::string flagged = cases[0].Payload;
+    for (int i = 0; i < 99; ++i) {
+        TestEnvelope login;
+        login.Kind = kKindLogin;
+        login.Payload = flagged;
+        ASSERT_TRUE(m_Server.GameServer().Send(login));
+    }
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return Refused() == 101; }, Ms(60000))) << m_Server.Log();
+    EXPECT_EQ(Dumps().size(), 100u);
+    EXPECT_TRUE(m_Server.WaitForText("not dumped")) << m_Server.Log();
+    EXPECT_EQ(m_Server.Count("UserLogs holds 100 files, "), 1u);
+    EXPECT_EQ(m_Server.Count("no more dumps are written (at most 100 files, 67108864 bytes)"), 1u);
+    EXPECT_EQ(m_Server.Count("not dumped"), 1u);
+
+    // Eve online is in the backup; after a hard kill the restore shows its record and its resend in
+    // hex, the password masked.
+    ASSERT_GE(e2e::LogIn(m_Server, 1, 0x11, body), 0) << m_Server.Log();
+    ASSERT_TRUE(m_Server.WaitForText("RealTimeBackup OK!")) << m_Server.Log();
+    m_Server.Kill();
+    fs::remove(m_Server.ControlSocket());
+    ASSERT_TRUE(m_Server.Launch());
+    ASSERT_TRUE(m_Server.WaitForStartedUp()) << m_Server.OutputAndLog();
+    ASSERT_TRUE(m_Server.Control("start"));
+    ASSERT_TRUE(m_Server.WaitForText("sendPack.GetBuffer()=")) << m_Server.Log();
+    const std::string log = m_Server.Log();
+    std::string masked;
+    for (int i = 0; i < 15; ++i)
+        masked += "** ";
+    for (const char* head : {"sendPack.SaveStream.StreamData.GetBuffer()=", "sendPack.GetBuffer()="}) {
+        const size_t at = log.find(head);
+        ASSERT_NE(at, std::string::npos) << head;
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        EXPECT_NE(line.find(masked), std::string::npos) << line;
+    }
+    EXPECT_EQ(m_Server.OutputAndLog().find("hunter2pw"), std::string::npos);
+    EXPECT_EQ(log.find("68 75 6E 74 65 72 32 70 77"), std::string::npos);
 }

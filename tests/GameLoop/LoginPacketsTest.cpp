@@ -360,9 +360,11 @@ TEST_F(LoginPackets, TheLoginMarginLetsInTheLastButOne) {
     EXPECT_EQ(Players()->GetPlayersInUse(), 1995);
 }
 
-TEST_F(LoginPackets, RefusedSavedDataIsDumpedWhole) {
+// Whole but for the player's secrets: the warehouse password's 15 bytes are stars.
+TEST_F(LoginPackets, RefusedSavedDataIsDumpedWholeButItsSecrets) {
     const std::string userLogs = PathAppend(m_Dir.Path(), "UserLogs");
     const std::string body = MinimalBody();
+    ASSERT_EQ(body.compare(rec::WarehousePsw, std::strlen(kPassword), kPassword), 0);
     for (const std::string& saved : {Saved(body, 1), Saved(body, 0, 7)}) {
         Restart();
         LogCapture log;
@@ -372,7 +374,9 @@ TEST_F(LoginPackets, RefusedSavedDataIsDumpedWhole) {
         ASSERT_EQ(files.size(), 1u);
         std::string dumped;
         ASSERT_TRUE(ReadWholeFile(PathAppend(userLogs, files[0].Name), dumped));
-        EXPECT_EQ(dumped, saved);
+        std::string expected = saved;
+        expected.replace(5 + rec::WarehousePsw, 15, std::string(15, '*'));
+        EXPECT_EQ(dumped, expected);
         const std::string line = "CGameLogic::OnPlayerInitCRCError SessionID = 5001 Dump to file:";
         EXPECT_TRUE(log.Has(LogLevel::Error, line + PathAppend(userLogs, files[0].Name)));
         ASSERT_TRUE(std::filesystem::remove(PathAppend(userLogs, files[0].Name)));

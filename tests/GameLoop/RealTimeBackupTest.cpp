@@ -181,6 +181,40 @@ TEST(BackupRecord, EmptyRecordAndEveryShortRecordIsMeasured) {
     EXPECT_EQ(RealTimeBackupRecord::Entries(record), (std::vector<std::string>{"abc", ""}));
 }
 
+// The dumps of a backup hide each player's warehouse password: 15 bytes at 436 of the record behind
+// the blob's 8-byte header.
+TEST(BackupRecord, TheSecretsOfEveryPlayerAreFoundInTheStreamData) {
+    std::string blob(8 + 846 + 20, 'x');
+    blob.replace(8 + 436, 15, "pw-secret-pw-se");
+    RealTimeBackupRecord::Builder builder;
+    builder.Add(blob);
+    builder.Add("short");
+    builder.Add(blob);
+    const std::string bytes = builder.Finish();
+    RealTimeBackupRecord::Record record;
+    size_t needed = 0;
+    ASSERT_TRUE(RealTimeBackupRecord::Read(bytes, record, needed));
+    const size_t second = 2 + 4 + blob.size() + 4 + 5 + 4;
+    for (size_t shift : {size_t{0}, size_t{16}}) {
+        SCOPED_TRACE(shift);
+        const std::vector<HexMaskRange> secrets = RealTimeBackupRecord::StreamSecrets(record, shift);
+        ASSERT_EQ(secrets.size(), 2u);
+        EXPECT_EQ(secrets[0].Offset, shift + 2 + 4 + 8 + 436);
+        EXPECT_EQ(secrets[0].Length, 15u);
+        EXPECT_EQ(secrets[1].Offset, shift + second + 8 + 436);
+        EXPECT_EQ(secrets[1].Length, 15u);
+    }
+    const std::vector<HexMaskRange> secrets = RealTimeBackupRecord::StreamSecrets(record);
+    const std::string dump =
+        HexDumpMasked(record.StreamData.data(), record.StreamData.size(), secrets.data(), secrets.size());
+    EXPECT_EQ(dump.find("70 77 2D"), std::string::npos) << "\"pw-\" shows";
+    std::string masked;
+    for (int i = 0; i < 15; ++i)
+        masked += "** ";
+    EXPECT_EQ(dump.substr((2 + 4 + 8 + 436) * 3, masked.size()), masked);
+    EXPECT_EQ(dump.substr((second + 8 + 436) * 3, masked.size()), masked);
+}
+
 TEST_F(Backup, ABackupOfThePlayersReadsBackAsTheirBlobs) {
     Player* a = Login(7, "Ann");
     Player* b = Login(3, "Bob");
@@ -340,6 +374,36 @@ TEST_F(Backup, AnOldVersionBackupWithPlayersStopsTheStartAndOneWithoutIsAccepted
               1);
     ASSERT_EQ(m_Libs.DataServerSends.size(), 1u);
     EXPECT_EQ(m_Libs.DataServerSends[0].size(), 18u);
+}
+
+// A player who left while others stay must not come back with the backup: the next frame writes it
+// again without that player, and only when the file on disk holds it.
+TEST_F(Backup, APlayerWhoLeavesWhileOthersStayIsWrittenOutOfTheBackup) {
+    Player* ann = Login(7, "Ann");
+    Player* bob = Login(3, "Bob");
+    m_Manager->SetFirstPlayerLogin(true);
+    ASSERT_TRUE(Saver()->OnRealTimeBackupTick());
+    const std::string bobBlob = bob->GetPackSaveData(0, 81);
+    Player* cid = Login(5, "Cid");
+
+    PlayerManager* players = m_Manager->GetPlayerManager();
+    LogCapture log;
+    players->DeletePlayerByIndex(cid->GetIndex());
+    EXPECT_FALSE(m_Manager->GetNeedSavePlayerBackupFile()) << "Cid is in no backup";
+    players->DeletePlayerByIndex(ann->GetIndex());
+    EXPECT_TRUE(log.Has(LogLevel::Notice,
+                        "RealTimeBackup: PlayerID = 7 left, the backup is written again without it"));
+    EXPECT_TRUE(m_Manager->GetNeedSavePlayerBackupFile());
+    EXPECT_EQ(LoadBackup(BackupPath()).Count, 2) << "written by the next frame, not by the logout";
+
+    StepAt(m_Now + 1000);
+    EXPECT_FALSE(m_Manager->GetNeedSavePlayerBackupFile());
+    EXPECT_EQ(RealTimeBackupRecord::Entries(LoadBackup(BackupPath())), std::vector<std::string>{bobBlob});
+    // A restore empties the file: nobody is in it any more.
+    Saver()->RestoreStreamData();
+    Login(9, "Dan");
+    players->DeletePlayerByIndex(bob->GetIndex());
+    EXPECT_FALSE(m_Manager->GetNeedSavePlayerBackupFile());
 }
 
 TEST_F(Backup, TheLastPlayerLeavingWritesAnEmptyBackup) {

@@ -110,6 +110,7 @@ void PlayerManager::DeletePlayerByIndex(int index) {
         return;
     }
     int copyMapID = player->GetCopyMapID();
+    const int playerID = player->GetID();
     if (!m_PlayersByID.Delete(static_cast<uint32_t>(player->GetID())))
         LogWarning("PlayerManager::DeletePlayerByIndex m_PlayersByID delete %d failed!", player->GetID());
     if (!m_PlayersByName.Delete(player->GetPlayerName()))
@@ -141,6 +142,8 @@ void PlayerManager::DeletePlayerByIndex(int index) {
     --m_PlayersInUse;
     if (OnlineCount() == 0)
         manager->GetGameLogic()->RunRealTimeBackup();
+    else
+        manager->GetGameLogic()->OnPlayerLeft(playerID);
 }
 
 Player* PlayerManager::OnlineAt(int position) {

@@ -459,7 +459,7 @@ def PlayerDisconnect(index, tick):
         _player_at(index).DoDisconnect(0)
         _fail_first("PlayerDisconnect")
     if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink") \
-            or _wants("petviews") or _wants("drop"):
+            or _wants("petviews") or _wants("drop") or _wants("logout"):
         _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
