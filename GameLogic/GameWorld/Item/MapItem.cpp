@@ -60,6 +60,12 @@ bool MapItem::SetDropItem(SingleItem* item) {
     if (item != nullptr && item != m_Item) {
         if (LiesElsewhere(item, this, "MapItem::SetDropItem"))
             return false;
+        // A pool entry that lies on no tile would hold the item where no pickup, save or expiry
+        // reaches it: the item stays where it is.
+        if (m_PosX < 0) {
+            LogError("MapItem::SetDropItem the ground item %d lies nowhere", GetID());
+            return false;
+        }
         LeaveSlot(item);
     }
     Hold(item);

@@ -39,7 +39,8 @@ public:
     bool DropItem(int x, int y, SingleItem* item);
     SingleItem* GetItem() const { return m_Item; }
     // The item lying here now: null takes the item away without clearing it. An item another ground
-    // item holds is refused (logged, false); a pack slot that holds the item lets go of it.
+    // item holds, or any item while this one lies on no tile, is refused (logged, false); a pack slot
+    // that holds the item lets go of it.
     bool SetDropItem(SingleItem* item);
     // An item lies in one ground item at most: true, logged under caller, when a ground item other
     // than here holds it.

@@ -465,6 +465,28 @@ TEST_F(HeldItems, AnItemLyingOnTheGroundCannotLieASecondTime) {
     EXPECT_EQ(herbs->GetGroundHolder(), first);
 }
 
+// A pool entry lying on no tile takes no item: the item would be held where no pickup, save or
+// expiry reaches it.
+TEST_F(HeldItems, AGroundItemLyingNowhereTakesNoItem) {
+    Player* owner = LogIn(1, 10, 10);
+    SingleItem* herbs = Fill(owner, 0);
+    MapItem* lying = Ground()->AddDropItem(11, 10, m_Items.Factory.CreateItem(5002), 0, "");
+    ASSERT_NE(lying, nullptr);
+    MapItem* free = nullptr;
+    for (int i = 0; free == nullptr && Ground()->GetPoolItemByIndex(i) != nullptr; ++i)
+        if (Ground()->GetPoolItemByIndex(i) != lying)
+            free = Ground()->GetPoolItemByIndex(i);
+    ASSERT_NE(free, nullptr);
+    LogCapture log;
+    EXPECT_FALSE(free->SetDropItem(herbs));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "MapItem::SetDropItem the ground item " +
+                                             std::to_string(free->GetID()) + " lies nowhere"));
+    EXPECT_EQ(Slot(owner, 0)->GetItem(), herbs);
+    EXPECT_EQ(herbs->GetGroundHolder(), nullptr);
+    EXPECT_EQ(free->GetItem(), nullptr);
+    EXPECT_TRUE(Got(owner, 7, 9).empty());
+}
+
 // An item taken off the ground into a slot, or given back to the pool, leaves its ground item: the
 // ground item's removal then clears nothing a pack holds, and never an item the pool made anew.
 TEST_F(HeldItems, AnItemThatLeavesTheGroundIsNoLongerTheGroundItems) {
