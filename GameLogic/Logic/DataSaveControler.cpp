@@ -342,6 +342,9 @@ void DataSaveControler::DailySave() {
     }
     WorldScripts::RunSaveScript("ScheduledDBSaveProcess", 0);
     LogNotice("SaveToDB end.");
+    // The backup still holds what came before these saves; resent after a kill it would roll the
+    // players back, so it is written anew in this frame.
+    manager->SetNeedSavePlayerBackupFile(true);
 }
 
 void DataSaveControler::RealTimeBackupSinglePlayerLogic(const std::string& fileName, int playerID) {

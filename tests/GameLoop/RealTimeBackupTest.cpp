@@ -424,8 +424,14 @@ TEST_F(Backup, TheDailySaveRunsOnceADayAndOnlyWhileRegistered) {
     EXPECT_EQ(log.Count("SaveToDB begin..."), 0);
 
     Logic()->GetGameControlerManager()->GetMapServerLoginControler()->OnMapRegisterOK();
+    m_Manager->SetFirstPlayerLogin(true);
+    const size_t backups = log.Count("RealTimeBackup OK!");
     StepAt(m_Now + 1001);
+    // The backup is written anew in the save's own frame: the older one, resent after a kill, would
+    // roll back what the save just sent.
+    EXPECT_EQ(log.Count("RealTimeBackup OK!"), backups + 1);
     StepAt(m_Now + 1001);
+    EXPECT_EQ(log.Count("RealTimeBackup OK!"), backups + 1);
     EXPECT_EQ(log.Count("SaveToDB begin..."), 1);
     EXPECT_EQ(log.Count("SaveToDB end."), 1);
     EXPECT_EQ(CountSys("ScheduledDBSaveProcess"), 1);
