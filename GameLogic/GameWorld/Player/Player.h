@@ -259,9 +259,9 @@ public:
     // so one that left answers null; another object answers while it is not emptied or reused.
     void SetActionObj(GameObj* obj);
     GameObj* GetActionObj();
+    Player* GetActionPlayer();
     // Ends the player's event: event state and mission 0, and out of its action unless preparing.
     void ExitEvent();
-    Player* GetActionPlayer();
     // The attack seen by everyone in sight; a1 to a8 are the script's values in order.
     void BaseAttack(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
     void SetAttackTick(uint32_t tick) { m_AttackTick = tick; }
