@@ -197,6 +197,12 @@ struct tagVornDefaultMap {
     uint32_t Value3;
 };
 
+// One copy serving a data map: the map (and so the map server) that makes it, and its index there.
+struct tagVornMapCopyEntry {
+    uint32_t MapID;
+    uint32_t CopyIndex;
+};
+
 class IMapFileLoader {
 public:
     // -1 when the map is unknown.
@@ -211,6 +217,11 @@ public:
     virtual const tagVornDefaultMap* GetDefaultMapAt(int index) = 0;
     // The map list and the tables beside it (map info, effect refreshes); false when one is refused.
     virtual bool LoadMapList(const char* path, int value) = 0;
+    // The copies of every map of the list that serves the data map, whichever map server makes
+    // them: the maps in line order (list order among equal lines), each map's copies in order.
+    // 0 and null for a data map no map serves, or an index outside its entries.
+    virtual int GetCopyEntryCount(uint32_t dataMapID) = 0;
+    virtual const tagVornMapCopyEntry* GetCopyEntryAt(uint32_t dataMapID, int index) = 0;
 
 protected:
     ~IMapFileLoader() = default;

@@ -60,6 +60,20 @@ const tagVornDefaultMap* MapFileLoader::GetDefaultMapAt(int index) {
     return &t->DefaultMaps[static_cast<size_t>(index)];
 }
 
+int MapFileLoader::GetCopyEntryCount(uint32_t dataMapID) {
+    WorldTables* t = CurrentWorldTables();
+    const std::vector<tagVornMapCopyEntry>* entries = t ? t->FindCopyEntries(dataMapID) : nullptr;
+    return entries ? static_cast<int>(entries->size()) : 0;
+}
+
+const tagVornMapCopyEntry* MapFileLoader::GetCopyEntryAt(uint32_t dataMapID, int index) {
+    WorldTables* t = CurrentWorldTables();
+    const std::vector<tagVornMapCopyEntry>* entries = t ? t->FindCopyEntries(dataMapID) : nullptr;
+    if (!entries || index < 0 || index >= static_cast<int>(entries->size()))
+        return nullptr;
+    return &(*entries)[static_cast<size_t>(index)];
+}
+
 bool MapFileLoader::LoadMapList(const char* path, int value) {
     std::unique_ptr<WorldTables> tables = LoadWorldTables(path ? path : "", value);
     if (!tables)

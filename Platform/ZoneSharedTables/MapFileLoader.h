@@ -12,4 +12,6 @@ public:
     int GetDefaultMapCount() override;
     const tagVornDefaultMap* GetDefaultMapAt(int index) override;
     bool LoadMapList(const char* path, int value) override;
+    int GetCopyEntryCount(uint32_t dataMapID) override;
+    const tagVornMapCopyEntry* GetCopyEntryAt(uint32_t dataMapID, int index) override;
 };

@@ -5,6 +5,7 @@
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -22,6 +23,11 @@ const tagVornMapFile* WorldTables::FindMap(uint32_t mapID) const {
     return nullptr;
 }
 
+const std::vector<tagVornMapCopyEntry>* WorldTables::FindCopyEntries(uint32_t dataMapID) const {
+    auto it = CopyEntries.find(dataMapID);
+    return it == CopyEntries.end() ? nullptr : &it->second;
+}
+
 namespace {
 constexpr int64_t U32Max = 0xFFFFFFFFll;
 constexpr int64_t I32Min = -0x80000000ll;
@@ -36,6 +42,21 @@ void CopyText(char* field, size_t size, const std::string& text) {
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
            name != "." && name != "..";
+}
+
+// Several map servers may serve one data map, each with copies of its own; a player asks for a
+// line of the data map, so its entries run over all of them, in line order.
+void ListCopyEntries(WorldTables& t) {
+    std::vector<const tagVornMapFile*> maps;
+    for (const tagVornMapFile& m : t.Maps)
+        maps.push_back(&m);
+    std::stable_sort(maps.begin(), maps.end(),
+                     [](const tagVornMapFile* a, const tagVornMapFile* b) { return a->LineNo < b->LineNo; });
+    for (const tagVornMapFile* m : maps) {
+        std::vector<tagVornMapCopyEntry>& entries = t.CopyEntries[m->DataMapID];
+        for (uint32_t copy = 0; copy < m->CopyCount; ++copy)
+            entries.push_back({m->MapID, copy});
+    }
 }
 
 bool ApplyMapList(const TabFile& file, WorldTables& t, std::string& error) {
@@ -97,6 +118,7 @@ bool ApplyMapList(const TabFile& file, WorldTables& t, std::string& error) {
         if (isDefault)
             t.DefaultMaps.push_back(d);
     }
+    ListCopyEntries(t);
     return true;
 }
 

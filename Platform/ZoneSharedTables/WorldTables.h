@@ -56,11 +56,14 @@ struct WorldTables {
     int ListValue = 0;
     std::vector<tagVornMapFile> Maps;
     std::vector<tagVornDefaultMap> DefaultMaps;
+    // By data map id: the copies that serve it, over every map of the list (IMapFileLoader).
+    std::map<uint32_t, std::vector<tagVornMapCopyEntry>> CopyEntries;
     std::map<uint32_t, VornMapInfo> MapInfos;
     std::vector<std::unique_ptr<VornEffectRefresh>> EffectRefreshes;
     GameTables Game;
 
     const tagVornMapFile* FindMap(uint32_t mapID) const;
+    const std::vector<tagVornMapCopyEntry>* FindCopyEntries(uint32_t dataMapID) const;
 };
 
 // One table of the map folder: its file, whether it must exist, its columns and how its rows are taken.

@@ -15,33 +15,6 @@ void Put(std::string& bytes, size_t at, int width, uint32_t value) {
 }
 
 const std::string kUserData = "{'3':['10','20'],'4':['7']}";
-
-// One saved item at the record's offsets: GUID, owner, type, count, place, flags, time, user data.
-std::string ItemRecord(uint32_t owner, uint32_t type, uint8_t pack, uint16_t slot, const std::string& userData) {
-    std::string item(96 + userData.size(), '\0');
-    const std::string guid = "GUID-" + std::to_string(type);
-    item.replace(0, guid.size(), guid);
-    Put(item, 40, 4, owner);
-    Put(item, 44, 4, type);
-    Put(item, 48, 2, 3);     // count
-    item[51] = static_cast<char>(pack);
-    Put(item, 52, 2, slot);
-    item[54] = 1;            // bound
-    Put(item, 55, 4, 900);   // gear score
-    Put(item, 59, 2, 12);    // remaining hours
-    item.replace(61, 19, "2024-05-01 10:00:00");
-    Put(item, 91, 4, static_cast<uint32_t>(userData.size()));
-    item.replace(95, userData.size(), userData);
-    item[95 + userData.size()] = 1; // suite
-    return item;
-}
-
-// The lists of a saved player with those items and every other list empty.
-std::string ListsWithItems(const std::string& items, uint32_t count) {
-    std::string lists(4, '\0');
-    Put(lists, 0, 4, count);
-    return lists + items + std::string(13 * 4, '\0');
-}
 } // namespace
 
 TEST(PlayerItemsScripts, AScriptMovesAnItemAndTheLogoutSaveHasItInItsNewSlot) {

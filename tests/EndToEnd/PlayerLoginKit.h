@@ -77,6 +77,36 @@ inline std::string SavedBody(uint32_t id, const std::string& name, const std::st
     return body;
 }
 
+// One saved item at the record's offsets: GUID, owner, type, count 3, place, bound, gear score,
+// remaining hours, time, user data and the suite flag.
+inline std::string ItemRecord(uint32_t owner, uint32_t type, uint8_t pack, uint16_t slot,
+                              const std::string& userData) {
+    std::string item(96 + userData.size(), '\0');
+    const auto put = [&item](size_t at, uint32_t value, int width) {
+        item.replace(at, static_cast<size_t>(width), Le(value, width));
+    };
+    const std::string guid = "GUID-" + std::to_string(type);
+    item.replace(0, guid.size(), guid);
+    put(40, owner, 4);
+    put(44, type, 4);
+    put(48, 3, 2); // count
+    item[51] = static_cast<char>(pack);
+    put(52, slot, 2);
+    item[54] = 1;    // bound
+    put(55, 900, 4); // gear score
+    put(59, 12, 2);  // remaining hours
+    item.replace(61, 19, "2024-05-01 10:00:00");
+    put(91, static_cast<uint32_t>(userData.size()), 4);
+    item.replace(95, userData.size(), userData);
+    item[95 + userData.size()] = 1; // suite
+    return item;
+}
+
+// The lists of a saved player with those items and every other list empty.
+inline std::string ListsWithItems(const std::string& items, uint32_t count) {
+    return Le(count, 4) + items + std::string(13 * 4, '\0');
+}
+
 inline std::string Account(uint32_t id) {
     std::string account(kAccountLength, '\0');
     const std::string acc = "acc" + std::to_string(id);

@@ -200,8 +200,10 @@ TEST_F(PlayerLinkPackets, ByKindAndType) {
              EXPECT_EQ(p->GetChangeMapAnswer().ChangeMapErrorCode, 3);
              EXPECT_EQ(p->GetChangeMapAnswer().DestCopyMapID, 2);
          }},
-        {"change of map refused", kKindDataServer, CanChangeMap(1, true, "full"), nullptr, {},
-         {"PlayerChangeMapFailCallback"}, "Player::Notify_TargetMapServerCanotEnter",
+        // The player is told; this world has no map information, so the release only logs.
+        {"change of map refused", kKindDataServer, CanChangeMap(1, true, "full"), nullptr,
+         {{1, 0, NotifyBytes("ObjectMapNonentity")}}, {"PlayerChangeMapFailCallback"},
+         "Player::Notify_TargetMapServerCanotEnter mapid = not found!",
          [](Player* p) {
              EXPECT_EQ(p->GetChangeMapAnswer().ChangeMapErrorCode, 1);
              EXPECT_EQ(p->GetChangeMapAnswer().Msg, "full");

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <utility>
+#include <vector>
 
 namespace {
 // The machine-wide state of this test process and its children lives in a folder of its own.
@@ -164,6 +166,40 @@ TEST(SharedTables, CollisionQueries) {
         EXPECT_EQ(p.Got.Y, p.Y) << p.Name;
     }
     GameData_ReleaseGameDataPtr();
+}
+
+// Two map servers serve data map 2000, the second listed with the lower lines: the data map's
+// copies run over both in line order, each server's copies in order.
+TEST(SharedTables, CopyEntriesRunOverEveryMapServerOfADataMap) {
+    IMapFileLoader* loader = Loader();
+    std::string mapList, mapInfo;
+    ASSERT_TRUE(ReadWholeFile(WorldMap("MapID.txt"), mapList));
+    ASSERT_TRUE(ReadWholeFile(WorldMap("MapInfo.txt"), mapInfo));
+    TempDir dir;
+    const std::string path =
+        dir.Write("Map/MapID.txt",
+                  mapList + "FbA_2\t2002\t2000\tDark Cave\tfba\t2\t10\t21\t9\t2\t5\t\t0\t0\t0\t0\t0\n");
+    dir.Write("Map/MapInfo.txt", mapInfo);
+    ASSERT_TRUE(loader->LoadMapList(path.c_str(), 0));
+
+    const std::vector<std::pair<uint32_t, uint32_t>> fb = {
+        {2002, 0}, {2002, 1}, {2001, 0}, {2001, 1}, {2001, 2}};
+    ASSERT_EQ(loader->GetCopyEntryCount(2000), static_cast<int>(fb.size()));
+    for (size_t i = 0; i < fb.size(); ++i) {
+        const tagVornMapCopyEntry* entry = loader->GetCopyEntryAt(2000, static_cast<int>(i));
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_EQ(std::make_pair(entry->MapID, entry->CopyIndex), fb[i]) << i;
+    }
+    // Map 1002 serves data map 1002 with its two copies alone.
+    ASSERT_EQ(loader->GetCopyEntryCount(1002), 2);
+    EXPECT_EQ(loader->GetCopyEntryAt(1002, 1)->MapID, 1002u);
+    EXPECT_EQ(loader->GetCopyEntryAt(1002, 1)->CopyIndex, 1u);
+    EXPECT_EQ(loader->GetCopyEntryAt(2000, 5), nullptr);
+    EXPECT_EQ(loader->GetCopyEntryAt(2000, -1), nullptr);
+    EXPECT_EQ(loader->GetCopyEntryCount(4242), 0);
+    EXPECT_EQ(loader->GetCopyEntryAt(4242, 0), nullptr);
+    ASSERT_TRUE(loader->LoadMapList(WorldMap("MapID.txt").c_str(), 0));
+    EXPECT_EQ(loader->GetCopyEntryCount(2000), 3);
 }
 
 TEST(SharedTables, BadTableFilesAreRefused) {

@@ -237,6 +237,8 @@ public:
     int GetLastMapPlayerRidehorseState() const { return m_ArrivalRemap.LastMapPlayerRidehorseState; }
     // The balance side allows the change of map: the scripts' "PlayerCanResetWorldPos".
     void QueueCanResetWorldPosEvent();
+    // Tells the player why the target map refused it (a notify code by the reason and the target's
+    // entry period); on an ordinary map the player then leaves its event and may move again.
     void Notify_TargetMapServerCanotEnter(int mapID, int reason, const std::string& text);
     // What the DataServer answers about the player's account.
     int32_t GetCoin() const { return m_Coin; }
@@ -258,6 +260,8 @@ public:
     void SetActionObj(GameObj* obj);
     GameObj* GetActionObj();
     Player* GetActionPlayer();
+    // Ends the player's event: event state and mission 0, and out of its action unless preparing.
+    void ExitEvent();
     // The attack seen by everyone in sight; a1 to a8 are the script's values in order.
     void BaseAttack(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
     void SetAttackTick(uint32_t tick) { m_AttackTick = tick; }

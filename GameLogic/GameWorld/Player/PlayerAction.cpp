@@ -168,6 +168,16 @@ void Player::SetActionObj(GameObj* obj) {
     m_ActionObjID = obj != nullptr ? obj->GetID() : 0;
 }
 
+void Player::ExitEvent() {
+    m_EventState = 0;
+    // A prepare bar runs on: its own end changes the action.
+    if (m_Action != GameDefine::paPreparing) {
+        ChangeAction(GameDefine::paNull);
+        SetActionObj(nullptr);
+    }
+    m_CurMissionID = 0;
+}
+
 GameObj* Player::GetActionObj() {
     if (m_ActionObj == nullptr)
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include "GameLogic/GameWorld/Actor/ActorShowRecords.h"
 #include "GameLogic/GameWorld/NPC/Truck.h"
+#include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "GameLogic/GameWorld/Player/RolePetMgr.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
@@ -19,7 +20,98 @@ namespace {
 constexpr uint8_t kRemapType = 4;
 constexpr int kLineOfClient = -1;
 constexpr int kLineRandom = -2;
+
+// The balance side's reasons for a refused change of map that have a notice of their own.
+constexpr int kRefusedFull = 2;
+constexpr int kRefusedEntryPeriod = 5;
+constexpr int kRefusedSpace = 6;
+constexpr int kRefusedCampaign = 7;
+constexpr int kRefusedClosed = 8;
+constexpr int kRefusedWithText = 9;
+
+// The entry-period notice of a target map: the period's key with the first time point as
+// parameters, and the second point's key and values when that point has an hour. A daily period
+// leaves out each point's day value. False for a map without a period: nothing is said then.
+bool EntryPeriodNotice(IPY_VornMapInfo& info, int mapID, std::string& key, IPY_NotifyCodeList& params) {
+    const char* name = nullptr;
+    switch (info.GetPeriod()) {
+    case 0:
+        LogWarning("Player::Notify_TargetMapServerCanotEnter mapid = %d Period == 0!", mapID);
+        return false;
+    case 1:
+        name = "EnterMap_Lost_Day";
+        break;
+    case 2:
+        name = "EnterMap_Lost_Week";
+        break;
+    case 3:
+        name = "EnterMap_Lost_Month";
+        break;
+    default:
+        return true;
+    }
+    const bool daily = info.GetPeriod() == 1;
+    key = name;
+    if (!daily)
+        params.AddInt(info.GetPeriodValue1());
+    params.AddInt(info.GetPeriodHour1());
+    params.AddInt(info.GetPeriodMinute1());
+    if (info.GetPeriodHour2() != 0) {
+        key += std::string("|") + name + "01";
+        if (!daily)
+            params.AddInt(info.GetPeriodValue2());
+        params.AddInt(info.GetPeriodHour2());
+        params.AddInt(info.GetPeriodMinute2());
+    }
+    return true;
+}
 } // namespace
+
+void Player::Notify_TargetMapServerCanotEnter(int mapID, int reason, const std::string& text) {
+    IGameObjEnv& env = GetGameObjEnv();
+    std::string key = "ObjectMapNonentity";
+    IPY_NotifyCodeList params;
+    switch (reason) {
+    case kRefusedFull:
+        key = "CJ_DT_LoadMost";
+        break;
+    case kRefusedEntryPeriod:
+        if (IPY_VornMapInfo* target = env.GetMapInfo(mapID)) {
+            if (!EntryPeriodNotice(*target, mapID, key, params))
+                return;
+        } else {
+            key = "CJ_DT_LoadMost";
+        }
+        break;
+    case kRefusedSpace:
+        key = "Join_Space_Lost";
+        break;
+    case kRefusedCampaign:
+        key = "Campaign_morwenn_0";
+        break;
+    case kRefusedClosed:
+        key = "FB_Close";
+        break;
+    case kRefusedWithText:
+        key = text;
+        break;
+    default:
+        break;
+    }
+    NotifyCode(key, &params);
+    // The player waited for the answer; on an ordinary map nothing else will release it.
+    const int realMapID = env.GetRealMapID();
+    IPY_VornMapInfo* here = env.GetMapInfo(realMapID);
+    if (here == nullptr) {
+        ObjLogWarning(GetIndex(), GetID(), "Player::Notify_TargetMapServerCanotEnter mapid = not found! %d",
+                      realMapID);
+        return;
+    }
+    if (here->GetMapFBType() == 0) {
+        ExitEvent();
+        SetCanMove(true);
+    }
+}
 
 void Player::ResetWorldPosReq(int mapID, int posX, int posY, int changeMapType, int lineID,
                               const std::string& msg, bool keepCopyMap) {
@@ -35,10 +127,8 @@ void Player::ResetWorldPosReq(int mapID, int posX, int posY, int changeMapType, 
         ObjLogWarning(GetIndex(), GetID(), "mapID %d not found in MapID.txt", mapID);
         return;
     }
-    // The map list knows one map record per data map; its copies are the data map's lines.
     const int dataMapID = static_cast<int>(map->DataMapID);
-    const tagVornMapFile* dataMap = env.GetMapFileByDataMapID(dataMapID);
-    if (dataMap == nullptr) {
+    if (env.GetMapFileByDataMapID(dataMapID) == nullptr) {
         LogWarning("Player::ResetWorldPosReq DataMapID = %d not found!", dataMapID);
         return;
     }
@@ -49,14 +139,20 @@ void Player::ResetWorldPosReq(int mapID, int posX, int posY, int changeMapType, 
         if (static_cast<int64_t>(map->CopyCount) <= copy)
             copy = env.Random(static_cast<int>(map->CopyCount));
     } else if (lineID >= 0) {
-        const int lines = static_cast<int>(dataMap->CopyCount);
+        // The data map's lines run over the copies of every map server that serves it.
+        const int lines = env.GetMapCopyEntryCount(dataMapID);
         int line = lineID;
         if (line >= lines) {
-            line = env.Random(lines);
             LogWarning("Player::ResetWorldPosReq fbID = %d not found!", lineID);
+            if (lines <= 0)
+                return; // no copy to send the player to
+            line = env.Random(lines);
         }
-        target = static_cast<int>(dataMap->MapID);
-        copy = line;
+        const tagVornMapCopyEntry* entry = env.GetMapCopyEntryAt(dataMapID, line);
+        if (entry == nullptr)
+            return;
+        target = static_cast<int>(entry->MapID);
+        copy = static_cast<int>(entry->CopyIndex);
     } else if (lineID == kLineRandom) {
         target = static_cast<int>(map->MapID);
         copy = env.Random(static_cast<int>(map->CopyCount));

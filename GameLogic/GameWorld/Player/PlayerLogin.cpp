@@ -259,10 +259,3 @@ void Player::SetUseSilverType(int type) {
         m_DBPlayer->UseSilverType = static_cast<uint8_t>(type);
 }
 
-// The refusal notices need the map information's event flag and the events; they come with the
-// change of map (issue 22).
-void Player::Notify_TargetMapServerCanotEnter(int mapID, int reason, const std::string&) {
-    LogWarning("Player::Notify_TargetMapServerCanotEnter player id = %d map id = %d reason = %d: the refusal "
-               "notice is not built yet, the player is not told",
-               GetID(), mapID, reason);
-}

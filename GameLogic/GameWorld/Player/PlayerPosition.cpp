@@ -2,9 +2,11 @@
 // that come to see it receive.
 #include "GameLogic/GameWorld/Actor/Buff/CBuff.h"
 #include "GameLogic/GameWorld/Actor/Buff/CBuffStateManager.h"
+#include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordText.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "Platform/Interfaces/IGameTables.h"
 #include "ShareDefine/Records/Outgoing/LoginViewRecords.h"
@@ -24,6 +26,9 @@ constexpr int kVehicleTruck = 1;
 constexpr int kVehicleHorse = 2;
 constexpr int kBuffTypeFirst = 1;
 constexpr int kBuffTypeLast = 10;
+constexpr int kPackEquip = 1;
+constexpr int kBodyEquips = 9;
+constexpr int kShownEquips = 12;
 } // namespace
 
 void Player::SetPos(int x, int y) {
@@ -54,6 +59,12 @@ void Player::GetAreaInfoData(std::string& out) {
     const tagDBPlayer* d = m_DBPlayer;
     if (d == nullptr)
         return;
+    const RolePack* equips = m_ItemManager ? m_ItemManager->GetPack(kPackEquip) : nullptr;
+    if (equips == nullptr) {
+        ObjLogError(GetIndex(), GetID(), "%d Player::GetAreaInfoData, rolePackCount = %d", GetID(),
+                    m_ItemManager ? m_ItemManager->GetPackCount() : 0);
+        return;
+    }
     tagAreaPlayerAppearEx r;
     r.PlayerID = d->PlayerID;
     std::memcpy(r.PlayerName, d->PlayerName, std::min(sizeof(r.PlayerName), sizeof(d->PlayerName)));
@@ -107,7 +118,19 @@ void Player::GetAreaInfoData(std::string& out) {
             r.Buffs.push_back(entry);
         }
     }
-    // The shown equipment joins with the equipment pack; until then none is listed.
+    // The nine body slots, then the three slots that ExAttr15 names, three decimal digits each.
+    int shown[kShownEquips] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    uint32_t chosen = d->ExAttr15;
+    for (int i = kBodyEquips; i < kShownEquips; ++i, chosen /= 1000)
+        shown[i] = static_cast<int>(chosen % 1000);
+    for (int index : shown) {
+        RoleItem* slot = equips->GetAt(index);
+        if (slot == nullptr || slot->IsEmpty())
+            continue;
+        tagEquipInfo equip;
+        equip.ItemTypeID = static_cast<uint32_t>(slot->GetItemTypeID());
+        r.Equips.push_back(equip);
+    }
     r.Visible = GetVisible();
     r.EquipShowSwitch = d->EquipShowSwitch;
     r.FamilyMemberLV = static_cast<uint8_t>(m_FamilyMemberLV);

@@ -6,6 +6,7 @@ class IPlayerObj;
 class IPY_VornCurMapData;
 class IPY_VornEffectRefreshData;
 class IPY_VornMapInfo;
+struct tagVornMapCopyEntry;
 struct tagVornMapFile;
 
 // The process around the game objects: what the world manager, the player pool, the settings and
@@ -42,6 +43,10 @@ public:
     virtual uint32_t GetTick() { return 0; }
     // The shared map list's record of a real map id; null for a map it does not list.
     virtual const tagVornMapFile* GetMapFileByID(int /*mapID*/) { return nullptr; }
+    // The shared map list's copies of a data map, over every map server that serves it (the lines
+    // a player may ask for); 0 and null when there are none.
+    virtual int GetMapCopyEntryCount(int /*dataMapID*/) { return 0; }
+    virtual const tagVornMapCopyEntry* GetMapCopyEntryAt(int /*dataMapID*/, int /*index*/) { return nullptr; }
     // Calls the class script "FlyObjAttack" or "FlyObjBombOnArrive" with (flying-object id, frame
     // tick). Missing: the client script registration names no such class.
     enum class ClassScriptCall { Done, Missing, Failed };

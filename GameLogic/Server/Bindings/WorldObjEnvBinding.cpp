@@ -58,6 +58,14 @@ public:
         IMapFileLoader* loader = GameData_GetMapFileLoader();
         return loader == nullptr ? nullptr : loader->GetMapFileByID(static_cast<uint32_t>(mapID));
     }
+    int GetMapCopyEntryCount(int dataMapID) override {
+        IMapFileLoader* loader = GameData_GetMapFileLoader();
+        return loader == nullptr ? 0 : loader->GetCopyEntryCount(static_cast<uint32_t>(dataMapID));
+    }
+    const tagVornMapCopyEntry* GetMapCopyEntryAt(int dataMapID, int index) override {
+        IMapFileLoader* loader = GameData_GetMapFileLoader();
+        return loader == nullptr ? nullptr : loader->GetCopyEntryAt(static_cast<uint32_t>(dataMapID), index);
+    }
     int GetRealMapID() override { return m_Manager->GetRealMapID(); }
     int GetMapID() override { return m_Manager->GetMapID(); }
     CConfigEx* GetConfig() override { return m_Manager->GetConfig(); }

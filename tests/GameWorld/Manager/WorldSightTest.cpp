@@ -96,6 +96,9 @@ protected:
         return ids;
     }
 
+    // The players' packs and an item pool, as the server's players have them: an appearance is
+    // only shown of a player with an equipment pack.
+    KitItemEnv m_Items;
     KitEnv m_Env;
     KitMapData m_Data{60, 40};
     FakeNet m_Net;
@@ -206,7 +209,7 @@ TEST_F(WorldSight, StopAndStartLeaveNoObjectOnAFreedGrid) {
 }
 
 namespace {
-// Ground items of copy 0 among players of the sight fixture, with an item pool of its own.
+// Ground items of copy 0 among players of the sight fixture, made from the fixture's item pool.
 class GroundItems : public WorldSight {
 protected:
     MapItemManager* Ground() { return m_Manager->GetGameWorldByIndex(0)->GetMapItemManager(); }
@@ -218,8 +221,6 @@ protected:
         ClearClockOverride();
         WorldSight::TearDown();
     }
-
-    KitItemEnv m_Items;
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 // The change-of-map request a player sends the balance server: the target and line it picks from the
 // map list, and the requests it refuses to send.
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
+#include "GameLogic/Script/Constants/GameDefineConstants.h"
 #include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/NPC/Truck.h"
 #include "ShareDefine/Crc32.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 uint32_t DWordAt(const std::string& s, size_t offset) {
@@ -31,13 +35,16 @@ tagVornMapFile MapFile(uint32_t mapID, uint32_t dataMapID, uint32_t copies) {
 }
 
 // Map 700 (data map 70, 3 copies) is served for its lines by map record 701 with 2 copies; map 800
-// names data map 80, which the list does not hold. The player stands in copy 1 of real map 10,
-// whose copy 1 is client line 1.
+// names data map 80, which the list does not hold; map 900's data map 90 has no copies. The player
+// stands in copy 1 of real map 10, whose copy 1 is client line 1.
 struct ChangeMapScene {
     ChangeMapScene() {
         scene.Env.MapFilesByID[700] = MapFile(700, 70, 3);
         scene.Env.MapFilesByID[800] = MapFile(800, 80, 1);
+        scene.Env.MapFilesByID[900] = MapFile(900, 90, 0);
+        scene.Data.MapFiles[90] = MapFile(900, 90, 0);
         scene.Data.MapFiles[70] = MapFile(701, 70, 2);
+        scene.Env.MapCopyEntries[70] = {{701, 0}, {701, 1}};
         scene.Env.RealMapID = 10;
         scene.Env.Tick = 4242;
         scene.Env.MapLineNos[{10, 1}] = 1;
@@ -126,6 +133,37 @@ TEST(PlayerChangeMap, TargetAndLineFollowTheLineIdAndKeepCopyMap) {
     }
 }
 
+// A data map served by two map servers: its lines run over the copies of both, and a line is sent
+// to the map server that makes its copy.
+TEST(PlayerChangeMap, ALineOfASecondMapServerOfTheDataMapGoesToThatServer) {
+    const struct {
+        const char* Name;
+        int LineID;
+        uint32_t Target;
+        uint8_t Copy;
+        std::vector<int> RandomBounds;
+    } rows[] = {
+        {"the first server's last copy", 1, 701, 1, {}},
+        {"the second server's first copy", 2, 702, 0, {}},
+        {"the second server's last copy", 4, 702, 2, {}},
+        // Past the five lines: a random one of all five, here the last.
+        {"past every line", 5, 702, 2, {5}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ChangeMapScene s;
+        s.scene.Env.MapCopyEntries[70] = {{701, 0}, {701, 1}, {702, 0}, {702, 1}, {702, 2}};
+        s.scene.Env.RandomSource = [](int bound) { return bound - 1; };
+        s.player->ResetWorldPosReq(700, 1, 2, 3, row.LineID, "", false);
+        ASSERT_EQ(s.scene.Net.Sent.size(), 1u);
+        const std::string& payload = s.scene.Net.Sent[0].Payload;
+        ASSERT_EQ(payload.size(), 31u);
+        EXPECT_EQ(DWordAt(payload, 5), row.Target);
+        EXPECT_EQ(static_cast<uint8_t>(payload[18]), row.Copy);
+        EXPECT_EQ(s.scene.Env.RandomBounds, row.RandomBounds);
+    }
+}
+
 TEST(PlayerChangeMap, RequestsThatCannotNameATargetSendNothing) {
     const struct {
         const char* Name;
@@ -137,6 +175,8 @@ TEST(PlayerChangeMap, RequestsThatCannotNameATargetSendNothing) {
         {"map not listed", 999, 0, true, "mapID 999 not found in MapID.txt"},
         {"data map missing", 800, 0, false, "Player::ResetWorldPosReq DataMapID = 80 not found!"},
         {"negative line id", 700, -3, false, "16909060 : Player::ResetWorldPos(700, 1, 2, -3) toFbID:-1"},
+        // A data map that the list names but no map server makes a copy of: no line to pick.
+        {"data map without copies", 900, 0, false, "Player::ResetWorldPosReq fbID = 0 not found!"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -149,6 +189,111 @@ TEST(PlayerChangeMap, RequestsThatCannotNameATargetSendNothing) {
         EXPECT_EQ(log.Count(row.Line), 1);
         // The ask is stamped even when nothing goes out.
         EXPECT_EQ(s.player->GetResetWorldPosAskTick(), 4242u);
+    }
+}
+
+namespace {
+// A notify code (2/18) as the client reads it: the key, then each parameter as an integer.
+std::string Notice(const std::string& key, const std::vector<int>& values = {}) {
+    std::string out = {2, 18, static_cast<char>(key.size())};
+    out += key;
+    out += static_cast<char>(values.size());
+    for (int v : values) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+        out += '\0';
+    }
+    return out;
+}
+
+// A map-info row with an entry period and its two time points (value, hour, minute each).
+KitMapInfo PeriodInfo(int period, std::array<int, 6> times, int fbType = 0) {
+    KitMapInfo info;
+    info.Values[2] = fbType;
+    info.Values[4] = period;
+    for (size_t i = 0; i < times.size(); ++i)
+        info.Values[5 + i] = times[i];
+    return info;
+}
+} // namespace
+
+// The balance side refuses a change of map: the player is told why by a notice of the reason (for an
+// entry period, of the target's period and times) and, on an ordinary map, leaves its event and may
+// move again.
+TEST(PlayerChangeMap, ARefusalTellsThePlayerWhyAndReleasesItOnAnOrdinaryMap) {
+    const struct {
+        const char* Name;
+        int Reason;
+        int MapID;
+        const char* Text;
+        std::string Notice; // empty: nothing is sent
+        bool Released;
+        const char* Line; // a log line the refusal writes, or null
+    } rows[] = {
+        {"no reason of its own", 1, 2001, "", Notice("ObjectMapNonentity"), true, nullptr},
+        {"full", 2, 2001, "", Notice("CJ_DT_LoadMost"), true, nullptr},
+        {"no space", 6, 2001, "", Notice("Join_Space_Lost"), true, nullptr},
+        {"campaign", 7, 2001, "", Notice("Campaign_morwenn_0"), true, nullptr},
+        {"closed", 8, 2001, "", Notice("FB_Close"), true, nullptr},
+        {"the answer's text", 9, 2001, "Gate_Shut", Notice("Gate_Shut"), true, nullptr},
+        {"a reason past the list", 10, 2001, "x", Notice("ObjectMapNonentity"), true, nullptr},
+        {"daily period", 5, 2001, "", Notice("EnterMap_Lost_Day", {8, 30}), true, nullptr},
+        {"daily period with a second time", 5, 2002, "",
+         Notice("EnterMap_Lost_Day|EnterMap_Lost_Day01", {8, 30, 14, 45}), true, nullptr},
+        {"weekly period with a second time", 5, 2003, "",
+         Notice("EnterMap_Lost_Week|EnterMap_Lost_Week01", {3, 20, 0, 5, 21, 15}), true, nullptr},
+        {"monthly period", 5, 2004, "", Notice("EnterMap_Lost_Month", {1, 2, 3}), true, nullptr},
+        {"no period", 5, 2005, "", "", false,
+         "Player::Notify_TargetMapServerCanotEnter mapid = 2005 Period == 0!"},
+        {"a period of no kind", 5, 2006, "", Notice("ObjectMapNonentity"), true, nullptr},
+        {"target without map information", 5, 2007, "", Notice("CJ_DT_LoadMost"), true, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ChangeMapScene s;
+        KitMapData& data = s.scene.Data;
+        data.MapInfos[10] = PeriodInfo(0, {});
+        data.MapInfos[2001] = PeriodInfo(1, {1, 8, 30, 0, 0, 7});
+        data.MapInfos[2002] = PeriodInfo(1, {1, 8, 30, 2, 14, 45});
+        data.MapInfos[2003] = PeriodInfo(2, {3, 20, 0, 5, 21, 15});
+        data.MapInfos[2004] = PeriodInfo(3, {1, 2, 3, 4, 0, 6});
+        data.MapInfos[2005] = PeriodInfo(0, {1, 2, 3, 4, 5, 6});
+        data.MapInfos[2006] = PeriodInfo(4, {1, 2, 3, 4, 5, 6});
+        s.player->ChangeAction(GameDefine::paSit);
+        s.player->SetCanMove(false);
+        LogCapture log;
+        s.player->Notify_TargetMapServerCanotEnter(row.MapID, row.Reason, row.Text);
+        std::vector<std::string> sent;
+        for (const SentEnvelope& e : s.scene.Net.Sent) {
+            EXPECT_EQ(e.Kind, 1);
+            sent.push_back(e.Payload);
+        }
+        EXPECT_EQ(sent, row.Notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.Notice});
+        EXPECT_EQ(s.player->GetCanMove(), row.Released);
+        EXPECT_EQ(s.player->GetPlayerAction(), row.Released ? GameDefine::paNull : GameDefine::paSit);
+        if (row.Line != nullptr) {
+            EXPECT_EQ(log.Count(row.Line), 1);
+        }
+    }
+}
+
+// The map the player stands on decides the release: an instance keeps the player in its event,
+// and a map without information only logs.
+TEST(PlayerChangeMap, ARefusalOnAnInstanceOrAnUnknownMapTellsButDoesNotRelease) {
+    for (const bool instance : {true, false}) {
+        SCOPED_TRACE(instance ? "instance" : "no map information");
+        ChangeMapScene s;
+        if (instance)
+            s.scene.Data.MapInfos[10] = PeriodInfo(0, {}, 3);
+        s.player->ChangeAction(GameDefine::paSit);
+        s.player->SetCanMove(false);
+        LogCapture log;
+        s.player->Notify_TargetMapServerCanotEnter(2001, 8, "");
+        ASSERT_EQ(s.scene.Net.Sent.size(), 1u);
+        EXPECT_EQ(s.scene.Net.Sent[0].Payload, Notice("FB_Close"));
+        EXPECT_FALSE(s.player->GetCanMove());
+        EXPECT_EQ(s.player->GetPlayerAction(), GameDefine::paSit);
+        EXPECT_EQ(log.Count("Player::Notify_TargetMapServerCanotEnter mapid = not found! 10"), instance ? 0 : 1);
     }
 }
 

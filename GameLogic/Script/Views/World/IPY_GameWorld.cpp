@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Script/Binding/ScriptGuard.h"
@@ -66,10 +67,10 @@ IPY_GameObj* IPY_GameWorld::GetObj(int id, int type) {
         return player ? player->GameObj::GetInterface() : nullptr;
     }
     if (type == PlayerDefine::gotNPC) {
-        // The copy has no NPCs until the NPC manager lands; the lookup still needs a copy.
-        CurrentWorld();
+        GameWorld* curGameWorld = CurrentWorld();
         RecordScriptCall("IPY_GameWorld::GetObj");
-        return nullptr;
+        GameNPC* npc = curGameWorld->GetNPCManager()->FindNPCByID(id);
+        return npc ? npc->GameObj::GetInterface() : nullptr;
     }
     return nullptr;
 }

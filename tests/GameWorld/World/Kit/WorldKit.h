@@ -151,6 +151,16 @@ public:
         auto it = MapFilesByID.find(mapID);
         return it == MapFilesByID.end() ? nullptr : &it->second;
     }
+    int GetMapCopyEntryCount(int dataMapID) override {
+        auto it = MapCopyEntries.find(dataMapID);
+        return it == MapCopyEntries.end() ? 0 : static_cast<int>(it->second.size());
+    }
+    const tagVornMapCopyEntry* GetMapCopyEntryAt(int dataMapID, int index) override {
+        auto it = MapCopyEntries.find(dataMapID);
+        if (it == MapCopyEntries.end() || index < 0 || index >= static_cast<int>(it->second.size()))
+            return nullptr;
+        return &it->second[static_cast<size_t>(index)];
+    }
     // The bounds asked for are kept; without RandomSource the process's source answers.
     int Random(int bound) override {
         RandomBounds.push_back(bound);
@@ -190,6 +200,7 @@ public:
     std::map<int, uint32_t> CopyProperties;
     std::map<std::pair<int, int>, int> MapLineNos; // (map id, copy-map id) -> line number
     std::map<int, tagVornMapFile> MapFilesByID; // the map list's records by real map id
+    std::map<int, std::vector<tagVornMapCopyEntry>> MapCopyEntries; // a data map's lines
     std::function<int(int bound)> RandomSource;
     std::vector<int> RandomBounds;
 

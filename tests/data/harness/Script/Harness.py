@@ -240,6 +240,8 @@ def PlayerLogin(index, tick):
         # The scripts' end of a login: the player is ready, so its saves come from its live pets.
         _player_at(index).SetInitOK(True)
         print("pets ready", index, flush=True)
+    if _wants("answers"):
+        _answers(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -483,6 +485,34 @@ def PlayerCanResetWorldPos(index, tick):
             print("remap kept answered", index, flush=True)
         except RuntimeError as e:
             print("remap gone", index, type(e).__name__, e.args, flush=True)
+
+
+def _answers(player):
+    # "answers": the copy's NPCs found again by their ids through the world view, three lines of data
+    # map 1001 asked for (lines 1, 3 and 4), and the player held still, as a script does while it
+    # waits for the balance side's answer.
+    import IPY_GameWorld1
+    world = IPY_GameWorld1.IPY_GameWorld()
+    npcs = world.GetNPCManager()
+    found = []
+    for i in range(npcs.GetNPCCount()):
+        npc = npcs.GetNPCByIndex(i)
+        obj = world.GetObj(npc.GetID(), 2)
+        found.append("%d:%s" % (npc.GetID(), "-" if obj is None else "%d/%d" % (obj.GetID(), obj.GetGameObjType())))
+    print("answers getobj", player.GetPlayerID(), " ".join(found), world.GetObj(999999, 2) is None, flush=True)
+    for line in (1, 3, 4):
+        player.ResetWorldPosReq(1001, 30, 40, 7, line, "far")
+    player.SetCanMove(False)
+    print("answers asked", player.GetPlayerID(), flush=True)
+
+
+def PlayerChangeMapFailCallback(index, tick):
+    _say("PlayerChangeMapFailCallback", "%d %d" % (index, tick))
+    if _wants("answers"):
+        # Whether the refusal let the player move again; held still again for the next one.
+        player = _player_at(index)
+        print("answers refused", player.GetPlayerID(), player.GetCanMove(), flush=True)
+        player.SetCanMove(False)
 
 
 def _belongings(player):
