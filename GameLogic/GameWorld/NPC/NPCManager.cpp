@@ -9,6 +9,7 @@
 #include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/NPC/Truck.h"
 #include "Platform/Interfaces/IGameData.h"
+#include "ShareDefine/Binding/ShareDefineMath.h"
 #include "ShareDefine/ServerLog.h"
 
 // Every list holds the objects of the copy; the all-objects list and the custom points own theirs.
@@ -196,7 +197,7 @@ RolePet* NPCManager::AddPlayerPet(int ownerID, int petIndex, int npcTypeID) {
         LogError("宠物ID爆掉了,啊啊啊!");
         return nullptr;
     }
-    pet->SetID(ownerID * 10 + petIndex + 1);
+    pet->SetID(MakePetID(ownerID, petIndex));
     tagRolePet record = pet->GetRolePet();
     record.PetIndex = static_cast<uint8_t>(petIndex);
     record.PlayerID = static_cast<uint32_t>(ownerID);
@@ -226,7 +227,7 @@ RolePet* NPCManager::GetPetAt(int index) const { return m_Lists->PetPool.GetAt(i
 RolePet* NPCManager::FindPetByID(int id) const { return m_Lists->Pets.Find(static_cast<uint32_t>(id)); }
 
 Truck* NPCManager::AddPlayerTruck(int ownerID) {
-    const int id = ownerID * 10;
+    const int id = Truck::MakeTruckID(ownerID);
     if (Truck* listed = m_Lists->Trucks.Find(static_cast<uint32_t>(id)))
         return listed;
     Truck* truck = nullptr;

@@ -55,8 +55,8 @@ void Player::EndSummons() {
     IWorldCopy* world = GetCurrentGameWorld();
     NPCManager* npcs = world ? world->GetNPCManager() : nullptr;
     AllFbNPCManager* all = GetAllFbNPCManager();
-    for (Truck* truck : {npcs ? npcs->FindTruckByID(GetID() * 10) : nullptr,
-                         all ? all->FindTruckByID(GetID() * 10) : nullptr})
+    const int truckID = Truck::MakeTruckID(GetID());
+    for (Truck* truck : {npcs ? npcs->FindTruckByID(truckID) : nullptr, all ? all->FindTruckByID(truckID) : nullptr})
         if (truck != nullptr && truck->GetOwner() == this)
             truck->ForgetOwner();
     // Each summon takes itself off the list as it ends; the last one first keeps the walk simple.
