@@ -269,6 +269,19 @@ int NPCManager::GetTruckCount() const { return m_Lists->Trucks.Count(); }
 Truck* NPCManager::GetTruckAt(int index) const { return m_Lists->Trucks.GetAt(index); }
 Truck* NPCManager::FindTruckByID(int id) const { return m_Lists->Trucks.Find(static_cast<uint32_t>(id)); }
 
+void NPCManager::ReleaseHolder(GameObj* holder) {
+    // From the end: a summon that ends takes itself, and any of its own, off the list.
+    for (int i = m_Lists->Summons.Count() - 1; i >= 0; --i) {
+        if (i >= m_Lists->Summons.Count())
+            continue;
+        if (SummonNPC* summon = m_Lists->Summons.GetAt(i); summon != nullptr && summon->GetOwner() == holder)
+            summon->SetDead(0, 0, 0);
+    }
+    for (int i = 0; i < m_Lists->Trucks.Count(); ++i)
+        if (Truck* truck = m_Lists->Trucks.GetAt(i); truck != nullptr && truck->GetOwner() == holder)
+            truck->ForgetOwner();
+}
+
 int NPCManager::GetSummonNPCCount() const { return m_Lists->Summons.Count(); }
 SummonNPC* NPCManager::GetSummonNPCAt(int index) const { return m_Lists->Summons.GetAt(index); }
 SummonNPC* NPCManager::FindSummonNPCByID(int id) const {

@@ -230,6 +230,10 @@ def PlayerLogin(index, tick):
         # The scripts' end of a login: the player is ready, so its saves come from its live pets.
         _player_at(index).SetInitOK(True)
         print("pets ready", index, flush=True)
+    for leaving in ("party", "holder", "bigtruck"):
+        if _wants(leaving):
+            import HarnessLeaving
+            getattr(HarnessLeaving, leaving)(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -390,7 +394,7 @@ def OnPlayerMove(index, tick):
 def PlayerDisconnect(index, tick):
     _say("PlayerDisconnect", "%d %d" % (index, tick))
     if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink") \
-            or _wants("petviews"):
+            or _wants("petviews") or _wants("party") or _wants("holder") or _wants("bigtruck"):
         _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
