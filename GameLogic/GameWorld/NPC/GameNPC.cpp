@@ -585,13 +585,7 @@ void GameNPC::EndOwnSummons() {
     IWorldCopy* world = GetCurrentGameWorld();
     NPCManager* npcs = world ? world->GetNPCManager() : nullptr;
     if (npcs != nullptr)
-        // From the end: a summon that ends takes itself, and any of its own, off the list.
-        for (int i = npcs->GetSummonNPCCount() - 1; i >= 0; --i) {
-            if (i >= npcs->GetSummonNPCCount())
-                continue;
-            if (SummonNPC* summon = npcs->GetSummonNPCAt(i); summon != nullptr && summon->GetOwner() == this)
-                summon->SetDead(0, 0, 0);
-        }
+        npcs->ReleaseHolder(this);
     // Summons of another copy, if any, only leave the list.
     ClearSummon();
 }

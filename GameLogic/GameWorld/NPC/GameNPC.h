@@ -216,8 +216,8 @@ protected:
     void SetOffMapPos() { m_PosX = m_PosY = kOffMap; }
     tagVornRefreshPoint* RefreshRecord();
     void DoDead(int value1, int value2, int value3);
-    // The summons this NPC owns, listed or not, end: none names an owner that died or is handed out
-    // again.
+    // The summons this NPC owns, listed or not, end, and the trucks it holds forget it: none names an
+    // owner that died or is handed out again.
     void EndOwnSummons();
     void SendPropertyRefresh(int code, uint32_t value, uint32_t valueEx);
     void ResetRuntime();

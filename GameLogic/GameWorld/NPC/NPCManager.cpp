@@ -9,6 +9,7 @@
 #include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/NPC/Truck.h"
 #include "Platform/Interfaces/IGameData.h"
+#include "ShareDefine/Binding/ShareDefineMath.h"
 #include "ShareDefine/ServerLog.h"
 
 // Every list holds the objects of the copy; the all-objects list and the custom points own theirs.
@@ -196,7 +197,7 @@ RolePet* NPCManager::AddPlayerPet(int ownerID, int petIndex, int npcTypeID) {
         LogError("宠物ID爆掉了,啊啊啊!");
         return nullptr;
     }
-    pet->SetID(ownerID * 10 + petIndex + 1);
+    pet->SetID(MakePetID(ownerID, petIndex));
     tagRolePet record = pet->GetRolePet();
     record.PetIndex = static_cast<uint8_t>(petIndex);
     record.PlayerID = static_cast<uint32_t>(ownerID);
@@ -226,7 +227,7 @@ RolePet* NPCManager::GetPetAt(int index) const { return m_Lists->PetPool.GetAt(i
 RolePet* NPCManager::FindPetByID(int id) const { return m_Lists->Pets.Find(static_cast<uint32_t>(id)); }
 
 Truck* NPCManager::AddPlayerTruck(int ownerID) {
-    const int id = ownerID * 10;
+    const int id = Truck::MakeTruckID(ownerID);
     if (Truck* listed = m_Lists->Trucks.Find(static_cast<uint32_t>(id)))
         return listed;
     Truck* truck = nullptr;
@@ -267,6 +268,19 @@ void NPCManager::DeleteTruck(Truck* truck) {
 int NPCManager::GetTruckCount() const { return m_Lists->Trucks.Count(); }
 Truck* NPCManager::GetTruckAt(int index) const { return m_Lists->Trucks.GetAt(index); }
 Truck* NPCManager::FindTruckByID(int id) const { return m_Lists->Trucks.Find(static_cast<uint32_t>(id)); }
+
+void NPCManager::ReleaseHolder(GameObj* holder) {
+    // From the end: a summon that ends takes itself, and any of its own, off the list.
+    for (int i = m_Lists->Summons.Count() - 1; i >= 0; --i) {
+        if (i >= m_Lists->Summons.Count())
+            continue;
+        if (SummonNPC* summon = m_Lists->Summons.GetAt(i); summon != nullptr && summon->GetOwner() == holder)
+            summon->SetDead(0, 0, 0);
+    }
+    for (int i = 0; i < m_Lists->Trucks.Count(); ++i)
+        if (Truck* truck = m_Lists->Trucks.GetAt(i); truck != nullptr && truck->GetOwner() == holder)
+            truck->ForgetOwner();
+}
 
 int NPCManager::GetSummonNPCCount() const { return m_Lists->Summons.Count(); }
 SummonNPC* NPCManager::GetSummonNPCAt(int index) const { return m_Lists->Summons.GetAt(index); }

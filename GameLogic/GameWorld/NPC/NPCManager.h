@@ -3,6 +3,7 @@
 #include <memory>
 
 class CustomNPCRefresh;
+class GameObj;
 class GameNPC;
 class IWorldCopy;
 class NPCDrop;
@@ -47,6 +48,9 @@ public:
     int GetSummonNPCCount() const;
     SummonNPC* GetSummonNPCAt(int index) const;
     SummonNPC* FindSummonNPCByID(int id) const;
+    // The holder (a player or an NPC) leaves: the summons it holds end, as its own do, and the trucks
+    // it holds forget it and keep their owner's id, so nothing here names the object's next occupant.
+    void ReleaseHolder(GameObj* holder);
     // The owner's truck of this copy (id owner id x 10), made when it has none; null when its id is
     // taken. Every truck made is listed in the all-copies index too.
     Truck* AddPlayerTruck(int ownerID);

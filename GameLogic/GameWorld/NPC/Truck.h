@@ -12,6 +12,10 @@ class tagMGTruckChangeMap;
 // a player has at most one per copy; a truck object keeps its id once used.
 class Truck : public SummonNPC, public ITruckObj {
 public:
+    // The id of an owner's truck: the owner's id times ten in the 32 bits every truck record gives
+    // it, wrapping as the peers compute it rather than overflowing.
+    static int MakeTruckID(int ownerID) { return static_cast<int>(static_cast<uint32_t>(ownerID) * 10u); }
+
     Truck(IWorldCopy* world, NPCManager* manager);
     ~Truck() override;
 

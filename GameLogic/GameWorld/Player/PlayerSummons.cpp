@@ -11,6 +11,8 @@
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "ShareDefine/ServerLog.h"
 
+#include <vector>
+
 SummonNPC* Player::SummonNewNPC() {
     IWorldCopy* world = GetCurrentGameWorld();
     NPCManager* npcs = world ? world->GetNPCManager() : nullptr;
@@ -42,8 +44,9 @@ Truck* Player::SummonTruck() {
 }
 
 void Player::FillChangeMapSummons(std::vector<tagMGSummonChangeMap>& summons) {
+    // One handed to another player stays with that player.
     for (int i = 0; i < GetSummonCount(); ++i)
-        if (auto* summon = dynamic_cast<SummonNPC*>(GetSummonNPCAt(i))) {
+        if (auto* summon = dynamic_cast<SummonNPC*>(GetSummonNPCAt(i)); summon && summon->GetOwner() == this) {
             tagMGSummonChangeMap record;
             summon->FillChangeMapRecord(record);
             summons.push_back(record);
@@ -55,19 +58,20 @@ void Player::EndSummons() {
     IWorldCopy* world = GetCurrentGameWorld();
     NPCManager* npcs = world ? world->GetNPCManager() : nullptr;
     AllFbNPCManager* all = GetAllFbNPCManager();
-    for (Truck* truck : {npcs ? npcs->FindTruckByID(GetID() * 10) : nullptr,
-                         all ? all->FindTruckByID(GetID() * 10) : nullptr})
+    const int truckID = Truck::MakeTruckID(GetID());
+    for (Truck* truck : {npcs ? npcs->FindTruckByID(truckID) : nullptr, all ? all->FindTruckByID(truckID) : nullptr})
         if (truck != nullptr && truck->GetOwner() == this)
             truck->ForgetOwner();
-    // Each summon takes itself off the list as it ends; the last one first keeps the walk simple.
-    while (GetSummonCount() > 0) {
-        const int before = GetSummonCount();
-        Actor* last = GetSummonNPCAt(before - 1);
-        if (auto* summon = dynamic_cast<SummonNPC*>(last); summon && summon->GetOwner() == this)
+    // A listed summon a script handed on, or one that ended without an owner, no longer answers to
+    // this player (its id may even be 0 now): only the ones it still owns end, and the list goes whole.
+    std::vector<SummonNPC*> owned;
+    for (int i = 0; i < GetSummonCount(); ++i)
+        if (auto* summon = dynamic_cast<SummonNPC*>(GetSummonNPCAt(i)); summon && summon->GetOwner() == this)
+            owned.push_back(summon);
+    ClearSummon();
+    for (SummonNPC* summon : owned)
+        if (summon->GetOwner() == this)
             summon->SetDead(0, 0, 0);
-        if (GetSummonCount() == before)
-            DeleteSummon(last->GetID());
-    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Mail/PlayerMail.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Manager/GameWorldUniverse.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
@@ -27,6 +28,18 @@ void PlayerManager::GrowPool() {
         player->SetIndex(m_Pool.Count());
         m_Pool.AddElement(player);
     }
+}
+
+// The pool hands the object to the next player: no team list of any copy may still name it, and the
+// summons and trucks scripts handed to it must not pass to that player. Its own go with its clear.
+void PlayerManager::LeaveWorld(Player* player) {
+    GameWorldManager* manager = GetGameWorldUniverse()->GetCurGameWorldManager();
+    for (int i = 0; manager != nullptr && i < manager->GetGameWorldCount(); ++i) {
+        GameWorld* world = manager->GetGameWorldByIndex(i);
+        world->GetTeamManager()->ForgetMember(player);
+        world->GetNPCManager()->ReleaseHolder(player);
+    }
+    player->Clear();
 }
 
 Player* PlayerManager::AddPlayer(uint32_t sessionID) {
@@ -102,7 +115,7 @@ void PlayerManager::DeletePlayerByIndex(int index) {
         // Taken for a login or an arrival whose data was refused: nothing was registered, and the
         // slot must not stay taken.
         if (IsInUse(player)) {
-            player->Clear();
+            LeaveWorld(player);
             MarkInUse(player, false);
             m_Pool.Free(player);
             --m_PlayersInUse;
@@ -126,7 +139,7 @@ void PlayerManager::DeletePlayerByIndex(int index) {
         if (world != nullptr)
             world->GetMapCopyPlayerManager()->DeletePlayer(player);
     }
-    player->Clear();
+    LeaveWorld(player);
     MarkInUse(player, false);
     m_Pool.Free(player);
     if (world != nullptr && world->IsEmpty() && world->GetOpenState() == 2) {
@@ -207,7 +220,7 @@ void PlayerManager::Clear() {
         Player* player = m_Pool.GetAt(i);
         if (!IsInUse(player))
             continue;
-        player->Clear();
+        LeaveWorld(player);
         MarkInUse(player, false);
         m_Pool.Free(player);
         --m_PlayersInUse;

@@ -58,6 +58,8 @@ public:
 
 private:
     void GrowPool();
+    // Out of every copy's teams, its held summons and trucks released, then cleared for the pool.
+    void LeaveWorld(Player* player);
     // Taken from the pool and not yet returned, whether registered or not.
     void MarkInUse(Player* player, bool inUse);
     bool IsInUse(Player* player) const;

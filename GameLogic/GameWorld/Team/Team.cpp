@@ -46,6 +46,12 @@ void Team::DeleteMember(int playerID) {
         LogWarning("Team::DeleteMember playerID = %d failed!", playerID);
 }
 
+void Team::ForgetMember(IPlayerObj* player) {
+    for (int i = m_Members.Count() - 1; i >= 0; --i)
+        if (m_Members.GetAt(i) == player)
+            m_Members.DeleteByIndex(i);
+}
+
 template <class TPack> void Team::SyncUnseenMembers(IPlayerObj* player, TPack pack) {
     if (!player || !player->GetInitOK())
         return;

@@ -25,6 +25,9 @@ public:
     void AddMember(IPlayerObj* player);
     IPlayerObj* FindMember(int playerID) { return m_Members.Find(static_cast<uint32_t>(playerID)); }
     void DeleteMember(int playerID);
+    // The player left the world: its entry goes, whatever id it was listed under, so the pooled
+    // object's next occupant is no member.
+    void ForgetMember(IPlayerObj* player);
     int GetMemberCount() const { return m_Members.Count(); }
     IPlayerObj* GetMember(int i) const { return m_Members.GetAt(i); }
 

@@ -35,3 +35,8 @@ void TeamManager::DeleteTeam(uint32_t teamID) {
     if (!m_Teams.Delete(teamID))
         LogWarning("TeamManager::DeleteTeam teamID = %d failed!", static_cast<int>(teamID));
 }
+
+void TeamManager::ForgetMember(IPlayerObj* player) {
+    for (int i = 0; i < m_Teams.Count(); ++i)
+        m_Teams.GetAt(i)->ForgetMember(player);
+}

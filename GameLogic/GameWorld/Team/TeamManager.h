@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class IPY_TeamManager;
+class IPlayerObj;
 class Team;
 
 // The teams that have members on one world copy, keyed by team id.
@@ -19,6 +20,8 @@ public:
     Team* CreateTeam(uint32_t teamID);
     Team* FindTeam(uint32_t teamID) { return m_Teams.Find(teamID); }
     void DeleteTeam(uint32_t teamID);
+    // The player left the world: no team of this copy keeps it.
+    void ForgetMember(IPlayerObj* player);
     int GetTeamCount() const { return m_Teams.Count(); }
     Team* GetTeamAt(int i) const { return m_Teams.GetAt(i); }
 

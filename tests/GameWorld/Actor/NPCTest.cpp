@@ -784,6 +784,37 @@ TEST_F(NPCTest, TrucksKeepTheirOwnersIdStayWhenDestroyedAndGoWhenTheyDisappear) 
     EXPECT_EQ(copyB.GetTruckCount(), 1);
     SetAllFbNPCManager(nullptr);
 }
+// A truck's id is its owner's id times ten and a pet's that plus its index plus one, each in the 32
+// bits its records give it: past 214,748,364 the product no longer fits an int and wraps as the peers
+// compute it, never overflowing.
+TEST_F(NPCTest, TruckAndPetIdsOfLargeOwnerIdsWrapInTheirThirtyTwoBits) {
+    const struct {
+        int Owner;
+        uint32_t Truck;
+        uint32_t Pet; // pet index 2
+    } rows[] = {
+        {7, 70u, 73u},
+        {214748364, 2147483640u, 2147483643u},
+        {214748365, 2147483650u, 2147483653u},
+        {300000000, 3000000000u, 3000000003u},
+        {429496730, 4u, 7u},
+        {-1, 4294967286u, 4294967289u},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Owner);
+        NPCManager copy;
+        copy.SetWorldCopy(m_World.get());
+        Truck* truck = copy.AddPlayerTruck(row.Owner);
+        ASSERT_NE(truck, nullptr);
+        EXPECT_EQ(static_cast<uint32_t>(truck->GetID()), row.Truck);
+        EXPECT_EQ(copy.FindTruckByID(static_cast<int>(row.Truck)), truck);
+        RolePet* pet = copy.AddPlayerPet(row.Owner, 2, 5001);
+        ASSERT_NE(pet, nullptr);
+        EXPECT_EQ(static_cast<uint32_t>(pet->GetID()), row.Pet);
+        EXPECT_EQ(copy.FindPetByID(static_cast<int>(row.Pet)), pet);
+    }
+}
+
 // A truck's reports to the GameServer: its id and this server's map, the state and the message cut
 // to their low 8 bits; the appearance carries owner, country and name.
 TEST_F(NPCTest, TruckReportsCarryItsIdAndMapAndTheLowBitsOfStateAndMessage) {

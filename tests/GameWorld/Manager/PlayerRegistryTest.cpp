@@ -1,5 +1,7 @@
 #include "GameLogic/GameWorld/Mail/PlayerMail.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
+#include "GameLogic/GameWorld/NPC/SummonNPC.h"
+#include "GameLogic/GameWorld/NPC/Truck.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "Platform/FileSystem.h"
 #include "tests/GameWorld/Manager/WorldFixture.h"
@@ -191,4 +193,61 @@ TEST_F(Registry, ADayAgesTheLoadedMailsOfEveryPlayerInUse) {
     Players()->ProcessAllPlayerMailOnDay();
     for (const auto& row : rows)
         EXPECT_EQ(row.Owner->GetPlayerMail()->FindMail(row.ID)->GetExistTime(), row.Aged) << row.ID;
+}
+
+// A player that leaves the world takes nothing of itself along to its pool entry's next occupant: it
+// leaves every team of every copy, the summons scripts handed to it end wherever they stand, and the
+// trucks handed to it forget it (keeping the owner id they took). What others hold stays theirs.
+TEST_F(Registry, ALeavingPlayerLeavesEveryTeamAndEndsWhatItWasHanded) {
+    FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{0, 0};
+    m_Manager->CreateGameWorlds(2);
+    GameWorld* here = m_Manager->GetGameWorldByIndex(0);
+    GameWorld* there = m_Manager->GetGameWorldByIndex(1);
+    Player* ann = Login(1, "Ann", "acc1");
+    Player* bob = Login(2, "Bob", "acc2");
+    const int bobSlot = bob->GetIndex();
+    Team* party = here->GetTeamManager()->CreateTeam(7);
+    Team* raid = there->GetTeamManager()->CreateTeam(8);
+    party->AddMember(ann);
+    party->AddMember(bob);
+    raid->AddMember(bob);
+    SummonNPC* handed = there->GetNPCManager()->AddPlayerSummonNPC();
+    SummonNPC* annsOwn = here->GetNPCManager()->AddPlayerSummonNPC();
+    ASSERT_TRUE(handed != nullptr && annsOwn != nullptr);
+    handed->SetOwner(bob);
+    annsOwn->SetOwner(ann);
+    Truck* annsTruck = here->GetNPCManager()->AddPlayerTruck(1);
+    Truck* handedTruck = there->GetNPCManager()->AddPlayerTruck(1);
+    ASSERT_TRUE(annsTruck != nullptr && handedTruck != nullptr);
+    annsTruck->SetOwner(ann);
+    handedTruck->SetOwner(bob);
+
+    Players()->DeletePlayerByIndex(bobSlot);
+    EXPECT_EQ(party->GetMemberCount(), 1);
+    EXPECT_EQ(party->FindMember(2), nullptr);
+    EXPECT_EQ(raid->GetMemberCount(), 0);
+    EXPECT_TRUE(handed->IsEmpty());
+    EXPECT_EQ(handed->GetOwner(), nullptr);
+    EXPECT_EQ(there->GetNPCManager()->GetSummonNPCCount(), 0);
+    EXPECT_EQ(handedTruck->GetOwner(), nullptr);
+    EXPECT_EQ(handedTruck->GetOwnerID(), 2);
+    EXPECT_EQ(there->GetNPCManager()->FindTruckByID(10), handedTruck);
+    EXPECT_EQ(annsOwn->GetOwner(), ann);
+    EXPECT_FALSE(annsOwn->IsEmpty());
+    EXPECT_EQ(annsTruck->GetOwner(), ann);
+
+    // The next login takes Bob's pool entry and is nobody's member or holder.
+    Player* cid = Login(3, "Cid", "acc3");
+    ASSERT_EQ(cid->GetIndex(), bobSlot);
+    EXPECT_EQ(party->FindMember(2), nullptr);
+    EXPECT_EQ(party->FindMember(3), nullptr);
+    EXPECT_EQ(party->GetMember(0), ann);
+    EXPECT_EQ(party->GetMember(1), nullptr);
+    EXPECT_EQ(handedTruck->GetOwner(), nullptr);
+
+    Players()->DeletePlayerByIndex(ann->GetIndex());
+    EXPECT_EQ(party->GetMemberCount(), 0);
+    EXPECT_TRUE(annsOwn->IsEmpty());
+    EXPECT_EQ(annsTruck->GetOwner(), nullptr);
+    EXPECT_EQ(annsTruck->GetOwnerID(), 1);
 }

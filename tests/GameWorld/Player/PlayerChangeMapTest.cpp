@@ -537,6 +537,55 @@ TEST(PlayerChangeMap, SummonsEndWithTheirOwnersLogoutGoAlongOnAChangeOfMapAndOut
     }
 }
 
+// A summon a script handed to another player is that player's: its first owner's change of map leaves
+// it here with its holder, and one that ended while handed on (its id back to 0, still listed by the
+// first owner) is only dropped from the list when the first owner goes.
+TEST(PlayerChangeMap, ASummonHandedToAnotherPlayerStaysWithItsHolder) {
+    UseFixtureGameData();
+    ChangeMapScene s;
+    NPCManager npcs;
+    npcs.SetWorldCopy(s.scene.World.get());
+    s.scene.World->NPCRegistry = &npcs;
+    s.scene.Env.DataMapID = 70;
+    s.scene.Data.MapInfos[10].Values[2] = 0;
+    s.scene.Env.MapFilesByID[900] = MapFile(900, 90, 1);
+    Player* holder = s.scene.Login(77, 12, 10);
+    std::vector<SummonNPC*> made;
+    for (int i = 0; i < 3; ++i) {
+        SummonNPC* summon = s.player->SummonNewNPC();
+        ASSERT_NE(summon, nullptr);
+        ASSERT_TRUE(summon->SetNPCTypeID(5001));
+        summon->Reborn(11 + i, 10, false);
+        made.push_back(summon);
+    }
+    SummonNPC* own = made[0];
+    SummonNPC* handed = made[1];
+    SummonNPC* ended = made[2];
+    handed->SetOwner(holder);
+    ended->SetOwner(holder);
+    ended->SetDead(0, 0, 0);
+    ASSERT_TRUE(ended->IsEmpty());
+    ASSERT_EQ(s.player->GetSummonCount(), 3);
+
+    s.scene.Net.Sent.clear();
+    s.player->SendChangeMapRemap(900, 2, 5, 6, 0);
+    ASSERT_EQ(s.scene.Net.Sent.size(), 2u);
+    tagMGPlayerRemap remap;
+    const std::string& sent = s.scene.Net.Sent[1].Payload;
+    ASSERT_NE(remap.ReadData(sent.data(), static_cast<int>(sent.size())), 0);
+    ASSERT_EQ(remap.Summons.size(), 1u);
+    EXPECT_EQ(remap.Summons[0].ObjID, 1u);
+    EXPECT_EQ(s.scene.Online.size(), 1u); // the player left; its holder stays
+    EXPECT_TRUE(own->IsEmpty());
+    EXPECT_EQ(s.player->GetSummonCount(), 0);
+    EXPECT_EQ(handed->GetOwner(), holder);
+    EXPECT_EQ(npcs.FindSummonNPCByID(2), handed);
+    EXPECT_TRUE(ended->IsEmpty());
+    EXPECT_EQ(npcs.GetSummonNPCCount(), 1);
+    s.scene.World->NPCRegistry = nullptr;
+    handed->SetOwner(nullptr);
+}
+
 TEST(PlayerChangeMap, ACopyWithoutAnNPCRegistryMakesNoSummon) {
     LogCapture log;
     ChangeMapScene s;

@@ -242,6 +242,10 @@ def PlayerLogin(index, tick):
         print("pets ready", index, flush=True)
     if _wants("answers"):
         _answers(_player_at(index))
+    for leaving in ("party", "holder", "bigtruck"):
+        if _wants(leaving):
+            import HarnessLeaving
+            getattr(HarnessLeaving, leaving)(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -461,7 +465,8 @@ def PlayerDisconnect(index, tick):
         _player_at(index).DoDisconnect(0)
         _fail_first("PlayerDisconnect")
     if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink") \
-            or _wants("petviews") or _wants("drop") or _wants("logout"):
+            or _wants("petviews") or _wants("drop") or _wants("logout") or _wants("party") or _wants("holder") \
+            or _wants("bigtruck"):
         _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.

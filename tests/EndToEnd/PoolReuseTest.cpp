@@ -1,0 +1,111 @@
+// A player who logs out leaves its pool entry to the next login: that player inherits no team place,
+// no summon or truck a script handed to the one before, and a player whose truck id passes the int
+// range makes and leaves its truck like any other.
+#include "tests/EndToEnd/PlayerLoginKit.h"
+#include "tests/Harness/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using namespace e2e;
+
+// The client records of one player (by its GameServer index) that start with Cmd, SubCmd.
+std::vector<std::string> RecordsTo(ServerHarness& server, uint16_t index, uint8_t cmd, uint8_t sub) {
+    std::vector<std::string> found;
+    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
+        if (e.PlayerIndex == index && e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[0]) == cmd &&
+            static_cast<uint8_t>(e.Payload[1]) == sub)
+            found.push_back(e.Payload);
+    return found;
+}
+
+// Logs the player out with its save and waits for that save (whose record opens with its id).
+bool LogOutWithSave(ServerHarness& server, int pool, uint32_t session, uint32_t playerID) {
+    if (!SendToPlayer(server, pool, session, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})))
+        return false;
+    return server.WaitUntil([&] {
+        for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindDisconnect))
+            if (e.SendFlag == 1 && e.Payload.size() > 13 && e.Payload.compare(0, 4, Bytes({0, 80, 2, 1})) == 0 &&
+                U32(e.Payload, 9) == playerID)
+                return true;
+        return false;
+    });
+}
+
+// Logs in a player at that GameServer index and session and runs its login script.
+int Arrive(ServerHarness& server, uint32_t index, uint32_t session, uint32_t id, const std::string& name,
+           uint16_t x = 10) {
+    const int pool = LogIn(server, index, session, SavedBody(id, name, std::string(), x));
+    if (pool >= 0 && !SendToPlayer(server, pool, session, kKindBalance, Bytes({5})))
+        return -1;
+    return pool;
+}
+} // namespace
+
+// Wren (801) and Hana (802) form a team; Wren summons a wolf and her truck and a script hands both to
+// Hana. Hana logs out and Kai takes her pool entry: the team no longer answers her id, Kai receives
+// none of Wren's team records, the wolf ended with Hana (before Wren's eyes) and the truck keeps Hana's
+// id but no player, so Kai's client is shown nothing of hers. Wren's own logout then goes through.
+TEST(PoolReuse, TheNextPlayerOfAPoolEntryInheritsNoTeamPlaceSummonOrTruck) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "party holder"));
+    const int wren = Arrive(server, 3, 0x33, 801, "Wren");
+    ASSERT_GE(wren, 0) << server.Log();
+    ASSERT_TRUE(server.WaitForText("holder made ")) << server.OutputAndLog();
+    const int hana = Arrive(server, 4, 0x44, 802, "Hana", 14);
+    ASSERT_GE(hana, 0) << server.Log();
+    ASSERT_TRUE(server.WaitForText("holder handed 802 802 802")) << server.OutputAndLog();
+    EXPECT_TRUE(server.WaitForText("party seen 802 2 802")) << server.Output();
+    // Hana, a member, is told Wren's VIP level.
+    ASSERT_TRUE(server.WaitUntil([&] { return !RecordsTo(server, 4, 9, 23).empty(); })) << server.OutputAndLog();
+    EXPECT_EQ(U32(RecordsTo(server, 4, 9, 23)[0], 2), 801u);
+    const std::string made = server.Output().substr(server.Output().find("holder made "));
+    const uint32_t summonID = static_cast<uint32_t>(std::stoul(made.substr(12)));
+
+    ASSERT_TRUE(LogOutWithSave(server, hana, 0x44, 802)) << server.OutputAndLog();
+    const int kai = Arrive(server, 5, 0x55, 803, "Kai", 12);
+    ASSERT_EQ(kai, hana) << "Kai takes the pool entry Hana left";
+    ASSERT_TRUE(server.WaitForText("holder next 803 ")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("party seen 803 ")) << server.OutputAndLog();
+    {
+        SCOPED_TRACE("team");
+        EXPECT_NE(server.Output().find("party seen 803 1 None"), std::string::npos) << server.Output();
+        EXPECT_TRUE(RecordsTo(server, 5, 9, 23).empty()) << "Kai never joined";
+    }
+    {
+        SCOPED_TRACE("summon and truck");
+        EXPECT_NE(server.Output().find("holder next 803 gone None 802"), std::string::npos) << server.Output();
+        bool ended = false;
+        for (const std::string& die : RecordsTo(server, 3, 6, 8))
+            ended = ended || U32(die, 2) == summonID;
+        EXPECT_TRUE(ended) << "Wren sees the wolf end with Hana";
+        for (uint16_t viewer : {3, 5})
+            for (const std::string& appear : RecordsTo(server, viewer, 4, 8))
+                EXPECT_NE(U32(appear, 2), 803u) << "nothing is shown as Kai's";
+    }
+    EXPECT_TRUE(LogOutWithSave(server, wren, 0x33, 801)) << server.OutputAndLog();
+}
+
+// Lior's id 300,000,000 times ten passes the int range: her truck is reported under the 32-bit id
+// 3,000,000,000, her logout lets go of it there, and the next player finds it with her id and no owner.
+TEST(PoolReuse, APlayerWhoseTruckIdPassesTheIntRangeMakesAndLeavesHerTruck) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "bigtruck"));
+    const uint32_t lior = 300000000;
+    const int pool = Arrive(server, 3, 0x33, lior, "Lior");
+    ASSERT_GE(pool, 0) << server.Log();
+    const int truckID = static_cast<int>(3000000000u);
+    ASSERT_TRUE(server.WaitForText("bigtruck made 300000000 " + std::to_string(truckID) + " 300000000 " +
+                                   std::to_string(truckID)))
+        << server.OutputAndLog();
+    // 3/1: owner 300,000,000 (0x11E1A300), country, truck 3,000,000,000 (0xB2D05E00), map 1001, "cart".
+    const std::string appear = Bytes({3, 1, 0x00, 0xA3, 0xE1, 0x11, 0});
+    ASSERT_TRUE(server.WaitUntil([&] { return !StartingWith(server, 6, appear).empty(); })) << server.OutputAndLog();
+    EXPECT_EQ(StartingWith(server, 6, appear)[0].Payload.substr(8),
+              Bytes({0x00, 0x5E, 0xD0, 0xB2, 0xE9, 3, 0, 0, 4, 0}) + "cart");
+
+    ASSERT_TRUE(LogOutWithSave(server, pool, 0x33, lior)) << server.OutputAndLog();
+    ASSERT_GE(Arrive(server, 4, 0x44, 804, "Odo"), 0) << server.Log();
+    EXPECT_TRUE(server.WaitForText("bigtruck after 804 " + std::to_string(truckID) + " None 300000000"))
+        << server.OutputAndLog();
+}
