@@ -123,16 +123,6 @@ TEST(NPCs, NPCsLeaveAndReenterThePlayersSightAsThePlayerMoves) {
 }
 
 namespace {
-// The client records of one player (by its GameServer index) that start with Cmd, SubCmd.
-std::vector<std::string> RecordsTo(ServerHarness& server, uint16_t index, uint8_t cmd, uint8_t sub) {
-    std::vector<std::string> found;
-    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
-        if (e.PlayerIndex == index && e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[0]) == cmd &&
-            static_cast<uint8_t>(e.Payload[1]) == sub)
-            found.push_back(e.Payload);
-    return found;
-}
-
 std::string PickUpBytes(uint32_t mapItemID) {
     std::string pick = Bytes({7, 1});
     pick.append(reinterpret_cast<const char*>(&mapItemID), sizeof(mapItemID));

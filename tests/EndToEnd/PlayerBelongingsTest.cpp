@@ -152,18 +152,6 @@ TEST(PlayerBelongingsScripts, PetsGoOutWithTheSaveAsTheyCame) {
     EXPECT_EQ(server.Log().find("RolePetMgr::CreatePetList pet id"), std::string::npos) << server.Log();
 }
 
-namespace {
-// The client records of one player (by its GameServer index) that start with Cmd, SubCmd.
-std::vector<std::string> RecordsTo(ServerHarness& server, uint16_t index, uint8_t cmd, uint8_t sub) {
-    std::vector<std::string> found;
-    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
-        if (e.PlayerIndex == index && e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[0]) == cmd &&
-            static_cast<uint8_t>(e.Payload[1]) == sub)
-            found.push_back(e.Payload);
-    return found;
-}
-} // namespace
-
 // A player comes with a pet. The login's script reads it through the player's pet list, shows it to
 // its owner (22/1) and summons it one step beside the owner; a player who comes beside them is shown
 // the pet (4/53); the owner's logout save still holds the pet.

@@ -150,6 +150,16 @@ inline std::vector<TestEnvelope> StartingWith(ServerHarness& server, uint8_t kin
     return found;
 }
 
+// The client records of one player (by its GameServer index) that start with Cmd, SubCmd.
+inline std::vector<std::string> RecordsTo(ServerHarness& server, uint16_t index, uint8_t cmd, uint8_t sub) {
+    std::vector<std::string> found;
+    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
+        if (e.PlayerIndex == index && e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[0]) == cmd &&
+            static_cast<uint8_t>(e.Payload[1]) == sub)
+            found.push_back(e.Payload);
+    return found;
+}
+
 // Launches the server, connects it, completes its start-up with the system and Python data and
 // waits until the scripts have declared it initialised, so logins are taken. Use with
 // ASSERT_NO_FATAL_FAILURE.

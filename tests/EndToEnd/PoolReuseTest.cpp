@@ -9,16 +9,6 @@
 namespace {
 using namespace e2e;
 
-// The client records of one player (by its GameServer index) that start with Cmd, SubCmd.
-std::vector<std::string> RecordsTo(ServerHarness& server, uint16_t index, uint8_t cmd, uint8_t sub) {
-    std::vector<std::string> found;
-    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
-        if (e.PlayerIndex == index && e.Payload.size() >= 2 && static_cast<uint8_t>(e.Payload[0]) == cmd &&
-            static_cast<uint8_t>(e.Payload[1]) == sub)
-            found.push_back(e.Payload);
-    return found;
-}
-
 // Logs the player out with its save and waits for that save (whose record opens with its id).
 bool LogOutWithSave(ServerHarness& server, int pool, uint32_t session, uint32_t playerID) {
     if (!SendToPlayer(server, pool, session, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})))
