@@ -90,6 +90,7 @@ private:
     void ShowSelectedCell();
     void memPyQueryAlt8();
     void WriteSnapshot();
+    void ReloadModel(ConsoleTable& table, ConsoleTableModel& model);
     void WriteTableSnapshot(ConsoleTable& table, const QString& path);
 
     MapServerShell m_Shell;
