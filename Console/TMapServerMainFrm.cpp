@@ -844,6 +844,7 @@ void TMapServerMainFrm::Timer1Timer() {
     for (auto& [table, model] : m_Lists)
         ReloadModel(*table, *model);
     WriteSnapshot();
+    ClickForTests();
 }
 
 void TMapServerMainFrm::Timer2Timer() {
@@ -894,6 +895,20 @@ void TMapServerMainFrm::ShowSelectedCell() {
     memInfo->clear();
     for (const std::string& line : MapGridView::FillCellInfo(copy, x, y))
         memInfo->appendPlainText(Text(line));
+}
+
+// With MAPSERVER_CONSOLE_CLICK naming a button's caption, the first 5-second refresh of a running
+// server clicks it once, as an operator would: the end-to-end tests press the debug page's buttons.
+void TMapServerMainFrm::ClickForTests() {
+    const char* caption = std::getenv("MAPSERVER_CONSOLE_CLICK");
+    if (m_TestClicked || caption == nullptr || *caption == '\0')
+        return;
+    m_TestClicked = true;
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(caption)) {
+            button->click();
+            return;
+        }
 }
 
 // What a list draws, read through its Qt model: one line of tab-separated cells per row, replacing
