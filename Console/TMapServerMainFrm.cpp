@@ -20,6 +20,7 @@
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "GameLogic/Server/ConsoleLibrariesBinding.h"
 #include "Platform/FileSystem.h"
+#include "Platform/MessageBox.h"
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
@@ -190,7 +191,14 @@ QTableView* TMapServerMainFrm::AddList(ConsoleTable& table, QWidget* parent) {
 void TMapServerMainFrm::ReloadList(ConsoleTable& table) {
     for (auto& [listed, model] : m_Lists)
         if (listed == &table)
-            model->Reload();
+            ReloadModel(*listed, *model);
+}
+
+void TMapServerMainFrm::ReloadModel(ConsoleTable& table, ConsoleTableModel& model) {
+    model.Reload();
+    if (auto* view = qobject_cast<QTableView*>(model.parent()))
+        for (int column : table.ContentSizedColumns())
+            view->resizeColumnToContents(column);
 }
 
 QWidget* TMapServerMainFrm::ListPage(QGroupBox*& box, ConsoleTable& table) {
@@ -466,32 +474,7 @@ QWidget* TMapServerMainFrm::ScriptsPage() {
     connect(Button1, &QPushButton::clicked, this, [this] {
         const std::string report = CPythonScriptEx::GetInstance()->GetTestReport();
         const std::string path = GetExecutableFolder() + "/TestReport.txt";
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        std::string text;
-        for (size_t at = 0; at <= report.size();) {
-            size_t end = report.find('\n', at);
-            std::string line = report.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (end == std::string::npos) {
-                if (!line.empty())
-                    text += line + "\r\n";
-                break;
-            }
-            text += line + "\r\n";
-            at = end + 1;
-        }
-        out << text;
-        out.close();
-        if (!out) {
-            QMessageBox::information(
-                this, QString(),
-                Text(FormatText("Error while saving test report to file[%s]:\nException:%s", path.c_str(),
-                                "write failed")));
-            return;
-        }
-        QMessageBox::information(this, QString(),
-                                 Text(FormatText("Save TestReport to file[%s] OK!", path.c_str())));
+        QMessageBox::information(this, QString(), Text(ConsoleTools::SaveTestReport(report, path)));
     });
     connect(lvScripts, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         std::vector<std::string> texts = m_Model->ClientScripts.RowTexts(index.row());
@@ -680,8 +663,9 @@ QWidget* TMapServerMainFrm::DebugPage() {
     layout->addLayout(buttons);
     connect(btRecv, &QPushButton::clicked, this,
             [this] { ConsoleTools::InjectTypedPacket(memPack->toPlainText().toStdString()); });
+    // An exception left to the application's handler would end the server with its players.
     connect(btnTestEurekaLog, &QPushButton::clicked, this,
-            [] { throw std::runtime_error("TestEurekaLog"); });
+            [] { ShowMessageBox(MessageBoxKind::Error, "", ConsoleTools::RaiseTestException()); });
     connect(btnTestLogLights, &QPushButton::clicked, this, [] {
         LogNotice("TestLogLights");
         LogError("TestLogLights");
@@ -693,8 +677,10 @@ QWidget* TMapServerMainFrm::DebugPage() {
 bool TMapServerMainFrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == memPyQuery && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_8 && (key->modifiers() & Qt::AltModifier) != 0)
+        if (key->key() == Qt::Key_8 && (key->modifiers() & Qt::AltModifier) != 0) {
             memPyQueryAlt8();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -702,8 +688,8 @@ bool TMapServerMainFrm::eventFilter(QObject* watched, QEvent* event) {
 void TMapServerMainFrm::memPyQueryAlt8() {
     // The code is compared, never shown or logged.
     const std::string memo = memPyQuery->toPlainText().toStdString();
-    if (ConsoleTools::IsAccessCode(memo, ConsoleTools::AccessCodeSetting()))
-        btExecPy->setEnabled(!btExecPy->isEnabled());
+    btExecPy->setEnabled(
+        ConsoleTools::AccessKey(true, memo, ConsoleTools::AccessCodeSetting(), btExecPy->isEnabled()).ExecuteEnabled);
 }
 
 void TMapServerMainFrm::SetCaption(const std::string& caption) { setWindowTitle(Text(caption)); }
@@ -711,6 +697,16 @@ void TMapServerMainFrm::SetCaption(const std::string& caption) { setWindowTitle(
 void TMapServerMainFrm::SetButtons(bool startEnabled, bool stopEnabled) {
     btStart->setEnabled(startEnabled);
     btStop->setEnabled(stopEnabled);
+    // Stop clears the world after switching the buttons: the lists follow it once Stop is done.
+    if (startEnabled && !stopEnabled && m_Model)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_Model)
+                return;
+            m_Model->FollowClearedWorld();
+            for (auto& [table, model] : m_Lists)
+                ReloadModel(*table, *model);
+            WriteSnapshot();
+        });
     // Start enables the packet recorder window for good.
     if (stopEnabled && btPack != nullptr)
         btPack->setEnabled(true);
@@ -846,8 +842,9 @@ void TMapServerMainFrm::Timer1Timer() {
     SetIfAny(labFatalErrorCount, labels.FatalErrors);
     SetIfAny(lblLogErrCount, labels.LogErrCount);
     for (auto& [table, model] : m_Lists)
-        model->Reload();
+        ReloadModel(*table, *model);
     WriteSnapshot();
+    ClickForTests();
 }
 
 void TMapServerMainFrm::Timer2Timer() {
@@ -898,6 +895,20 @@ void TMapServerMainFrm::ShowSelectedCell() {
     memInfo->clear();
     for (const std::string& line : MapGridView::FillCellInfo(copy, x, y))
         memInfo->appendPlainText(Text(line));
+}
+
+// With MAPSERVER_CONSOLE_CLICK naming a button's caption, the first 5-second refresh of a running
+// server clicks it once, as an operator would: the end-to-end tests press the debug page's buttons.
+void TMapServerMainFrm::ClickForTests() {
+    const char* caption = std::getenv("MAPSERVER_CONSOLE_CLICK");
+    if (m_TestClicked || caption == nullptr || *caption == '\0')
+        return;
+    m_TestClicked = true;
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(caption)) {
+            button->click();
+            return;
+        }
 }
 
 // What a list draws, read through its Qt model: one line of tab-separated cells per row, replacing

@@ -90,12 +90,15 @@ private:
     void ShowSelectedCell();
     void memPyQueryAlt8();
     void WriteSnapshot();
+    void ClickForTests();
+    void ReloadModel(ConsoleTable& table, ConsoleTableModel& model);
     void WriteTableSnapshot(ConsoleTable& table, const QString& path);
 
     MapServerShell m_Shell;
     ShellControlTarget m_ControlTarget{m_Shell, *this};
     // The map manager's messages arrive on the channel's thread and are acted on here.
     std::unique_ptr<ControlChannel> m_ControlChannel;
+    bool m_TestClicked = false;
     // Present once the start-up ran to its end.
     std::unique_ptr<ConsoleModel> m_Model;
     std::vector<std::pair<ConsoleTable*, ConsoleTableModel*>> m_Lists;

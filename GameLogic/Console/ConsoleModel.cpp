@@ -14,6 +14,7 @@
 #include "ShareDefine/TextHelpers.h"
 
 #include <ctime>
+#include <initializer_list>
 
 namespace {
 const std::vector<std::string> kProfileColumns = {"线程", "函数", "最后一次耗时", "平均耗时", "总耗时", "调用次数"};
@@ -51,6 +52,12 @@ ConsoleModel::ConsoleModel(IConsoleLibraries& libraries, std::string processName
 ConsoleModel::~ConsoleModel() {
     m_Libraries.BindThreadRows(nullptr);
     m_Libraries.BindTimerRows(nullptr);
+}
+
+void ConsoleModel::FollowClearedWorld() {
+    for (ConsoleTable* table : std::initializer_list<ConsoleTable*>{&AllPlayers, &CopyPlayers, &Npcs, &Teams, &Items,
+                                                                   &MapItems, &Copies})
+        table->Refresh();
 }
 
 bool ConsoleModel::RefreshCounts(ConsoleLabels& labels) {

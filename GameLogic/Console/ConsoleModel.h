@@ -48,6 +48,9 @@ public:
     // The 5-second refresh: row counts and label texts; nothing while the threads do not run.
     // Answers false then.
     bool RefreshCounts(ConsoleLabels& labels);
+    // After Stop: the world was cleared with the threads down, when the 5-second refresh does
+    // nothing, so the world's lists count their rows once more and show the cleared world.
+    void FollowClearedWorld();
     // The profile tree and the three profile lists, read again.
     void RefreshProfiles();
     const std::vector<ProfileTreeLine>& ProfileTree() const { return m_ProfileTree; }

@@ -14,6 +14,8 @@ public:
     virtual std::vector<std::string> RowTexts(int row) = 0;
     // Drawn in red: the traced script of a script list.
     virtual bool IsRowMarked(int) { return false; }
+    // Columns whose texts the view must show whole: sized to their content at each refresh.
+    virtual std::vector<int> ContentSizedColumns() const { return {}; }
 
 protected:
     virtual int CountRows() = 0;

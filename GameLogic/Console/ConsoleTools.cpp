@@ -8,6 +8,12 @@
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 #include "ShareDefine/TextHelpers.h"
 
+#include "Platform/CallStack.h"
+#include "ShareDefine/ServerLog.h"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -31,6 +37,50 @@ const char* QueryMemoStart() {
 
 bool IsAccessCode(const std::string& memoText, const std::string& accessCode) {
     return !accessCode.empty() && TrimBlankOrControl(memoText) == accessCode;
+}
+
+AccessKeyAnswer AccessKey(bool altEight, const std::string& memoText, const std::string& accessCode,
+                          bool executeEnabled) {
+    if (!altEight)
+        return {false, executeEnabled};
+    // Typed into the memo, the 8 would spoil the code for the next press.
+    return {true, IsAccessCode(memoText, accessCode) ? !executeEnabled : executeEnabled};
+}
+
+std::string SaveTestReport(const std::string& report, const std::string& path) {
+    if (report.empty())
+        return FormatText("Error while saving test report to file[%s]:\nException:%s", path.c_str(),
+                          "the test report failed, see the log");
+    std::string text;
+    for (size_t at = 0; at < report.size();) {
+        size_t end = report.find('\n', at);
+        std::string line = report.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        text += line + "\r\n";
+        at = end == std::string::npos ? report.size() : end + 1;
+    }
+    // Written aside and renamed, so a failed write leaves no partial report under the name.
+    const std::string part = path + ".part";
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out || std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
+        return FormatText("Error while saving test report to file[%s]:\nException:%s", path.c_str(),
+                          "write failed");
+    }
+    return FormatText("Save TestReport to file[%s] OK!", path.c_str());
+}
+
+std::string RaiseTestException() {
+    try {
+        throw std::runtime_error("TestEurekaLog");
+    } catch (const std::exception& e) {
+        const std::string stack = CaptureCallStack(0, 64);
+        LogError("Test exception: %s\r\nCall stack:\r\n%s", e.what(), stack.c_str());
+        return FormatText("Test exception: %s", e.what());
+    }
 }
 
 std::string AccessCodeSetting() {

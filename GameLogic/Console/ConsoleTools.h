@@ -13,6 +13,14 @@ const char* QueryMemoStart();
 // characters, equals the access code. The code comes from the settings row; an empty code opens
 // nothing.
 bool IsAccessCode(const std::string& memoText, const std::string& accessCode);
+// The query memo's Alt+8: the memo never receives the key; with the access code in the memo it
+// answers Execute's other state, else the state it has.
+struct AccessKeyAnswer {
+    bool Consumed = false;
+    bool ExecuteEnabled = false;
+};
+AccessKeyAnswer AccessKey(bool altEight, const std::string& memoText, const std::string& accessCode,
+                          bool executeEnabled);
 // The access code of the settings row ("ExecuteAccessCode"), empty when the row has none.
 std::string AccessCodeSetting();
 
@@ -21,6 +29,15 @@ std::string AccessCodeSetting();
 void ExecuteQuery(const std::string& memoText);
 // "查看": one of the debug script's dump functions queued on the same queue.
 void WatchScriptResult(const std::string& command);
+
+// "GetTestReport": the report saved as the file (lines ended by CR LF, the file replaced at once).
+// An empty report is a failed one (the report's own log lines say why): no file is written then.
+// Answers the text of the box the console shows.
+std::string SaveTestReport(const std::string& report, const std::string& path);
+
+// "TestEurekaLog": a test exception raised and caught here, logged with its call stack. The server
+// and its players go on. Answers the text of the box the console shows.
+std::string RaiseTestException();
 
 // Item i ticked sets bit i + 1; bit 0 and bits 6 and 7 stay clear.
 uint8_t LogLevelMask(const std::array<bool, 5>& checked);

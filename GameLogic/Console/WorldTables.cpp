@@ -96,8 +96,10 @@ int AllPlayersTable::CountRows() {
 }
 
 std::vector<std::string> AllPlayersTable::RowTexts(int row) {
-    Player* player = Manager() == nullptr ? nullptr : Manager()->GetPlayerManager()->GetPlayerByIndex(row);
-    if (player == nullptr)
+    PlayerManager* players = Manager() == nullptr ? nullptr : Manager()->GetPlayerManager();
+    Player* player = players == nullptr ? nullptr : players->GetPlayerByIndex(row);
+    // A slot back in the pool (a logout, or Stop's cleared world) still holds its last player.
+    if (player == nullptr || !players->IsInUse(player))
         return {};
     std::vector<std::string> texts = {Num(player->GetIndex()),
                                       GameTextToUtf8(player->GetPlayerName()),

@@ -478,15 +478,13 @@ void CPyTraceManager::StopTrace(const std::function<bool()>& confirm) {
         return;
     if (CPythonScriptEx::GetInstance()->IsReady())
         PyEval_SetTrace(nullptr, nullptr);
+    // Stop always stops: a coverage script that is missing or fails is reported, not obeyed.
     PyObject* args = PyTuple_New(0);
-    if (args == nullptr) {
+    if (args == nullptr)
         PyErr_Clear();
-        return;
-    }
-    PyObject* result = CallTrack("Clear", args);
-    if (IsCallFailed(result))
-        return;
-    Py_DECREF(result);
+    PyObject* result = args == nullptr ? nullptr : CallTrack("Clear", args);
+    if (!IsCallFailed(result))
+        Py_DECREF(result);
     if (m_Roots.Count() > 0)
         SetPackNoneTraceMode(m_Roots.GetAt(0));
     m_Tracing = 0;

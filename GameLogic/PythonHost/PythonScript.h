@@ -28,6 +28,7 @@ struct ScriptCallSite {
     std::string Key;  // its module table key
     uint32_t Generation = 0;
     tagModuleDict* Entry = nullptr;
+    uint32_t MissingGeneration = 0; // the load generation of the last look-up that found no file
     PyObject* Name = nullptr; // owned, interned
 };
 

@@ -223,9 +223,13 @@ PyObject* CPythonScript::CallAt(CallSite& site, std::string_view file, std::stri
     }
     const std::string& resolved = site.Path;
     tagModuleDict* entry = site.Entry ? site.Entry : m_Modules.Find(site.Key);
-    if (!entry) {
+    // A file missing at its first call is looked up again once some load has run since (it may
+    // have been added and the scripts reloaded); not on every call, which would import each time.
+    if (!entry || (!entry->Module && site.MissingGeneration != m_LoadGeneration)) {
         LoadFromFile(resolved);
         entry = m_Modules.Find(site.Key);
+        if (entry == nullptr || entry->Module == nullptr)
+            site.MissingGeneration = m_LoadGeneration;
     }
     if (site.Generation == m_LoadGeneration)
         site.Entry = entry;

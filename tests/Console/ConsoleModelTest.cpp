@@ -216,6 +216,53 @@ TEST_F(ConsoleWorld, NothingIsRefreshedWhileTheThreadsDoNotRun) {
     EXPECT_EQ(m_Model->AllPlayers.RowCount(), 0);
 }
 
+// A logout returns the slot to the pool and Stop clears the whole world while the threads are
+// down: neither leaves a player drawn as online, and the world's lists follow the cleared world.
+TEST_F(ConsoleWorld, ThePagesFollowALogoutAndTheWorldClearedByStop) {
+    Player* ann = LogIn(501, "Ann", 10, 12);
+    Player* bob = LogIn(502, "Bob", 11, 12);
+    ann->SetIsOffline(false);
+    bob->SetIsOffline(false);
+    const int annSlot = ann->GetIndex();
+    const int bobSlot = bob->GetIndex();
+    m_Model->Choice().CopyIndex = 0;
+    ConsoleLabels labels;
+    ASSERT_TRUE(m_Model->RefreshCounts(labels));
+    ASSERT_EQ(m_Model->AllPlayers.RowTexts(bobSlot).at(8), "Online");
+
+    m_Env.DeletePlayerByIndex(annSlot);
+    ASSERT_TRUE(m_Model->RefreshCounts(labels));
+    EXPECT_TRUE(m_Model->AllPlayers.RowTexts(annSlot).empty());
+    EXPECT_EQ(Column(m_Model->AllPlayers, 1), std::vector<std::string>{"Bob"});
+
+    // Stop: the threads stop, then the world is cleared.
+    m_Libraries.Running = false;
+    m_Env.Players.clear();
+    m_Manager->Clear();
+    EXPECT_FALSE(m_Model->RefreshCounts(labels));
+    m_Model->FollowClearedWorld();
+    EXPECT_TRUE(m_Model->AllPlayers.RowTexts(bobSlot).empty());
+    EXPECT_TRUE(Column(m_Model->AllPlayers, 8).empty());
+    EXPECT_EQ(m_Model->CopyPlayers.RowCount(), 0);
+    EXPECT_EQ(m_Model->Copies.RowCount(), 0);
+    EXPECT_EQ(m_Model->Npcs.RowCount(), 0);
+    EXPECT_EQ(m_Model->Teams.RowCount(), 0);
+}
+
+// The script lists size the caption ("Harness.py->OnLogin") and the total time to their texts, which
+// cut short read alike on every row; the other columns keep the view's width.
+TEST_F(ConsoleWorld, TheScriptListsSizeTheirNameAndTotalTimeToTheirTexts) {
+    for (ScriptLoaderTable* table : {&m_Model->ClientScripts, &m_Model->ServerScripts}) {
+        const std::vector<std::string> columns = table->Columns();
+        std::vector<std::string> sized;
+        for (int column : table->ContentSizedColumns())
+            sized.push_back(columns.at(static_cast<size_t>(column)));
+        EXPECT_EQ(sized, (std::vector<std::string>{columns.front(), "TotalTime"}));
+    }
+    EXPECT_TRUE(m_Model->AllPlayers.ContentSizedColumns().empty());
+    EXPECT_TRUE(m_Model->TrackFiles.ContentSizedColumns().empty());
+}
+
 TEST_F(ConsoleWorld, LabelsOfTheLibraries) {
     m_Libraries.Net.RecvQueueCount = 3;
     m_Libraries.Net.RecvTotal = 2048;

@@ -5,8 +5,12 @@
 #include "ShareDefine/Binding/ProfileListView.h"
 #include "tests/GameWorld/Manager/WorldFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 TEST(ConsoleTools, LogLevelMaskSetsBitOneAboveEachTickedItem) {
     struct Case {
@@ -32,6 +36,78 @@ TEST(ConsoleTools, TheAccessCodeIsTheWholeTrimmedMemo) {
     // Without a code in the settings nothing opens the button, not even an empty memo.
     EXPECT_FALSE(ConsoleTools::IsAccessCode("", ""));
     EXPECT_FALSE(ConsoleTools::IsAccessCode("3160294", ""));
+}
+
+// Alt+8 never reaches the memo, so the same memo switches Execute on and back off; any other text
+// or a missing code leaves it as it was.
+TEST(ConsoleTools, AltEightTogglesExecuteAndIsKeptFromTheMemo) {
+    const std::string code = "3160294";
+    struct Case {
+        bool AltEight;
+        const char* Memo;
+        const char* Code;
+        bool Before;
+        bool Consumed;
+        bool After;
+    } cases[] = {
+        {true, "\n3160294\n", "3160294", false, true, true},
+        {true, "\n3160294\n", "3160294", true, true, false},
+        {true, "import sys", "3160294", false, true, false},
+        {true, "import sys", "3160294", true, true, true},
+        {true, "3160294", "", false, true, false},
+        {false, "3160294", "3160294", false, false, false},
+    };
+    for (const Case& c : cases) {
+        const ConsoleTools::AccessKeyAnswer answer = ConsoleTools::AccessKey(c.AltEight, c.Memo, c.Code, c.Before);
+        EXPECT_EQ(answer.Consumed, c.Consumed) << c.Memo << " " << c.Before;
+        EXPECT_EQ(answer.ExecuteEnabled, c.After) << c.Memo << " " << c.Before;
+    }
+    // Pressed twice on an unchanged memo: back to the first state.
+    bool enabled = false;
+    for (int press = 0; press < 2; ++press)
+        enabled = ConsoleTools::AccessKey(true, "3160294", code, enabled).ExecuteEnabled;
+    EXPECT_FALSE(enabled);
+}
+
+namespace {
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+// A report is saved with CR LF lines and said so; a failed (empty) report is said to have failed
+// and writes nothing, leaving an earlier report as it was.
+TEST(ConsoleTools, GetTestReportSavesAReportAndNeverClaimsAFailedOne) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/TestReport.txt";
+    EXPECT_EQ(ConsoleTools::SaveTestReport("a.py 50%\nb.py 100%\r\n", path),
+              "Save TestReport to file[" + path + "] OK!");
+    EXPECT_EQ(ReadAll(path), "a.py 50%\r\nb.py 100%\r\n");
+
+    const std::string failed = ConsoleTools::SaveTestReport("", path);
+    EXPECT_EQ(failed.rfind("Error while saving test report to file[" + path + "]:\nException:", 0), 0u) << failed;
+    EXPECT_EQ(failed.find("OK"), std::string::npos) << failed;
+    EXPECT_EQ(ReadAll(path), "a.py 50%\r\nb.py 100%\r\n");
+
+    const std::string fresh = dir.Path() + "/Fresh.txt";
+    EXPECT_NE(ConsoleTools::SaveTestReport("", fresh).find("Error while saving"), std::string::npos);
+    EXPECT_FALSE(std::ifstream(fresh).good());
+    // A folder that cannot be written: the write failure, no file.
+    const std::string unwritable = dir.Path() + "/missing/TestReport.txt";
+    EXPECT_NE(ConsoleTools::SaveTestReport("a.py 50%", unwritable).find("Error while saving"), std::string::npos);
+    EXPECT_FALSE(std::ifstream(unwritable).good());
+}
+
+// The test exception is raised and reported with its stack, and nothing leaves the call.
+TEST(ConsoleTools, TheTestExceptionIsReportedAndCaught) {
+    LogCapture log;
+    std::string box;
+    EXPECT_NO_THROW(box = ConsoleTools::RaiseTestException());
+    EXPECT_EQ(box, "Test exception: TestEurekaLog");
+    EXPECT_EQ(log.Count("Test exception: TestEurekaLog\r\nCall stack:"), 1);
 }
 
 class ConsoleToolsWorld : public WorldFixture {};

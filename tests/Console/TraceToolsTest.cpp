@@ -2,10 +2,14 @@
 // the shown report's save, the save of every traced file with its total, and the demonstration calls.
 #include "GameLogic/Console/TraceTools.h"
 #include "GameLogic/PythonHost/PyTraceManager.h"
+#include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "tests/PythonHost/CoverageScript.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
 
 #include <filesystem>
 #include <fstream>
@@ -136,4 +140,38 @@ TEST(TraceTools, TheScriptFolderComesFromTheManagerSettingsOrBesideTheExecutable
     EXPECT_EQ(TraceTools::ScriptFolder(exe.Path()), "D:/game/Script/");
     exe.Write("MapServerManager.ini", "[MapManager]\nedtScriptPath=\n");
     EXPECT_EQ(TraceTools::ScriptFolder(exe.Path()), exe.Path() + "/Script");
+}
+
+// A script missing at its first call is looked up again after a reload, not on every call; and
+// Stop stops the trace even when the coverage script cannot clear its results.
+TEST(TraceTools, AMissingScriptIsFoundAfterAReloadAndStopAlwaysStops) {
+    CPythonScriptEx* host = TestHost();
+    const std::string late = TestScript("LateCoverage.py");
+    std::filesystem::remove(late);
+    PyObject* result = host->CallFunctionAndRelease(late, "Answer", nullptr);
+    EXPECT_EQ(result, nullptr);
+    WriteText(late, "def Answer():\n    return 42\n");
+    // Added, but no load has run since: still missing, without an import on every call.
+    result = host->CallFunctionAndRelease(late, "Answer", nullptr);
+    EXPECT_EQ(result, nullptr);
+    // Any load (the scripts reloaded) makes the next call look again.
+    ASSERT_TRUE(host->LoadFromFile(TestScript("Traced.py")));
+    result = host->CallFunctionAndRelease(late, "Answer", nullptr);
+    ASSERT_NE(result, nullptr) << (host->GetMessages().empty() ? "" : host->GetMessages().back());
+    EXPECT_EQ(PyLong_AsLong(result), 42);
+    Py_DECREF(result);
+
+    CPyTraceManager* manager = CPyTraceManager::GetInstance();
+    ASSERT_NE(LoadTestScriptTree(manager), nullptr);
+    const std::string coverage = TestScript("PythonTrack.py");
+    ASSERT_TRUE(host->LoadFromFile(coverage));
+    // The coverage script loses its "Clear": Stop stops all the same.
+    WriteText(coverage, "def DoTrack(file, function, line, value):\n    pass\n");
+    ASSERT_TRUE(host->LoadFromFile(coverage));
+    manager->BeginTrace();
+    ASSERT_TRUE(manager->IsTracing());
+    manager->StopTrace([] { return true; });
+    EXPECT_FALSE(manager->IsTracing());
+    WriteCoverageScript();
+    host->LoadFromFile(coverage);
 }

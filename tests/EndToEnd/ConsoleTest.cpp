@@ -88,3 +88,33 @@ TEST(Console, ThePlayersPageListsTheLoggedInPlayers) {
     EXPECT_EQ(stat((server.Folder() + "/console.png").c_str(), &picture), 0);
     EXPECT_GT(picture.st_size, 0);
 }
+
+// The debug page's "TestEurekaLog" raises a test exception and reports it (its log line with the
+// call stack, its box); the server goes on with its players and takes the next login.
+TEST(Console, TheTestExceptionIsReportedAndTheServerGoesOn) {
+    ServerHarness server;
+    setenv("MAPSERVER_CONSOLE_SNAPSHOT", server.Folder().c_str(), 1);
+    setenv("MAPSERVER_CONSOLE_CLICK", "TestEurekaLog", 1);
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
+    unsetenv("MAPSERVER_CONSOLE_SNAPSHOT");
+    unsetenv("MAPSERVER_CONSOLE_CLICK");
+    ASSERT_GE(LogIn(server, 7, 0x1234, SavedBody(501, "Ann")), 0) << server.Log();
+
+    ASSERT_TRUE(server.WaitForText("Test exception: TestEurekaLog\r\nCall stack:", ServerHarness::Ms(30000)))
+        << server.OutputAndLog();
+    EXPECT_TRUE(server.IsRunning()) << server.OutputAndLog();
+    EXPECT_EQ(server.Count("unhandled exception"), 0u) << server.OutputAndLog();
+    // The box, drawn offscreen as a line of its own beside the report.
+    EXPECT_TRUE(server.WaitForCount("Test exception: TestEurekaLog", 2)) << server.OutputAndLog();
+
+    ASSERT_GE(LogIn(server, 8, 0x1235, SavedBody(502, "Bob", std::string(), 11)), 0) << server.OutputAndLog();
+    const std::string pagePath = server.Folder() + "/console-players.txt";
+    EXPECT_TRUE(server.WaitUntil(
+        [&] {
+            const std::string page = ReadFile(pagePath);
+            return !RowOf(page, "Ann").empty() && !RowOf(page, "Bob").empty();
+        },
+        ServerHarness::Ms(30000)))
+        << ReadFile(pagePath);
+    EXPECT_TRUE(server.IsRunning());
+}

@@ -55,6 +55,8 @@ public:
 
     void ResetPool();
     void Clear();
+    // A pool slot handed out and not yet returned; a returned slot keeps its last player's data.
+    bool IsInUse(Player* player) const;
 
 private:
     void GrowPool();
@@ -62,7 +64,6 @@ private:
     void LeaveWorld(Player* player);
     // Taken from the pool and not yet returned, whether registered or not.
     void MarkInUse(Player* player, bool inUse);
-    bool IsInUse(Player* player) const;
 
     int m_PlayersInUse = 0;
     AAutoQueue<Player> m_Pool;
