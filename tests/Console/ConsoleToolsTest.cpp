@@ -1,6 +1,7 @@
 // The operator tools and the profile views of the console, without a display.
 #include "GameLogic/Console/ConsoleTools.h"
 #include "GameLogic/Console/ScriptTables.h"
+#include "Platform/FileSystem.h"
 #include "ShareDefine/Binding/Profile.h"
 #include "ShareDefine/Binding/ProfileListView.h"
 #include "tests/GameWorld/Manager/WorldFixture.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 TEST(ConsoleTools, LogLevelMaskSetsBitOneAboveEachTickedItem) {
     struct Case {
@@ -71,10 +71,9 @@ TEST(ConsoleTools, AltEightTogglesExecuteAndIsKeptFromTheMemo) {
 
 namespace {
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    ReadWholeFile(path, text);
+    return text;
 }
 } // namespace
 
