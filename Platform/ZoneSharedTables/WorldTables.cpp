@@ -53,9 +53,13 @@ void ListCopyEntries(WorldTables& t) {
     std::stable_sort(maps.begin(), maps.end(),
                      [](const tagVornMapFile* a, const tagVornMapFile* b) { return a->LineNo < b->LineNo; });
     for (const tagVornMapFile* m : maps) {
-        std::vector<tagVornMapCopyEntry>& entries = t.CopyEntries[m->DataMapID];
-        for (uint32_t copy = 0; copy < m->CopyCount; ++copy)
-            entries.push_back({m->MapID, copy});
+        // The record is packed: its fields are read by value, never bound by reference.
+        const uint32_t dataMapID = m->DataMapID;
+        const uint32_t mapID = m->MapID;
+        const uint32_t copies = m->CopyCount;
+        std::vector<tagVornMapCopyEntry>& entries = t.CopyEntries[dataMapID];
+        for (uint32_t copy = 0; copy < copies; ++copy)
+            entries.push_back({mapID, copy});
     }
 }
 

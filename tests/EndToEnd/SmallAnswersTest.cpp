@@ -97,12 +97,16 @@ struct AnswersWorld {
 
 class SmallAnswers : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        s_World = std::make_unique<AnswersWorld>();
-        s_World->Start();
-    }
+    // The world starts within the first case, not in a suite set-up: a failure there would only mark
+    // the cases skipped, which a test run counts as no failure.
     static void TearDownTestSuite() { s_World.reset(); }
-    void SetUp() override { ASSERT_TRUE(s_World->Ready) << s_World->Server.OutputAndLog(); }
+    void SetUp() override {
+        if (!s_World) {
+            s_World = std::make_unique<AnswersWorld>();
+            s_World->Start();
+        }
+        ASSERT_TRUE(s_World->Ready) << s_World->Server.OutputAndLog();
+    }
 
     ServerHarness& Server() { return s_World->Server; }
 
