@@ -122,14 +122,6 @@ TEST(NPCs, NPCsLeaveAndReenterThePlayersSightAsThePlayerMoves) {
     }
 }
 
-namespace {
-std::string PickUpBytes(uint32_t mapItemID) {
-    std::string pick = Bytes({7, 1});
-    pick.append(reinterpret_cast<const char*>(&mapItemID), sizeof(mapItemID));
-    return pick;
-}
-} // namespace
-
 TEST(NPCs, ADeadWolfsDropLiesOnTheGroundAndOnlyItsOwnerPicksItUp) {
     ServerHarness server;
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "npc ground"));

@@ -101,7 +101,6 @@ std::string LogoutSaveOf(ServerHarness& server, uint32_t playerID) {
     return body;
 }
 
-std::string PickUpBytes(uint32_t mapItemID) { return Bytes({7, 1}) + Le(mapItemID, 4); }
 } // namespace
 
 // An item has one holder. A player drops the herbs and the staff of its item pack: the pack lets go of

@@ -150,6 +150,9 @@ inline std::vector<TestEnvelope> StartingWith(ServerHarness& server, uint8_t kin
     return found;
 }
 
+// A client's pick-up of a ground item (7/1).
+inline std::string PickUpBytes(uint32_t mapItemID) { return Bytes({7, 1}) + Le(mapItemID, 4); }
+
 // The client records of one player (by its GameServer index) that start with Cmd, SubCmd.
 inline std::vector<std::string> RecordsTo(ServerHarness& server, uint16_t index, uint8_t cmd, uint8_t sub) {
     std::vector<std::string> found;
