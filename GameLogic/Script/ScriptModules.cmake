@@ -18,11 +18,18 @@ function(mapserver_add_script_modules target)
     get_filename_component(name ${interface} NAME_WE)
     get_filename_component(interface_dir ${interface} DIRECTORY)
     set(wrap ${outdir}/refresh_${name}_wrap.cxx)
+    # Every process that registers the modules imports the proxies, and the host writes no bytecode:
+    # compiled here once, against a hash of the source so a copied folder keeps using it, they cost
+    # each start a load instead of a compile of some 650 KB of Python.
     add_custom_command(
       OUTPUT ${wrap} ${MAPSERVER_SCRIPT_MODULE_DIR}/${name}.py
+      BYPRODUCTS ${MAPSERVER_SCRIPT_MODULE_DIR}/__pycache__/${name}.cpython-311.pyc
       COMMAND ${SWIG_EXECUTABLE} -python -c++ -DSWIG_PYTHON_LEGACY_BOOL
               -I${MAPSERVER_SCRIPT_SWIG_DIR} -I${interface_dir} -I${CMAKE_BINARY_DIR}/generated
               -outdir ${MAPSERVER_SCRIPT_MODULE_DIR} -o ${wrap} -MMD -MF ${wrap}.d ${interface}
+      COMMAND ${Python3_EXECUTABLE} -c
+              "import py_compile, sys; py_compile.compile(sys.argv[1], doraise=True, invalidation_mode=py_compile.PycInvalidationMode.CHECKED_HASH)"
+              ${MAPSERVER_SCRIPT_MODULE_DIR}/${name}.py
       DEPFILE ${wrap}.d
       DEPENDS ${interface} ${view_methods}
       COMMENT "SWIG ${name}"

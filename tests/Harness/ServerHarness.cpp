@@ -276,7 +276,7 @@ std::string ServerHarness::ControlSocket(const std::string& process) const {
 }
 
 bool ServerHarness::Control(const std::string& message, const std::string& text, const std::string& process) {
-    std::string command = ShellQuote(MAPSERVER_PYTHON) + " " +
+    std::string command = ShellQuote(MAPSERVER_PYTHON) + " -S " +
                           ShellQuote(std::string(MAPSERVER_SOURCE_DIR) + "/scripts/control.py") +
                           " --root " + ShellQuote(m_Dir.Path()) + " --process " + ShellQuote(Named(process)) + " " +
                           ShellQuote(message);
@@ -287,7 +287,7 @@ bool ServerHarness::Control(const std::string& message, const std::string& text,
 }
 
 std::map<std::string, std::string> ServerHarness::ReadStatus() const {
-    const std::string command = ShellQuote(MAPSERVER_PYTHON) + " " +
+    const std::string command = ShellQuote(MAPSERVER_PYTHON) + " -S " +
                                 ShellQuote(std::string(MAPSERVER_SOURCE_DIR) + "/scripts/status.py") +
                                 " --root " + ShellQuote(m_Dir.Path()) + " --process " + ShellQuote(m_Process) +
                                 " 2>/dev/null";
