@@ -111,11 +111,16 @@ fi
 
 pids=()
 server=
+follow=
 stop() {
-  # The server first, by its close road (players saved), then the helpers.
+  # The server first, by its close road (players saved); the log's follower shows its last lines
+  # and ends with it; then the helpers.
   if [ -n "$server" ]; then
     kill -TERM "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
+  fi
+  if [ -n "$follow" ]; then
+    wait "$follow" 2>/dev/null || true
   fi
   if [ ${#pids[@]} -gt 0 ]; then
     kill "${pids[@]}" 2>/dev/null || true
@@ -146,7 +151,7 @@ server=$!
 cd - >/dev/null
 echo "Log: $log"
 tail -c "+$from" -F "$log" --pid="$server" 2>/dev/null &
-pids+=($!)
+follow=$!
 if [ "$alone" = 0 ]; then
   for _ in $(seq 1 600); do
     [ -S "$sock" ] && break
