@@ -122,7 +122,9 @@ class RunScript(unittest.TestCase):
         self.assertEqual(run.stop(), 143, run.output())
         output = run.output()
         self.assertIn("Server Closed!", output)
-        self.assertNotIn("Traceback", output)
+        # Neither a script error nor, in the sanitizer build, a sanitizer's report.
+        for fault in ("Traceback", "Sanitizer", "runtime error:"):
+            self.assertNotIn(fault, output)
         end = time.monotonic() + 30
         while run.session_alive() and time.monotonic() < end:
             time.sleep(0.2)
