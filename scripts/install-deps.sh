@@ -9,6 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpython3.11-dev python3
   swig libasio-dev qt6-base-dev libxml2-dev
+  # The console's captions are Chinese: the smallest Debian font that draws them.
+  fonts-wqy-microhei
 )
 
 missing=()

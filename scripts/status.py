@@ -7,6 +7,11 @@ The block is the shared memory /dev/shm/<map name>_<map id>_Config, where the ma
 process name without its last "_" part (process: SampleMap_1). Without --map-id the id is the one
 the map list <root>/Map/MapID.txt gives the process (root: MAPSERVER_ROOT, else build/run of this
 checkout).
+
+The name holds no folder, so servers of two run folders on one machine share the block, and it
+outlives its server. It is shown only while the process it names (ProcessID) is the one that holds
+this run folder's lock (<root>/run/<process>.lock); otherwise one line says whose it is or that
+its process is gone, and the exit code is 1.
 """
 import argparse
 import os
@@ -63,6 +68,41 @@ def map_id_of(root, process):
     return None
 
 
+def lock_holders(path):
+    """The processes holding a lock on that file, from /proc/locks."""
+    try:
+        st = os.stat(path)
+        with open("/proc/locks") as f:
+            rows = [line.split() for line in f]
+    except OSError:
+        return set()
+    holders = set()
+    for row in rows:
+        # "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF"; waiters ("->") hold nothing.
+        if len(row) < 6 or row[1] == "->":
+            continue
+        try:
+            major, minor, inode = row[5].split(":")
+            if (int(major, 16), int(minor, 16), int(inode)) == (os.major(st.st_dev), os.minor(st.st_dev), st.st_ino):
+                holders.add(int(row[4]))
+        except ValueError:
+            continue
+    return holders
+
+
+def owner_problem(root, process, path, pid):
+    """None when the block's process is this run folder's server, else the line that says why not."""
+    if pid == 0:
+        return f"No server has written the status block {path} yet."
+    if not os.path.exists(f"/proc/{pid}"):
+        return f"The server that wrote the status block {path} (process {pid}) is gone."
+    lock = os.path.join(root, "run", process + ".lock")
+    if pid not in lock_holders(lock):
+        return (f"The status block {path} belongs to process {pid}, which is not the server of {root} "
+                f"(it does not hold {lock}).")
+    return None
+
+
 def text(raw):
     # Game texts are GB18030; a field need not end inside itself. One field, one line.
     shown = raw.split(b"\0", 1)[0].decode("gb18030", "replace")
@@ -91,6 +131,10 @@ def main():
         return 1
     if len(block) < SIZE:
         print(f"The status block {path} holds {len(block)} bytes, not {SIZE}.", file=sys.stderr)
+        return 1
+    problem = owner_problem(os.path.abspath(args.root), args.process, path, struct.unpack_from("<I", block, 40)[0])
+    if problem:
+        print(problem, file=sys.stderr)
         return 1
     print(f"{'Block':<20} {path}")
     for name, offset, form in FIELDS:

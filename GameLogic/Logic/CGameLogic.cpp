@@ -7,6 +7,7 @@
 #include "GameLogic/Logic/ServerControlers.h"
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/INetCore.h"
+#include "ShareDefine/Binding/Profile.h"
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 #include "ShareDefine/ServerLog.h"
 
@@ -14,6 +15,12 @@ namespace {
 constexpr uint8_t kClientPacket = 1;
 constexpr uint32_t kWorldSecond = 1000;
 constexpr uint32_t kIdleCopyInterval = 2000;
+// The step's profile sections; made once, as a bracket compares its label every frame.
+const std::string kServerPacketSection = "ProcessServerPacket";
+const std::string kServerControlersSection = "GameLogicThread::Process";
+const std::string kPlayerPacketsSection = "GameLogicThread::ProcessPacket";
+const std::string kGameWorldSection = "GameLogicThread::ProcessGameWorld";
+const std::string kScriptFrameSection = "GameLogicThread::ProcessWorldPythonLogic";
 } // namespace
 
 FrameCounts ShedFrameCounts(FrameCounts counts, int heldPackets, int npcLimit, int playerStateLimit) {
@@ -104,9 +111,15 @@ int CGameLogic::Process(int value) {
     m_FPSCounter.Tick();
     m_LastFrameTick = now;
 
-    ProcessServerPacket();
+    {
+        ProfileSection section(kServerPacketSection);
+        ProcessServerPacket();
+    }
     CheckServerStarted();
-    m_Controlers->ProcessServerControlers(value, now);
+    {
+        ProfileSection section(kServerControlersSection);
+        m_Controlers->ProcessServerControlers(value, now);
+    }
     m_Libraries->ProcessTimers(now);
     const bool second = m_Ticks.GetTick(WorldSecondTick)->IsDue(now);
     for (int i = 0; i < manager->GetGameWorldCount(); ++i) {
@@ -138,8 +151,14 @@ void CGameLogic::ProcessWorldFrame(int value, GameWorld* world, bool second, uin
     }
     if (m_FirstFrame != 0)
         world->Init(now);
-    m_Controlers->ProcessPlayerPackets(now);
-    m_Controlers->ProcessGameWorld(value, now);
+    {
+        ProfileSection section(kPlayerPacketsSection);
+        m_Controlers->ProcessPlayerPackets(now);
+    }
+    {
+        ProfileSection section(kGameWorldSection);
+        m_Controlers->ProcessGameWorld(value, now);
+    }
 
     FrameCounts counts;
     counts.Players = world->GetMapCopyPlayerManager()->GetActivePlayerCount();
@@ -148,6 +167,7 @@ void CGameLogic::ProcessWorldFrame(int value, GameWorld* world, bool second, uin
     IMapServerNetProxy* proxy = m_Libraries->GetNetProxy();
     const int held = proxy != nullptr ? proxy->GetPacketCount() : 0;
     counts = ShedFrameCounts(counts, held, m_NoNPCPackCount, m_NoPlayerStatePackCount);
+    ProfileSection section(kScriptFrameSection);
     m_Libraries->RunScriptFrames(value, counts.Players, counts.NPCs, counts.Items);
 }
 

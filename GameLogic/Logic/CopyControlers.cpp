@@ -6,6 +6,7 @@
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "Platform/Clock.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
+#include "ShareDefine/Binding/Profile.h"
 #include "ShareDefine/ServerLog.h"
 
 PlayerControler::PlayerControler() {
@@ -24,22 +25,34 @@ void PlayerControler::OnProcess(uint32_t tick) {
         LogError("PlayerControler::OnProcess curGameWorld == NULL");
         return;
     }
+    static const std::string kAllPlayerSection = "PlayerControler::ProcessAllPlayer";
+    static const std::string kRefreshPassSection = "PlayerControler::ProcessRefreshView";
+    static const std::string kRefreshSection = "PlayerControler::RefreshView";
+    static const std::string kStateSection = "PlayerControler::ProcessPlayerState";
+    static const std::string kStateScriptSection = "PlayerControler::RunPlayerStateScript";
     MapCopyPlayerManager* players = world->GetMapCopyPlayerManager();
     // The sight tick is asked only inside the all-player pass, so sight refreshes follow the slower
     // of the two. A player that arrived by change of map has its arrival initialised there first.
-    if (IsTickDue(AllPlayerTick, tick) && IsTickDue(SightTick, timeGetTime())) {
-        for (int i = 0; i < players->GetPlayerCount(); ++i) {
-            Player* player = players->GetPlayerByIndex(i);
-            if (player == nullptr || player->IsEmpty())
-                continue;
-            if (player->GetChangeMapInitPending())
-                player->ChangeMapInit();
-            if (player->GetMapLoadOK() != 0)
-                player->RefreshView();
+    if (IsTickDue(AllPlayerTick, tick)) {
+        ProfileSection all(kAllPlayerSection);
+        if (IsTickDue(SightTick, timeGetTime())) {
+            ProfileSection pass(kRefreshPassSection);
+            for (int i = 0; i < players->GetPlayerCount(); ++i) {
+                Player* player = players->GetPlayerByIndex(i);
+                if (player == nullptr || player->IsEmpty())
+                    continue;
+                if (player->GetChangeMapInitPending())
+                    player->ChangeMapInit();
+                if (player->GetMapLoadOK() != 0) {
+                    ProfileSection refresh(kRefreshSection);
+                    player->RefreshView();
+                }
+            }
         }
     }
     if (!IsTickDue(StateTick, tick))
         return;
+    ProfileSection state(kStateSection);
     players->ClearDuePlayers();
     // A player that asked for no processing is let through once per idle interval.
     const uint32_t idle = static_cast<uint32_t>(GetGameWorldManager()->GetPlayerManager()->GetIdlePlayerTick());
@@ -48,8 +61,10 @@ void PlayerControler::OnProcess(uint32_t tick) {
         if (player != nullptr && player->IsProcessDue(tick, idle))
             players->AddDuePlayer(player);
     }
-    if (players->GetActivePlayerCount() > 0)
+    if (players->GetActivePlayerCount() > 0) {
+        ProfileSection script(kStateScriptSection);
         GetClientScriptLoader()->RunPlayerBackgroundScript(GetName(), static_cast<int32_t>(tick));
+    }
 }
 
 NPCControler::NPCControler() {
@@ -67,6 +82,8 @@ NPCControler::NPCControler() {
 // Movement and sight of normal NPCs run on their own ticks, bosses, summons, trucks and pets on
 // faster ones.
 void NPCControler::OnProcess(uint32_t tick) {
+    static const std::string kSection = "NPCControler::OnProcess";
+    ProfileSection section(kSection);
     GameWorld* world = GetGameWorld();
     if (world == nullptr) {
         LogError("NPCControler::OnProcess curGameWorld == NULL");

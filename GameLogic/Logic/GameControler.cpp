@@ -5,6 +5,7 @@
 #include "GameLogic/Logic/CopyControlers.h"
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
+#include "ShareDefine/Binding/Profile.h"
 #include "ShareDefine/ServerLog.h"
 
 void GameControler::Init(int worldIndex, GameControlerManager* manager) {
@@ -33,7 +34,14 @@ void GameControler::Process(uint32_t tick) {
         LogError("GameControler::Process m_PlayerControler == NULL");
         return;
     }
-    m_PlayerControler->OnProcess(tick);
+    static const std::string kPlayerSection = "m_PlayerControler";
+    static const std::string kNPCSection = "m_NPCControler";
+    static const std::string kMapItemSection = "m_MapItemControler";
+    static const std::string kRefreshPointSection = "NPCControler::RunNPCRefreshPoint";
+    {
+        ProfileSection section(kPlayerSection);
+        m_PlayerControler->OnProcess(tick);
+    }
     GameWorld* world = GetGameWorldManager()->GetGameWorldByIndex(m_WorldIndex);
     if (world == nullptr) {
         LogError("GameControler::Process curGameWorld == NULL");
@@ -42,10 +50,16 @@ void GameControler::Process(uint32_t tick) {
     NPCManager* npcs = world->GetNPCManager();
     if (world->GetMapCopyPlayerManager()->GetPlayerCount() > 0 || npcs->GetActiveNPCCount() > 0 ||
         npcs->GetBossCount() > 0 || npcs->GetSummonNPCCount() > 0) {
-        m_NPCControler->OnProcess(tick);
+        {
+            ProfileSection section(kNPCSection);
+            m_NPCControler->OnProcess(tick);
+        }
+        ProfileSection section(kMapItemSection);
         m_MapItemControler->OnProcess(tick);
     }
-    if (m_NPCControler->IsTickDue(NPCControler::RefreshPointTick, tick))
+    if (m_NPCControler->IsTickDue(NPCControler::RefreshPointTick, tick)) {
+        ProfileSection section(kRefreshPointSection);
         GetClientScriptLoader()->RunNPCRefreshBackgroundScript("NPCRefreshControler",
                                                                static_cast<int32_t>(tick));
+    }
 }

@@ -9,6 +9,7 @@
 #include "GameLogic/Logic/GameControler.h"
 #include "GameLogic/Logic/ServerControlers.h"
 #include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "ShareDefine/Binding/Profile.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 #include "ShareDefine/Records/PlayerServer.h"
@@ -117,10 +118,20 @@ void GameControlerManager::CreateGameWorldControlers(int copyCount) {
 }
 
 void GameControlerManager::ProcessServerControlers(int, uint32_t tick) {
+    static const std::string kLoginSection = "m_MapServerLoginControler";
+    static const std::string kLinkSection = "m_LoginControler";
+    static const std::string kSaveSection = "m_DataSaveControler";
     if (m_MapServerLoginControler == nullptr)
         return;
-    m_MapServerLoginControler->OnProcess(tick);
-    m_LoginControler->OnProcess(tick);
+    {
+        ProfileSection section(kLoginSection);
+        m_MapServerLoginControler->OnProcess(tick);
+    }
+    {
+        ProfileSection section(kLinkSection);
+        m_LoginControler->OnProcess(tick);
+    }
+    ProfileSection section(kSaveSection);
     m_DataSaveControler->OnProcess(tick);
 }
 

@@ -1,4 +1,6 @@
 # The sample world's background classes: controllers' ticks, the start function and the reloads.
+import MapReady
+
 Calls = {}
 
 
@@ -8,6 +10,7 @@ def _count(name):
 
 def InitPython():
     Calls.clear()
+    MapReady.DeclareReady()
 
 
 def PlayerControler(tick):

@@ -1,4 +1,6 @@
 # World events of the sample map: start-up of a copy and its one-second step.
+import MapReady
+
 Ticks = []
 
 
@@ -24,4 +26,5 @@ def InitItem(tick):
 
 
 def ReloadQuests(now):
-    pass
+    # A start-up that did not run the start function again (the data came from another server).
+    MapReady.DeclareReady()

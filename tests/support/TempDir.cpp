@@ -1,5 +1,6 @@
 #include "tests/support/TempDir.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,34 @@ std::string TempDir::Write(const std::string& relative, const std::string& conte
     return p.string();
 }
 
+namespace {
+bool HoldsFixtures(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return std::filesystem::is_directory(folder / "gamedata", ec);
+}
+
+// The repository's fixtures found from the program's own place: a build tree inside the checkout
+// (build/bin/<program>) finds them above it, any other one where it was configured from.
+std::string FindFixtures() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        for (std::filesystem::path up = self.parent_path(); !up.empty() && up != up.root_path(); up = up.parent_path())
+            if (HoldsFixtures(up / "tests" / "data"))
+                return (up / "tests" / "data").string();
+#ifdef MAPSERVER_SOURCE_TEST_DATA
+    if (HoldsFixtures(MAPSERVER_SOURCE_TEST_DATA))
+        return MAPSERVER_SOURCE_TEST_DATA;
+#endif
+    std::fprintf(stderr, "%s: no test data found above %s; set MAPSERVER_TEST_DATA to the repository's tests/data\n",
+                 self.filename().c_str(), self.parent_path().c_str());
+    std::exit(2);
+}
+} // namespace
+
 std::string TestDataDir() {
-    const char* d = getenv("MAPSERVER_TEST_DATA");
-    return d ? d : "tests/data";
+    if (const char* d = getenv("MAPSERVER_TEST_DATA"))
+        return d;
+    static const std::string found = FindFixtures();
+    return found;
 }

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <thread>
@@ -56,6 +58,12 @@ struct Crowd {
 
     Crowd(int npcs, int players) {
         UseFixtureGameData();
+        if (GetActorGameData() == nullptr) {
+            // A copied program without its libraries, or without the fixtures: say so, do not crash.
+            std::fprintf(stderr, "bench_npc_frame: the fixture game data did not load (libZoneSharedTables.so beside "
+                                 "the program, the repository's tests/data)\n");
+            std::exit(1);
+        }
         GetActorGameData()->SetMapID(1001);
         Env.Map = &Data;
         World = std::make_unique<FrameWorld>();
