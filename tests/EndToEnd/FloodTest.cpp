@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 using Ms = std::chrono::milliseconds;
 using namespace e2e;
@@ -55,13 +56,12 @@ TEST(GameServerFlood, OneBadPacketByTheThousandAndABurstOfLargeFramesLeaveTheSer
     EXPECT_EQ(CountText(flood, "DbSaveServer is not oepn"), 20u);
     EXPECT_EQ(CountText(flood, "Recent Call Stack"), 1u);
 
-    // A burst of 8 MiB heartbeats, which the server ignores, then a packet that shows they were all
-    // taken: the resident memory comes back near where it was.
+    // A burst of 1 MiB heartbeats in one write, which the server ignores, then a packet that shows
+    // they were all taken: the resident memory comes back near where it was.
     const long before = MemoryKiB(server.Pid());
     ASSERT_GT(before, 0);
-    const std::string large(8 << 20, '\x07');
-    for (int i = 0; i < 64; ++i)
-        ASSERT_TRUE(server.GameServer().Send(SystemPacket(large, kKindHeartbeat)));
+    ASSERT_TRUE(server.GameServer().SendBurst(
+        std::vector<TestEnvelope>(300, SystemPacket(std::string(1 << 20, '\x07'), kKindHeartbeat))));
     ASSERT_TRUE(server.GameServer().Send(SystemPacket(Bytes({239}) + std::string(15, '\0'))));
     ASSERT_TRUE(server.WaitForText("system packet type 239 for no player", Ms(120000))) << server.Log();
     long after = 0;
