@@ -32,6 +32,17 @@ long MemoryKiB(pid_t pid, const std::string& field = "VmRSS") {
 
 size_t Lines(const std::string& text) { return CountText(text, "\n"); }
 
+// The sum of the numbers that stand between head and tail in the text's lines.
+size_t SumOfCounts(const std::string& text, const std::string& head, const std::string& tail) {
+    size_t sum = 0;
+    for (size_t at = text.find(tail); at != std::string::npos; at = text.find(tail, at + 1)) {
+        const size_t start = text.rfind(head, at);
+        if (start != std::string::npos && text.rfind('\n', at) < start)
+            sum += std::stoul(text.substr(start + head.size(), at - start - head.size()));
+    }
+    return sum;
+}
+
 TestEnvelope SystemPacket(const std::string& payload, uint8_t kind = kKindSystem) {
     TestEnvelope e;
     e.Kind = kind;
@@ -51,10 +62,13 @@ TEST(GameServerFlood, OneBadPacketByTheThousandAndABurstOfLargeFramesLeaveTheSer
         ASSERT_TRUE(server.GameServer().Send(SystemPacket(bad)));
     // The login behind them is answered; the whole flood left a few hundred lines at most.
     ASSERT_GE(LogIn(server, 1, 0x11, SavedBody(701, "Ann")), 0) << server.Log().substr(0, 20000);
+    // (On a slow machine the flood may straddle the end of a minute: twice the lines, two stacks.)
     const std::string flood = server.Log().substr(sizeBefore);
     EXPECT_LT(Lines(flood), 300u);
-    EXPECT_EQ(CountText(flood, "DbSaveServer is not oepn"), 20u);
-    EXPECT_EQ(CountText(flood, "Recent Call Stack"), 1u);
+    const size_t written = CountText(flood, "\tDbSaveServer is not oepn");
+    EXPECT_TRUE(written == 20 || written == 40) << written;
+    const size_t stacks = CountText(flood, "Recent Call Stack");
+    EXPECT_TRUE(stacks == 1 || stacks == 2) << stacks;
 
     // A burst of 1 MiB heartbeats in one write, which the server ignores, then a packet that shows
     // they were all taken: the resident memory comes back near where it was.
@@ -76,14 +90,18 @@ TEST(GameServerFlood, OneBadPacketByTheThousandAndABurstOfLargeFramesLeaveTheSer
               << MemoryKiB(server.Pid(), "VmHWM") << " KiB, after " << after << " KiB" << std::endl;
 
     // The repeats are said: the hook's when the controllers stop, the logger's when it goes.
+    // Every one of the 5,000 is accounted for.
     ASSERT_TRUE(server.Control("stop"));
-    EXPECT_TRUE(server.WaitForText("Log error repeated 4999 times, its call stack written once: DbSaveServer is not oepn"))
+    ASSERT_TRUE(server.WaitForText("Server Stop OK!")) << server.Log();
+    EXPECT_EQ(SumOfCounts(server.Log(), "Log error repeated ", " times, its call stack written once: DbSaveServer is not oepn") +
+                  stacks,
+              5000u)
         << server.Log().substr(sizeBefore);
     ASSERT_TRUE(server.Control("close"));
     ASSERT_TRUE(server.WaitExit().has_value());
-    const std::string closed = server.Log();
-    EXPECT_NE(closed.find("Held back 4980 more times in the last period (20 written): DbSaveServer is not oepn"),
-              std::string::npos);
+    EXPECT_EQ(SumOfCounts(server.Log(), "Held back ", " more times in the last period (20 written): DbSaveServer is not oepn") +
+                  written,
+              5000u);
 }
 
 TEST(GameServerFlood, ABackupThatCannotBeWrittenIsTriedAgainOnAGrowingPause) {
