@@ -22,6 +22,8 @@
 namespace {
 // The exit code of a server ended by an exception that no handler caught.
 constexpr int kUnhandledExitCode = 3;
+// The exit code of a server closed with players whose data could not be saved.
+constexpr int kSaveFailedExitCode = 4;
 
 TMapServerMainFrm* g_Form = nullptr;
 int g_SignalPipe[2] = {-1, -1};
@@ -102,7 +104,10 @@ int main(int argc, char** argv) {
             return 0;
         }
         form.show();
-        const int code = QApplication::exec();
+        int code = QApplication::exec();
+        // A supervisor must learn that players' data were not kept on close.
+        if (code == 0 && form.Shell().GetSaveFailed())
+            code = kSaveFailedExitCode;
         g_Form = nullptr;
         return code;
     } catch (const ServerExitRequest& request) {

@@ -136,10 +136,20 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t length, u
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
+    // errno of the first step that failed is what the caller is told, not the clean-up's.
     bool ok = WriteAll(fd, static_cast<const char*>(data), length) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
+    int error = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         unlink(tmp.c_str());
+        errno = error != 0 ? error : EIO;
         return false;
     }
     SyncFolderOf(path);

@@ -34,6 +34,7 @@ constexpr int kInitialisedState = 3;
 constexpr uint16_t kSystemPlayerIndex = 0xFFFF;
 constexpr uint8_t kTowardsDataServer = 2;
 constexpr size_t kResendHeadLength = 9;
+constexpr uint32_t kFirstRetryPause = 1000;
 
 std::tm LocalNow() {
     const std::time_t now = std::time(nullptr);
@@ -107,12 +108,22 @@ void DataSaveControler::OnProcess(uint32_t tick) {
     const bool need = manager->GetNeedSavePlayerBackupFile();
     if (!(need || IsTickDue(BackupTick, tick)) || !manager->GetFirstPlayerLogin())
         return;
+    // A backup that could not be written (a full disk) is tried again after a pause that grows up to
+    // the backup interval, not on every frame.
+    if (need && m_RetryPause != 0 && tick - m_LastFailure < m_RetryPause)
+        return;
     if (need)
         manager->SetNeedSavePlayerBackupFile(false);
-    if (!OnRealTimeBackupTick() && need) {
+    if (OnRealTimeBackupTick()) {
+        m_RetryPause = 0;
+        return;
+    }
+    if (need) {
         // The request stands until a backup is on disk.
         manager->SetNeedSavePlayerBackupFile(true);
-        LogWarning("RealTimeBackup failed, the backup request is kept");
+        m_RetryPause = m_RetryPause == 0 ? kFirstRetryPause : std::min(2 * m_RetryPause, GetBackupInterval());
+        m_LastFailure = tick;
+        LogWarning("RealTimeBackup failed, the backup request is kept: next try in %u ms", m_RetryPause);
     }
 }
 

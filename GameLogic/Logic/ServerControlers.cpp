@@ -13,7 +13,9 @@
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "GameLogic/Script/Constants/ServerDefineConstants.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
+#include "Platform/Clock.h"
 #include "Platform/Interfaces/IGameData.h"
+#include "Platform/RepeatDigest.h"
 #include "Platform/Interfaces/ILogger.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Binding/QuillogProxy.h"
@@ -29,6 +31,21 @@ namespace {
 constexpr uint32_t kStateReportInterval = 90000;
 constexpr int kSharedDataNone = 0;
 constexpr int kSharedDataLoading = 1;
+constexpr int kStateLogError = 5;
+
+// The logger's error lines of the whole process, one call stack per text and period; the hook may
+// run on a library thread.
+RepeatDigest g_LogErrors(1, false);
+
+void SayLogErrorRepeats(uint32_t now, bool force) {
+    for (const RepeatDigest::Repeat& repeat : g_LogErrors.Roll(now, force)) {
+        if (repeat.Text.empty())
+            LogWarning("%u further log errors of other texts, their call stacks not written", repeat.Count);
+        else
+            LogWarning("Log error repeated %u times, its call stack written once: %s", repeat.Count,
+                       repeat.Text.c_str());
+    }
+}
 
 IMapServerNetProxy* NetProxy() {
     IGameServerProcess* process = GetGameServerProcess();
@@ -247,8 +264,17 @@ void LoginControler::OnLogError(const std::string& text) {
     GameWorldManager* manager = GetGameWorldUniverse()->GetCurGameWorldManager();
     if (manager == nullptr)
         return;
-    SetStateAndReport(5);
-    LogWarning("%s", GetCallStackByLevelsAsText(1, 200).c_str());
+    // A repeat within the period costs what its line costs: no stack and no report unless the state
+    // changed.
+    const bool first = g_LogErrors.Note(text, timeGetTime());
+    if (first || manager->GetMapServerState() != kStateLogError)
+        SetStateAndReport(kStateLogError);
+    if (first)
+        LogWarning("%s", GetCallStackByLevelsAsText(1, 200).c_str());
     if (MapServerData* data = manager->GetMapServerData())
         data->SetErrorText(text);
 }
+
+void LoginControler::OnProcess(uint32_t tick) { SayLogErrorRepeats(tick, false); }
+
+void LoginControler::Stop() { SayLogErrorRepeats(timeGetTime(), true); }

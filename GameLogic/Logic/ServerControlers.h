@@ -52,6 +52,10 @@ public:
     ~LoginControler() override;
     // Bound once at start-up, not at construction: only the running server has a logger to hook.
     void BindClosures();
+    // Says how often each log error repeated once its period has ended.
+    void OnProcess(uint32_t tick) override;
+    // The repeats counted so far are said before the server stops.
+    void Stop() override;
     // The kick and filter handlers, also for the server packet parser's read errors.
     ClientPacketGuard& GetGuard();
     static void OnScriptError(const std::string& text);
@@ -122,4 +126,7 @@ private:
     DataSaveWriter* m_Writer;
     // The players in the backup file on disk, sorted.
     std::vector<int> m_BackedUpIDs;
+    // After a failed backup request: the pause before the next try (0 while none failed) and when.
+    uint32_t m_RetryPause = 0;
+    uint32_t m_LastFailure = 0;
 };

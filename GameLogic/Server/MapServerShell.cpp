@@ -291,8 +291,11 @@ void MapServerShell::CloseOnSignal() {
 }
 
 void MapServerShell::SavePlayerData() {
+    int notSaved = 0;
     SaveAllPlayerData(*GetGameWorldManager(), m_ExeDir, m_ProcessName,
-                      [](Player& player) { return player.GetPackSaveData(0, kSaveTypeSave); });
+                      [](Player& player) { return player.GetPackSaveData(0, kSaveTypeSave); }, &notSaved);
+    if (notSaved > 0)
+        m_SaveFailed = true;
 }
 
 void MapServerShell::QueryEndSession() {

@@ -32,6 +32,7 @@ public:
     // A supervisor's SIGTERM or SIGINT: the close of a running server without the close query.
     void CloseOnSignal();
     void SavePlayerData();
+    bool GetSaveFailed() const { return m_SaveFailed; }
     // The end of the session is never agreed to; while the server runs it is logged as an error.
     void QueryEndSession();
     // The players' save data for the save-all, bound by the player core.
@@ -69,6 +70,8 @@ private:
     bool m_Prepared = false;
     bool m_LoggerBound = false;
     bool m_SharedTablesLoaded = false;
+    // A player could not be saved on close: the process then ends with a failure code.
+    bool m_SaveFailed = false;
     // Stop released the game data with the map it had loaded; the next Start loads the map again.
     bool m_GameDataReleased = false;
     ProcessLock m_Lock;

@@ -6,6 +6,9 @@
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
+#include <cerrno>
+#include <cstring>
+
 bool CloseQuery(GameWorldManager& manager, bool linkUp) {
     if (!linkUp || manager.GetPlayerManager()->OnlineCount() < 1)
         return true;
@@ -28,7 +31,7 @@ std::string SaveFileNamePart(const std::string& playerName) {
 }
 
 int SaveAllPlayerData(GameWorldManager& manager, const std::string& exeDir, const std::string& processName,
-                      const PlayerSaveDataFunc& saveData) {
+                      const PlayerSaveDataFunc& saveData, int* notSaved) {
     if (processName.empty())
         return 0;
     PlayerManager* players = manager.GetPlayerManager();
@@ -57,12 +60,16 @@ int SaveAllPlayerData(GameWorldManager& manager, const std::string& exeDir, cons
                                           SaveFileNamePart(player->GetPlayerName()).c_str()));
         // One file that cannot be written must not cost the other players their save.
         if (!WriteFileAtomic(path, data.data(), data.size(), 0600)) {
-            LogError("Saving Player id = %d failed: %s", player->GetID(), GameTextToUtf8(path).c_str());
+            const int error = errno;
+            LogError("Saving Player id = %d failed: %s (%s)", player->GetID(), GameTextToUtf8(path).c_str(),
+                     std::strerror(error));
             ++unsaved;
             continue;
         }
         ++written;
     }
+    if (notSaved != nullptr)
+        *notSaved = unsaved;
     if (unsaved == 0)
         LogNotice("Saving Players OK!");
     else

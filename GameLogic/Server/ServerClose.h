@@ -13,9 +13,10 @@ bool CloseQuery(GameWorldManager& manager, bool linkUp);
 using PlayerSaveDataFunc = std::function<std::string(Player& player)>;
 
 // Writes every registered player (owner-only files) to "<exe folder>/save/<process>_Save/<id>_<name>.mdat". A
-// file that cannot be written is logged and the other players are still saved; answers the files written.
+// file that cannot be written is logged (with the system's reason) and the other players are still saved;
+// answers the files written, and in notSaved the players that were not.
 int SaveAllPlayerData(GameWorldManager& manager, const std::string& exeDir, const std::string& processName,
-                      const PlayerSaveDataFunc& saveData);
+                      const PlayerSaveDataFunc& saveData, int* notSaved = nullptr);
 
 // The name part of a save file: bytes that would leave the folder or name no file become "_".
 std::string SaveFileNamePart(const std::string& playerName);

@@ -1,5 +1,6 @@
 #include "Platform/Quillog/QuillogLogger.h"
 
+#include "Platform/Clock.h"
 #include "Platform/DateTime.h"
 #include "Platform/FileSystem.h"
 
@@ -72,7 +73,25 @@ thread_local bool t_InErrorHook = false;
 
 CQuillogLogger::CQuillogLogger() : m_Folder(PathAppend(GetDataRoot(), "ServerLog")) {}
 
-CQuillogLogger::~CQuillogLogger() { CloseFileLocked(); }
+CQuillogLogger::~CQuillogLogger() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    SayRepeatsLocked(timeGetTime(), true);
+    CloseFileLocked();
+}
+
+void CQuillogLogger::SayRepeatsLocked(uint32_t tick, bool force) {
+    if (!force && !m_Repeats.IsDue(tick))
+        return;
+    for (const RepeatDigest::Repeat& repeat : m_Repeats.Roll(tick, force)) {
+        const std::string line = TimeText(Now(), true) + "\t-\tHeld back " + std::to_string(repeat.Count) +
+                                 " more times in the last period (" + std::to_string(kToldRepeats) +
+                                 " written): " + repeat.Text + "\n";
+        if (m_FileName.empty())
+            fputs(line.c_str(), stderr);
+        else if (!WriteToFileLocked(line))
+            return;
+    }
+}
 
 std::string CQuillogLogger::CurrentPath() {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -127,6 +146,17 @@ bool CQuillogLogger::WriteToFileLocked(const std::string& line) {
         if (w < 0) {
             if (errno == EINTR)
                 continue;
+            // A full disk takes part of a line: cut it off again, so the file ends with a whole line.
+            const size_t done = line.size() - left;
+            if (done > 0) {
+                const int error = errno;
+                const off_t end = lseek(m_Fd, 0, SEEK_END);
+                if (end >= static_cast<off_t>(done)) {
+                    const int cut = ftruncate(m_Fd, end - static_cast<off_t>(done));
+                    (void)cut;
+                }
+                errno = error;
+            }
             return false;
         }
         p += w;
@@ -137,6 +167,7 @@ bool CQuillogLogger::WriteToFileLocked(const std::string& line) {
 
 void CQuillogLogger::Write(Level level, const std::string& text) {
     TDateTime now = Now();
+    const uint32_t tick = timeGetTime();
     std::string line = TimeText(now, true) + "\t" + kLevelNames[level] + "\t" + text + "\n";
     bool isError = level == kError || level == kFatal;
     LogErrorHookFunc hook = nullptr;
@@ -154,8 +185,14 @@ void CQuillogLogger::Write(Level level, const std::string& text) {
         if (level == kTrace && !m_Debug)
             pass = false;
         bool written = false;
+        // Counted and handed to the hook like any line, but a flood of one text is not written.
+        const bool held = pass && level >= kWarning && !m_Repeats.Note(text, tick);
+        if (pass && !held)
+            SayRepeatsLocked(tick, false);
         if (!pass) {
             ++m_Counters[cMasked];
+        } else if (held) {
+            // counted above, said when the period ends
         } else if (m_FileName.empty()) {
             fputs(line.c_str(), stderr); // no file named yet: start-up lines still reach someone
             written = true;

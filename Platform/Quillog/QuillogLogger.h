@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/Interfaces/ILogger.h"
+#include "Platform/RepeatDigest.h"
 
 #include <cstdarg>
 #include <mutex>
@@ -59,6 +60,11 @@ private:
     void CloseFileLocked();
     void DeliverScriptMessage(int channel, const char* text);
     uint8_t Counted(Counter c);
+    // The texts held back in a period that has ended (all of them when forced), as plain lines.
+    void SayRepeatsLocked(uint32_t tick, bool force);
+
+    // Warning and error lines of one text written per period; the rest are counted and said after.
+    static constexpr uint32_t kToldRepeats = 20;
 
     std::mutex m_Mutex;
     std::string m_Folder;
@@ -80,4 +86,5 @@ private:
     std::string m_LastErrorText;
     std::string m_LastErrorTimeText;
     unsigned m_Counters[cCount] = {};
+    RepeatDigest m_Repeats{kToldRepeats, true};
 };

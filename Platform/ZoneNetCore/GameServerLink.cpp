@@ -235,8 +235,10 @@ GameServerLink::Queued GameServerLink::QueueLocked(const MMORPG::tagMMORPGPacket
                                                    const char* data, uint32_t length, size_t& unsent) {
     if (!m_Open)
         return Queued::Done;
-    unsent = m_Pending.size() + (m_WriteActive ? m_Writing.size() : 0);
-    if (unsent + FrameCodec::PrefixSize + FrameCodec::HeadSize + length > MaxUnsentBytes) {
+    unsent = m_Pending.size() + (m_WriteActive ? m_Writing.size() : 0) + FrameCodec::PrefixSize +
+             FrameCodec::HeadSize + length;
+    // The figure said is the total the refused frame would have made, so it stands above the bound.
+    if (unsent > MaxUnsentBytes) {
         // The GameServer has stopped taking what is sent: the link goes, and the queue with it.
         m_Open = false;
         std::string().swap(m_Pending);
@@ -272,7 +274,8 @@ void GameServerLink::AfterQueue(Queued what, size_t unsent) {
     if (what != Queued::Overflow)
         return;
     CloseSocket();
-    LogWarning("GameServer link dropped: %zu bytes unsent, more than %zu", unsent, MaxUnsentBytes);
+    LogWarning("GameServer link dropped: %zu bytes unsent with the refused frame, more than %zu", unsent,
+               MaxUnsentBytes);
     // The disconnect callback runs on a library thread, as for every other drop.
     asio::post(m_Socket.get_executor(), [self] { self->m_Runtime.NotifyDisconnect(); });
 }

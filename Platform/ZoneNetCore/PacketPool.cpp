@@ -11,6 +11,9 @@ namespace {
 // Each thread keeps a few free envelopes of its own, so a packet's alloc and free take no lock; the
 // shared list is visited once per Batch envelopes. A thread that ends gives its envelopes back.
 constexpr size_t Batch = 32;
+// A payload buffer above this goes back to the system when its envelope is freed: a burst of large
+// frames must not leave every envelope at its largest size for good.
+constexpr size_t KeepPayloadBytes = 64 * 1024;
 
 struct ThreadCache {
     PacketPool* Pool = nullptr;
@@ -122,12 +125,17 @@ bool PacketPool::Release(MMORPGPacket* p) {
     // Only the first line is touched here: the envelope is cleaned when it is handed out again, by the
     // thread that is about to fill it.
     p->PoolState() = StateFree;
+    // The string's capacity sits on the first line too.
+    if (p->Payload().capacity() > KeepPayloadBytes)
+        std::string().swap(p->Payload());
+    // A thread that frees more than it allocates (the frame step frees what the worker made) passes
+    // its envelopes on once it holds a batch, so the worker reuses them instead of making new ones.
     std::vector<MMORPGPacket*>& cache = CacheOf(this);
     cache.push_back(p);
-    if (cache.size() >= 2 * Batch) {
+    if (cache.size() >= Batch) {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Free.insert(m_Free.end(), cache.end() - Batch, cache.end());
-        cache.resize(cache.size() - Batch);
+        m_Free.insert(m_Free.end(), cache.begin(), cache.end());
+        cache.clear();
     }
     return counted;
 }

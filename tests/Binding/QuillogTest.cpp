@@ -6,14 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 namespace {
+size_t CountIn(const std::string& text, const std::string& fragment) {
+    size_t count = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++count;
+    return count;
+}
+
 class QuillogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -190,4 +199,59 @@ TEST_F(QuillogTest, TheWindowsLogFolderLivesUnderTheDataRoot) {
     std::string text;
     ASSERT_TRUE(ReadWholeFile(PathAppend(m_Dir.Path(), "ServerLog/Sub/MapA_1.txt"), text));
     EXPECT_NE(text.find("\tNOTICE\tunder the root\n"), std::string::npos);
+}
+
+TEST_F(QuillogTest, AFloodOfOneTextIsWrittenTwentyTimesAndCountedButEveryLineReachesTheHook) {
+    int hooked = 0;
+    m_Log->SetErrorHook([](void* ctx, const char*) { ++*static_cast<int*>(ctx); }, &hooked);
+    for (int i = 0; i < 500; ++i) {
+        m_Log->Error("DbSaveServer is not open");
+        m_Log->Warning("system packet type %d too short", 3);
+    }
+    m_Log->Error("another fault %d", 1);
+    m_Log->Notice("notices are never held");
+    m_Log->Notice("notices are never held");
+    const std::string during = FileText();
+    EXPECT_EQ(CountIn(during, "\tERROR\tDbSaveServer is not open\n"), 20u);
+    EXPECT_EQ(CountIn(during, "\tWARNING\tsystem packet type 3 too short\n"), 20u);
+    EXPECT_EQ(CountIn(during, "another fault 1"), 1u);
+    EXPECT_EQ(CountIn(during, "notices are never held"), 2u);
+    // Counted and hooked as if written.
+    EXPECT_EQ(hooked, 501);
+    EXPECT_EQ(m_Log->GetFatalErrorCount(), 501);
+    EXPECT_EQ(m_Log->GetErrorCounter(), 255);
+    EXPECT_STREQ(m_Log->GetLastErrorText(), "another fault 1");
+
+    // The held lines are said when the logger goes (or when the period ends).
+    m_Free();
+    m_Free = nullptr;
+    const std::string after = FileText();
+    EXPECT_NE(after.find("\t-\tHeld back 480 more times in the last period (20 written): DbSaveServer is not open\n"),
+              std::string::npos)
+        << after;
+    EXPECT_NE(after.find("Held back 480 more times in the last period (20 written): system packet type 3 too short\n"),
+              std::string::npos);
+    EXPECT_EQ(after.find("another fault 1\n", after.find("Held back")), std::string::npos);
+}
+
+TEST_F(QuillogTest, AFileThatTakesPartOfALineIsCutBackToItsLastWholeLine) {
+    m_Log->Notice("first line");
+    const std::string before = FileText();
+    ASSERT_FALSE(before.empty());
+    // A file size limit stands in for a full disk: the write takes part of the line, then fails.
+    struct sigaction ignore = {}, old = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit limit = {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    rlimit small = limit;
+    small.rlim_cur = before.size() + 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    m_Log->Notice("a line far longer than the ten bytes the disk has left for it");
+    setrlimit(RLIMIT_FSIZE, &limit);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_EQ(FileText(), before);
+    EXPECT_EQ(m_Log->GetWriteFailureCounter(), 1);
+    m_Log->Notice("after the disk has room again");
+    EXPECT_TRUE(Logged("NOTICE", "after the disk has room again"));
 }

@@ -276,6 +276,46 @@ TEST_F(Backup, TheGateWaitsForTheFirstLoginAndTheSwitchAndKeepsAFailedRequest) {
     EXPECT_FALSE(PathFileExists(BackupPath()));
 }
 
+TEST_F(Backup, AFailedRequestIsTriedAgainAfterAPauseThatGrowsToTheInterval) {
+    Login(5, "Cid");
+    m_Manager->SetFirstPlayerLogin(true);
+    Saver()->SetBackupInterval(11000);
+    CrashingWriter crashing;
+    Saver()->SetWriter(&crashing);
+    LogCapture log;
+    m_Manager->SetNeedSavePlayerBackupFile(true);
+    // A frame every 100 ms for a minute: tries at 0, 1, 3, 7, 15, 26, 37, 48 and 59 s.
+    const uint32_t start = m_Now + 100;
+    for (uint32_t at = start; at < start + 60000; at += 100)
+        StepAt(at);
+    EXPECT_EQ(log.Count("RealTimeBackup failed!Interval = 11000"), 9);
+    struct Pause {
+        const char* Text;
+        int Count;
+    };
+    for (const Pause& p : {Pause{"next try in 1000 ms", 1}, Pause{"next try in 2000 ms", 1},
+                           Pause{"next try in 4000 ms", 1}, Pause{"next try in 8000 ms", 1},
+                           Pause{"next try in 11000 ms", 5}})
+        EXPECT_EQ(log.Count(p.Text), p.Count) << p.Text;
+    EXPECT_TRUE(m_Manager->GetNeedSavePlayerBackupFile());
+    EXPECT_FALSE(PathFileExists(BackupPath()));
+
+    // The disk has room again: the next try writes it, and a later failure starts from 1 s again.
+    Saver()->SetWriter(nullptr);
+    StepAt(start + 70000);
+    EXPECT_FALSE(m_Manager->GetNeedSavePlayerBackupFile());
+    EXPECT_EQ(LoadBackup(BackupPath()).Count, 1);
+    Saver()->SetWriter(&crashing);
+    log.Reset();
+    m_Manager->SetNeedSavePlayerBackupFile(true);
+    StepAt(start + 70100);
+    StepAt(start + 71000);
+    StepAt(start + 71100);
+    EXPECT_EQ(log.Count("next try in 1000 ms"), 1);
+    EXPECT_EQ(log.Count("next try in 2000 ms"), 1);
+    Saver()->SetWriter(nullptr);
+}
+
 TEST_F(Backup, AGoodBackupIsKeptDatedEmptiedAndResentOnce) {
     Login(7, "Ann");
     Login(3, "Bob");

@@ -151,6 +151,15 @@ bool TestGameServer::Send(const TestEnvelope& envelope) {
     return fd >= 0 && WriteAll(fd, Frame(envelope));
 }
 
+bool TestGameServer::SendBurst(const std::vector<TestEnvelope>& envelopes) {
+    std::string bytes;
+    for (const TestEnvelope& envelope : envelopes)
+        bytes += Frame(envelope);
+    std::lock_guard<std::mutex> lock(m_SendMutex);
+    int fd = m_Client.load();
+    return fd >= 0 && WriteAll(fd, bytes);
+}
+
 bool TestGameServer::SendServerRecord(const std::string& payload) {
     TestEnvelope e;
     e.Payload = payload;

@@ -44,6 +44,8 @@ public:
     void DropConnection();
 
     bool Send(const TestEnvelope& envelope);
+    // All of them in one write, as a burst arrives from a fast peer.
+    bool SendBurst(const std::vector<TestEnvelope>& envelopes);
     // A bare server record: session 0, no player, kind 0, routes 0, flag 0.
     bool SendServerRecord(const std::string& payload);
 

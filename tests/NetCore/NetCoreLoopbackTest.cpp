@@ -352,7 +352,7 @@ TEST_F(NetCoreLoopback, PeerThatStopsReadingDropsTheLinkAtTheSendBound) {
     ASSERT_TRUE(WaitFor([&] { return m_Probe.Calls == 1; }));
     EXPECT_TRUE(m_Probe.OnOtherThread);
     EXPECT_EQ(log.Count("GameServer link dropped: "), 1);
-    EXPECT_EQ(log.Count("bytes unsent, more than 67108864"), 1);
+    EXPECT_EQ(log.Count("bytes unsent with the refused frame, more than 67108864"), 1);
     // What was queued is gone with the link, and later sends go nowhere.
     EXPECT_TRUE(WaitFor([&] { return m_Process->GetSendQueueCount() == 0; }));
     m_Proxy->SendServerPacket("late", 4);
@@ -508,14 +508,14 @@ TEST_F(NetCoreLoopback, BatchSendDropsTheLinkWhereItCrossesTheSendBound) {
     ASSERT_TRUE(WaitFor([&] { return m_Probe.Calls == 1; }));
     EXPECT_TRUE(m_Probe.OnOtherThread);
     ASSERT_EQ(log.Count("GameServer link dropped: "), 1);
-    ASSERT_EQ(log.Count("bytes unsent, more than 67108864"), 1);
-    // The figure is what was unsent when the crossing frame came: within one frame below the bound.
+    ASSERT_EQ(log.Count("bytes unsent with the refused frame, more than 67108864"), 1);
+    // The figure is what was unsent with the crossing frame: above the bound, by less than one frame.
     size_t unsent = 0;
     for (const LogCapture::Line& line : log.Lines())
         if (line.Text.find("bytes unsent") != std::string::npos)
             unsent = std::stoul(line.Text.substr(line.Text.find("dropped: ") + 9));
-    EXPECT_LE(unsent, kBound);
-    EXPECT_GT(unsent + kFrame, kBound);
+    EXPECT_GT(unsent, kBound);
+    EXPECT_LE(unsent, kBound + kFrame);
     EXPECT_EQ(unsent % kFrame, 0u) << "only whole frames are counted";
     EXPECT_TRUE(WaitFor([&] { return m_Process->GetSendQueueCount() == 0; }));
 

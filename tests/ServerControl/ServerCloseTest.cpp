@@ -58,11 +58,18 @@ TEST_F(ServerClose, SaveAllWritesEveryPlayerAndGoesOnPastAFileItCannotWrite) {
     // A folder in the way of Ann's file makes it unwritable.
     ASSERT_TRUE(ForceDirectories(folder + "1_Ann.mdat"));
     LogCapture log;
-    const int written = SaveAllPlayerData(*m_Manager, exeDir, "MapA_1", [](Player& p) {
-        // Player 4 has nothing to save.
-        return p.GetID() == 4 ? std::string() : "data of " + std::to_string(p.GetID());
-    });
+    int notSaved = -1;
+    const int written = SaveAllPlayerData(
+        *m_Manager, exeDir, "MapA_1",
+        [](Player& p) {
+            // Player 4 has nothing to save.
+            return p.GetID() == 4 ? std::string() : "data of " + std::to_string(p.GetID());
+        },
+        &notSaved);
     EXPECT_EQ(written, 2);
+    EXPECT_EQ(notSaved, 2);
+    // The line tells why the file could not be put in place.
+    EXPECT_EQ(log.Count("1_Ann.mdat (Is a directory)"), 1) << log.Count("Saving Player id = 1 failed");
     EXPECT_TRUE(log.Has(LogLevel::Notice, "Start Saving Player Data To save/MapA_1_Save, count = 4"));
     EXPECT_EQ(log.Count("Saving Player id = 1 failed: "), 1);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Saving Player id = 4, name = \xe5\xbc\xa0\xe4\xb8\x89 skipped: no save data"));
