@@ -40,8 +40,7 @@ void AppendLinkColumns(Player& player, std::vector<std::string>& row) {
     row.push_back(Num(record != nullptr ? record->RebornMapID : 0));
     row.push_back(Num(record != nullptr ? record->RebornPosX : 0));
     row.push_back(Num(record != nullptr ? record->RebornPosY : 0));
-    // The link keeps no ping measure yet: the column stays empty rather than showing a made-up 0.
-    row.push_back(std::string());
+    row.push_back(Num(player.GetPing()));
     row.push_back(player.GetRecvCounter().GetText());
     row.push_back(player.GetSendCounter().GetText());
 }

@@ -127,6 +127,7 @@ void Player::Clear() {
     m_ComposeItemState = 0;
     m_ResetWorldPosAskTick = 0;
     m_EventHaveFixItem = 0;
+    ClearClientNotices();
     m_FromLineID = 0;
     m_LastTimeBattleState = 0;
     m_TotalSoulPropertyLV = 0;

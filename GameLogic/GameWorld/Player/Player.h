@@ -11,6 +11,8 @@
 #include "ShareDefine/AList.h"
 #include "ShareDefine/Counters.h"
 #include "ShareDefine/Records/DBPlayer.h"
+#include "ShareDefine/Records/Outgoing/ActionRecords.h"
+#include "ShareDefine/Records/Outgoing/QuestEventRecords.h"
 #include "ShareDefine/Records/LoginRemap.h"
 #include "ShareDefine/Records/PlayerSave.h"
 #include "ShareDefine/Records/PlayerServer.h"
@@ -688,6 +690,131 @@ public:
     void AddExpiation(Expiation* expiation);
     void ClearExpiation();
 
+    // Results, notices and state syncs the scripts send the client, and the small values they keep
+    // beside them (PlayerClientNotices.cpp). Each number goes into its field cut to the field's width.
+    void View_PlayerUseFastRestore(int value1, int value2);
+    void Sync_GameEventResult(int result);
+    void Sync_GetItemView(int value1, int value2);
+    void Sync_ExpGetView(int value);
+    void Sync_DelItemView(int value1, int value2);
+    void Sync_GetPlayerInfoFail(int value);
+    void Notify_PackResetOK();
+    void Notify_GetExpView(int value1, int value2);
+    void Notify_AttackFail(int value1, int value2, int value3, int value4, int value5);
+    void Notify_SpecialEventResult(int result);
+    void Notify_ItemPutFail(int value1, int value2, int value3, int value4);
+    void SetComposeItemState(int32_t state) { m_ComposeItemState = state; }
+    int32_t GetComposeItemState() const { return m_ComposeItemState; }
+    void SetEventHaveFixItem(bool value) { m_EventHaveFixItem = value ? 1 : 0; }
+    bool GetEventHaveFixItem() const { return m_EventHaveFixItem != 0; }
+    // The whole content of one of the player's packs; nothing for a pack type it does not have.
+    void Sync_PackItem(int packType);
+    // One page of the shared store table; a page the table does not know goes out empty.
+    void Sync_StoreItem(int areaIndex, int menuIndex, int typeIndex, int pageIndex);
+    void Sync_StoreItemRecord(const std::string& text1, int value1, int value2, int value3, int value4,
+                              const std::string& text2);
+    void Sync_FaBaoTiLianResult(int result);
+    void Sync_OneKeyChangeEquipResult(int result);
+    void Sync_FabaoMergeResult(int result);
+    void Sync_LegendMergeResult(int result);
+    void Sync_MakeItemAnswer(int value1, int value2);
+    void ReincarnationOK(int value);
+    void FightAssistantSystemRespond(int value);
+    void Sync_SalaryDetail(int value1, int value2, int value3, int value4, int value5);
+    void Sync_RoleIntimateGoodyBagInfo(int value1, int value2);
+    void Notify_GetNewGuyCountBackwardsAwardResult(int result);
+    void Frm_ShowNewGuyCountBackwards(int value);
+    void Sync_CurExpRate(int rate);
+    void Sync_FBSpecilSkillState(int value1, int value2);
+    // Seen by everyone in sight and the player.
+    void Notify_ProductionState(int state);
+    void Sync_NPCShout(uint32_t npcID, uint32_t value);
+    void Sync_PrestigeRewardState(uint32_t value, bool state);
+    void Sync_PlayerBeRecalledInfo(uint32_t value);
+    void Sync_PlayerComboCnt(uint16_t count);
+    void Sync_StartTeacherEventResult(int result);
+    void Sync_StopTeacherEventResult(int result);
+    void Sync_StartFBEventResult(int eventID, int result);
+    void Sync_StopFBEventResult(int eventID, int result);
+    void Sync_FBEventStateRefresh(int eventID, int state);
+    void Sync_ExpTaskInfo(int value);
+    void Sync_StartExpTaskResult(int result);
+    void Sync_StopExpTaskResult(int result);
+    void Sync_ExpTaskStateRefresh(int state);
+    void Sync_StartStarMissionResult(int missionID, int result);
+    void Sync_StopStarMissionResult(int missionID, int result);
+    void Sync_StarMissionStateRefresh(int missionID, int state);
+    void Sync_RefreshPresentInfo(int value1, int value2);
+    void Sync_RetrievePresentResult(int result);
+    void Sync_EventMsg(int value1, int value2, int value3, int value4, int value5);
+    void Sync_PhoneVIPRemainTime(int value);
+    // The script's own bytes to this player's client alone, unchanged; refused (false, with a line)
+    // when they are no client record (under 2 bytes) or longer than FakePackMaxLength.
+    static constexpr int FakePackMaxLength = 65535;
+    bool SendFakePack(const char* data, int length);
+    // The instance event list: kept until the scripts clear it (or the player object is cleared); a
+    // send leaves it as it is. It holds at most 255 entries, what its count byte can say.
+    void ClearFBEventListPack();
+    bool AddFBEventInfo(int value1, int value2, int value3);
+    int GetFBEventCount() const { return static_cast<int>(m_FBEventList.Details.size()); }
+    void Sync_FBEventList();
+    // The quiz's client syncs.
+    void Sync_BeginExam(int value);
+    void Sync_EndExam(int value);
+    void Sync_SubjectResult(int value1, int value2);
+    void Sync_ExamAnswerOK(int value);
+    void Sync_TimeTick(int value1, int value2, int value3, int value4);
+    void Sync_AddTimeTick(int value1, int value2, int value3, int value4);
+    // The screen directions, sent whole; at most 255 pairs, what the count byte can say.
+    bool AddScreenDirection(int x, int y);
+    void ClearScreenDirection();
+    int GetScreenDirectionCount() const { return static_cast<int>(m_ScreenDirection.Pos.size()); }
+    void Sync_ScreenDirection();
+    // The client's online replies the scripts count, and the ping they give.
+    void SetLastOnlineReplyTick(uint32_t tick) { m_LastOnlineReplyTick = tick; }
+    uint32_t GetLastOnlineReplyTick() const { return m_LastOnlineReplyTick; }
+    void SetOnlineReplyCount(int32_t count) { m_OnlineReplyCount = count; }
+    int32_t GetOnlineReplyCount() const { return m_OnlineReplyCount; }
+    void SetTotalOnlineReplyTick(uint32_t tick) { m_TotalOnlineReplyTick = tick; }
+    uint32_t GetTotalOnlineReplyTick() const { return m_TotalOnlineReplyTick; }
+    // The total divided by the count, truncated toward zero; 0 while nothing was counted.
+    int GetPing() const;
+    // Battle and statistics values the scripts keep; the record's ones are saved with the player.
+    uint32_t GetWeekOnlineTime();
+    void SetWeekOnlineTime(uint32_t time);
+    uint32_t GetLastWeekOnlineTime();
+    // Also tells the player alone.
+    void SetLastWeekOnlineTime(uint32_t time);
+    uint32_t GetLoginTick() const { return m_LoginTick; }
+    void SetLoginTick(uint32_t tick) { m_LoginTick = tick; }
+    uint32_t GetTotalSTR();
+    uint32_t GetTotalPNE();
+    uint32_t GetTotalPHY();
+    uint32_t GetTotalCON();
+    void SetTotalSTR(uint32_t value);
+    void SetTotalPNE(uint32_t value);
+    void SetTotalPHY(uint32_t value);
+    void SetTotalCON(uint32_t value);
+    uint32_t GetLastKillTick() const { return m_LastKillTick; }
+    void SetLastKillTick(uint32_t tick) { m_LastKillTick = tick; }
+    int32_t GetKillCount() const { return m_KillCount; }
+    void SetKillCount(int32_t count) { m_KillCount = count; }
+    int32_t GetMultiKillCount() const { return m_MultiKillCount; }
+    void SetMultiKillCount(int32_t count) { m_MultiKillCount = count; }
+    int32_t GetLastTimeBattleState() const { return m_LastTimeBattleState; }
+    void SetLastTimeBattleState(int32_t state) { m_LastTimeBattleState = state; }
+    int32_t GetTotalSoulPropretyLV() const { return m_TotalSoulPropertyLV; }
+    void SetTotalSoulPropretyLV(int32_t level) { m_TotalSoulPropertyLV = level; }
+    uint32_t GetFightPower();
+    uint32_t GetFightPowerEx();
+    // Stored with its extension and told to the player alone, and to the GameServer when asked;
+    // nothing without a record.
+    void SetFightPower(uint32_t fightPower, uint32_t fightPowerEx, bool notifyGameServer);
+    int32_t GetFaBaoExpRate() const { return m_FaBaoExpRate; }
+    void SetFaBaoExpRate(int32_t rate) { m_FaBaoExpRate = rate; }
+    bool GetRouteServerInitOK() const { return m_RouteServerInitOK != 0; }
+    void SetRouteServerInitOK(bool value) { m_RouteServerInitOK = value ? 1 : 0; }
+
     // Quests, repeat events, GM operations, the dictionary, titles, formations, pets and pet
     // compensations (PlayerBelongings.cpp).
     PlayerManagers& GetManagers() { return *m_Managers; }
@@ -753,6 +880,8 @@ public:
 
 private:
     IMMORPGPacketQueue* PacketQueue();
+    // Readies the client notices' state for the next occupant.
+    void ClearClientNotices();
 
     // Members in construction order; the comment gives what Clear leaves when it is not zero.
     ScriptViewSlot<ScriptViewBase> m_PlayerInterface;
@@ -854,6 +983,11 @@ private:
     uint32_t m_DanceTick = 0;
     uint32_t m_FishTick = 0;
     int32_t m_ComposeItemState = 0;
+    // The client notices' own state (PlayerClientNotices.cpp); Clear empties both lists.
+    tagFBEventList m_FBEventList;
+    tagScreenDirection m_ScreenDirection;
+    int32_t m_FaBaoExpRate = 100; // Clear: 100
+    uint8_t m_RouteServerInitOK = 0;
     tagMGPlayerRemap m_ArrivalRemap;
     struct TakeAlongNPC {
         uint32_t NPCTypeID;

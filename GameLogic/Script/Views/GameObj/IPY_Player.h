@@ -5,6 +5,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerBattle_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerItems_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerNotices_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
@@ -54,6 +55,7 @@ public:
     IPY_Player_Truck_METHODS;
     IPY_Player_Battle_METHODS;
     IPY_Player_Mail_METHODS;
+    IPY_Player_Notices_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);
