@@ -59,7 +59,8 @@ std::string LockRecord(uint32_t id, uint8_t lock, uint32_t gold, uint32_t goldPa
            Le(silverPaper, 4);
 }
 
-std::string LockPacket(uint8_t lock, uint32_t gold, uint32_t goldPaper, uint32_t silver, uint32_t silverPaper) {
+std::string LockPacket(uint8_t lock, uint32_t gold, uint32_t goldPaper, uint32_t silver,
+                       uint32_t silverPaper) {
     return Bytes({10, 4, lock}) + Le(gold, 4) + Le(goldPaper, 4) + Le(silver, 4) + Le(silverPaper, 4);
 }
 
@@ -73,8 +74,9 @@ std::string LogoutSaveOf(ServerHarness& server, uint32_t playerID, size_t nth = 
     server.WaitUntil([&] {
         size_t seen = 0;
         for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindDisconnect))
-            if (e.SendFlag == 1 && e.Payload.size() > 13 && e.Payload.compare(0, 4, Bytes({0, 80, 2, 1})) == 0 &&
-                U32(e.Payload, 9) == playerID && seen++ == nth) {
+            if (e.SendFlag == 1 && e.Payload.size() > 13 &&
+                e.Payload.compare(0, 4, Bytes({0, 80, 2, 1})) == 0 && U32(e.Payload, 9) == playerID &&
+                seen++ == nth) {
                 body = e.Payload.substr(9);
                 return true;
             }
@@ -120,10 +122,13 @@ TEST(TradeScripts, TwoPlayersTradeAndALogoutMidTradeLeavesEveryItemOnce) {
     const std::string out = server.Output();
     for (uint32_t id : {kAda, kBob}) {
         const std::string p = "requests " + std::to_string(id);
-        EXPECT_NE(out.find(p + " added -1:0,0,0,0 0:5001,1,100,3000 1:5002,2,120,3000 2:5003,5,140,4000 3:0,0,0,0\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            out.find(p +
+                     " added -1:0,0,0,0 0:5001,1,100,3000 1:5002,2,120,3000 2:5003,5,140,4000 3:0,0,0,0\n"),
+            std::string::npos)
             << out;
-        EXPECT_NE(out.find(p + " deleted -1:0,0,0,0 0:5001,1,100,3000 1:5003,5,140,4000 2:0,0,0,0\n"), std::string::npos)
+        EXPECT_NE(out.find(p + " deleted -1:0,0,0,0 0:5001,1,100,3000 1:5003,5,140,4000 2:0,0,0,0\n"),
+                  std::string::npos)
             << out;
         EXPECT_NE(out.find(p + " cleared -1:0,0,0,0 0:0,0,0,0\n"), std::string::npos) << out;
         // The trade list without a partner: first free slot, no twice, -1 outside; a delete empties and
@@ -138,7 +143,8 @@ TEST(TradeScripts, TwoPlayersTradeAndALogoutMidTradeLeavesEveryItemOnce) {
                   std::string::npos)
             << out;
     }
-    EXPECT_EQ(server.Count("Player::EndTrade player id = 901 type = 9 trade list not empty!"), 1u) << server.Log();
+    EXPECT_EQ(server.Count("Player::EndTrade player id = 901 type = 9 trade list not empty!"), 1u)
+        << server.Log();
     EXPECT_EQ(server.Count("Player::EndTrade player id = 901 type = 9 money != 0"), 1u) << server.Log();
     EXPECT_EQ(server.Count("TradeList::SetTradeListCount count = -3 out of range"), 2u) << server.Log();
     EXPECT_TRUE(RecordsTo(server, 4, 10, 5).empty()) << "a lock without partner is not sent";
@@ -149,10 +155,11 @@ TEST(TradeScripts, TwoPlayersTradeAndALogoutMidTradeLeavesEveryItemOnce) {
     ASSERT_TRUE(server.WaitForText("trade asked 901 902")) << server.OutputAndLog();
     ASSERT_TRUE(Client(server, bob, 0x55, Bytes({10, 2}) + Le(kAda, 4) + Bytes({1})));
     ASSERT_TRUE(server.WaitForText("trade started")) << server.OutputAndLog();
-    EXPECT_NE(server.Output().find("trade started 901 action 5 target 902 state 3 requests 0 putin 0 money 0 0 0 0 "
-                                   "move False | 902 action 5 target 901 state 3 requests 0 putin 0 money 0 0 0 0 "
-                                   "move False"),
-              std::string::npos)
+    EXPECT_NE(
+        server.Output().find("trade started 901 action 5 target 902 state 3 requests 0 putin 0 money 0 0 0 0 "
+                             "move False | 902 action 5 target 901 state 3 requests 0 putin 0 money 0 0 0 0 "
+                             "move False"),
+        std::string::npos)
         << server.Output();
     ASSERT_TRUE(Client(server, ada, 0x44, Bytes({10, 3, 0})));
     ASSERT_TRUE(Client(server, ada, 0x44, Bytes({10, 3, 1})));
@@ -168,10 +175,11 @@ TEST(TradeScripts, TwoPlayersTradeAndALogoutMidTradeLeavesEveryItemOnce) {
     ASSERT_TRUE(Client(server, bob, 0x55, Bytes({10, 5, 1})));
     ASSERT_TRUE(server.WaitForText("trade done")) << server.OutputAndLog();
     // Each took the other's item; both are back to no action, no target, nothing listed.
-    EXPECT_NE(server.Output().find("trade done ([4001], [3001]) | 902 action 0 target None state 0 requests 0 "
-                                   "putin 0 money 0 0 0 0 move True | 901 action 0 target None state 0 requests 0 "
-                                   "putin 0 money 0 0 0 0 move True\n"),
-              std::string::npos)
+    EXPECT_NE(
+        server.Output().find("trade done ([4001], [3001]) | 902 action 0 target None state 0 requests 0 "
+                             "putin 0 money 0 0 0 0 move True | 901 action 0 target None state 0 requests 0 "
+                             "putin 0 money 0 0 0 0 move True\n"),
+        std::string::npos)
         << server.Output();
 
     // The records in order: the asked player is warned first; each lock reaches the partner, then the
@@ -209,12 +217,19 @@ TEST(TradeScripts, TwoPlayersTradeAndALogoutMidTradeLeavesEveryItemOnce) {
         return !shown.empty() && shown.back().compare(0, 3, Bytes({7, 37, 5})) == 0;
     })) << server.Log();
     ASSERT_EQ(shown.size(), 13u);
-    const std::vector<std::string> expected = {
-        PropertyRecord(kAda, 99, 300), PropertyRecord(kAda, 92, 2),
-        Bytes({12, 4}) + Le(5000, 4), Bytes({12, 5}) + Le(0xFFFFFFFE, 4),
-        Bytes({12, 1, 44, 1}), Bytes({12, 2, 1}), Bytes({12, 2, 2}), Bytes({12, 2, 3}),
-        Bytes({3, 37}) + Le(4464, 2) + Le(2, 2) + Bytes({3}) + Le(4, 2) + Le(5, 2) + Bytes({6}),
-        Bytes({12, 3, 4}), Bytes({12, 3, 0}), Bytes({12, 1, 44, 0})};
+    const std::vector<std::string> expected = {PropertyRecord(kAda, 99, 300),
+                                               PropertyRecord(kAda, 92, 2),
+                                               Bytes({12, 4}) + Le(5000, 4),
+                                               Bytes({12, 5}) + Le(0xFFFFFFFE, 4),
+                                               Bytes({12, 1, 44, 1}),
+                                               Bytes({12, 2, 1}),
+                                               Bytes({12, 2, 2}),
+                                               Bytes({12, 2, 3}),
+                                               Bytes({3, 37}) + Le(4464, 2) + Le(2, 2) + Bytes({3}) +
+                                                   Le(4, 2) + Le(5, 2) + Bytes({6}),
+                                               Bytes({12, 3, 4}),
+                                               Bytes({12, 3, 0}),
+                                               Bytes({12, 1, 44, 0})};
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(shown[i], expected[i]) << "record " << i;
     // The warehouse pack alone, with the one item it holds, in slot 2.
@@ -247,12 +262,14 @@ TEST(TradeScripts, TwoPlayersTradeAndALogoutMidTradeLeavesEveryItemOnce) {
     ASSERT_TRUE(Client(server, ada, 0x44, LockPacket(1, 700, 0, 0, 0)));
     ASSERT_TRUE(Client(server, ada, 0x44, Bytes({10, 6, 0})));
     ASSERT_TRUE(server.WaitForText("trade back 901 0 False 0")) << server.OutputAndLog();
-    EXPECT_NE(server.Output().find("trade locked 901 action 5 target None state 4 requests 0 putin 1 money 500 0 0 0"),
+    EXPECT_NE(server.Output().find(
+                  "trade locked 901 action 5 target None state 4 requests 0 putin 1 money 500 0 0 0"),
               std::string::npos)
         << "the lock without partner keeps the money of the last one: " << server.Output();
     ASSERT_TRUE(Client(server, ada, 0x44, Bytes({10, 5, 1})));
-    ASSERT_TRUE(server.WaitForText("trade alone 901 action 0 target None state 0 requests 0 putin 0 money 0 0 0 0 "
-                                   "move True"))
+    ASSERT_TRUE(
+        server.WaitForText("trade alone 901 action 0 target None state 0 requests 0 putin 0 money 0 0 0 0 "
+                           "move True"))
         << server.OutputAndLog();
     EXPECT_EQ(TradeRecordsTo(server, 4, afterLeave), (std::vector<std::string>{Bytes({10, 4, 2})}));
     // Bob's take-back was told to both, partner first.
@@ -293,4 +310,4 @@ TEST(TradeScripts, TwoPlayersTradeAndALogoutMidTradeLeavesEveryItemOnce) {
     EXPECT_EQ(all.find(kPassword), std::string::npos);
     EXPECT_EQ(all.find(hex), std::string::npos);
     EXPECT_EQ(all.find(hex.substr(0, 3 * 8)), std::string::npos);
-    }
+}

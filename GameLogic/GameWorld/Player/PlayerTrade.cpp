@@ -28,11 +28,13 @@ void Player::EndTrade(uint8_t type) {
     const TradeList& list = m_TradeList;
     if (list.GetPutInCount() != 0)
         LogError("Player::EndTrade player id = %d type = %d trade list not empty!", GetID(), type);
-    else if (list.GetGold() != 0 || list.GetGoldPaper() != 0 || list.GetSilver() != 0 || list.GetSilverPaper() != 0)
+    else if (list.GetGold() != 0 || list.GetGoldPaper() != 0 || list.GetSilver() != 0 ||
+             list.GetSilverPaper() != 0)
         LogError("Player::EndTrade player id = %d type = %d money != 0", GetID(), type);
 }
 
-void Player::SetTradeLock(uint8_t lock, uint32_t gold, uint32_t goldPaper, uint32_t silver, uint32_t silverPaper) {
+void Player::SetTradeLock(uint8_t lock, uint32_t gold, uint32_t goldPaper, uint32_t silver,
+                          uint32_t silverPaper) {
     Player* partner = GetActionPlayer();
     if (partner == nullptr)
         return;

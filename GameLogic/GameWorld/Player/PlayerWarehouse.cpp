@@ -20,25 +20,33 @@ void SendPswWindow(Player& player, uint8_t window) {
 }
 } // namespace
 
-int Player::GetBackpackLV() { return m_DBPlayer != nullptr ? m_DBPlayer->BackpackLV : 0; }
+int Player::GetBackpackLV() {
+    return m_DBPlayer != nullptr ? m_DBPlayer->BackpackLV : 0;
+}
 
-int Player::GetWarehouseLV() { return m_DBPlayer != nullptr ? m_DBPlayer->WarehouseLV : 0; }
+int Player::GetWarehouseLV() {
+    return m_DBPlayer != nullptr ? m_DBPlayer->WarehouseLV : 0;
+}
 
 void Player::SetBackpackLV(int level) {
     if (m_DBPlayer == nullptr)
         return;
     m_DBPlayer->BackpackLV = static_cast<uint8_t>(level);
-    SendPropertyRefresh(PlayerDefine::CDBPlayerRefresh_BackpackLV, static_cast<uint32_t>(level), 0, false, false);
+    SendPropertyRefresh(PlayerDefine::CDBPlayerRefresh_BackpackLV, static_cast<uint32_t>(level), 0, false,
+                        false);
 }
 
 void Player::SetWarehouseLV(int level) {
     if (m_DBPlayer == nullptr)
         return;
     m_DBPlayer->WarehouseLV = static_cast<uint8_t>(level);
-    SendPropertyRefresh(PlayerDefine::CDBPlayerRefresh_WarehouseLV, static_cast<uint32_t>(level), 0, false, false);
+    SendPropertyRefresh(PlayerDefine::CDBPlayerRefresh_WarehouseLV, static_cast<uint32_t>(level), 0, false,
+                        false);
 }
 
-int Player::GetHaveWarehousePsw() { return m_DBPlayer != nullptr ? m_DBPlayer->HaveWarehousePsw : 0; }
+int Player::GetHaveWarehousePsw() {
+    return m_DBPlayer != nullptr ? m_DBPlayer->HaveWarehousePsw : 0;
+}
 
 void Player::SetHaveWarehousePsw(int has) {
     if (m_DBPlayer != nullptr)
@@ -60,14 +68,18 @@ void Player::SetWarehousePsw(const std::string& password) {
     std::memcpy(field, password.data(), std::min(password.size(), sizeof(m_DBPlayer->WarehousePsw)));
 }
 
-int Player::GetWarehouseLocked() { return m_DBPlayer != nullptr ? m_DBPlayer->WarehouseLocked : 0; }
+int Player::GetWarehouseLocked() {
+    return m_DBPlayer != nullptr ? m_DBPlayer->WarehouseLocked : 0;
+}
 
 void Player::SetWarehouseLocked(int locked) {
     if (m_DBPlayer != nullptr)
         m_DBPlayer->WarehouseLocked = static_cast<uint8_t>(locked);
 }
 
-int Player::GetWarehouseGold() { return m_DBPlayer != nullptr ? static_cast<int>(m_DBPlayer->WarehouseGold) : 0; }
+int Player::GetWarehouseGold() {
+    return m_DBPlayer != nullptr ? static_cast<int>(m_DBPlayer->WarehouseGold) : 0;
+}
 
 void Player::SetWarehouseGold(int gold) {
     if (m_DBPlayer == nullptr)
@@ -94,7 +106,8 @@ void Player::SetWarehouseSilver(int silver) {
 void Player::Sync_WarehouseItem() {
     RolePack* pack = m_ItemManager->GetPack(PlayerDefine::rptWarehouse);
     if (pack == nullptr) {
-        LogError("Player::Sync_WarehouseItem pack type = %d not found!", static_cast<int>(PlayerDefine::rptWarehouse));
+        LogError("Player::Sync_WarehouseItem pack type = %d not found!",
+                 static_cast<int>(PlayerDefine::rptWarehouse));
         return;
     }
     pack->Sync_Refresh();
@@ -107,11 +120,17 @@ void Player::Frm_OpenWarehouse() {
     SendRecord(*this, record, pskClient);
 }
 
-void Player::Frm_InputWarehousePsw() { SendPswWindow(*this, wpwEnter); }
+void Player::Frm_InputWarehousePsw() {
+    SendPswWindow(*this, wpwEnter);
+}
 
-void Player::Frm_ChangeWarehousePsw() { SendPswWindow(*this, wpwChange); }
+void Player::Frm_ChangeWarehousePsw() {
+    SendPswWindow(*this, wpwChange);
+}
 
-void Player::Frm_SetWarehousePsw() { SendPswWindow(*this, wpwSet); }
+void Player::Frm_SetWarehousePsw() {
+    SendPswWindow(*this, wpwSet);
+}
 
 void Player::Frm_WarehouseMsg(uint8_t message) {
     tagWarehouseMsg record;
@@ -119,7 +138,8 @@ void Player::Frm_WarehouseMsg(uint8_t message) {
     SendRecord(*this, record, pskClient);
 }
 
-void Player::Sync_ForgetWarehousePswTime(int value1, int value2, int value3, int value4, int value5, int value6) {
+void Player::Sync_ForgetWarehousePswTime(int value1, int value2, int value3, int value4, int value5,
+                                         int value6) {
     tagForgetWarehousePswTime record;
     record.Value1 = static_cast<uint16_t>(value1);
     record.Value2 = static_cast<uint16_t>(value2);

@@ -19,7 +19,8 @@ TradeList::~TradeList() {
 
 void TradeList::SetTradeListCount(int count) {
     if (count < 0 || count > kMaxTradeSlots) {
-        LogError("TradeList::SetTradeListCount count = %d out of range, kept within 0 .. %d", count, kMaxTradeSlots);
+        LogError("TradeList::SetTradeListCount count = %d out of range, kept within 0 .. %d", count,
+                 kMaxTradeSlots);
         count = std::clamp(count, 0, kMaxTradeSlots);
     }
     m_Slots.assign(static_cast<size_t>(count), -1);

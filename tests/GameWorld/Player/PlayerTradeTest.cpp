@@ -81,7 +81,8 @@ TEST(PlayerTrade, ThePartnerHearsFirstAndNoPartnerHearsNothing) {
     EXPECT_TRUE(list->DeleteByIndex(1)) << "an empty slot is told as well";
     const int a = 500 + ada->GetIndex();
     const int b = 500 + bob->GetIndex();
-    const std::string lock = B({10, 5, 0x92, 0x10, 0, 0, 1, 100, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0});
+    const std::string lock =
+        B({10, 5, 0x92, 0x10, 0, 0, 1, 100, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0});
     const std::string first = B({10, 3, 0x92, 0x10, 0, 0, 0});
     const std::string second = B({10, 3, 0x92, 0x10, 0, 0, 1});
     // In send order, one envelope per receiver.
@@ -106,7 +107,8 @@ TEST(PlayerTrade, TheWarehousePasswordStaysInItsField) {
     EXPECT_EQ(player->GetWarehouseLocked(), 7);
     player->SetWarehousePsw("ab");
     EXPECT_EQ(player->GetWarehousePsw(), "ab");
-    EXPECT_EQ(std::string(player->GetDBPlayer()->WarehousePsw, 15), std::string("ab") + std::string(13, '\0'));
+    EXPECT_EQ(std::string(player->GetDBPlayer()->WarehousePsw, 15),
+              std::string("ab") + std::string(13, '\0'));
 }
 
 // Without a warehouse pack nothing is sent and the error is logged.
