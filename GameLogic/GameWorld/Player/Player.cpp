@@ -107,6 +107,9 @@ void Player::Clear() {
     m_CanAttack = 0;
     m_CurMissionID = 0;
     m_TradeState = 0;
+    // The last occupant's trade and requests never reach the next one.
+    m_TradeList.Reset();
+    m_Requests.Clear();
     m_AutoFight = 0;
     m_AutoEquipItem = 0;
     m_ProcessEquipDurgTick = 0;

@@ -4,6 +4,7 @@
 #include "GameLogic/GameWorld/Player/PlayerAttributeTables.h"
 #include "GameLogic/GameWorld/Player/PlayerExam.h"
 #include "GameLogic/GameWorld/Player/RoleTruck.h"
+#include "GameLogic/GameWorld/Player/TradeList.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
 #include "GameLogic/Script/Binding/ScriptAnchor.h"
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
@@ -65,6 +66,14 @@ enum ePlayerSendKind : uint8_t {
 
 // Mirror players are copies made by scripts; they have ids from here on and no link.
 constexpr int32_t MirrorPlayerIDBase = PlayerDefine::Def_Player_MirrorID;
+
+// A request the player received (to trade, to join a team, ...): the scripts' values, unchanged.
+struct tagPlayerRequest {
+    int32_t RequestID = 0;
+    int32_t RequestType = 0;
+    int32_t RequestTick = 0;
+    int32_t RequestMaxTick = 0;
+};
 
 // One entry of the chat channel table the scripts keep per player.
 struct tagTalkTick {
@@ -878,6 +887,59 @@ public:
     void OnMailListArrived();
     void OnMailDetailArrived();
 
+    // Trade and requests (PlayerTrade.cpp). The trade partner is the action player.
+    void SetPlayerTradeState(int state) { m_TradeState = state; }
+    int GetPlayerTradeState() const { return m_TradeState; }
+    TradeList* GetTradeList() { return &m_TradeList; }
+    void StartTrade(int value);
+    // Also empties the request list and forgets the partner; the trade list is the scripts' to empty.
+    void EndTrade(uint8_t type);
+    // Nothing without a partner; else the money goes into the trade list and both clients hear of it.
+    void SetTradeLock(uint8_t lock, uint32_t gold, uint32_t goldPaper, uint32_t silver, uint32_t silverPaper);
+    void TradeMsg(uint8_t value);
+    void RequestWarn(uint8_t a, int b, const std::string& text);
+    void AddRequest(int id, int type, int tick, int maxTick);
+    int GetRequestCount() const { return m_Requests.Count(); }
+    // 0 for an index outside the list.
+    int GetRequestID(int index) const;
+    int GetRequestType(int index) const;
+    int GetRequestTick(int index) const;
+    int GetRequestMaxTick(int index) const;
+    // The later entries move up; an index outside the list does nothing.
+    void DeleteRequest(int index) { m_Requests.Delete(index); }
+    void ClearRequest() { m_Requests.Clear(); }
+
+    // The warehouse and the pack levels (PlayerWarehouse.cpp); record values answer 0 (the password
+    // the empty text) without a record and are not stored then.
+    int GetBackpackLV();
+    void SetBackpackLV(int level);
+    int GetWarehouseLV();
+    void SetWarehouseLV(int level);
+    int GetHaveWarehousePsw();
+    void SetHaveWarehousePsw(int has);
+    // The password stands in the record as the saved format has it; it is never logged or shown.
+    std::string GetWarehousePsw();
+    // At most the field's 15 bytes, zero-padded.
+    void SetWarehousePsw(const std::string& password);
+    int GetWarehouseLocked();
+    void SetWarehouseLocked(int locked);
+    int GetWarehouseGold();
+    void SetWarehouseGold(int gold);
+    int GetWarehouseSilver();
+    void SetWarehouseSilver(int silver);
+    int GetOpenWarehouseCount() const { return m_OpenWarehouseCount; }
+    void SetOpenWarehouseCount(int count) { m_OpenWarehouseCount = count; }
+    int GetWarehouseState() const { return m_WarehouseState; }
+    void SetWarehouseState(int state) { m_WarehouseState = state; }
+    // The warehouse pack's whole contents to the client.
+    void Sync_WarehouseItem();
+    void Frm_OpenWarehouse();
+    void Frm_InputWarehousePsw();
+    void Frm_ChangeWarehousePsw();
+    void Frm_SetWarehousePsw();
+    void Frm_WarehouseMsg(uint8_t message);
+    void Sync_ForgetWarehousePswTime(int value1, int value2, int value3, int value4, int value5, int value6);
+
 private:
     IMMORPGPacketQueue* PacketQueue();
     // Readies the client notices' state for the next occupant.
@@ -952,6 +1014,8 @@ private:
     uint8_t m_AutoAtkType = 0;
     uint16_t m_AutoSkillID = 0;
     int32_t m_TradeState = 0;
+    TradeList m_TradeList{this}; // kept; Clear empties it
+    AList<tagPlayerRequest> m_Requests{true, 10}; // emptied by Clear
     uint8_t m_AutoFight = 0;
     uint8_t m_AutoEquipItem = 0;
     int32_t m_EquipAtkDistance = 3; // Clear: 3

@@ -28,6 +28,8 @@
 #include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerExam.h"
+#include "GameLogic/Script/Views/GameObj/IPY_TradeList.h"
+#include "GameLogic/GameWorld/Player/TradeList.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
 #include "GameLogic/GameWorld/Player/PlayerManagers.h"
 #include "GameLogic/Script/Views/Belongings/IPY_Belongings.h"
@@ -67,10 +69,13 @@ class Player;
 IPY_HANDLE(Player)
 class PlayerExam;
 IPY_HANDLE(PlayerExam)
+class TradeList;
+IPY_HANDLE(TradeList)
 
 /* Every view's reference typemap comes before any class, so each method that returns a view hands
    out a proxy holding its own reference, whatever the order of the classes. */
 IPY_VIEW(IPY_PlayerExam)
+IPY_VIEW(IPY_TradeList)
 IPY_VIEW(IPY_GameObj)
 IPY_VIEW(IPY_Player)
 IPY_VIEW(IPY_MapCopyPlayerManager)
@@ -106,6 +111,13 @@ public:
   IPY_PlayerExam();
   virtual ~IPY_PlayerExam();
 %include "GameLogic/Script/Views/GameObj/IPY_PlayerExam_methods.i"
+};
+
+class IPY_TradeList {
+public:
+  IPY_TradeList();
+  virtual ~IPY_TradeList();
+%include "GameLogic/Script/Views/GameObj/IPY_TradeList_methods.i"
 };
 class RoleMission;
 IPY_HANDLE(RoleMission)

@@ -13,3 +13,5 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Battle_methods.i"
 %include "GameLogic/Script/Views/Mail/IPY_Player_Mail_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Notices_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Trade_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Warehouse_methods.i"

@@ -9,7 +9,9 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerTrade_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerTruck_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerWarehouse_methods.h"
 #include "GameLogic/Script/Views/Mail/IPY_PlayerMailOps_methods.h"
 
 class IPY_Account;
@@ -29,6 +31,7 @@ class IPY_RoleRepeatEvent;
 class IPY_SkillManager;
 class IPY_RolePetMgr;
 class IPY_SummonNPC;
+class IPY_TradeList;
 class IPY_Truck;
 class IPY_VornSkill;
 class IPY_Expiation;
@@ -56,6 +59,8 @@ public:
     IPY_Player_Battle_METHODS;
     IPY_Player_Mail_METHODS;
     IPY_Player_Notices_METHODS;
+    IPY_Player_Trade_METHODS;
+    IPY_Player_Warehouse_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

@@ -242,6 +242,9 @@ def PlayerLogin(index, tick):
         print("pets ready", index, flush=True)
     if _wants("answers"):
         _answers(_player_at(index))
+    if _wants("trade"):
+        import HarnessTrade
+        HarnessTrade.login(_player_at(index))
     for leaving in ("party", "holder", "bigtruck"):
         if _wants(leaving):
             import HarnessLeaving
@@ -464,9 +467,12 @@ def PlayerDisconnect(index, tick):
     if _wants("firstfails"):
         _player_at(index).DoDisconnect(0)
         _fail_first("PlayerDisconnect")
+    if _wants("trade"):
+        import HarnessTrade
+        HarnessTrade.leaving(_player_at(index))
     if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink") \
             or _wants("petviews") or _wants("drop") or _wants("logout") or _wants("party") or _wants("holder") \
-            or _wants("bigtruck"):
+            or _wants("bigtruck") or _wants("trade"):
         _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
