@@ -9,6 +9,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerTruck_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerValues_methods.h"
 #include "GameLogic/Script/Views/Mail/IPY_PlayerMailOps_methods.h"
 
 class IPY_Account;
@@ -27,7 +28,9 @@ class IPY_RoleMission;
 class IPY_RoleRepeatEvent;
 class IPY_SkillManager;
 class IPY_RolePetMgr;
+class IPY_NPC;
 class IPY_SummonNPC;
+class IPY_Team;
 class IPY_Truck;
 class IPY_VornSkill;
 class IPY_Expiation;
@@ -54,6 +57,7 @@ public:
     IPY_Player_Truck_METHODS;
     IPY_Player_Battle_METHODS;
     IPY_Player_Mail_METHODS;
+    IPY_Player_Values_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);
