@@ -192,6 +192,7 @@ TEST_F(PlayerValues, EachValueMethodReadsBackAndReachesExactlyItsReceivers) {
         {"effects 5 8", "5 8 8 5 0 0", {}, {}, {}},
         {"battlestate 1", "True True 0 True", {}, {}, {}},
         {"battlestate 0", "False False 0 True", {}, {}, {}},
+        {"hated", "False True 1 True True False 0", {}, {}, {}},
         // GM restraints and access state are kept quietly.
         {"gm 1", "True True True 1 False True False 10.0.0.7", {}, {}, {}},
         {"gm 0", "False False False 0 False True False 10.0.0.7", {}, {}, {}},
@@ -279,4 +280,36 @@ TEST_F(PlayerValues, SavedValuesComeBackWithTheNextLogin) {
     ASSERT_TRUE(world.Server.WaitUntil([&] { return Occurrences(world.Server.Output(), login) > logins; }))
         << world.Server.OutputAndLog();
     EXPECT_EQ(world.Run(cid, 0x44, kCidIndex, kCidID, "saved"), stored);
+}
+
+// Dan (1204) is renamed by a script to the name of Ben, who is online, and logs out: his save carries
+// the new name, the registry finds no one under his old name, and Ben is still found under his.
+TEST_F(PlayerValues, ARenamedPlayerLeavesNoNameEntryOfItsOwnOrOfAnotherBehind) {
+    constexpr uint32_t kDanID = 1204;
+    constexpr uint16_t kDanIndex = 4;
+    ValuesWorld& world = World();
+    const int dan = LogIn(world.Server, kDanIndex, 0x55, SavedBody(kDanID, "Dan", std::string(), 16));
+    ASSERT_GE(dan, 0) << world.Server.Log();
+    ASSERT_TRUE(SendToPlayer(world.Server, dan, 0x55, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(world.Server.WaitForText("PlayerLogin " + std::to_string(dan) + " ")) << world.Server.OutputAndLog();
+    EXPECT_EQ(RunOnAnn("find Dan"), "1204");
+    EXPECT_EQ(world.Run(dan, 0x55, kDanIndex, kDanID, "rename Ben"), "Ben");
+    EXPECT_EQ(RunOnAnn("find Ben"), "1202"); // the registry keeps the names players logged in with
+
+    ASSERT_TRUE(SendToPlayer(world.Server, dan, 0x55, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
+    std::string body;
+    ASSERT_TRUE(world.Server.WaitUntil([&] {
+        for (const TestEnvelope& e : ReceivedOfKind(world.Server.GameServer(), kKindDisconnect))
+            if (e.SendFlag == 1 && e.Payload.size() > 9 + static_cast<size_t>(kRecordLength) &&
+                Opens(e.Payload, {0, 80, 2, 1}) && U32(e.Payload, 9) == kDanID) {
+                body = e.Payload.substr(9);
+                return true;
+            }
+        return false;
+    })) << world.Server.OutputAndLog();
+    tagDBPlayer saved;
+    ASSERT_EQ(saved.ReadData(body.data(), kRecordLength), kRecordLength);
+    EXPECT_STREQ(saved.PlayerName, "Ben");
+    EXPECT_EQ(RunOnAnn("find Dan"), "None");
+    EXPECT_EQ(RunOnAnn("find Ben"), "1202");
 }

@@ -6,6 +6,17 @@ import IPY_ClientToServer
 import IPY_GameWorld1
 
 
+def _id_or_none(player):
+    return None if player is None else player.GetPlayerID()
+
+
+def _argument(word):
+    try:
+        return int(word)
+    except ValueError:
+        return word
+
+
 def _player(index):
     return IPY_GameWorld1.IPY_GameWorld().GetPlayerManager().GetPlayerByIndex(index)
 
@@ -40,6 +51,19 @@ def _battle_state(player, state):
     player.SetBattleState(state != 0)
     return (player.GetBattleState(), player.IsBattleState(), player.GetAngryNPCCount(),
             player.GetAngryNPCByIndex(0) is None)
+
+
+def _hated(player):
+    # An NPC of the copy that hates the player keeps it in battle whatever the flag says.
+    npc = IPY_GameWorld1.IPY_GameWorld().GetNPCManager().GetNPCByIndex(0)
+    angry = npc.GetNPCAngry()
+    angry.Init(3)
+    angry.AddAngry(player.GetPlayerID(), 1, 10, 0)
+    player.SetBattleState(False)
+    hated = (player.GetBattleState(), player.IsBattleState(), player.GetAngryNPCCount(),
+             player.GetAngryNPCByIndex(0).GetID() == npc.GetID(), player.GetAngryNPCByIndex(1) is None)
+    angry.DeleteAngry(player.GetPlayerID(), 1)
+    return hated + (player.IsBattleState(), player.GetAngryNPCCount())
 
 
 def _gm_flags(player, value):
@@ -131,6 +155,7 @@ _CASES = {
     "quietclient": lambda p, v: (_quiet_client(p, v),),
     "effects": _battle_effects,
     "battlestate": _battle_state,
+    "hated": lambda p: _hated(p),
     "gm": _gm_flags,
     "face": lambda p, v: (p.View_ShowPlayerFace(v), p.SetShowFaceTick(v * 10), p.SetFaceDir(v),
                           p.GetShowFaceTick(), p.GetFaceDir())[3:],
@@ -142,6 +167,8 @@ _CASES = {
                                      p.GetAttackTargetPosY())[1:],
     "playertype": lambda p, v: (p.SetBasePlayerType(v), p.GetBasePlayerType())[1:],
     "store": _store_saved,
+    "rename": lambda p, name: (p.SetPlayerName(name), p.GetPlayerName())[1:],
+    "find": lambda p, name: (_id_or_none(IPY_GameWorld1.IPY_GameWorld().GetPlayerManager().FindPlayerByName(name)),),
     "saved": lambda p: _saved(p),
 }
 
@@ -150,6 +177,6 @@ def OnValues(index, tick):
     words = IPY_ClientToServer.IPY_CCustomRefresh().GetRefresh().split()
     number, case = int(words[0]), words[1]
     player = _player(index)
-    answer = _CASES[case](player, *[int(w) for w in words[2:]])
+    answer = _CASES[case](player, *[_argument(w) for w in words[2:]])
     print("values %d %s" % (number, " ".join(str(v) for v in answer)), flush=True)
     player.SetPickupDist(number)
