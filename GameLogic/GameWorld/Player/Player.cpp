@@ -154,8 +154,6 @@ void Player::Clear() {
     m_PosInfoTick = 0;
     m_ResetItemTick = 0;
     m_ShowFaceTick = 0;
-    m_AttackTargetX = 0;
-    m_AttackTargetY = 0;
     m_GameEventTick = 0;
     m_PlayerGameEvent = 0;
     m_HaveGameBuff = 0;

@@ -887,8 +887,8 @@ private:
     uint8_t m_ForbiddenSyncClient = 0;
     int32_t m_ChangeLine = 0;
     int32_t m_ChangeLine2 = 0;
-    int32_t m_AttackTargetX = 0;
-    int32_t m_AttackTargetY = 0;
+    int32_t m_AttackTargetX = 0; // kept
+    int32_t m_AttackTargetY = 0; // kept
     uint8_t m_FightAssistant = 0;
     int32_t m_FamilyLastWeekActiveValue = 0;
     int32_t m_FamilyPerExp = 0;
