@@ -203,7 +203,8 @@ TEST_F(PlayerValues, EachValueMethodReadsBackAndReachesExactlyItsReceivers) {
         {"attacktarget 30 -4", "30 -4", {}, {}, {}},
         // The player type no longer changes.
         {"playertype 3", "0", {}, {}, {}},
-        {"team", "True", {}, {}, {}},
+        // A team the player names and that is then deleted reads as none; the record's team id stays.
+        {"team", "88 True True 0", {}, {}, {}},
         {"summons", "0 True True True", {}, {}, {}},
     };
     for (const Case& c : cases) {

@@ -93,8 +93,17 @@ def _phone_vip(player, minutes):
 
 
 def _team(player):
+    # A team the player is no member of, deleted while the player still names it, reads as none.
+    teams = IPY_GameWorld1.IPY_GameWorld().GetTeamManager()
+    player.SetTeam(teams.CreateTeam(88))
+    named = player.GetTeam().GetTeamID()
+    teams.DeleteTeam(88)
+    gone = player.GetTeam() is None
+    player.SetTeam(teams.CreateTeam(89))
     player.SetTeam(None)
-    return (player.GetTeam() is None,)
+    cleared = player.GetTeam() is None
+    teams.DeleteTeam(89)
+    return (named, gone, cleared, player.GetTeamID())
 
 
 def _summons(player):
