@@ -8,6 +8,7 @@
 #include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordText.h"
+#include "GameLogic/GameWorld/Team/Team.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
@@ -232,7 +233,7 @@ void Player::Clear() {
     m_STR = m_PNE = m_PHY = m_CON = 0;
     m_PlayerType = 0;
     m_TeamLV = 0;
-    m_Team = nullptr;
+    m_Team.Reset();
     m_PrepareTime = 0;
     m_PrepareState = 0;
     m_PrepareID = 0;
@@ -303,8 +304,8 @@ CBuffStateManager* Player::GetBuffManager(int type) {
 }
 
 bool Player::IsBattleState() {
-    // The hurt list's battle test joins here with the battle state rules.
-    return m_BattleState != 0;
+    // An NPC that hates the player keeps it in battle whatever the scripts' flag says.
+    return GetAngryNPCCount() > 0 || m_BattleState != 0;
 }
 
 void Player::SendToClient(const uint8_t* data, uint32_t length) {
@@ -325,6 +326,13 @@ uint32_t Player::GetVIPLv() {
 
 std::string Player::GetPlayerName() {
     return m_DBPlayer ? GetRecordText(m_DBPlayer->PlayerName) : std::string();
+}
+
+void Player::SetTeam(Team* team) {
+    if (team != nullptr)
+        m_Team.Bind(team, team->GetScriptTarget());
+    else
+        m_Team.Reset();
 }
 
 void Player::SetPlayerName(const std::string& name) {

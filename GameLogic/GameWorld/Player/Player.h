@@ -126,8 +126,10 @@ public:
     void PackHPMP(std::string& out) override;
     void PackPosition(std::string& out) override;
     uint32_t GetVIPLv() override;
-    void SetTeam(Team* team) override { m_Team = team; }
-    Team* GetTeam() const { return m_Team; }
+    // The team is kept through its anchor: a team that is deleted while the player still names it
+    // (a script may name any team) reads as none.
+    void SetTeam(Team* team) override;
+    Team* GetTeam() const { return m_Team.Get(); }
 
     // Position on the copy's grid (PlayerPosition.cpp). InitPos places a newcomer: its old place
     // counts as none.
@@ -662,6 +664,12 @@ public:
     void SetIsInMapCopy(bool value) { SetFBRegistered(value); }
     uint8_t GetFaceDir() const { return m_FaceDir; }
     void SetFaceDir(uint8_t direction) { m_FaceDir = direction; }
+    // The face shown to everyone in sight and the player (4/32), the low byte of face.
+    void View_ShowPlayerFace(int face);
+    uint32_t GetShowFaceTick() const { return m_ShowFaceTick; }
+    void SetShowFaceTick(uint32_t tick) { m_ShowFaceTick = tick; }
+    int32_t GetPrepareIndex() const { return m_PrepareIndex; }
+    void SetPrepareIndex(int32_t index) { m_PrepareIndex = index; }
     int32_t GetPerExp() const { return m_FamilyPerExp; }
     void SetPerExp(int32_t value) { m_FamilyPerExp = value; }
     bool GetIsConfronting() const { return m_Confronting != 0; }
@@ -1028,7 +1036,7 @@ private:
     std::vector<tagTalkTick> m_ChatTick; // kept
     int32_t m_AddCoin = 0;
     int32_t m_TeamLV = 0;
-    Team* m_Team = nullptr;
+    ScriptRef<Team> m_Team;
     int32_t m_PrepareTime = 0;
     int32_t m_PrepareState = 0;
     int32_t m_PrepareID = 0;

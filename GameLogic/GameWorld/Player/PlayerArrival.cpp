@@ -66,7 +66,8 @@ void Player::SetFromMapValue(uint32_t value) {
 }
 
 void Player::AddChangeMapTakeCreateNPC(uint32_t npcTypeID, uint32_t count) {
-    m_ChangeMapTakeNPCs.push_back({npcTypeID, count});
+    // The remap carries the count in 16 bits; the list keeps what will travel.
+    m_ChangeMapTakeNPCs.push_back({npcTypeID, static_cast<uint16_t>(count)});
 }
 
 uint32_t Player::GetChangeMapTakeNPCIDByIndex(int index) const {

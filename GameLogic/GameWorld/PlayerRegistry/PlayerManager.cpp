@@ -14,6 +14,21 @@
 
 #include <algorithm>
 
+namespace {
+// The player's own entry of the name index. A script may rename a registered player (the index keeps
+// the name it was registered under), so the entry is found by the player when its current name does
+// not lead to it; an entry of another player under that name stays.
+bool ForgetNameEntry(AIndexListPro<std::string, Player>& byName, Player* player) {
+    const std::string name = player->GetPlayerName();
+    if (byName.Find(name) == player)
+        return byName.Delete(name);
+    for (int i = 0; i < byName.Count(); ++i)
+        if (byName.GetAt(i) == player)
+            return byName.DeleteByIndex(i);
+    return false;
+}
+} // namespace
+
 PlayerManager::PlayerManager() : m_PlayersByID(false), m_PlayersByName(false), m_PlayersByAccID(false) {}
 
 PlayerManager::~PlayerManager() {
@@ -67,8 +82,7 @@ void PlayerManager::RegistPlayer(Player* player) {
     LogNotice("PlayerManager::RegistPlayer playerIndex = %d,, playerID = %d, accid = %s", player->GetIndex(),
               player->GetID(), player->GetAccID().c_str());
     // A registration of the same object again only refreshes its entries.
-    if (m_PlayersByName.Find(player->GetPlayerName()) == player)
-        m_PlayersByName.Delete(player->GetPlayerName());
+    ForgetNameEntry(m_PlayersByName, player);
     if (m_PlayersByID.Find(static_cast<uint32_t>(player->GetID())) == player)
         m_PlayersByID.Delete(static_cast<uint32_t>(player->GetID()));
     if (m_PlayersByAccID.Find(player->GetAccID()) == player)
@@ -126,7 +140,7 @@ void PlayerManager::DeletePlayerByIndex(int index) {
     const int playerID = player->GetID();
     if (!m_PlayersByID.Delete(static_cast<uint32_t>(player->GetID())))
         LogWarning("PlayerManager::DeletePlayerByIndex m_PlayersByID delete %d failed!", player->GetID());
-    if (!m_PlayersByName.Delete(player->GetPlayerName()))
+    if (!ForgetNameEntry(m_PlayersByName, player))
         LogWarning("PlayerManager::DeletePlayerByIndex m_PlayersByName delete %s failed!", player->GetPlayerName().c_str());
     if (!m_PlayersByAccID.Delete(player->GetAccID()))
         LogWarning("PlayerManager::DeletePlayerByIndex m_PlayersByAccID delete %s failed!", player->GetAccID().c_str());

@@ -58,10 +58,13 @@
 #include "GameLogic/Script/Views/FlyObj/IPY_GameFlyObj.h"
 #include "GameLogic/GameWorld/Mail/PlayerMail.h"
 #include "GameLogic/Script/Views/Mail/IPY_PlayerMail.h"
+#include "GameLogic/Script/Views/Team/IPY_Team.h"
 %}
 
 class GameObj;
 class IPY_NotifyCodeList;
+/* The team view is declared by its own module, which imports this one; the player view hands it out. */
+class IPY_Team;
 IPY_HANDLE(GameObj)
 class MapCopyPlayerManager;
 IPY_HANDLE(MapCopyPlayerManager)
@@ -103,6 +106,7 @@ IPY_VIEW(IPY_BuffStateManager)
 IPY_VIEW(IPY_PlayerHurtValue)
 IPY_VIEW(IPY_PlayerHurtList)
 IPY_VIEW(IPY_HurtObj)
+IPY_VIEW(IPY_Team)
 IPY_VIEW(IPY_GameFlyObj)
 IPY_VIEW(IPY_GameFlyObjManager)
 

@@ -15,3 +15,4 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Notices_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Trade_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Warehouse_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Values_methods.i"

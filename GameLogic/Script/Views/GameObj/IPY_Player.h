@@ -12,6 +12,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerTrade_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerTruck_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerWarehouse_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerValues_methods.h"
 #include "GameLogic/Script/Views/Mail/IPY_PlayerMailOps_methods.h"
 
 class IPY_Account;
@@ -30,8 +31,10 @@ class IPY_RoleMission;
 class IPY_RoleRepeatEvent;
 class IPY_SkillManager;
 class IPY_RolePetMgr;
+class IPY_NPC;
 class IPY_SummonNPC;
 class IPY_TradeList;
+class IPY_Team;
 class IPY_Truck;
 class IPY_VornSkill;
 class IPY_Expiation;
@@ -61,6 +64,7 @@ public:
     IPY_Player_Notices_METHODS;
     IPY_Player_Trade_METHODS;
     IPY_Player_Warehouse_METHODS;
+    IPY_Player_Values_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

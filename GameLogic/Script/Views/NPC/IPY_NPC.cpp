@@ -149,3 +149,16 @@ IPY_NPC_SET_INSTANCE(IPY_NPCDrop, NPCDrop)
 IPY_NPC_SET_INSTANCE(IPY_DropItemProperty, DropItemProperty)
 IPY_NPC_SET_INSTANCE(IPY_CustomNPCRefresh, CustomNPCRefresh)
 #undef IPY_NPC_SET_INSTANCE
+
+// A refresh point's NPCs are summons the point asked of the NPC manager; anything else answers None.
+IPY_SummonNPC* IPY_CustomNPCRefresh::GetAt(int index) {
+    IPY_GUARD("IPY_CustomNPCRefresh::GetAt", m_Instance);
+    auto* summon = dynamic_cast<SummonNPC*>(m_Instance->GetAt(index));
+    return summon != nullptr ? summon->GetInterface() : nullptr;
+}
+
+IPY_SummonNPC* IPY_CustomNPCRefresh::GetNewBornNPCAt(int index) {
+    IPY_GUARD("IPY_CustomNPCRefresh::GetNewBornNPCAt", m_Instance);
+    auto* summon = dynamic_cast<SummonNPC*>(m_Instance->GetNewBornNPCAt(index));
+    return summon != nullptr ? summon->GetInterface() : nullptr;
+}
