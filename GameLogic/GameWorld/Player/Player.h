@@ -346,6 +346,15 @@ public:
     void GMAnswer(const std::string& text);
     void DebugAnswer(const std::string& text);
     void GameServer_GMCmd(const std::string& text);
+    // data: exactly the bytes to carry (the caller keeps them within the 16-bit length field).
+    void GameServer_QueryPlayerByID(uint8_t queryType, uint32_t playerID, const std::string& text,
+                                    const std::string& data);
+    // What the player sees of another player or an NPC it clicked, and of an item it used.
+    void SeeOtherPlayer(Player& other);
+    // detail: the NPC's whole detail record (4/23) as the NPC packs it, every buff included.
+    void PlayerClickOtherNPCDetail(const std::string& detail);
+    void PlayerClickOtherPlayerDetail(Player& other, int value, const std::string& text);
+    void Sync_UseItem(uint32_t value, uint8_t flag);
 
     // Chat counters the scripts keep.
     void SetLastChatTick(int32_t tick) { m_LastChatTick = tick; }
