@@ -840,8 +840,8 @@ private:
     uint8_t m_Deleting = 0;
     int32_t m_EventState = 0;
     int32_t m_LastChatTick = 0;
-    std::string m_LastChatContent;       // kept
-    std::vector<tagTalkTick> m_ChatTick; // kept
+    std::string m_LastChatContent;
+    std::vector<tagTalkTick> m_ChatTick;
     int32_t m_AddCoin = 0;
     int32_t m_TeamLV = 0;
     Team* m_Team = nullptr;
