@@ -121,6 +121,14 @@ TEST_F(PlayerChatView, EachMethodSendsItsRecordToItsReceivers) {
         {"view.ChatMiByName(1, 'Nobody', 'psst', 0, '')", nullptr,
          {{pskGameServer,
            ByteWriter().U8(2).U8(6).U8(1).U8(6).Text("Nobody").U16(4).Text("psst").U32(0).Text(Extra("")).Bytes(), kSelf}}},
+        // Talk shown to this player alone: the area talk of a registered talker, the battlefield talk.
+        {"view.Sync_ChatArea(8, 'yo', 3, '')", nullptr,
+         {{pskClient, ByteWriter().U8(2).U8(7).U8(2).Text("P8").U32(kOtherID).U16(2).Text("yo").U32(3).Text(Extra("")).Bytes(),
+           kSelf}}},
+        {"view.Sync_ChatArea(99, 'yo', 3, '')", nullptr, {}},
+        {"view.Sync_ChatBattlefield(5, 'Cy', 'go', 6, 'e')", nullptr,
+         {{pskClient, ByteWriter().U8(2).U8(26).U8(2).Text("Cy").U32(5).U16(2).Text("go").U32(6).Text(Extra("e")).Bytes(),
+           kSelf}}},
         {"view.GameServer_GMCmd('cmd')", nullptr, {{pskGameServer, ByteWriter().U8(4).U8(1).U8(3).Text("cmd").Bytes(), kSelf}}},
         // The query's data is sent up to the script's length, never past the bytes it gave.
         {"view.GameServer_QueryPlayerByID(258, 77, 'who', b'd\\x00ta', 2)", nullptr,

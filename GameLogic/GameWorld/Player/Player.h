@@ -333,6 +333,10 @@ public:
                     const std::string& extra);
     void ChatMiByName(uint8_t mode, const std::string& receiverName, const std::string& content,
                       uint32_t value, const std::string& extra);
+    // Area talk of a registered player shown to this player alone; a talker nobody has: nothing.
+    void Sync_ChatArea(int talkerID, const std::string& content, uint32_t value, const std::string& extra);
+    void Sync_ChatBattlefield(uint32_t speakerID, const std::string& name, const std::string& content,
+                              uint32_t value, const std::string& extra);
     void Notify(uint32_t value, const std::string& text);
     void BigNotify(const std::string& text);
     void NotifyMiddle(uint32_t value, const std::string& text);
