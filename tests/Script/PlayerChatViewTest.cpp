@@ -63,6 +63,7 @@ protected:
         Scene.Data.MapFiles[10] = file;
         P = Scene.Login(kID, 50, 50, "Bo");
         Other = Scene.Login(kOtherID, 52, 50);
+        Scene.Host.ByID[kOtherID] = Other; // registered, so found by its id
         Scene.RefreshSights();
         Scene.Net.Sent.clear();
         Script.Open(kPrelude);
