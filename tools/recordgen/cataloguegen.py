@@ -175,40 +175,14 @@ def emit(name, rows, records, src, prefix):
     return {f"{name}Dispatch.h": h.text(), f"{name}Dispatch.cpp": c.text(), f"{name}Records.h": a.text()}
 
 
-# How a view getter's C++ return type reads in the script binding's declarations.
-SWIG_TYPES = {"int": "int", "uint32_t": "DWORD", "int32_t": "int", "double": "double",
-              "RecordText": "std::string", "RecordBytes": "BinaryData"}
-
-
 def emit_swig(name, records, order, src, prefix):
-    """The script module's declarations: per viewed record its module function, then its view."""
+    """The script module's declarations of every viewed record of the catalogue's tables."""
     viewed = [records[n] for n in order if records[n].module]
     families = []
     for rec in viewed:
         if rec.family not in families:
             families.append(rec.family)
-    o = recordgen.Out()
-    o(recordgen.GENERATED.format(src=src))
-    o("%{")
-    for fam in families:
-        o(f'#include "{prefix}{fam}Views.h"')
-    o("%}")
-    o()
-    for rec in viewed:
-        view = recordgen.view_name(rec)
-        o(f"struct {rec.name};")
-        o(f"{rec.name}* Get{rec.name}();")
-        o(f"class {view} {{")
-        o("public:")
-        for f in rec.fields:
-            sig = recordgen.getter_signature(f, records)
-            if not sig:
-                continue
-            ret = SWIG_TYPES.get(sig[0], sig[0])
-            o(f"    {ret} Get{f.name}({sig[1]}) const;")
-        o("};")
-        o()
-    return {f"{name}Views.i": o.text()}
+    return {f"{name}Views.i": recordgen.emit_swig_views(viewed, records, families, src, prefix)}
 
 
 def main():

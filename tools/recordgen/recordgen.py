@@ -6,7 +6,8 @@ Usage:
   recordgen.py --list-outputs --out DIR TABLE.tsv...               print the files it would write
 
 Every table is one family; it yields <Family>.h/.cpp (the record classes), and when a record names
-a script module <Family>Views.h/.cpp (static instances, their Get functions and the getter views),
+a script module <Family>Views.h/.cpp (static instances, their Get functions and the getter views)
+and, for a family with a dispatcher, <Family>Views.i (the script module's declarations of them),
 and with the directive "#!dispatch <Name>" <Family>Dispatch.h/.cpp (the lookup by Cmd/SubCmd with
 one typed closure per record). The table format is described in ShareDefine/Records/README.md.
 """
@@ -736,6 +737,10 @@ def emit_family(family, names, records, directives, src, prefix, prefixes=None):
     viewed = [r for r in fam if r.module]
     if viewed:
         files.update(emit_views(family, viewed, records, src, prefix))
+        # A family with its own dispatcher is a whole script module; the families of a catalogue
+        # get their module's declarations from the catalogue instead.
+        if "dispatch" in directives:
+            files[f"{family}Views.i"] = emit_swig_views(viewed, records, [family], src, prefix)
     if "dispatch" in directives:
         files.update(emit_dispatch(family, directives["dispatch"], [r for r in fam if r.has_cmd], src, prefix))
     return files
@@ -847,6 +852,37 @@ def emit_views(family, viewed, records, src, prefix):
             c("}")
             c()
     return {f"{family}Views.h": h.text(), f"{family}Views.cpp": c.text()}
+
+
+# How a view getter's C++ return type reads in the script binding's declarations.
+SWIG_TYPES = {"int": "int", "uint32_t": "DWORD", "int32_t": "int", "double": "double",
+              "RecordText": "std::string", "RecordBytes": "BinaryData"}
+
+
+def emit_swig_views(viewed, records, families, src, prefix):
+    """The script module's declarations: per viewed record its module function, then its view."""
+    o = Out()
+    o(GENERATED.format(src=src))
+    o("%{")
+    for fam in families:
+        o(f'#include "{prefix}{fam}Views.h"')
+    o("%}")
+    o()
+    for rec in viewed:
+        view = view_name(rec)
+        o(f"struct {rec.name};")
+        o(f"{rec.name}* Get{rec.name}();")
+        o(f"class {view} {{")
+        o("public:")
+        for f in rec.fields:
+            sig = getter_signature(f, records)
+            if not sig:
+                continue
+            ret = SWIG_TYPES.get(sig[0], sig[0])
+            o(f"    {ret} Get{f.name}({sig[1]}) const;")
+        o("};")
+        o()
+    return o.text()
 
 
 def emit_index_check(c, view, f):

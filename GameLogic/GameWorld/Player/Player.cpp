@@ -79,6 +79,8 @@ void Player::Clear() {
     }
 
     m_LastChatContent.clear();
+    // A talk limit of the last occupant would hold the next one back.
+    m_ChatTick.clear();
     m_GameServerInitOK = 0;
     m_GameServerInitOKNext = 0;
 

@@ -346,6 +346,10 @@ public:
                     const std::string& extra);
     void ChatMiByName(uint8_t mode, const std::string& receiverName, const std::string& content,
                       uint32_t value, const std::string& extra);
+    // Area talk of a registered player shown to this player alone; a talker nobody has: nothing.
+    void Sync_ChatArea(int talkerID, const std::string& content, uint32_t value, const std::string& extra);
+    void Sync_ChatBattlefield(uint32_t speakerID, const std::string& name, const std::string& content,
+                              uint32_t value, const std::string& extra);
     void Notify(uint32_t value, const std::string& text);
     void BigNotify(const std::string& text);
     void NotifyMiddle(uint32_t value, const std::string& text);
@@ -359,6 +363,15 @@ public:
     void GMAnswer(const std::string& text);
     void DebugAnswer(const std::string& text);
     void GameServer_GMCmd(const std::string& text);
+    // data: exactly the bytes to carry (the caller keeps them within the 16-bit length field).
+    void GameServer_QueryPlayerByID(uint8_t queryType, uint32_t playerID, const std::string& text,
+                                    const std::string& data);
+    // What the player sees of another player or an NPC it clicked, and of an item it used.
+    void SeeOtherPlayer(Player& other);
+    // detail: the NPC's whole detail record (4/23) as the NPC packs it, every buff included.
+    void PlayerClickOtherNPCDetail(const std::string& detail);
+    void PlayerClickOtherPlayerDetail(Player& other, int value, const std::string& text);
+    void Sync_UseItem(uint32_t value, uint8_t flag);
 
     // Chat counters the scripts keep.
     void SetLastChatTick(int32_t tick) { m_LastChatTick = tick; }
@@ -1032,8 +1045,8 @@ private:
     uint8_t m_Deleting = 0;
     int32_t m_EventState = 0;
     int32_t m_LastChatTick = 0;
-    std::string m_LastChatContent;       // kept
-    std::vector<tagTalkTick> m_ChatTick; // kept
+    std::string m_LastChatContent;
+    std::vector<tagTalkTick> m_ChatTick;
     int32_t m_AddCoin = 0;
     int32_t m_TeamLV = 0;
     ScriptRef<Team> m_Team;

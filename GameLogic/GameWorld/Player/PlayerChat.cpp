@@ -1,6 +1,7 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 
 #include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
+#include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "GameLogic/GameWorld/World/CGameMap.h"
 #include "GameLogic/GameWorld/World/CGameMapObj.h"
@@ -8,6 +9,7 @@
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "GameLogic/GameWorld/World/SendBurst.h"
 #include "Platform/Interfaces/IGameData.h"
+#include "ShareDefine/Records/Outgoing/ChatNoticeRecords.h"
 #include "ShareDefine/ServerLog.h"
 
 #include <algorithm>
@@ -164,4 +166,24 @@ void Player::ChatMiByName(uint8_t mode, const std::string& receiverName, const s
     record.SetTargetName(receiverName);
     FillGameServerTalk(record, content, value, extra);
     SendRecord(*this, record, pskGameServer);
+}
+
+void Player::Sync_ChatArea(int talkerID, const std::string& content, uint32_t value, const std::string& extra) {
+    Player* talker = GetPlayerLoginHost().FindPlayerByID(talkerID);
+    if (talker == nullptr)
+        return;
+    tagTalkArea record;
+    record.SetName(talker->GetPlayerName());
+    record.SpeakerID = static_cast<uint32_t>(talker->GetID());
+    FillGameServerTalk(record, content, value, extra);
+    SendRecord(*this, record, pskClient);
+}
+
+void Player::Sync_ChatBattlefield(uint32_t speakerID, const std::string& name, const std::string& content,
+                                  uint32_t value, const std::string& extra) {
+    tagTalkBattlefield record;
+    record.SetName(name);
+    record.SpeakerID = speakerID;
+    FillGameServerTalk(record, content, value, extra);
+    SendRecord(*this, record, pskClient);
 }

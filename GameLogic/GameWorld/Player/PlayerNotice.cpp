@@ -4,6 +4,9 @@
 #include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
+#include "ShareDefine/Records/Outgoing/ItemPackRecords.h"
+#include "ShareDefine/Records/Outgoing/LoginViewRecords.h"
 #include "ShareDefine/ServerLog.h"
 
 void Player::Notify(uint32_t value, const std::string& text) {
@@ -132,4 +135,35 @@ void Player::Sync_PlayerSubject() {
     m_PlayerExam.SetSendSubjectTick(GetGameObjEnv().GetTick());
     const std::string pack = m_PlayerExam.GetSubjectPack();
     PushSend(pack.data(), static_cast<int>(pack.size()), pskClient, 0);
+}
+
+void Player::GameServer_QueryPlayerByID(uint8_t queryType, uint32_t playerID, const std::string& text,
+                                        const std::string& data) {
+    tagGFindPlayer record;
+    record.QueryType = queryType;
+    record.PlayerID = playerID;
+    record.SetText(text);
+    record.SetData(data);
+    SendRecord(*this, record, pskGameServer);
+}
+
+void Player::SeeOtherPlayer(Player& other) {
+    tagSeeOtherPlayer record;
+    record.PlayerID = static_cast<uint32_t>(other.GetID());
+    SendRecord(*this, record, pskClient);
+}
+
+void Player::PlayerClickOtherNPCDetail(const std::string& detail) {
+    PushSend(detail.data(), static_cast<int>(detail.size()), pskClient, 0);
+}
+
+// The click on another player shows nothing; the scripts may still call it.
+void Player::PlayerClickOtherPlayerDetail(Player& /*other*/, int /*value*/, const std::string& /*text*/) {}
+
+void Player::Sync_UseItem(uint32_t value, uint8_t flag) {
+    tagUseItemView record;
+    record.PlayerID = static_cast<uint32_t>(GetID());
+    record.Value1 = value;
+    record.Value2 = flag;
+    SendRecord(*this, record, pskClient);
 }

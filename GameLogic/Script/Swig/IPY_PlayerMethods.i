@@ -16,3 +16,4 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Trade_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Warehouse_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Values_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Chat_methods.i"

@@ -3,6 +3,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerAttributes_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerBattle_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerChat_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerItems_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerNotices_methods.h"
@@ -40,6 +41,7 @@ class IPY_VornSkill;
 class IPY_Expiation;
 class IPY_IdentifyManager;
 class IPY_MapItem;
+class IPY_NPC;
 class IPY_RoleItemManager;
 class Player;
 
@@ -65,6 +67,7 @@ public:
     IPY_Player_Trade_METHODS;
     IPY_Player_Warehouse_METHODS;
     IPY_Player_Values_METHODS;
+    IPY_Player_Chat_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);
