@@ -175,6 +175,9 @@ void Player::ExitEvent() {
         ChangeAction(GameDefine::paNull);
         SetActionObj(nullptr);
     }
+    m_WaitEventNode.reset();
+    m_CurrentXMLNode.reset();
+    m_CurrentQuestNode.reset();
     m_CurMissionID = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerBattle_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerItems_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerNPCTalk_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
@@ -33,6 +34,11 @@ class IPY_VornSkill;
 class IPY_Expiation;
 class IPY_IdentifyManager;
 class IPY_MapItem;
+class IPY_MissionDesc;
+class IPY_MissionDescription;
+class IPY_SellItemList;
+class IPY_TalkMsg;
+class IPY_XMLNode;
 class IPY_RoleItemManager;
 class Player;
 
@@ -54,6 +60,7 @@ public:
     IPY_Player_Truck_METHODS;
     IPY_Player_Battle_METHODS;
     IPY_Player_Mail_METHODS;
+    IPY_Player_NPCTalk_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

@@ -4,6 +4,7 @@
 
 class GameNPC;
 class IPY_BuffStateManager;
+class IPY_HurtList;
 class IPY_PlayerHurtList;
 class IPY_SummonNPC;
 class IPY_NPCAngry;
