@@ -203,6 +203,7 @@ std::string GameNPC::GetPatrolPos() {
 }
 
 int GameNPC::GetRefreshPosCount() { return m_RefreshPoint ? m_RefreshPoint->GetPosCount() : 0; }
+int GameNPC::GetPatrolPosCount() { return m_RefreshPoint ? m_RefreshPoint->GetPatrolPosCount() : 0; }
 
 bool GameNPC::SetNPCTypeID(int typeID) {
     IGameData* data = GetActorGameData();

@@ -144,6 +144,7 @@ public:
     int GetRefreshTimeType() const { return static_cast<int>(m_RefreshTimeType); }
     void SetRefreshTimeType(int type) { m_RefreshTimeType = static_cast<uint32_t>(type); }
     int GetRefreshPosCount();
+    int GetPatrolPosCount();
     int GetRefreshPointFlag() const { return static_cast<int>(m_RefreshPointFlag); }
     int GetCurRefreshPointIndex() const { return static_cast<int>(m_CurRefreshPointIndex); }
     void SetCurRefreshPointIndex(int index) { m_CurRefreshPointIndex = static_cast<uint32_t>(index); }

@@ -62,6 +62,14 @@
 #include "GameLogic/PythonHost/PyText.h"
 %}
 
+/* The shared data's refresh and patrol positions, opaque to scripts. */
+class IPY_VrRefreshPos;
+class IPY_VrPatrolPos;
+/* The shared data's item templates and NPC type records, opaque to scripts. */
+class IPY_VornItem;
+class INPCType;
+/* The shared data's pet type; no pet holds one. */
+class IPY_Pet;
 class GameObj;
 class IPY_NotifyCodeList;
 IPY_HANDLE(GameObj)
