@@ -242,6 +242,9 @@ def PlayerLogin(index, tick):
         print("pets ready", index, flush=True)
     if _wants("answers"):
         _answers(_player_at(index))
+    if _wants("npctalk"):
+        import HarnessNPCTalk
+        HarnessNPCTalk.login(_player_at(index))
     for leaving in ("party", "holder", "bigtruck"):
         if _wants(leaving):
             import HarnessLeaving
