@@ -179,13 +179,37 @@ protected:
     ~INPCType() = default;
 };
 
-// One refresh point of this process's map: its record and its positions.
+// One position of a refresh point, and one stop of its patrol: the scripts get them as objects of
+// their own and hand them back unchanged.
+class IPY_VrRefreshPos {
+public:
+    virtual int GetPosX() = 0;
+    virtual int GetPosY() = 0;
+
+protected:
+    ~IPY_VrRefreshPos() = default;
+};
+
+class IPY_VrPatrolPos {
+public:
+    virtual int GetPosX() = 0;
+    virtual int GetPosY() = 0;
+
+protected:
+    ~IPY_VrPatrolPos() = default;
+};
+
+// One refresh point of this process's map: its record, its positions and its patrol.
 class IRefreshPoint {
 public:
     virtual tagVornRefreshPoint* GetRecord() = 0;
     virtual int GetPosCount() = 0;
     // False outside 0 .. GetPosCount() - 1.
     virtual bool GetPos(int index, int& x, int& y) = 0;
+    // Null outside the lists.
+    virtual IPY_VrRefreshPos* GetRefreshPosAt(int index) = 0;
+    virtual int GetPatrolPosCount() = 0;
+    virtual IPY_VrPatrolPos* GetPatrolPosAt(int index) = 0;
 
 protected:
     ~IRefreshPoint() = default;

@@ -37,9 +37,17 @@ uint32_t GameTables::StoreKey(int a, int b, int c, int d) {
 bool VornRefreshPoint::GetPos(int index, int& x, int& y) {
     if (index < 0 || index >= static_cast<int>(Positions.size()))
         return false;
-    x = Positions[static_cast<size_t>(index)].first;
-    y = Positions[static_cast<size_t>(index)].second;
+    x = Positions[static_cast<size_t>(index)].X;
+    y = Positions[static_cast<size_t>(index)].Y;
     return true;
+}
+
+IPY_VrRefreshPos* VornRefreshPoint::GetRefreshPosAt(int index) {
+    return index >= 0 && index < static_cast<int>(Positions.size()) ? &Positions[static_cast<size_t>(index)] : nullptr;
+}
+
+IPY_VrPatrolPos* VornRefreshPoint::GetPatrolPosAt(int index) {
+    return index >= 0 && index < static_cast<int>(Patrol.size()) ? &Patrol[static_cast<size_t>(index)] : nullptr;
 }
 
 IPY_VornSkill* GameTables::FindSkill(uint32_t skillID) {
@@ -88,8 +96,8 @@ bool ParseIdList(TabRow& row, const std::string& text, const char* column, std::
     return true;
 }
 
-// "x,y|x,y": the positions of a refresh point.
-bool ParsePositions(TabRow& row, const std::string& text, std::vector<std::pair<int, int>>& out) {
+// "x,y|x,y": the positions of a refresh point or the stops of its patrol.
+bool ParsePositions(TabRow& row, const char* column, const std::string& text, std::vector<VornPos>& out) {
     out.clear();
     if (text.empty())
         return true;
@@ -104,7 +112,7 @@ bool ParsePositions(TabRow& row, const std::string& text, std::vector<std::pair<
         long y = xy.size() == 2 ? std::strtol(xy[1].c_str(), &endY, 10) : -1;
         if (xy.size() != 2 || xy[0].empty() || xy[1].empty() || *endX || *endY || x < 0 || y < 0 ||
             x > U16Max || y > U16Max) {
-            row.Fail("RefreshPos \"" + text + "\" is not a list of x,y positions");
+            row.Fail(std::string(column) + " \"" + text + "\" is not a list of x,y positions");
             return false;
         }
         out.emplace_back(static_cast<int>(x), static_cast<int>(y));
@@ -273,7 +281,9 @@ bool ApplyRefreshPoints(const TabFile& file, WorldTables& t, std::string& error)
         rec.Flag = static_cast<uint8_t>(row.Int("Flag", 0, U8Max));
         rec.CustomMark = static_cast<uint32_t>(row.Int("CustomMark", 0, U32Max));
         if (row.Ok())
-            ParsePositions(row, pos, p->Positions);
+            ParsePositions(row, "RefreshPos", pos, p->Positions);
+        if (row.Ok())
+            ParsePositions(row, "PatrolPos", patrol, p->Patrol);
         if (!row.Ok())
             return Refuse(row, error);
         CopyText(rec.RefreshPos, sizeof(rec.RefreshPos), pos);

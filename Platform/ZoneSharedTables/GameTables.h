@@ -65,15 +65,28 @@ public:
     const char* GetName() override { return Name.c_str(); }
 };
 
+class VornPos final : public IPY_VrRefreshPos, public IPY_VrPatrolPos {
+public:
+    VornPos(int x, int y) : X(x), Y(y) {}
+    int X;
+    int Y;
+    int GetPosX() override { return X; }
+    int GetPosY() override { return Y; }
+};
+
 class VornRefreshPoint final : public IRefreshPoint {
 public:
     uint32_t DataMapID = 0;
     tagVornRefreshPoint Record{};
-    std::vector<std::pair<int, int>> Positions;
+    std::vector<VornPos> Positions;
+    std::vector<VornPos> Patrol;
 
     tagVornRefreshPoint* GetRecord() override { return &Record; }
     int GetPosCount() override { return static_cast<int>(Positions.size()); }
     bool GetPos(int index, int& x, int& y) override;
+    IPY_VrRefreshPos* GetRefreshPosAt(int index) override;
+    int GetPatrolPosCount() override { return static_cast<int>(Patrol.size()); }
+    IPY_VrPatrolPos* GetPatrolPosAt(int index) override;
 };
 
 #define VORN_ITEM_ALL_INT_FIELDS(X) \

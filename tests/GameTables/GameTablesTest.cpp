@@ -114,6 +114,17 @@ TEST(GameTables, RefreshPointsOfTheServedDataMapWritableInPlace) {
     EXPECT_EQ(x, 20);
     EXPECT_EQ(y, 22);
     EXPECT_FALSE(p->GetPos(3, x, y));
+    // Each position and patrol stop is an object of its own for the scripts; none outside the lists.
+    ASSERT_NE(p->GetRefreshPosAt(2), nullptr);
+    EXPECT_EQ(p->GetRefreshPosAt(2)->GetPosX(), 20);
+    EXPECT_EQ(p->GetRefreshPosAt(2)->GetPosY(), 22);
+    EXPECT_EQ(p->GetRefreshPosAt(3), nullptr);
+    EXPECT_EQ(p->GetRefreshPosAt(-1), nullptr);
+    ASSERT_EQ(p->GetPatrolPosCount(), 2);
+    EXPECT_EQ(p->GetPatrolPosAt(1)->GetPosX(), 20);
+    EXPECT_EQ(p->GetPatrolPosAt(1)->GetPosY(), 22);
+    EXPECT_EQ(p->GetPatrolPosAt(2), nullptr);
+    EXPECT_EQ(data->GetRefreshPointAt(1)->GetPatrolPosCount(), 0) << "the trap point has no patrol";
     tagVornRefreshPoint* rec = p->GetRecord();
     EXPECT_EQ(At<uint32_t>(rec, 4), 5001u);
     EXPECT_EQ(At<uint16_t>(rec, 8), 1001);
@@ -166,6 +177,7 @@ TEST(GameTables, BadRowsRefuseTheLoad) {
         {"Skill.txt", nullptr, "effect 77 is not in the effect table"},
         {"NPCType.txt", nullptr, "Sight 300 is out of range"},
         {"RefreshPoint.txt", nullptr, "is not a list of x,y positions"},
+        {"RefreshPoint.txt", nullptr, "PatrolPos \"10,12|20\" is not a list of x,y positions"},
         {"FlyObjType.txt", "TypeID\tSize\tSpeed\tBombOnArrive\n1\t1\t1\t0\n", "column DisappearOnHit is missing"},
         {"StoreItem.txt", nullptr, "StoreValue differs from the list's earlier rows"},
         {"Item.txt", nullptr, "line 3: ItemTypeID 3001 appears twice"},
@@ -192,6 +204,8 @@ TEST(GameTables, BadRowsRefuseTheLoad) {
             text += "1\t2\t3\t4\t8\t1\t1\t1\t1\t1\t1\t1\n";
         else if (std::string(c.File) == "Item.txt")
             text.replace(text.find("\t4001\t"), 6, "\t3001\t");
+        else if (std::string(c.Reason).rfind("PatrolPos", 0) == 0)
+            text.replace(text.find("\t10,12|20,22\t"), 13, "\t10,12|20\t");
         else
             text.replace(text.find("30,30"), 5, "30;30");
         if (std::string(c.File) != "SkillEffect.txt")

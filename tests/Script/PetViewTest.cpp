@@ -377,6 +377,7 @@ TEST_F(PetOwnerView, SettersStoreInTheirWidthsAndNotifyOnlyWhenAsked) {
          "('ok', (None, 1, None, 3))", {}},
         {"(pet.SetTraining(True), pet.IsTraining(), pet.SetLastSummonTick(99), pet.GetLastSummonTick())",
          "('ok', (None, True, None, 99))", {}},
+        {"pet.GetPetData()", "('ok', None)", {}},
         {"(pet.SetBattleValEx2(5), pet.GetBattleValEx2(), pet.SetIgnoreDefRate(-6), pet.GetIgnoreDefRate())",
          "('ok', (None, 5, None, -6))", {}},
         {"(pet.SetBattleProp(prop_with(STR=1, CON=-1)), prop_values(pet.GetBattleProp()))",

@@ -25,7 +25,8 @@ Table format (lines starting with "#" are comments):
   rows:
     method   the script method's name
     returns  void int bool double DWORD WORD BYTE text bytes, a pointer type (IPY_Player*), or a plain
-             record (tagX: a copy the script owns, taken as const tagX& when an argument)
+             record or script value class (tagX, IPY_X without '*': a copy the script owns, taken as
+             const T& when an argument)
     args     comma-separated "type name" or "type name=default"; types as for returns plus char*
     kind     call  forwards the arguments to <guard>-><target>(...) and returns its result
              view  as call; the object pointer it gives is returned as its view (GetInterface), or None
@@ -48,8 +49,9 @@ KINDS = {"call", "view", "get", "set", "hand"}
 SCALARS = {"void", "int", "bool", "double", "DWORD", "WORD", "BYTE"}
 IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 POINTER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*\*$")
-# A plain record the script owns, passed in and returned by value (a copy).
-RECORD = re.compile(r"^tag[A-Za-z0-9_]+$")
+# A plain record or a script value class (an IPY_ name without '*') the script owns, passed in and
+# returned by value (a copy).
+RECORD = re.compile(r"^(tag|IPY_)[A-Za-z0-9_]+$")
 
 
 class TableError(Exception):

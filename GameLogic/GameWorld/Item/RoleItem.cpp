@@ -308,6 +308,7 @@ std::string RoleItem::GetB64ItemData() {
     int RoleItem::Get##name() { return m_Item ? static_cast<int>(m_Item->Get##name()) : 0; }
 ROLE_ITEM_INT_QUERIES(ROLE_ITEM_INT_QUERY)
 #undef ROLE_ITEM_INT_QUERY
+IPY_VornEffect* RoleItem::GetEffectByIndex(int index) { return m_Item ? m_Item->GetEffectByIndex(index) : nullptr; }
 int RoleItem::JobCanUse(int job) { return m_Item ? m_Item->JobCanUse(job) : 0; }
 int RoleItem::GetAddSkill(int index) { return m_Item ? m_Item->GetAddSkill(index) : 0; }
 int RoleItem::IsBothHands() { return m_Item ? m_Item->IsBothHands() : 0; }

@@ -77,6 +77,8 @@ public:
     ROLE_ITEM_INT_QUERIES(ROLE_ITEM_INT_QUERY)
 #undef ROLE_ITEM_INT_QUERY
     int JobCanUse(int job);
+    // The held item's template effect at a position; null for an empty slot.
+    IPY_VornEffect* GetEffectByIndex(int index);
     int GetAddSkill(int index);
     int IsBothHands();
     bool GetIsSuite();

@@ -19,8 +19,11 @@
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Records/LoginRemap.h"
+#include "ShareDefine/Records/Outgoing/ActionRecords.h"
 #include "ShareDefine/ServerLog.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -200,6 +203,7 @@ std::string GameNPC::GetPatrolPos() {
 }
 
 int GameNPC::GetRefreshPosCount() { return m_RefreshPoint ? m_RefreshPoint->GetPosCount() : 0; }
+int GameNPC::GetPatrolPosCount() { return m_RefreshPoint ? m_RefreshPoint->GetPatrolPosCount() : 0; }
 
 bool GameNPC::SetNPCTypeID(int typeID) {
     IGameData* data = GetActorGameData();
@@ -482,6 +486,21 @@ void GameNPC::View_UseSkill(int skillID) {
     use.ObjID = static_cast<uint32_t>(GetID());
     use.SkillID = static_cast<uint16_t>(skillID);
     Notify(this, use);
+}
+
+void GameNPC::View_UseSkillAttack(int skillID, int value, int targetID, int targetType,
+                                  const std::vector<tagSkillPosHurtObj>& hurts) {
+    tagUseSkillAttack record;
+    record.AttackerID = static_cast<uint32_t>(GetID());
+    record.AttackerType = static_cast<uint8_t>(GetGameObjType());
+    record.Value = static_cast<uint8_t>(value);
+    record.SkillID = static_cast<uint16_t>(skillID);
+    record.TargetID = static_cast<uint32_t>(targetID);
+    record.TargetType = static_cast<uint8_t>(targetType);
+    // The hit count is 16 bits wide: hits past that would make it lie about the entries.
+    const size_t count = std::min<size_t>(hurts.size(), UINT16_MAX);
+    record.HurtList.assign(hurts.begin(), hurts.begin() + static_cast<std::ptrdiff_t>(count));
+    Notify(this, record);
 }
 
 void GameNPC::Sync_NPCShout(uint32_t value) {

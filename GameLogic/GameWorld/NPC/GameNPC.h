@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class INPCType;
 class IRefreshPoint;
+struct tagSkillPosHurtObj;
 class IPY_NPC;
 class NPCDrop;
 struct tagVornNPC;
@@ -142,6 +144,7 @@ public:
     int GetRefreshTimeType() const { return static_cast<int>(m_RefreshTimeType); }
     void SetRefreshTimeType(int type) { m_RefreshTimeType = static_cast<uint32_t>(type); }
     int GetRefreshPosCount();
+    int GetPatrolPosCount();
     int GetRefreshPointFlag() const { return static_cast<int>(m_RefreshPointFlag); }
     int GetCurRefreshPointIndex() const { return static_cast<int>(m_CurRefreshPointIndex); }
     void SetCurRefreshPointIndex(int index) { m_CurRefreshPointIndex = static_cast<uint32_t>(index); }
@@ -189,6 +192,9 @@ public:
     void SendDisappear();
     void BaseAttack(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
     void View_UseSkill(int skillID);
+    // A skill used on a target with its hits in order, to the players who see the NPC.
+    void View_UseSkillAttack(int skillID, int value, int targetID, int targetType,
+                             const std::vector<tagSkillPosHurtObj>& hurts);
     void Sync_NPCShout(uint32_t value);
     std::string PackNPCDetail(bool allBuffs);
 

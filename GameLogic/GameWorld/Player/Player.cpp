@@ -119,6 +119,9 @@ void Player::Clear() {
     m_NameColor = 0;
     m_Deleting = 0;
     m_EventState = 0;
+    m_WaitEventNode.reset();
+    m_CurrentQuestNode.reset();
+    m_CurrentXMLNode.reset();
     m_LastChatTick = 0;
     m_AddCoin = 0;
     m_InitOK = 0;

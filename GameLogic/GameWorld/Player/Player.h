@@ -18,6 +18,7 @@
 #include "ShareDefine/Records/PlayerSave.h"
 #include "ShareDefine/Records/PlayerServer.h"
 
+#include <any>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -45,12 +46,14 @@ class RoleMission;
 class RoleMissionManager;
 class RoleRepeatEvent;
 class RoleItemManager;
+class SellItemList;
 class SummonNPC;
 class Truck;
 class Team;
 struct PlayerManagers;
 struct tagPetExpiation;
 struct tagSkillPosHurtObj;
+struct tagFaBaoSkillHurtObj;
 namespace MMORPG {
 class MMORPGPacket;
 }
@@ -284,6 +287,42 @@ public:
     void View_UseSkill(int skillID);
     // A skill used on a tile, with its hits in order, seen by everyone in sight; an attack.
     void View_UseSkillPos(int skillID, int value, int x, int y, const std::vector<tagSkillPosHurtObj>& hurts);
+    // A skill used on a target, with its hits in order, seen by everyone in sight; an attack.
+    void View_UseSkillAttack(int skillID, int value, int targetID, int targetType,
+                             const std::vector<tagSkillPosHurtObj>& hurts);
+    // The magic weapon's skill and the battle show: seen by everyone in sight, nothing of the player
+    // changes.
+    void View_FaBaoUseSkillAttack(int value1, int value2, const std::vector<tagFaBaoSkillHurtObj>& hurts);
+    void View_PlayerBattle(int value1, int value2, int value3);
+
+    // NPC talk, events, shops and quest windows (PlayerNPCTalk.cpp). The three nodes are script XML
+    // nodes, kept without this layer knowing the DOM; Clear and ExitEvent release them.
+    void BeginEvent(bool setEventAction);
+    void BeginSpecialEvent(int value);
+    // The talk window (8/1) of one kind: 1 TalkMessage, 2 Talk, 3 TalkPic, 4 TalkInfo.
+    void Talk(uint8_t talkType, int value, const std::string& text, const std::string& msg,
+              const std::vector<std::string>& answers, const IPY_NotifyCodeList& pars);
+    void BeginShop(const SellItemList& list);
+    // The shop of an NPC type from the shared shop table; none sends nothing.
+    void BeginShopEx(int npcID);
+    void ShopResult(int value, int result);
+    void WaitEvent(int missionID, std::any node);
+    const std::any& GetWaitEvent() const { return m_WaitEventNode; }
+    int32_t GetCurrentMissionID() const { return m_CurMissionID; }
+    void SetCurrentQuestNode(std::any node) { m_CurrentQuestNode = std::move(node); }
+    const std::any& GetCurrentQuestNode() const { return m_CurrentQuestNode; }
+    void SetCurrentXMLNode(std::any node) { m_CurrentXMLNode = std::move(node); }
+    const std::any& GetCurrentXMLNode() const { return m_CurrentXMLNode; }
+    void SetEventState(int32_t state) { m_EventState = state; }
+    int32_t GetEventState() const { return m_EventState; }
+    // The quest window's records as the scripts' quest views packed them.
+    void Sync_PlayerMission(const std::string& packed);
+    void Sync_PlayerMissionDesc(const std::string& packed);
+    void GameServer_MissionPub(int missionID, int pubType, int pubID);
+    void Sync_ClearMissionDict(int value);
+    int32_t GetPrepareIndex() const { return m_PrepareIndex; }
+    void SetPrepareIndex(int32_t index) { m_PrepareIndex = index; }
+
     // The player controller's throttle: a player that needs no processing is due once per idle
     // interval.
     bool IsProcessDue(uint32_t tick, uint32_t idleInterval);
@@ -681,8 +720,6 @@ public:
     void View_ShowPlayerFace(int face);
     uint32_t GetShowFaceTick() const { return m_ShowFaceTick; }
     void SetShowFaceTick(uint32_t tick) { m_ShowFaceTick = tick; }
-    int32_t GetPrepareIndex() const { return m_PrepareIndex; }
-    void SetPrepareIndex(int32_t index) { m_PrepareIndex = index; }
     int32_t GetPerExp() const { return m_FamilyPerExp; }
     void SetPerExp(int32_t value) { m_FamilyPerExp = value; }
     bool GetIsConfronting() const { return m_Confronting != 0; }
@@ -1044,6 +1081,9 @@ private:
     int32_t m_NameColor = 0;
     uint8_t m_Deleting = 0;
     int32_t m_EventState = 0;
+    std::any m_WaitEventNode;    // a script XML node; emptied by Clear and ExitEvent
+    std::any m_CurrentQuestNode; // the same
+    std::any m_CurrentXMLNode;   // the same
     int32_t m_LastChatTick = 0;
     std::string m_LastChatContent;
     std::vector<tagTalkTick> m_ChatTick;

@@ -182,6 +182,9 @@ void Player::ExitEvent() {
         ChangeAction(GameDefine::paNull);
         SetActionObj(nullptr);
     }
+    m_WaitEventNode.reset();
+    m_CurrentXMLNode.reset();
+    m_CurrentQuestNode.reset();
     m_CurMissionID = 0;
 }
 

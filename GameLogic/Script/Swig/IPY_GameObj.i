@@ -6,6 +6,7 @@
 %import "IPY_PetExpiation.i"
 %import "IPY_RoleItem.i"
 %import "IPY_PlayerMail.i"
+%import "IPY_XMLLoader.i"
 
 %{
 #include "GameLogic/GameWorld/Item/Expiation.h"
@@ -59,8 +60,19 @@
 #include "GameLogic/GameWorld/Mail/PlayerMail.h"
 #include "GameLogic/Script/Views/Mail/IPY_PlayerMail.h"
 #include "GameLogic/Script/Views/Team/IPY_Team.h"
+#include "GameLogic/Script/Views/GameObj/IPY_QuestMessages.h"
+#include "GameLogic/Script/Views/XML/IPY_XMLNode.h"
+#include "GameLogic/PythonHost/PyText.h"
 %}
 
+/* The shared data's refresh and patrol positions, opaque to scripts. */
+class IPY_VrRefreshPos;
+class IPY_VrPatrolPos;
+/* The shared data's item templates and NPC type records, opaque to scripts. */
+class IPY_VornItem;
+class INPCType;
+/* The shared data's pet type; no pet holds one. */
+class IPY_Pet;
 class GameObj;
 class IPY_NotifyCodeList;
 /* The team view is declared by its own module, which imports this one; the player view hands it out. */
@@ -170,6 +182,47 @@ public:
   IPY_GameObj();
   virtual ~IPY_GameObj();
 %include "GameLogic/Script/Views/GameObj/IPY_GameObj_methods.i"
+};
+
+/* The quest window's records and the NPC talk message: values the scripts build and own. A talk
+   message's answers come out as the script's own list of texts; its parameter list is the message's
+   own, so the proxy that hands it out keeps the message alive with it. */
+%typemap(out, noblock=1) TextList {
+  $result = PyList_New((Py_ssize_t)$1.size());
+  if (!$result) SWIG_fail;
+  for (size_t i = 0; i < $1.size(); ++i) {
+    PyObject* text = MakePyText($1[i]);
+    if (!text) { Py_DECREF($result); SWIG_fail; }
+    PyList_SET_ITEM($result, (Py_ssize_t)i, text);
+  }
+}
+%pythonappend IPY_TalkMsg::GetMsgPar %{
+    if val is not None:
+        val.__dict__["_talk_msg"] = self
+%}
+
+class IPY_MissionDescription {
+public:
+  IPY_MissionDescription();
+  ~IPY_MissionDescription();
+%include "GameLogic/Script/Views/GameObj/IPY_MissionDescription_methods.i"
+};
+
+class IPY_MissionDesc {
+public:
+  IPY_MissionDesc();
+  ~IPY_MissionDesc();
+%include "GameLogic/Script/Views/GameObj/IPY_MissionDesc_methods.i"
+};
+
+class IPY_TalkMsg {
+public:
+  IPY_TalkMsg();
+  ~IPY_TalkMsg();
+  TextList GetAnswers();
+  int GetAnswerCount();
+  IPY_NotifyCodeList* GetMsgPar();
+%include "GameLogic/Script/Views/GameObj/IPY_TalkMsg_methods.i"
 };
 
 class IPY_Player : public IPY_GameObj {

@@ -17,3 +17,4 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Warehouse_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Values_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Chat_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_NPCTalk_methods.i"

@@ -11,6 +11,8 @@
 #include "GameLogic/Script/Views/Item/IPY_SingleItem.h"
 %}
 
+/* The sell list a script builds, handed out as an opaque object. */
+class SellItemList;
 class RoleItemManager;
 IPY_HANDLE(RoleItemManager)
 class RolePack;

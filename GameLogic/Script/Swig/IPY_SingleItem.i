@@ -6,6 +6,8 @@
 #include "GameLogic/Script/Views/Item/IPY_SingleItem.h"
 %}
 
+/* The item template's effects are the shared data's own objects, opaque to scripts. */
+class IPY_VornEffect;
 class SingleItem;
 IPY_HANDLE(SingleItem)
 

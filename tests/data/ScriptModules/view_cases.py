@@ -15,6 +15,7 @@ import IPY_Script
 import IPY_SingleItem
 import IPY_Skill
 import IPY_Team
+import IPY_XMLLoader
 from case_rows import check_rows, outcome
 
 SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 1, "char*": "k"}
@@ -22,7 +23,7 @@ SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 
 # through a view whose object went stale (PlayerViewTests).
 HANDED_OUT_ONLY = {"IPY_Account"}
 MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script, IPY_Skill, IPY_Dienstgrad,
-           IPY_PetExpiation, IPY_Account, IPY_RoleItem, IPY_SingleItem, IPY_PlayerMail, IPY_Mail]
+           IPY_PetExpiation, IPY_Account, IPY_RoleItem, IPY_SingleItem, IPY_PlayerMail, IPY_Mail, IPY_XMLLoader]
 
 
 def _class(name):

@@ -7,6 +7,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerItems_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerNotices_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerNPCTalk_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
@@ -42,6 +43,11 @@ class IPY_Expiation;
 class IPY_IdentifyManager;
 class IPY_MapItem;
 class IPY_NPC;
+class IPY_MissionDesc;
+class IPY_MissionDescription;
+class IPY_SellItemList;
+class IPY_TalkMsg;
+class IPY_XMLNode;
 class IPY_RoleItemManager;
 class Player;
 
@@ -68,6 +74,7 @@ public:
     IPY_Player_Warehouse_METHODS;
     IPY_Player_Values_METHODS;
     IPY_Player_Chat_METHODS;
+    IPY_Player_NPCTalk_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

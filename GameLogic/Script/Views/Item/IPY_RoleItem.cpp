@@ -87,4 +87,6 @@ void IPY_IdentifyItem::SetInstance(IdentifyItem* handle, ScriptAnchor* anchor) {
     m_Instance.BindHandle(handle, anchor);
 }
 
+SellItemList* IPY_SellItemList::GetInstance() { return &m_List; }
+
 void IPY_SellItemList::AddItem(int first, int second) { m_List.AddItem(first, second); }

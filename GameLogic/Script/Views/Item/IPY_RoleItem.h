@@ -9,6 +9,7 @@
 #include <string>
 
 class Expiation;
+class IPY_VornEffect;
 class IdentifyItem;
 class IdentifyManager;
 class IPY_IdentifyItem;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+class IPY_VornEffect;
 class SingleItem;
 
 // Script view of one item instance of the pool.

@@ -4,6 +4,9 @@
 
 class GameNPC;
 class IPY_BuffStateManager;
+class IPY_HurtList;
+class IPY_VrPatrolPos;
+class IPY_VrRefreshPos;
 class IPY_PlayerHurtList;
 class IPY_SummonNPC;
 class IPY_NPCAngry;

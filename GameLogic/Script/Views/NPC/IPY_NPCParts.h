@@ -9,6 +9,8 @@ class IPY_DropItemProperty;
 class IPY_NPCAngrityValue;
 class IPY_NPCAngry;
 class IPY_NPCDrop;
+class INPCType;
+class IPY_VornItem;
 class DropItemProperty;
 class IPY_NPC;
 class IPY_SummonNPC;

@@ -4,6 +4,7 @@
 
 class IPY_BuffStateManager;
 class IPY_Player;
+class IPY_Pet;
 class IPY_VornSkill;
 class RolePet;
 class RolePetMgr;

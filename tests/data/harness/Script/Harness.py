@@ -245,6 +245,9 @@ def PlayerLogin(index, tick):
     if _wants("trade"):
         import HarnessTrade
         HarnessTrade.login(_player_at(index))
+    if _wants("npctalk"):
+        import HarnessNPCTalk
+        HarnessNPCTalk.login(_player_at(index))
     for leaving in ("party", "holder", "bigtruck"):
         if _wants(leaving):
             import HarnessLeaving
