@@ -24,7 +24,10 @@ if [ "$mode" = sanitize ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
   dir=build
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  # Line tables are all a test run and its call stacks need; full debug information of the optimised
+  # server was some two fifths of its compile time. A build by hand keeps the full -g.
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 fi
 
 # Each phase's time goes into the log, so every CI log shows where the minutes went.

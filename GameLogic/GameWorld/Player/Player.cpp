@@ -98,6 +98,11 @@ void Player::Clear() {
     m_BillboardLV = 0;
     m_LoginTick = 0;
     m_PrepareIndex = 0;
+    // Kept through a clear as first written, they would hand the last occupant's family money and
+    // attack target to the next player of this pool entry.
+    m_FamilyMoney = 0;
+    m_AttackTargetX = 0;
+    m_AttackTargetY = 0;
     m_ChangeMapInitPending = 0;
     m_IsMoving = 0;
     m_Truck = 0;

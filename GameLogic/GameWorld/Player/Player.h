@@ -1024,7 +1024,7 @@ private:
     int32_t m_IndexInGameServer = -1; // Clear: -1
     int32_t m_PoolIndex = -1;         // kept
     int32_t m_NoSave = 1;             // Clear: 1
-    int32_t m_FamilyMoney = 0;        // kept
+    int32_t m_FamilyMoney = 0;        // Clear: 0 (nothing of one occupant reaches the next)
     int32_t m_RestoreTime = 0;
     int32_t m_PersistBuffTick = 0;
     int32_t m_BillboardLV = 0;
@@ -1138,8 +1138,8 @@ private:
     uint8_t m_ForbiddenSyncClient = 0;
     int32_t m_ChangeLine = 0;
     int32_t m_ChangeLine2 = 0;
-    int32_t m_AttackTargetX = 0; // kept
-    int32_t m_AttackTargetY = 0; // kept
+    int32_t m_AttackTargetX = 0; // Clear: 0
+    int32_t m_AttackTargetY = 0; // Clear: 0
     uint8_t m_FightAssistant = 0;
     int32_t m_FamilyLastWeekActiveValue = 0;
     int32_t m_FamilyPerExp = 0;

@@ -648,7 +648,7 @@ TEST(PlayerRecordAccess, CurrentFBPropertyGoesToTheCopyTheRecordNames) {
     EXPECT_EQ(scene.Env.CopyProperties.size(), 1u);
 }
 
-TEST(PlayerRecordAccess, ClearResetsTheUnsavedFlagsAndKeepsTheScriptValues) {
+TEST(PlayerRecordAccess, ClearResetsTheUnsavedFlagsAndTheScriptValues) {
     PlayerScene scene;
     Player* p = scene.Login(kID, 50, 50);
     p->SetIsConfronting(true);
@@ -671,9 +671,10 @@ TEST(PlayerRecordAccess, ClearResetsTheUnsavedFlagsAndKeepsTheScriptValues) {
     EXPECT_EQ(p->GetFaceDir(), 0);
     EXPECT_EQ(p->GetPerExp(), 0);
     EXPECT_FALSE(p->GetIsInMapCopy());
-    EXPECT_EQ(p->GetFamilyMoney(), 6);
-    EXPECT_EQ(p->GetAttackTargetPosX(), 7);
-    EXPECT_EQ(p->GetAttackTargetPosY(), 8);
+    // The next occupant of the pool entry starts without them.
+    EXPECT_EQ(p->GetFamilyMoney(), 0);
+    EXPECT_EQ(p->GetAttackTargetPosX(), 0);
+    EXPECT_EQ(p->GetAttackTargetPosY(), 0);
 }
 
 TEST(PlayerRecordAccess, AccountBytesAreReadAtTheirOffsets) {

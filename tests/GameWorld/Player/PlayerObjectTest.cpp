@@ -73,11 +73,11 @@ TEST(PlayerObject, ConstructionAndClearShowTheSameDefaults) {
     p->GetSendCounter().Add(5);
     p->Clear();
     ExpectConstructorDefaults(*p);
-    // Kept across Clear.
+    // Kept across Clear: only the pool entry's own index.
     EXPECT_EQ(p->GetIndex(), 0);
-    EXPECT_EQ(p->GetFamilyMoney(), 600);
-    EXPECT_EQ(p->GetAttackTargetPosX(), 3);
-    EXPECT_EQ(p->GetAttackTargetPosY(), 4);
+    EXPECT_EQ(p->GetFamilyMoney(), 0);
+    EXPECT_EQ(p->GetAttackTargetPosX(), 0);
+    EXPECT_EQ(p->GetAttackTargetPosY(), 0);
 }
 
 TEST(PlayerObject, ClearLogsOnlyAPlayerThatHadAnID) {
