@@ -12,22 +12,6 @@
 namespace {
 using namespace e2e;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The row of the players page that names the player, empty when there is none.
-std::string RowOf(const std::string& page, const std::string& name) {
-    std::istringstream lines(page);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("\t" + name + "\t") != std::string::npos)
-            return line;
-    return std::string();
-}
-
 // A drawn page's rows, each split into its cells.
 std::vector<std::vector<std::string>> Rows(const std::string& page) {
     std::vector<std::vector<std::string>> rows;

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,5 +125,21 @@ inline bool SendToPlayer(ServerHarness& server, int pool, uint32_t session, uint
     e.Kind = kind;
     e.Payload = payload;
     return server.GameServer().Send(e);
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The row of the console's players page that names the player, empty when there is none.
+inline std::string RowOf(const std::string& page, const std::string& name) {
+    std::istringstream lines(page);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\t" + name + "\t") != std::string::npos)
+            return line;
+    return std::string();
 }
 } // namespace e2e

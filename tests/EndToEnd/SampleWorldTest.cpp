@@ -11,22 +11,6 @@
 namespace {
 using namespace e2e;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The players page's row that names the player, empty when there is none.
-std::string RowOf(const std::string& page, const std::string& name) {
-    std::istringstream lines(page);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("\t" + name + "\t") != std::string::npos)
-            return line;
-    return std::string();
-}
-
 size_t CountStartingWith(ServerHarness& server, uint8_t kind, uint16_t index, const std::string& head) {
     size_t n = 0;
     for (const TestEnvelope& e : StartingWith(server, kind, head))
