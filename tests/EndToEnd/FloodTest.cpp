@@ -79,7 +79,13 @@ TEST(GameServerFlood, OneBadPacketByTheThousandAndABurstOfLargeFramesLeaveTheSer
     ASSERT_TRUE(server.GameServer().Send(SystemPacket(Bytes({239}) + std::string(15, '\0'))));
     ASSERT_TRUE(server.WaitForText("system packet type 239 for no player", Ms(120000))) << server.Log();
     long after = 0;
-    EXPECT_TRUE(server.WaitUntil(
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in its quarantine: the resident size says nothing there.
+    constexpr bool kResidentSizeTells = false;
+#else
+    constexpr bool kResidentSizeTells = true;
+#endif
+    EXPECT_TRUE(!kResidentSizeTells || server.WaitUntil(
         [&] {
             after = MemoryKiB(server.Pid());
             return after <= before + 50 * 1024;

@@ -271,6 +271,8 @@ TEST(TradeScripts, TwoPlayersTradeAndALogoutMidTradeLeavesEveryItemOnce) {
         server.WaitForText("trade alone 901 action 0 target None state 0 requests 0 putin 0 money 0 0 0 0 "
                            "move True"))
         << server.OutputAndLog();
+    // The script's line comes before its record has crossed the link.
+    EXPECT_TRUE(server.WaitUntil([&] { return !TradeRecordsTo(server, 4, afterLeave).empty(); }));
     EXPECT_EQ(TradeRecordsTo(server, 4, afterLeave), (std::vector<std::string>{Bytes({10, 4, 2})}));
     // Bob's take-back was told to both, partner first.
     const std::string taken = Bytes({10, 3}) + Le(kBob, 4) + Bytes({0});
