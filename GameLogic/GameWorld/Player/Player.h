@@ -44,6 +44,7 @@ class RoleRepeatEvent;
 class RoleItemManager;
 class SummonNPC;
 class Truck;
+class GameNPC;
 class Team;
 struct PlayerManagers;
 struct tagPetExpiation;
@@ -676,6 +677,32 @@ public:
     // stayed in another copy is none.
     void SetTruck(Truck* truck);
     Truck* GetTruck();
+    // Horse, truck and carrier shows (PlayerHorse.cpp). The rides only show; scripts set the vehicle.
+    void Sync_RideHorse();
+    void Sync_GetoffHorse();
+    void View_DownHorse();
+    // Nothing without a truck on this map.
+    void Sync_GetOnTruck(int value);
+    void Sync_TruckMsg(int value);
+    void Sync_TruckPosInfo();
+    void Notify_TruckPosQuery(int value1, int value2, int value3);
+    // Sends the truck link's id, also 0 and without a truck object.
+    void GameServer_RefreshTruckReq();
+    void Sync_Move(int value1, int value2);
+    int GetPlayerVehicle() const { return m_Vehicle; }
+    void SetPlayerVehicle(int vehicle) { m_Vehicle = vehicle; }
+    int GetPlayerRidehorseState() const { return m_RideHorseState; }
+    void SetPlayerRidehorseState(int value) { m_RideHorseState = value; }
+    // Kept by id like the truck: an NPC that died or stayed behind is none.
+    void SetCarryerNPC(GameNPC* npc);
+    GameNPC* GetCarryerNPC();
+    void SeeOtherPlayer(Player* other);
+    void PlayerClickOtherNPCDetail(GameNPC* npc);
+    // The client expects no answer to a player detail click.
+    void PlayerClickOtherPlayerDetail(Player*, int, const std::string&) {}
+    void View_ShowPlayerFace(int face);
+    uint32_t GetShowFaceTick() const { return m_ShowFaceTick; }
+    void SetShowFaceTick(uint32_t tick) { m_ShowFaceTick = tick; }
     // The packs with their slots and items, and the result lines of identify, stone-break and
     // gambling actions.
     RoleItemManager* GetItemManager() { return m_ItemManager.get(); }
@@ -794,6 +821,7 @@ private:
     uint32_t m_LastBattleTick = 0;
     int32_t m_Truck = 0; // the truck's id (SetTruck)
     int32_t m_RideHorseState = 0;
+    int32_t m_CarryerNPC = 0; // the carrier NPC's id (SetCarryerNPC)
     int32_t m_TargetCopyMapID = 0;
     CBuffStateManager m_IncBuff;
     CBuffStateManager m_EquipBuff;

@@ -64,6 +64,8 @@ template <class TPack> void Team::SyncUnseenMembers(IPlayerObj* player, TPack pa
             continue;
         record.clear();
         pack(member, record);
+        if (record.empty()) // a member whose record could not be built
+            continue;
         Send(player, record.data(), static_cast<int>(record.size()));
     }
 }

@@ -12,3 +12,4 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Truck_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Battle_methods.i"
 %include "GameLogic/Script/Views/Mail/IPY_Player_Mail_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Horse_methods.i"

@@ -2,6 +2,7 @@
 #include "GameLogic/Script/Views/Belongings/IPY_Belongings_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerAttributes_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerHorse_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerBattle_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerItems_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
@@ -29,6 +30,7 @@ class IPY_SkillManager;
 class IPY_RolePetMgr;
 class IPY_SummonNPC;
 class IPY_Truck;
+class IPY_NPC;
 class IPY_VornSkill;
 class IPY_Expiation;
 class IPY_IdentifyManager;
@@ -54,6 +56,7 @@ public:
     IPY_Player_Truck_METHODS;
     IPY_Player_Battle_METHODS;
     IPY_Player_Mail_METHODS;
+    IPY_Player_Horse_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);
