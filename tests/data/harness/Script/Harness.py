@@ -242,6 +242,9 @@ def PlayerLogin(index, tick):
         print("pets ready", index, flush=True)
     if _wants("answers"):
         _answers(_player_at(index))
+    if _wants("horse"):
+        import HarnessHorse
+        HarnessHorse.login(_player_at(index))
     for leaving in ("party", "holder", "bigtruck"):
         if _wants(leaving):
             import HarnessLeaving
@@ -309,6 +312,9 @@ def _report_truck(player, truck):
 
 def ChangeMapInit(index, tick):
     _say("ChangeMapInit", "%d %d" % (index, tick))
+    if _wants("horse"):
+        import HarnessHorse
+        HarnessHorse.arrived(_player_at(index))
     if _wants("truck"):
         # The arrival's truck is made again beside the player and shown to those around.
         player = _player_at(index)
@@ -456,6 +462,9 @@ def OnPlayerMove(index, tick):
     move = IPY_ClientToServer.IPY_CPlayerMove()
     _registry().GetPlayerByIndex(index).ChangePos(move.GetDestX(), move.GetDestY())
     _refresh_sights()
+    if _wants("horse"):
+        import HarnessHorse
+        HarnessHorse.moved(_registry().GetPlayerByIndex(index))
     _say("PlayerMove", "%d %d %d" % (index, move.GetDestX(), move.GetDestY()))
 
 
@@ -481,6 +490,8 @@ def PlayerDisconnect(index, tick):
 
 def PlayerCanResetWorldPos(index, tick):
     _say("PlayerCanResetWorldPos", "%d %d" % (index, tick))
+    if _wants("horse"):
+        _player_at(index).DoResetWorldPosAndClear()
     if _wants("remap"):
         # The player leaves with its save; the view then names nobody.
         player = _player_at(index)
