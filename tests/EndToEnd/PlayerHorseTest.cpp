@@ -112,6 +112,9 @@ TEST_F(PlayerHorse, RidesTrucksPartnersAndTheRidingStateOnARemap) {
     ASSERT_EQ(truck.size(), 4u);
     EXPECT_EQ(truck[3], 1); // pvTruck
     const std::string truckID = Le(static_cast<uint32_t>(truck[0]), 4);
+    // The refresh request to the GameServer is the step's last send: once it is in, so is the rest.
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return !StartingWith(m_Server, kKindGameServer, Bytes({3, 4})).empty(); }))
+        << m_Server.OutputAndLog();
     for (uint16_t to : {kAnn, kBen, kCid}) {
         EXPECT_TRUE(m_Server.WaitUntil([&] { return !RecordsTo(m_Server, to, 11, 2).empty(); })) << to;
         const std::vector<std::string> gets = RecordsTo(m_Server, to, 11, 2);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/PythonLeakSuppressions.h"
+// The interpreter's leak suppressions come with the other player view test of this binary.
 
 namespace {
 using namespace sent_records;
