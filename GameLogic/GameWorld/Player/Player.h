@@ -113,8 +113,8 @@ public:
     void MoveFail() override;
     bool GetInitOK() override { return m_InitOK != 0; }
     bool IsMapLoaded() override { return m_MapLoadOK != 0; }
-    void PackHPMP(std::string& out) override;
-    void PackPosition(std::string& out) override;
+    void PackTeamMemberHPMP(std::string& out) override;
+    void PackTeamMemberPos(std::string& out) override;
     uint32_t GetVIPLv() override;
     void SetTeam(Team* team) override { m_Team = team; }
     Team* GetTeam() const { return m_Team; }

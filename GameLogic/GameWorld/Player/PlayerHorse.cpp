@@ -118,7 +118,7 @@ void Player::View_ShowPlayerFace(int face) {
     ShowToSight(*this, record);
 }
 
-void Player::PackHPMP(std::string& out) {
+void Player::PackTeamMemberHPMP(std::string& out) {
     out.clear();
     if (IsEmpty() || m_DBPlayer == nullptr)
         return;
@@ -135,7 +135,7 @@ void Player::PackHPMP(std::string& out) {
     out.assign(buffer, static_cast<size_t>(record.GetLength()));
 }
 
-void Player::PackPosition(std::string& out) {
+void Player::PackTeamMemberPos(std::string& out) {
     tagTeamMemberPos record;
     record.PlayerID = static_cast<uint32_t>(GetID());
     record.PosX = static_cast<uint16_t>(GetPosX());

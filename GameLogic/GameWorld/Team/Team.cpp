@@ -71,11 +71,11 @@ template <class TPack> void Team::SyncUnseenMembers(IPlayerObj* player, TPack pa
 }
 
 void Team::SyncMemberHPMP(IPlayerObj* player) {
-    SyncUnseenMembers(player, [](IPlayerObj* member, std::string& out) { member->PackHPMP(out); });
+    SyncUnseenMembers(player, [](IPlayerObj* member, std::string& out) { member->PackTeamMemberHPMP(out); });
 }
 
 void Team::SyncMemberPos(IPlayerObj* player) {
-    SyncUnseenMembers(player, [](IPlayerObj* member, std::string& out) { member->PackPosition(out); });
+    SyncUnseenMembers(player, [](IPlayerObj* member, std::string& out) { member->PackTeamMemberPos(out); });
 }
 
 void Team::Sync_MemberRefreshProperty(IPlayerObj* player, int propertyType) {
