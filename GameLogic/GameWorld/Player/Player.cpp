@@ -107,6 +107,7 @@ void Player::Clear() {
     m_IsMoving = 0;
     m_Truck = 0;
     m_RideHorseState = 0;
+    m_CarryerNPC = 0;
     m_TargetCopyMapID = 0;
     m_MoveCount = 0;
     m_MoveDistDiff = 0;
@@ -320,14 +321,6 @@ bool Player::IsBattleState() {
 
 void Player::SendToClient(const uint8_t* data, uint32_t length) {
     PushSend(data, static_cast<int>(length), pskClient, 0);
-}
-
-// The team records come with their own operations; until then they are empty.
-void Player::PackHPMP(std::string& out) {
-    out.clear();
-}
-void Player::PackPosition(std::string& out) {
-    out.clear();
 }
 
 uint32_t Player::GetVIPLv() {

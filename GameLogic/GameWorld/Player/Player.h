@@ -49,6 +49,7 @@ class RoleItemManager;
 class SellItemList;
 class SummonNPC;
 class Truck;
+class GameNPC;
 class Team;
 struct PlayerManagers;
 struct tagPetExpiation;
@@ -126,8 +127,8 @@ public:
     void MoveFail() override;
     bool GetInitOK() override { return m_InitOK != 0; }
     bool IsMapLoaded() override { return m_MapLoadOK != 0; }
-    void PackHPMP(std::string& out) override;
-    void PackPosition(std::string& out) override;
+    void PackTeamMemberHPMP(std::string& out) override;
+    void PackTeamMemberPos(std::string& out) override;
     uint32_t GetVIPLv() override;
     // The team is kept through its anchor: a team that is deleted while the player still names it
     // (a script may name any team) reads as none.
@@ -405,11 +406,6 @@ public:
     // data: exactly the bytes to carry (the caller keeps them within the 16-bit length field).
     void GameServer_QueryPlayerByID(uint8_t queryType, uint32_t playerID, const std::string& text,
                                     const std::string& data);
-    // What the player sees of another player or an NPC it clicked, and of an item it used.
-    void SeeOtherPlayer(Player& other);
-    // detail: the NPC's whole detail record (4/23) as the NPC packs it, every buff included.
-    void PlayerClickOtherNPCDetail(const std::string& detail);
-    void PlayerClickOtherPlayerDetail(Player& other, int value, const std::string& text);
     void Sync_UseItem(uint32_t value, uint8_t flag);
 
     // Chat counters the scripts keep.
@@ -716,10 +712,6 @@ public:
     void SetIsInMapCopy(bool value) { SetFBRegistered(value); }
     uint8_t GetFaceDir() const { return m_FaceDir; }
     void SetFaceDir(uint8_t direction) { m_FaceDir = direction; }
-    // The face shown to everyone in sight and the player (4/32), the low byte of face.
-    void View_ShowPlayerFace(int face);
-    uint32_t GetShowFaceTick() const { return m_ShowFaceTick; }
-    void SetShowFaceTick(uint32_t tick) { m_ShowFaceTick = tick; }
     int32_t GetPerExp() const { return m_FamilyPerExp; }
     void SetPerExp(int32_t value) { m_FamilyPerExp = value; }
     bool GetIsConfronting() const { return m_Confronting != 0; }
@@ -745,6 +737,32 @@ public:
     // stayed in another copy is none.
     void SetTruck(Truck* truck);
     Truck* GetTruck();
+    // Horse, truck and carrier shows (PlayerHorse.cpp). The rides only show; scripts set the vehicle.
+    void Sync_RideHorse();
+    void Sync_GetoffHorse();
+    void View_DownHorse();
+    // Nothing without a truck on this map.
+    void Sync_GetOnTruck(int value);
+    void Sync_TruckMsg(int value);
+    void Sync_TruckPosInfo();
+    void Notify_TruckPosQuery(int value1, int value2, int value3);
+    // Sends the truck link's id, also 0 and without a truck object.
+    void GameServer_RefreshTruckReq();
+    void Sync_Move(int value1, int value2);
+    int GetPlayerVehicle() const { return m_Vehicle; }
+    void SetPlayerVehicle(int vehicle) { m_Vehicle = vehicle; }
+    int GetPlayerRidehorseState() const { return m_RideHorseState; }
+    void SetPlayerRidehorseState(int value) { m_RideHorseState = value; }
+    // Kept by id like the truck: an NPC that died or stayed behind is none.
+    void SetCarryerNPC(GameNPC* npc);
+    GameNPC* GetCarryerNPC();
+    void SeeOtherPlayer(Player* other);
+    void PlayerClickOtherNPCDetail(GameNPC* npc);
+    // The client expects no answer to a player detail click.
+    void PlayerClickOtherPlayerDetail(Player*, int, const std::string&) {}
+    void View_ShowPlayerFace(int face);
+    uint32_t GetShowFaceTick() const { return m_ShowFaceTick; }
+    void SetShowFaceTick(uint32_t tick) { m_ShowFaceTick = tick; }
     // The packs with their slots and items, and the result lines of identify, stone-break and
     // gambling actions.
     RoleItemManager* GetItemManager() { return m_ItemManager.get(); }
@@ -1043,6 +1061,7 @@ private:
     uint32_t m_LastBattleTick = 0;
     int32_t m_Truck = 0; // the truck's id (SetTruck)
     int32_t m_RideHorseState = 0;
+    int32_t m_CarryerNPC = 0; // the carrier NPC's id (SetCarryerNPC)
     int32_t m_TargetCopyMapID = 0;
     CBuffStateManager m_IncBuff;
     CBuffStateManager m_EquipBuff;

@@ -77,13 +77,6 @@ void Player::View_StartGameEvent(uint8_t gameEvent) {
     ShowToSight(*this, record);
 }
 
-void Player::View_ShowPlayerFace(int face) {
-    tagShowPlayerFace record;
-    record.PlayerID = static_cast<uint32_t>(GetID());
-    record.FaceType = static_cast<uint8_t>(face);
-    ShowToSight(*this, record);
-}
-
 void Player::SetDead(int value, uint8_t kind) {
     if (m_DBPlayer == nullptr)
         return;

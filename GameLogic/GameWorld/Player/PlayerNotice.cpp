@@ -147,19 +147,6 @@ void Player::GameServer_QueryPlayerByID(uint8_t queryType, uint32_t playerID, co
     SendRecord(*this, record, pskGameServer);
 }
 
-void Player::SeeOtherPlayer(Player& other) {
-    tagSeeOtherPlayer record;
-    record.PlayerID = static_cast<uint32_t>(other.GetID());
-    SendRecord(*this, record, pskClient);
-}
-
-void Player::PlayerClickOtherNPCDetail(const std::string& detail) {
-    PushSend(detail.data(), static_cast<int>(detail.size()), pskClient, 0);
-}
-
-// The click on another player shows nothing; the scripts may still call it.
-void Player::PlayerClickOtherPlayerDetail(Player& /*other*/, int /*value*/, const std::string& /*text*/) {}
-
 void Player::Sync_UseItem(uint32_t value, uint8_t flag) {
     tagUseItemView record;
     record.PlayerID = static_cast<uint32_t>(GetID());

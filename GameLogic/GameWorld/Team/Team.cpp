@@ -64,16 +64,18 @@ template <class TPack> void Team::SyncUnseenMembers(IPlayerObj* player, TPack pa
             continue;
         record.clear();
         pack(member, record);
+        if (record.empty()) // a member whose record could not be built
+            continue;
         Send(player, record.data(), static_cast<int>(record.size()));
     }
 }
 
 void Team::SyncMemberHPMP(IPlayerObj* player) {
-    SyncUnseenMembers(player, [](IPlayerObj* member, std::string& out) { member->PackHPMP(out); });
+    SyncUnseenMembers(player, [](IPlayerObj* member, std::string& out) { member->PackTeamMemberHPMP(out); });
 }
 
 void Team::SyncMemberPos(IPlayerObj* player) {
-    SyncUnseenMembers(player, [](IPlayerObj* member, std::string& out) { member->PackPosition(out); });
+    SyncUnseenMembers(player, [](IPlayerObj* member, std::string& out) { member->PackTeamMemberPos(out); });
 }
 
 void Team::Sync_MemberRefreshProperty(IPlayerObj* player, int propertyType) {

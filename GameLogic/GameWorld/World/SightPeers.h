@@ -24,8 +24,8 @@ public:
     virtual bool GetInitOK() = 0;
     // Its client reported the map loaded.
     virtual bool IsMapLoaded() { return true; }
-    virtual void PackHPMP(std::string& out) = 0;     // Cmd 9, SubCmd 17
-    virtual void PackPosition(std::string& out) = 0; // Cmd 9, SubCmd 16
+    virtual void PackTeamMemberHPMP(std::string& out) = 0; // Cmd 9, SubCmd 17
+    virtual void PackTeamMemberPos(std::string& out) = 0;  // Cmd 9, SubCmd 16
     virtual uint32_t GetVIPLv() = 0;
     virtual void SetTeam(Team* team) = 0;
 };

@@ -17,8 +17,8 @@ public:
     void GetAreaInfoData(std::string&) override {}
     void MoveFail() override {}
     bool GetInitOK() override { return true; }
-    void PackHPMP(std::string&) override {}
-    void PackPosition(std::string&) override {}
+    void PackTeamMemberHPMP(std::string&) override {}
+    void PackTeamMemberPos(std::string&) override {}
     uint32_t GetVIPLv() override { return 0; }
     void SetTeam(Team*) override {}
 

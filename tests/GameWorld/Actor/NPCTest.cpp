@@ -42,8 +42,8 @@ public:
     void MoveFail() override {}
     bool GetInitOK() override { return true; }
     bool IsMapLoaded() override { return MapLoaded; }
-    void PackHPMP(std::string&) override {}
-    void PackPosition(std::string&) override {}
+    void PackTeamMemberHPMP(std::string&) override {}
+    void PackTeamMemberPos(std::string&) override {}
     uint32_t GetVIPLv() override { return 0; }
     void SetTeam(Team*) override {}
 

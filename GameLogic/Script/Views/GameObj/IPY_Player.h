@@ -2,6 +2,7 @@
 #include "GameLogic/Script/Views/Belongings/IPY_Belongings_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerAttributes_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerHorse_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerBattle_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerChat_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerItems_methods.h"
@@ -38,6 +39,7 @@ class IPY_SummonNPC;
 class IPY_TradeList;
 class IPY_Team;
 class IPY_Truck;
+class IPY_NPC;
 class IPY_VornSkill;
 class IPY_Expiation;
 class IPY_IdentifyManager;
@@ -75,6 +77,7 @@ public:
     IPY_Player_Values_METHODS;
     IPY_Player_Chat_METHODS;
     IPY_Player_NPCTalk_METHODS;
+    IPY_Player_Horse_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

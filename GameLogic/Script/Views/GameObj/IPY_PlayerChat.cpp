@@ -29,31 +29,6 @@ void IPY_Player::GameServer_QueryPlayerByID(int queryType, int playerID, const c
                                            std::string(ScriptText(data), HeldLength(dataLength, length)));
 }
 
-void IPY_Player::SeeOtherPlayer(IPY_Player* curPlayer) {
-    IPY_GUARD("IPY_Player::SeeOtherPlayer", m_Instance);
-    RecordScriptCall("IPY_Player::SeeOtherPlayer");
-    IPY_CHECK(curPlayer);
-    IPY_CHECK(curPlayer->GetInstance());
-    m_Instance->SeeOtherPlayer(*curPlayer->GetInstance());
-}
-
-// The NPC packs its own detail, every buff included; a view that holds no NPC is refused.
-void IPY_Player::PlayerClickOtherNPCDetail(IPY_NPC* npc) {
-    IPY_GUARD("IPY_Player::PlayerClickOtherNPCDetail", m_Instance);
-    RecordScriptCall("IPY_Player::PlayerClickOtherNPCDetail");
-    IPY_CHECK(npc);
-    IPY_CHECK(npc->GetInstance());
-    m_Instance->PlayerClickOtherNPCDetail(npc->GetInstance()->PackNPCDetail(true));
-}
-
-void IPY_Player::PlayerClickOtherPlayerDetail(IPY_Player* curPlayer, int value, const char* text) {
-    IPY_GUARD("IPY_Player::PlayerClickOtherPlayerDetail", m_Instance);
-    RecordScriptCall("IPY_Player::PlayerClickOtherPlayerDetail");
-    IPY_CHECK(curPlayer);
-    IPY_CHECK(curPlayer->GetInstance());
-    m_Instance->PlayerClickOtherPlayerDetail(*curPlayer->GetInstance(), value, ScriptText(text));
-}
-
 void IPY_Player::NotifyAll(const char* data, DWORD dataLength, int length, bool includeSelf, int max) {
     IPY_GUARD("IPY_Player::NotifyAll", m_Instance);
     m_Instance->NotifyAll(reinterpret_cast<const uint8_t*>(ScriptText(data)),

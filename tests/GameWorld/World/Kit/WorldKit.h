@@ -256,8 +256,8 @@ public:
     void GetAreaInfoData(std::string& out) override { out = AreaInfo; }
     void MoveFail() override { ++MoveFails; }
     bool GetInitOK() override { return InitOK; }
-    void PackHPMP(std::string& out) override { out = "HPMP:" + std::to_string(GetID()); }
-    void PackPosition(std::string& out) override { out = "POS:" + std::to_string(GetID()); }
+    void PackTeamMemberHPMP(std::string& out) override { out = "HPMP:" + std::to_string(GetID()); }
+    void PackTeamMemberPos(std::string& out) override { out = "POS:" + std::to_string(GetID()); }
     uint32_t GetVIPLv() override { return VIPLv; }
     void SetTeam(Team* team) override { CurTeam = team; }
 

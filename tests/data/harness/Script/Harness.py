@@ -248,6 +248,9 @@ def PlayerLogin(index, tick):
     if _wants("npctalk"):
         import HarnessNPCTalk
         HarnessNPCTalk.login(_player_at(index))
+    if _wants("horse"):
+        import HarnessHorse
+        HarnessHorse.login(_player_at(index))
     for leaving in ("party", "holder", "bigtruck"):
         if _wants(leaving):
             import HarnessLeaving
@@ -315,6 +318,9 @@ def _report_truck(player, truck):
 
 def ChangeMapInit(index, tick):
     _say("ChangeMapInit", "%d %d" % (index, tick))
+    if _wants("horse"):
+        import HarnessHorse
+        HarnessHorse.arrived(_player_at(index))
     if _wants("truck"):
         # The arrival's truck is made again beside the player and shown to those around.
         player = _player_at(index)
@@ -462,6 +468,9 @@ def OnPlayerMove(index, tick):
     move = IPY_ClientToServer.IPY_CPlayerMove()
     _registry().GetPlayerByIndex(index).ChangePos(move.GetDestX(), move.GetDestY())
     _refresh_sights()
+    if _wants("horse"):
+        import HarnessHorse
+        HarnessHorse.moved(_registry().GetPlayerByIndex(index))
     _say("PlayerMove", "%d %d %d" % (index, move.GetDestX(), move.GetDestY()))
 
 
@@ -490,6 +499,8 @@ def PlayerDisconnect(index, tick):
 
 def PlayerCanResetWorldPos(index, tick):
     _say("PlayerCanResetWorldPos", "%d %d" % (index, tick))
+    if _wants("horse"):
+        _player_at(index).DoResetWorldPosAndClear()
     if _wants("remap"):
         # The player leaves with its save; the view then names nobody.
         player = _player_at(index)
