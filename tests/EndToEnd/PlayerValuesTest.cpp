@@ -206,6 +206,25 @@ TEST_F(PlayerValues, EachValueMethodReadsBackAndReachesExactlyItsReceivers) {
         // A team the player names and that is then deleted reads as none; the record's team id stays.
         {"team", "88 True True 0", {}, {}, {}},
         {"summons", "0 True True True", {}, {}, {}},
+        // The actor's reductions, slash and rebound values are only stored.
+        {"actor 20", "20 21 22 23 24 25", {}, {}, {}},
+        // The HP restore percent tells the player alone, the MP one no one.
+        {"hprestore 12 13", "12 13", {Refresh(kAnnID, 141, 12)}, {}, {}},
+        // The face picture to the player and the GameServer (the hair colour's code).
+        {"facepic 11", "11", {Refresh(kAnnID, 5, 11)}, {}, {ServerRefresh(5, 11)}},
+        // The salary is told only when the script asks.
+        {"salary 500", "500", {}, {}, {}},
+        {"salary 600 1", "600", {Refresh(kAnnID, 98, 600)}, {}, {}},
+        {"equipshow 3", "3", {Refresh(kAnnID, 100, 3)}, {Refresh(kAnnID, 100, 3)}, {}},
+        {"luck 9", "9", {Refresh(kAnnID, 101, 9)}, {}, {}},
+        {"kills 7", "3 0 0", {}, {}, {}},
+        {"transfer", "True True False False False True True True", {}, {}, {}},
+        {"kept 6", "6 True 12 18 24 30 0 0 0", {}, {}, {}},
+        // Without a prize the prize total becomes 0, and both are reported.
+        {"coins 7 9", "7 9", {Refresh(kAnnID, 112, 7), Refresh(kAnnID, 120, 9)}, {},
+         {ServerRefresh(112, 7), ServerRefresh(120, 9)}},
+        {"coins 8", "8 0", {Refresh(kAnnID, 112, 8), Refresh(kAnnID, 120, 0)}, {},
+         {ServerRefresh(112, 8), ServerRefresh(120, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Command);

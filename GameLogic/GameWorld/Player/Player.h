@@ -723,6 +723,10 @@ public:
     int32_t GetGameServerInitOK() const { return m_GameServerInitOK; }
     void SetGameServerInitOK(int32_t value) { m_GameServerInitOK = value; }
     bool GetFightAssistantSystemStart() const { return m_FightAssistant != 0; }
+    int32_t GetForbiddenResetItem() const { return m_ForbiddenResetItem; }
+    void SetForbiddenResetItem(int32_t value) { m_ForbiddenResetItem = value; }
+    // No operation sets it; the scripts read 0.
+    int32_t GetBillboardLV() const { return m_BillboardLV; }
     void SetFightAssistantSystemStart(bool value) { m_FightAssistant = value ? 1 : 0; }
     // Tests reach the record pointer, the account record and the GM address list through this.
     friend struct PlayerTestAccess;

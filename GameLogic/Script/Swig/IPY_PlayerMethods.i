@@ -16,6 +16,7 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Trade_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Warehouse_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Values_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Values2_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Chat_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_NPCTalk_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Horse_methods.i"

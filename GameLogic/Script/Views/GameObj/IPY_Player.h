@@ -16,6 +16,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerTruck_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerWarehouse_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerValues_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerValues2_methods.h"
 #include "GameLogic/Script/Views/Mail/IPY_PlayerMailOps_methods.h"
 
 class IPY_Account;
@@ -75,6 +76,7 @@ public:
     IPY_Player_Trade_METHODS;
     IPY_Player_Warehouse_METHODS;
     IPY_Player_Values_METHODS;
+    IPY_Player_Values2_METHODS;
     IPY_Player_Chat_METHODS;
     IPY_Player_NPCTalk_METHODS;
     IPY_Player_Horse_METHODS;

@@ -182,6 +182,74 @@ _CASES = {
 }
 
 
+def _actor_values(player, value):
+    # The actor's reductions and slash values, stored quietly.
+    player.SetDamReduce(value)
+    player.SetMDamReduce(value + 1)
+    player.SetSlashRate(value + 2)
+    player.SetSlashValue(value + 3)
+    player.SetSlashPer(value + 4)
+    player.SetReboundReducePercent(value + 5)
+    return (player.GetDamReduce(), player.GetMDamReduce(), player.GetSlashRate(), player.GetSlashValue(),
+            player.GetSlashPer(), player.GetReboundReducePercent())
+
+
+def _kills(player, victim):
+    for _ in range(3):
+        player.AddPlayerKillListInTime(victim)
+    counted = (player.GetPlayerKillPlayerCountInTime(victim), player.GetPlayerKillPlayerCountInTime(victim + 1))
+    player.ClearPlayerKillListInTime()
+    return counted + (player.GetPlayerKillPlayerCountInTime(victim),)
+
+
+def _transfer(player):
+    # The block keeps its zero bytes; a length past the block or past the bytes given changes nothing.
+    data = b"a\0b"
+    stored = player.SetMapTransferUserData(data, 3)
+    full = player.SetMapTransferUserData(b"x" * 20480, 20480) and len(player.GetMapTransferUserData()) == 20480
+    player.SetMapTransferUserData(data, 3)
+    return (stored, full, player.SetMapTransferUserData(b"x" * 20481, 20481),
+            player.SetMapTransferUserData(data, 4), player.SetMapTransferUserData(data, -1),
+            player.GetMapTransferUserData() == data, player.SetMapTransferUserData(b"cd", 1),
+            player.GetMapTransferUserData() == b"c")
+
+
+def _kept(player, value):
+    # Values the scripts park on the player object.
+    player.SetForbiddenResetItem(value)
+    player.SetFightAssistantSystemStart(True)
+    player.SetFamilyMoney(value * 2)
+    player.SetPerExp(value * 3)
+    player.SetProficiencyRate(value * 4)
+    player.SetEnergy(value * 5)
+    return (player.GetForbiddenResetItem(), player.GetFightAssistantSystemStart(), player.GetFamilyMoney(),
+            player.GetPerExp(), player.GetProficiencyRate(), player.GetEnergy(), player.GetBillboardLV(),
+            player.GetIsPresentee(), player.GetCoin())
+
+
+def _coins(player, change, prize=None):
+    if prize is None:
+        player.SetChangeCoinPointTotal(change)
+    else:
+        player.SetChangeCoinPointTotal(change, prize)
+    return (player.GetChangeCoinPointTotal(), player.GetPrizeCoinPointTotal())
+
+
+_CASES.update({
+    "actor": _actor_values,
+    "hprestore": lambda p, hp, mp: (p.SetHPRestorePer(hp), p.SetMPRestorePer(mp), p.GetHPRestorePer(),
+                                    p.GetMPRestorePer())[2:],
+    "facepic": lambda p, v: (p.SetFacePic(v), p.GetFacePic())[1:],
+    "salary": lambda p, v, *notify: (p.SetReceivedSalary(v, *[n != 0 for n in notify]), p.GetReceivedSalary())[1:],
+    "equipshow": lambda p, v: (p.SetEquipShowSwitch(v), p.GetEquipShowSwitch())[1:],
+    "luck": lambda p, v: (p.SetLuckValue(v), p.GetLuckValue())[1:],
+    "kills": _kills,
+    "transfer": lambda p: _transfer(p),
+    "kept": _kept,
+    "coins": _coins,
+})
+
+
 def OnValues(index, tick):
     words = IPY_ClientToServer.IPY_CCustomRefresh().GetRefresh().split()
     number, case = int(words[0]), words[1]
