@@ -2,10 +2,10 @@
 below the script root, trace events counted as run lines, coverage and line counts of a file and of
 a folder, reports of a file, a function and the folder, a saved report read back only when it is
 whole and the tester's, and the test report of the tracked lines."""
-import importlib.util
 import os
 import shutil
 import tempfile
+import types
 import unittest
 
 SOURCE = os.environ["MAPSERVER_SOURCE_DIR"]
@@ -30,9 +30,12 @@ class CoverageScript(unittest.TestCase):
         os.makedirs(os.path.join(self.root, "sub"))
         with open(os.path.join(self.root, "sub", "Quest.py"), "w") as f:
             f.write(QUEST)
-        spec = importlib.util.spec_from_file_location("PythonTrack", os.path.join(self.root, "PythonTrack.py"))
-        self.track = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(self.track)
+        # A fresh module each case, run from the copy in its own root.
+        path = os.path.join(self.root, "PythonTrack.py")
+        self.track = types.ModuleType("PythonTrack")
+        self.track.__file__ = path
+        with open(path, encoding="utf-8") as f:
+            exec(compile(f.read(), path, "exec"), self.track.__dict__)
 
     def tearDown(self):
         shutil.rmtree(self.root, ignore_errors=True)
