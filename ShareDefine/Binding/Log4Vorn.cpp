@@ -17,11 +17,15 @@ void PlayerLine(Group group, int index, int id, const char* format, va_list args
     // The logger takes the line as a format: every "%" of the text must reach it doubled.
     std::string line = EscapePercent(FormatText("0x%x\t%d\t%s", static_cast<unsigned>(index), id, text.c_str()));
     ILogger* log = GetLog();
+    // The line is an escaped format, so clang's check for a non-literal format does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     switch (group) {
     case Group::Notice: log->Notice(line.c_str()); break; // NOLINT: the line is an escaped format
     case Group::Warning: log->Warning(line.c_str()); break;
     case Group::Error: log->Error(line.c_str()); break;
     }
+#pragma GCC diagnostic pop
 }
 } // namespace
 

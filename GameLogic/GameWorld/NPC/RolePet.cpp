@@ -2,7 +2,6 @@
 
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
-#include "GameLogic/GameWorld/Player/RolePetMgr.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
@@ -34,7 +33,7 @@ RolePet::RolePet(IWorldCopy* world, NPCManager* manager)
 // The pool keeps its pets until the copy goes; a pet still listed then leaves its list first.
 RolePet::~RolePet() {
     if (m_PetMgr != nullptr)
-        static_cast<RolePetList*>(m_PetMgr)->OnPetGone(this);
+        m_PetMgr->OnPetGone(this);
     m_PetMgr = nullptr;
 }
 
@@ -156,7 +155,7 @@ void RolePet::Summon(int x, int y) {
         LogError("RolePet::Summon m_PetMgr == NULL");
         return;
     }
-    static_cast<RolePetList*>(m_PetMgr)->OnPetSummoned(this);
+    m_PetMgr->OnPetSummoned(this);
     if (GetGameObjEnv().IsDebugMarkerPresent())
         LogNotice("RolePet::Summon UID:%d ID:%d (%d,%d)->(%d,%d)", static_cast<int>(GetUID()), GetID(), GetPosX(),
                   GetPosY(), x, y);
@@ -181,7 +180,7 @@ void RolePet::SetDead(int, int, int) {
     RefreshBattleProp();
     m_IsSummon = 0;
     if (m_PetMgr != nullptr)
-        static_cast<RolePetList*>(m_PetMgr)->OnPetOffMap(this);
+        m_PetMgr->OnPetOffMap(this);
 }
 
 void RolePet::SetRolePet(const tagRolePet& values) {

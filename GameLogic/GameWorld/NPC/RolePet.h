@@ -8,7 +8,6 @@
 
 class IPY_RolePet;
 class IPY_VornSkill;
-class RolePetMgr;
 struct tagMGSummonPetChangeMap;
 
 // The four battle values a pet carries beside its record, in the order the scripts read them.
@@ -47,8 +46,8 @@ public:
     int GetIsSummon() const { return m_IsSummon; }
 
     // The list that holds the pet; none while it is free.
-    RolePetMgr* GetPetMgr() const { return m_PetMgr; }
-    void SetPetMgr(RolePetMgr* manager) { m_PetMgr = manager; }
+    RolePetList* GetPetMgr() const { return m_PetMgr; }
+    void SetPetMgr(RolePetList* manager) { m_PetMgr = manager; }
 
     // The saved record.
     const tagRolePet& GetRolePet() const { return m_RolePet; }
@@ -139,7 +138,7 @@ private:
     CBuffStateManager m_PassiveBuf;
     IPY_VornSkill* m_UseSkill = nullptr;
     tagRolePet m_RolePet{};
-    RolePetMgr* m_PetMgr = nullptr;
+    RolePetList* m_PetMgr = nullptr;
     int m_PackIndex = -1;
     ScriptViewSlot<ScriptViewBase> m_PetInterface;
 };

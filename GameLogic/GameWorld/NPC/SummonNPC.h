@@ -7,7 +7,7 @@
 class CustomNPCRefresh;
 class IPY_SummonNPC;
 class NPCManager;
-class tagMGSummonChangeMap;
+struct tagMGSummonChangeMap;
 struct tagMGSummonBuff;
 
 // An NPC that belongs to an owner: a player's summoned creature, one another NPC summoned, or one a

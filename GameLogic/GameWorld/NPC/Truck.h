@@ -5,7 +5,7 @@
 #include <string>
 
 class IPY_Truck;
-class tagMGTruckChangeMap;
+struct tagMGTruckChangeMap;
 
 // An escort truck: a summon that stays where it is when destroyed, keeps its owner's id even when
 // the owner is gone and carries money and a name of its own. Its id is the owner's id times ten, so

@@ -3,7 +3,7 @@
 #include <string>
 
 class Player;
-class tagPlayerHorseTable;
+struct tagPlayerHorseTable;
 
 // The player's side of its escort truck, saved with the player: the truck's id, state and remaining
 // escort time, the money it carries, an event id and the horse level. The truck on the map is a
