@@ -306,14 +306,30 @@ void GameObj::RefreshView_org() {
         NotifyObjState();
 }
 
+namespace {
+// The entry of a sorted list under a key, looked for from position `from` on, for keys asked in
+// ascending order: a walk beside the other list instead of a search per entry. An entry whose UID
+// is not its key (a script changed it) is searched for.
+tagInSightObj* FindFrom(SightList& list, int& from, uint32_t uid, bool ascending) {
+    if (!ascending)
+        return list.Find(uid);
+    while (from < list.Count() && list.KeyAt(from) < uid)
+        ++from;
+    return from < list.Count() && list.KeyAt(from) == uid ? list.GetAt(from) : nullptr;
+}
+} // namespace
+
 // An entry's type is its object's: a pooled object keeps its class for life.
 void GameObj::AppearStep() {
+    if (m_OldSight->SortPending())
+        m_OldSight->Sort();
+    int from = 0;
     for (int i = 0; i < m_CurSight->Count(); ++i) {
         tagInSightObj* entry = m_CurSight->GetAt(i);
         if (!entry->Shown)
             continue;
         GameObj* obj = entry->Obj;
-        tagInSightObj* before = m_OldSight->Find(entry->UID);
+        tagInSightObj* before = FindFrom(*m_OldSight, from, entry->UID, entry->UID == m_CurSight->KeyAt(i));
         if (!before) {
             if (!obj->IsEmpty())
                 NotifyObjAppear(this, obj);
@@ -326,11 +342,14 @@ void GameObj::AppearStep() {
 
 void GameObj::NotifyObjState() {
     m_DisappearScratch.clear();
+    if (m_CurSight->SortPending())
+        m_CurSight->Sort();
+    int from = 0;
     for (int i = 0; i < m_OldSight->Count(); ++i) {
         tagInSightObj* before = m_OldSight->GetAt(i);
         if (!before->Shown)
             continue;
-        tagInSightObj* now = m_CurSight->Find(before->UID);
+        tagInSightObj* now = FindFrom(*m_CurSight, from, before->UID, before->UID == m_OldSight->KeyAt(i));
         if (!now || before->Obj->IsEmpty()) {
             m_DisappearScratch.push_back(before);
         } else if (before->Type == gotPlayer) {

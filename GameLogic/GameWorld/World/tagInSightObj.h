@@ -45,6 +45,7 @@ public:
     tagInSightObj* GetAt(int position) const {
         return position < 0 || position >= Count() ? nullptr : m_Slots[static_cast<size_t>(position)].Entry;
     }
+    uint32_t KeyAt(int position) const { return m_Slots[static_cast<size_t>(position)].Key; }
     tagInSightObj* Find(uint32_t uid) {
         int i = IndexOf(uid);
         return i < 0 ? nullptr : m_Slots[static_cast<size_t>(i)].Entry;
