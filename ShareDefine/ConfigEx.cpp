@@ -5,6 +5,7 @@
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
+#include <atomic>
 #include <climits>
 #include <memory>
 
@@ -33,16 +34,28 @@ TextList SplitLines(const std::string& text) {
 }
 } // namespace
 
-CConfigEx::CConfigEx() : m_Table(new Table(true)) {}
+namespace {
+std::atomic<uint64_t> g_Generation{1};
+void Touch() { g_Generation.fetch_add(1, std::memory_order_relaxed); }
+} // namespace
 
-CConfigEx::~CConfigEx() { delete m_Table; }
+uint64_t CConfigEx::Generation() { return g_Generation.load(std::memory_order_relaxed); }
+
+CConfigEx::CConfigEx() : m_Table(new Table(true)) { Touch(); }
+
+CConfigEx::~CConfigEx() {
+    Touch();
+    delete m_Table;
+}
 
 void CConfigEx::Clear() {
+    Touch();
     m_Selected = nullptr;
     m_Table->Clear();
 }
 
 bool CConfigEx::LoadFromFile(const std::string& fileName) {
+    Touch();
     if (!PathFileExists(fileName)) {
         LogWarning("Config file:%s not exist!", fileName.c_str());
         return false;
@@ -100,6 +113,7 @@ bool CConfigEx::LoadFromFile(const std::string& fileName) {
 }
 
 bool CConfigEx::SelectConfig(const std::string& rowName) {
+    Touch();
     m_Selected = m_Table->Find(rowName);
     if (!m_Selected) {
         LogWarning("Config file %s can not find config name = %s", m_FileName.c_str(), rowName.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 #include "ShareDefine/AIndexList.h"
 
+#include <cstdint>
 #include <string>
 
 // Settings table: a tab-separated file with one row per server process. Row names and keys are
@@ -28,6 +29,10 @@ public:
     // The selected row has the key (asked without a log line).
     bool HasKey(const std::string& key);
     const std::string& FileName() const { return m_FileName; }
+
+    // Changes whenever any settings table is made, loaded, selected, cleared or freed: a reader on a
+    // hot path keeps what it read until the figure moves.
+    static uint64_t Generation();
 
     // The strict integer conversion of the settings: blanks, sign, decimal or $/x/0x hex, 32 bits.
     static bool StrToInt(const std::string& text, int& out, std::string& error);

@@ -9,6 +9,8 @@
 #include "ShareDefine/Binding/Profile.h"
 #include "ShareDefine/ServerLog.h"
 
+#include <algorithm>
+
 PlayerControler::PlayerControler() {
     SetName("PlayerControler");
     TickManager* ticks = GetTickManager();
@@ -33,22 +35,35 @@ void PlayerControler::OnProcess(uint32_t tick) {
     MapCopyPlayerManager* players = world->GetMapCopyPlayerManager();
     // The sight tick is asked only inside the all-player pass, so sight refreshes follow the slower
     // of the two. A player that arrived by change of map has its arrival initialised there first.
+    // A large copy's pass is spread over the frames of the sight interval.
+    auto refresh = [&](int begin, int end) {
+        end = std::min(end, players->GetPlayerCount());
+        for (int i = begin; i < end; ++i) {
+            Player* player = players->GetPlayerByIndex(i);
+            if (player == nullptr || player->IsEmpty())
+                continue;
+            if (player->GetChangeMapInitPending())
+                player->ChangeMapInit();
+            if (player->GetMapLoadOK() != 0) {
+                ProfileSection refresh(kRefreshSection);
+                player->RefreshView();
+            }
+        }
+    };
+    bool started = false;
     if (IsTickDue(AllPlayerTick, tick)) {
         ProfileSection all(kAllPlayerSection);
         if (IsTickDue(SightTick, timeGetTime())) {
             ProfileSection pass(kRefreshPassSection);
-            for (int i = 0; i < players->GetPlayerCount(); ++i) {
-                Player* player = players->GetPlayerByIndex(i);
-                if (player == nullptr || player->IsEmpty())
-                    continue;
-                if (player->GetChangeMapInitPending())
-                    player->ChangeMapInit();
-                if (player->GetMapLoadOK() != 0) {
-                    ProfileSection refresh(kRefreshSection);
-                    player->RefreshView();
-                }
-            }
+            m_SightPass.Start(players->GetPlayerCount(), GetTickManager()->GetTick(SightTick)->GetInterval(),
+                              refresh);
+            m_SightPass.Step(refresh);
+            started = true;
         }
+    }
+    if (!started && m_SightPass.IsRunning()) {
+        ProfileSection pass(kRefreshPassSection);
+        m_SightPass.Step(refresh);
     }
     if (!IsTickDue(StateTick, tick))
         return;
@@ -98,8 +113,12 @@ void NPCControler::OnProcess(uint32_t tick) {
         npcs->MoveTrucks(tick);
         npcs->MovePets(tick);
     }
+    // Spread over the frames of its interval when the copy holds many NPCs.
+    auto refreshNormal = [npcs](int begin, int end) { npcs->RefreshNormalNPCSight(begin, end); };
     if (IsTickDue(NormalSightTick, tick))
-        npcs->RefreshNormalNPCSight();
+        m_NormalSightPass.Start(npcs->GetNormalNPCCount(), GetTickManager()->GetTick(NormalSightTick)->GetInterval(),
+                                refreshNormal);
+    m_NormalSightPass.Step(refreshNormal);
     if (IsTickDue(BossSightTick, tick)) {
         npcs->RefreshBossSight();
         npcs->RefreshSummonSight();

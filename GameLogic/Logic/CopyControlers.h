@@ -1,4 +1,5 @@
 #pragma once
+#include "GameLogic/GameWorld/World/SpreadPass.h"
 #include "GameLogic/Logic/IGameControler.h"
 
 // The controllers of one world copy: players, NPCs and ground items. Their tick intervals are the
@@ -9,6 +10,9 @@ public:
     enum Tick { StateTick = 0, AllPlayerTick = 1, Reserved = 2, WalkTick = 3, SightTick = 4 };
     PlayerControler();
     void OnProcess(uint32_t tick) override;
+
+private:
+    SpreadPass m_SightPass;
 };
 
 class NPCControler final : public IGameControler {
@@ -24,6 +28,9 @@ public:
     };
     NPCControler();
     void OnProcess(uint32_t tick) override;
+
+private:
+    SpreadPass m_NormalSightPass;
 };
 
 class MapItemControler final : public IGameControler {

@@ -12,6 +12,8 @@
 #include "ShareDefine/Binding/ShareDefineMath.h"
 #include "ShareDefine/ServerLog.h"
 
+#include <algorithm>
+
 // Every list holds the objects of the copy; the all-objects list and the custom points own theirs.
 struct NPCManager::Lists {
     AList<RolePet> PetPool{false};
@@ -324,8 +326,9 @@ void MoveAll(const AList<GameNPC>& npcs, uint32_t tick) {
             npc->UpdatePos(tick);
 }
 
-void RefreshSeen(const AList<GameNPC>& npcs) {
-    for (int i = 0; i < npcs.Count(); ++i) {
+void RefreshSeen(const AList<GameNPC>& npcs, int begin, int end) {
+    end = std::min(end, npcs.Count());
+    for (int i = std::max(begin, 0); i < end; ++i) {
         GameNPC* npc = npcs.GetAt(i);
         if (!IsLive(npc) || !npc->GetIsSeenByPlayer())
             continue;
@@ -338,8 +341,9 @@ void RefreshSeen(const AList<GameNPC>& npcs) {
 
 void NPCManager::MoveNormalNPCs(uint32_t tick) { MoveAll(m_Lists->NormalNPCs, tick); }
 void NPCManager::MoveBosses(uint32_t tick) { MoveAll(m_Lists->Bosses, tick); }
-void NPCManager::RefreshNormalNPCSight() { RefreshSeen(m_Lists->NormalNPCs); }
-void NPCManager::RefreshBossSight() { RefreshSeen(m_Lists->Bosses); }
+void NPCManager::RefreshNormalNPCSight() { RefreshSeen(m_Lists->NormalNPCs, 0, m_Lists->NormalNPCs.Count()); }
+void NPCManager::RefreshNormalNPCSight(int begin, int end) { RefreshSeen(m_Lists->NormalNPCs, begin, end); }
+void NPCManager::RefreshBossSight() { RefreshSeen(m_Lists->Bosses, 0, m_Lists->Bosses.Count()); }
 
 void NPCManager::MoveSummons(uint32_t tick) {
     for (int i = 0; i < m_Lists->Summons.Count(); ++i)

@@ -81,6 +81,8 @@ public:
     void MoveNormalNPCs(uint32_t tick);
     void MoveBosses(uint32_t tick);
     void RefreshNormalNPCSight();
+    // The normal NPCs at list positions [begin, end) only: one slice of a spread pass.
+    void RefreshNormalNPCSight(int begin, int end);
     void RefreshBossSight();
     void MoveSummons(uint32_t tick);
     void RefreshSummonSight();

@@ -3,6 +3,8 @@
 #include "GameLogic/GameWorld/World/GameObj.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 
+#include <algorithm>
+
 namespace {
 IPY_VornCurMapData* MapData() {
     return GetCurMapData();
@@ -29,6 +31,52 @@ void CGameMap::Init() {
     m_Zones.resize(static_cast<size_t>(zoneColumns > 0 ? zoneColumns : 0));
     for (auto& column : m_Zones)
         column = std::vector<CGameMapObj>(static_cast<size_t>(zoneRows > 0 ? zoneRows : 0));
+    m_ZoneRows = zoneRows > 0 ? zoneRows : 0;
+    m_ZoneWords = (m_ZoneRows + 63) / 64;
+    m_ZoneLoad.assign(m_Zones.size() * static_cast<size_t>(m_ZoneRows), 0);
+    m_ZoneBits.assign(m_Zones.size() * static_cast<size_t>(m_ZoneWords), 0);
+}
+
+// Every listing in a tile cell or a zone cell counts for the zone that holds it; a zone of no count
+// lists nothing and has no tile that lists anything, so scans pass it by.
+void CGameMap::AddZoneLoad(int zoneX, int zoneY, int delta) {
+    if (zoneX < 0 || zoneY < 0 || zoneX >= GetZoneColumnCount() || zoneY >= m_ZoneRows)
+        return;
+    uint32_t& load = m_ZoneLoad[static_cast<size_t>(zoneX) * static_cast<size_t>(m_ZoneRows) +
+                                static_cast<size_t>(zoneY)];
+    load = static_cast<uint32_t>(static_cast<int64_t>(load) + delta);
+    uint64_t& word = m_ZoneBits[static_cast<size_t>(zoneX) * static_cast<size_t>(m_ZoneWords) +
+                                static_cast<size_t>(zoneY / 64)];
+    const uint64_t bit = uint64_t{1} << (zoneY % 64);
+    word = load != 0 ? (word | bit) : (word & ~bit);
+}
+
+bool CGameMap::AddToCell(CGameMapObj* cell, int x, int y, GameObj* obj) {
+    bool added = cell->AddObj(obj, m_GameWorldIndex, false);
+    if (added)
+        AddZoneLoad(GetZonePosX(x), GetZonePosY(y), 1);
+    return added;
+}
+
+bool CGameMap::DeleteFromCell(CGameMapObj* cell, int x, int y, GameObj* obj) {
+    bool removed = cell->DeleteObj(obj, m_GameWorldIndex, false);
+    if (removed)
+        AddZoneLoad(GetZonePosX(x), GetZonePosY(y), -1);
+    return removed;
+}
+
+bool CGameMap::AddToZone(CGameMapObj* zone, GameObj* obj) {
+    bool added = zone->AddObj(obj, m_GameWorldIndex, true);
+    if (added)
+        AddZoneLoad(zone->GetX(), zone->GetY(), 1);
+    return added;
+}
+
+bool CGameMap::DeleteFromZone(CGameMapObj* zone, GameObj* obj) {
+    bool removed = zone->DeleteObj(obj, m_GameWorldIndex, true);
+    if (removed)
+        AddZoneLoad(zone->GetX(), zone->GetY(), -1);
+    return removed;
 }
 
 CGameMapObj* CGameMap::GetPosObj(int x, int y) {
@@ -65,7 +113,7 @@ CGameMapObj* CGameMap::OwnZoneOf(GameObj* obj) {
 // The tile cell that lists the object: the one of (x, y), or, since a refused move leaves the
 // object on its old tile while its position may already say the refused one, a tile of the zone it
 // names.
-CGameMapObj* CGameMap::ListedCell(GameObj* obj, int x, int y, CGameMapObj* zone) {
+CGameMapObj* CGameMap::ListedCell(GameObj* obj, int& x, int& y, CGameMapObj* zone) {
     CGameMapObj* cell = GetPosObj(x, y);
     auto lists = [obj](CGameMapObj* c) {
         return c && c->GetObjCount() > 0 && c->GetObjList()->Find(obj->GetUID()) != nullptr;
@@ -74,36 +122,41 @@ CGameMapObj* CGameMap::ListedCell(GameObj* obj, int x, int y, CGameMapObj* zone)
         return cell;
     for (int tx = zone->GetX() * ZoneSize; tx < (zone->GetX() + 1) * ZoneSize; ++tx)
         for (int ty = zone->GetY() * ZoneSize; ty < (zone->GetY() + 1) * ZoneSize; ++ty)
-            if (CGameMapObj* other = GetPosObj(tx, ty); lists(other))
+            if (CGameMapObj* other = GetPosObj(tx, ty); lists(other)) {
+                x = tx;
+                y = ty;
                 return other;
+            }
     return cell;
 }
 
 void CGameMap::MoveObj(GameObj* obj, int oldX, int oldY, int newX, int newY) {
     CGameMapObj* listedZone = OwnZoneOf(obj);
-    CGameMapObj* oldCell = ListedCell(obj, oldX, oldY, listedZone);
+    int listedX = oldX, listedY = oldY;
+    CGameMapObj* oldCell = ListedCell(obj, listedX, listedY, listedZone);
     CGameMapObj* newCell = GetPosObj(newX, newY);
     CGameMapObj* oldZone = listedZone ? listedZone : GetZoneObjOfPos(oldX, oldY);
     CGameMapObj* newZone = GetZoneObjOfPos(newX, newY);
     // An object leaves a cell only on its way into another valid one.
     if (oldCell && oldCell != newCell && newCell)
-        oldCell->DeleteObj(obj, m_GameWorldIndex, false);
+        DeleteFromCell(oldCell, listedX, listedY, obj);
     if (oldZone && oldZone != newZone && newZone)
-        oldZone->DeleteObj(obj, m_GameWorldIndex, true);
+        DeleteFromZone(oldZone, obj);
     if (newCell && newCell != oldCell)
-        newCell->AddObj(obj, m_GameWorldIndex, false);
+        AddToCell(newCell, newX, newY, obj);
     if (newZone && newZone != oldZone)
-        newZone->AddObj(obj, m_GameWorldIndex, true);
+        AddToZone(newZone, obj);
 }
 
 void CGameMap::DeleteObj(GameObj* obj) {
     int x = obj->GetPosX();
     int y = obj->GetPosY();
     CGameMapObj* listedZone = OwnZoneOf(obj);
-    if (CGameMapObj* cell = ListedCell(obj, x, y, listedZone))
-        cell->DeleteObj(obj, m_GameWorldIndex, false);
+    int listedX = x, listedY = y;
+    if (CGameMapObj* cell = ListedCell(obj, listedX, listedY, listedZone))
+        DeleteFromCell(cell, listedX, listedY, obj);
     if (CGameMapObj* zone = listedZone ? listedZone : GetZoneObjOfPos(x, y))
-        zone->DeleteObj(obj, m_GameWorldIndex, true);
+        DeleteFromZone(zone, obj);
 }
 
 std::vector<GameObj*> CGameMap::RemoveAllObjs() {
@@ -124,6 +177,8 @@ std::vector<GameObj*> CGameMap::RemoveAllObjs() {
     };
     empty(m_Cells, false);
     empty(m_Zones, true);
+    std::fill(m_ZoneLoad.begin(), m_ZoneLoad.end(), 0);
+    std::fill(m_ZoneBits.begin(), m_ZoneBits.end(), 0);
     return removed;
 }
 

@@ -39,6 +39,23 @@ public:
 
     void MoveObj(GameObj* obj, int oldX, int oldY, int newX, int newY);
     void DeleteObj(GameObj* obj);
+    // Calls visit(zone x, zone y) for every zone of the rectangle (both corners included) that lists
+    // an object or has a tile that does, zone x outer and zone y inner, both ascending: the order of
+    // a plain walk over the rectangle less the zones it would find empty.
+    template <class Visit> void ForEachLoadedZone(int zoneX0, int zoneY0, int zoneX1, int zoneY1, Visit visit) const;
+    // A zone that ForEachLoadedZone named: its listings passed the position test when they were
+    // made, so it is not asked again.
+    CGameMapObj* GetLoadedZone(int zoneX, int zoneY) {
+        return &m_Zones[static_cast<size_t>(zoneX)][static_cast<size_t>(zoneY)];
+    }
+    // The zone of that zone position may list an object, or a tile of it may.
+    bool ZoneMayHoldObjs(int zoneX, int zoneY) const {
+        if (zoneX < 0 || zoneY < 0 || zoneX >= GetZoneColumnCount() || zoneY >= m_ZoneRows)
+            return false;
+        return m_ZoneLoad[static_cast<size_t>(zoneX) * static_cast<size_t>(m_ZoneRows) +
+                          static_cast<size_t>(zoneY)] != 0;
+    }
+
     // Takes every object off the grid and answers them, each once.
     std::vector<GameObj*> RemoveAllObjs();
 
@@ -100,12 +117,49 @@ public:
 private:
     IPY_VornMapInfo* GetMapInfo();
     CGameMapObj* OwnZoneOf(GameObj* obj);
-    CGameMapObj* ListedCell(GameObj* obj, int x, int y, CGameMapObj* zone);
+    // The cell that lists the object; x and y become that cell's tile.
+    CGameMapObj* ListedCell(GameObj* obj, int& x, int& y, CGameMapObj* zone);
+    void AddZoneLoad(int zoneX, int zoneY, int delta);
+    bool AddToCell(CGameMapObj* cell, int x, int y, GameObj* obj);
+    bool DeleteFromCell(CGameMapObj* cell, int x, int y, GameObj* obj);
+    bool AddToZone(CGameMapObj* zone, GameObj* obj);
+    bool DeleteFromZone(CGameMapObj* zone, GameObj* obj);
 
     TMapZoneArray m_Cells;
     TMapZoneArray m_Zones;
+    // Per zone: its listings plus those of its tiles; and a bit per zone, set while that count is
+    // not 0, in words of 64 zone rows per zone column.
+    std::vector<uint32_t> m_ZoneLoad;
+    std::vector<uint64_t> m_ZoneBits;
+    int m_ZoneRows = 0;
+    int m_ZoneWords = 0;
     IPY_VornMapInfo* m_MapInfo = nullptr;
     int32_t m_GameWorldIndex = 0;
     ScriptTarget m_ScriptTarget{this};
     ScriptViewSlot<ScriptViewBase> m_Interface;
 };
+
+template <class Visit>
+void CGameMap::ForEachLoadedZone(int zoneX0, int zoneY0, int zoneX1, int zoneY1, Visit visit) const {
+    zoneX0 = zoneX0 < 0 ? 0 : zoneX0;
+    zoneY0 = zoneY0 < 0 ? 0 : zoneY0;
+    zoneX1 = zoneX1 >= GetZoneColumnCount() ? GetZoneColumnCount() - 1 : zoneX1;
+    zoneY1 = zoneY1 >= m_ZoneRows ? m_ZoneRows - 1 : zoneY1;
+    if (zoneX0 > zoneX1 || zoneY0 > zoneY1)
+        return;
+    for (int zx = zoneX0; zx <= zoneX1; ++zx) {
+        const uint64_t* words = &m_ZoneBits[static_cast<size_t>(zx) * static_cast<size_t>(m_ZoneWords)];
+        for (int w = zoneY0 / 64; w <= zoneY1 / 64; ++w) {
+            uint64_t bits = words[w];
+            const int base = w * 64;
+            if (base < zoneY0)
+                bits &= ~uint64_t{0} << (zoneY0 - base);
+            if (zoneY1 - base < 63)
+                bits &= (uint64_t{2} << (zoneY1 - base)) - 1;
+            while (bits != 0) {
+                visit(zx, base + __builtin_ctzll(bits));
+                bits &= bits - 1;
+            }
+        }
+    }
+}

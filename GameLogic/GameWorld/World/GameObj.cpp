@@ -11,8 +11,8 @@
 #include "ShareDefine/Utility.h"
 
 GameObj::GameObj()
-    : m_AllianceSight(false, 10), m_Watchers(false), m_Dict(true), m_OldSight(new SightList(true)),
-      m_CurSight(new SightList(true)) {
+    : m_AllianceSight(false, 10), m_Watchers(false), m_Dict(true), m_OldSight(new SightList),
+      m_CurSight(new SightList) {
     ClearOwn();
     m_ViewRefreshEnabled = 1;
     m_PlayersAdmitted = 0;

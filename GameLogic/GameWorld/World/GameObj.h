@@ -159,6 +159,7 @@ private:
     struct ScanState;
 
     void ClearOwn();
+    ScanState BeginScan();
     void ScanAround(GameObj* centre, bool spread, ScanKind kind, ScanState& state);
     void SpreadScan(GameObj* centre, ScanKind kind, ScanState& state);
     void ZoneScan(GameObj* centre, ScanKind kind, ScanState& state);
@@ -197,6 +198,7 @@ private:
     SightList* m_OldSight;
     SightList* m_CurSight;
     int32_t m_PlayersAdmitted = 0;
+    uint64_t m_AdmittedBy = 0; // the refresh that last listed this object (GameObjSight.cpp)
     std::vector<int32_t> m_TickArray;
     ScriptTarget m_ScriptTarget{this};
     ScriptViewSlot<ScriptViewBase> m_Interface;

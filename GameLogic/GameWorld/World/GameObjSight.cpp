@@ -11,18 +11,54 @@
 #include "ShareDefine/Utility.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 namespace {
-bool ReadSettingBool(const char* key) {
+// A setting as the table last gave it: the table is read again only once any settings table was
+// loaded, selected, cleared or replaced since, so a refresh costs no text lookups.
+template <class T> struct CachedSetting {
+    uint64_t Generation = 0;
+    CConfigEx* From = nullptr;
+    T Value{};
+};
+
+bool ReadSettingBool(const char* key, CachedSetting<bool>& cache) {
     CConfigEx* config = GetGameObjEnv().GetConfig();
-    return config ? config->GetBool(key, false) : false;
+    const uint64_t generation = CConfigEx::Generation();
+    if (cache.Generation != generation || cache.From != config) {
+        cache.Value = config ? config->GetBool(key, false) : false;
+        cache.Generation = generation;
+        cache.From = config;
+    }
+    return cache.Value;
 }
 
-int ReadSettingInt(const char* key) {
+int ReadSettingInt(const char* key, CachedSetting<int>& cache) {
     CConfigEx* config = GetGameObjEnv().GetConfig();
-    return config ? config->GetInt2(key, 0) : 0;
+    const uint64_t generation = CConfigEx::Generation();
+    if (cache.Generation != generation || cache.From != config) {
+        cache.Value = config ? config->GetInt2(key, 0) : 0;
+        cache.Generation = generation;
+        cache.From = config;
+    }
+    return cache.Value;
+}
+
+bool NewViewRefresh() {
+    static CachedSetting<bool> cache;
+    return ReadSettingBool("cbNewViewRefresh", cache);
+}
+bool SpreadView() {
+    static CachedSetting<bool> cache;
+    return ReadSettingBool("chkSpreadView", cache);
+}
+bool VisionFix() {
+    static CachedSetting<bool> cache;
+    return ReadSettingBool("chkVisionFix", cache);
+}
+int ViewListMax() {
+    static CachedSetting<int> cache;
+    return ReadSettingInt("edtViewListMax", cache);
 }
 
 bool IsPlayer(GameObj* obj) {
@@ -45,25 +81,28 @@ int Clamp(int64_t value, int size) {
     return static_cast<int>(value < 0 ? 0 : (value > last ? last : value));
 }
 
-// Scratch of the refresh in progress: refreshes run on the game thread and are never re-entered.
-struct RefreshScratch {
-    std::unordered_set<uint32_t> Admitted; // UIDs added to the list being filled
-    std::vector<tagInSightObj*> Old, New;
-};
-RefreshScratch& Scratch() {
-    static RefreshScratch scratch;
-    return scratch;
-}
+// Numbers the refreshes: an object admitted by the refresh in progress carries its number, which
+// is the test "already in the list being filled" without a set to search. Refreshes run on the
+// game thread and are never re-entered.
+uint64_t g_RefreshSerial = 0;
 } // namespace
 
 struct GameObj::ScanState {
     bool VisionFix = false;
     int ViewListMax = 0;
-    std::unordered_set<uint32_t>& Admitted;
+    uint64_t Serial = 0;
+    // The viewer in the player pool, looked up once per refresh; null for an object that is no
+    // player or a player the pool does not hold (it registers as nobody's watcher).
+    IPlayerObj* Self = nullptr;
+    // What the admission test asks of the viewer, which no scan changes.
+    bool ViewerIsPlayer = false;
+    bool ViewerIsNPC = false;
+    int ViewerViewKind = 0;
+    IWorldCopy* World = nullptr;
 };
 
 void GameObj::RefreshView() {
-    if (ReadSettingBool("cbNewViewRefresh"))
+    if (NewViewRefresh())
         RefreshView_set();
     else
         RefreshView_org();
@@ -101,11 +140,15 @@ void GameObj::SpreadScan(GameObj* centre, ScanKind kind, ScanState& state) {
     CGameMap* map = world ? world->GetGameMap() : nullptr;
     if (!map)
         return;
-    state.ViewListMax = ReadSettingInt("edtViewListMax");
-    state.VisionFix = ReadSettingBool("chkVisionFix");
+    state.ViewListMax = ViewListMax();
+    state.VisionFix = VisionFix();
     int x = map->ClampMapPosX(centre->GetPosX());
     int y = map->ClampMapPosY(centre->GetPosY());
-    auto visit = [&]() { ScanCell(map->GetPosObj(x, y), centre, x, y, true, kind, state); };
+    // Tiles of a zone that lists nothing list nothing either: no cell lookup for them.
+    auto visit = [&]() {
+        if (map->ZoneMayHoldObjs(CGameMap::GetZonePosX(x), CGameMap::GetZonePosY(y)))
+            ScanCell(map->GetPosObj(x, y), centre, x, y, true, kind, state);
+    };
     visit();
     int64_t side = 2 * static_cast<int64_t>(centre->GetSight()) + 1;
     int64_t remaining = side * side - 1;
@@ -133,7 +176,7 @@ void GameObj::ZoneScan(GameObj* centre, ScanKind kind, ScanState& state) {
     CGameMap* map = world ? world->GetGameMap() : nullptr;
     if (!map)
         return;
-    state.VisionFix = ReadSettingBool("chkVisionFix");
+    state.VisionFix = VisionFix();
     int64_t r = centre->GetSight();
     int width = map->GetWidth();
     int height = map->GetHeight();
@@ -141,16 +184,18 @@ void GameObj::ZoneScan(GameObj* centre, ScanKind kind, ScanState& state) {
     int zy0 = CGameMap::GetZonePosY(Clamp(centre->GetPosY() - r, height));
     int zx1 = CGameMap::GetZonePosX(Clamp(centre->GetPosX() + r, width));
     int zy1 = CGameMap::GetZonePosY(Clamp(centre->GetPosY() + r, height));
-    for (int zx = zx0; zx <= zx1; ++zx)
-        for (int zy = zy0; zy <= zy1; ++zy)
-            ScanCell(map->GetZoneObj(zx, zy), centre, zx, zy, false, kind, state);
+    // Only the zones that list something: at the usual densities most of the square is empty.
+    map->ForEachLoadedZone(zx0, zy0, zx1, zy1, [&](int zx, int zy) {
+        ScanCell(map->GetLoadedZone(zx, zy), centre, zx, zy, false, kind, state);
+    });
 }
 
 void GameObj::ScanCell(CGameMapObj* cell, GameObj* centre, int cellX, int cellY, bool spread, ScanKind kind,
                        ScanState& state) {
     if (!cell)
         return;
-    for (int i = 0; i < cell->GetObjCount(); ++i) {
+    const int count = cell->GetObjCount();
+    for (int i = 0; i < count; ++i) {
         GameObj* obj = cell->GetObjByIndex(i);
         if (state.VisionFix && OutOfVision(centre, obj))
             continue;
@@ -163,15 +208,14 @@ bool GameObj::CanAdmit(GameObj* obj, ScanKind kind, ScanState& state) {
     if (!obj || obj == this)
         return false;
     int type = obj->GetGameObjType();
-    bool viewerIsPlayer = IsPlayer(this);
     if (!obj->GetVisible() && type != gotPlayer)
         return false;
-    if (type == gotItem && (!viewerIsPlayer || GetViewKind() == ViewKindNarrow))
+    if (type == gotItem && (!state.ViewerIsPlayer || state.ViewerViewKind == ViewKindNarrow))
         return false;
-    if (kind == ScanKind::OrgZone && GetSightLevel() != obj->GetSightLevel() && GetSightLevel() != 1 &&
+    if (kind == ScanKind::OrgZone && m_SightLevel != obj->GetSightLevel() && m_SightLevel != 1 &&
         obj->GetSightLevel() != 1)
         return false;
-    IWorldCopy* world = GetCurrentGameWorld();
+    IWorldCopy* world = state.World;
     if (type == gotNPC) {
         if (!world) {
             if (kind == ScanKind::OrgSpread)
@@ -184,12 +228,11 @@ bool GameObj::CanAdmit(GameObj* obj, ScanKind kind, ScanState& state) {
         if (!npc)
             return false;
         int npcKind = npc->GetGameNPCObjType();
-        if (GetViewKind() == ViewKindNarrow && npcKind == gnotNormal)
+        if (state.ViewerViewKind == ViewKindNarrow && npcKind == gnotNormal)
             return false;
-        bool viewerIsNPC = GetGameObjType() == gotNPC;
-        if (viewerIsNPC && npc->GetType() == 0)
+        if (state.ViewerIsNPC && npc->GetType() == 0)
             return false;
-        if (viewerIsNPC && npcKind == gnotPet && kind == ScanKind::OrgZone)
+        if (state.ViewerIsNPC && npcKind == gnotPet && kind == ScanKind::OrgZone)
             return false;
     }
     if (obj->IsEmpty())
@@ -208,7 +251,7 @@ bool GameObj::CanAdmit(GameObj* obj, ScanKind kind, ScanState& state) {
             return false;
     }
     // The list being filled holds exactly what this refresh admitted.
-    return state.Admitted.count(obj->GetUID()) == 0;
+    return obj->m_AdmittedBy != state.Serial;
 }
 
 void GameObj::AddToSight(GameObj* obj, bool spread, int cellX, int cellY, int cellIndex, ScanState& state) {
@@ -218,18 +261,28 @@ void GameObj::AddToSight(GameObj* obj, bool spread, int cellX, int cellY, int ce
             return;
         ++m_PlayersAdmitted;
     }
-    auto* entry = new tagInSightObj;
+    tagInSightObj* entry = m_CurSight->Append(obj->GetUID());
     entry->Init(obj);
     if (m_IsDefVisible)
         entry->Shown = 1;
     entry->ScanX = static_cast<int16_t>(cellX);
     entry->ScanY = static_cast<int16_t>(cellY);
     entry->ScanIndex = static_cast<int16_t>(cellIndex);
-    m_CurSight->Append(obj->GetUID(), entry);
-    state.Admitted.insert(obj->GetUID());
-    if (IsPlayer(this) && !objIsPlayer)
-        if (IPlayerObj* self = GetGameObjEnv().FindPlayerByIndex(GetIndex()))
-            obj->GetWatchers().AddEx(static_cast<uint32_t>(GetID()), self);
+    obj->m_AdmittedBy = state.Serial;
+    if (state.Self && !objIsPlayer)
+        obj->GetWatchers().AddEx(static_cast<uint32_t>(GetID()), state.Self);
+}
+
+GameObj::ScanState GameObj::BeginScan() {
+    ScanState state;
+    state.Serial = ++g_RefreshSerial;
+    const int type = GetGameObjType();
+    state.ViewerIsPlayer = type == gotPlayer;
+    state.ViewerIsNPC = type == gotNPC;
+    state.ViewerViewKind = GetViewKind();
+    state.World = GetCurrentGameWorld();
+    state.Self = state.ViewerIsPlayer ? GetGameObjEnv().FindPlayerByIndex(GetIndex()) : nullptr;
+    return state;
 }
 
 void GameObj::RefreshView_org() {
@@ -238,11 +291,9 @@ void GameObj::RefreshView_org() {
     std::swap(m_CurSight, m_OldSight);
     // The list to fill held the sight before last: this also ends that sight's watching.
     ClearSight();
-    RefreshScratch& scratch = Scratch();
-    scratch.Admitted.clear();
-    ScanState state{false, 0, scratch.Admitted};
+    ScanState state = BeginScan();
     bool viewerIsPlayer = IsPlayer(this);
-    bool spread = ReadSettingBool("chkSpreadView");
+    bool spread = SpreadView();
     if (spread)
         SpreadScan(this, ScanKind::OrgSpread, state);
     else
@@ -255,17 +306,34 @@ void GameObj::RefreshView_org() {
         NotifyObjState();
 }
 
+namespace {
+// The entry of a sorted list under a key, looked for from position `from` on, for keys asked in
+// ascending order: a walk beside the other list instead of a search per entry. An entry whose UID
+// is not its key (a script changed it) is searched for.
+tagInSightObj* FindFrom(SightList& list, int& from, uint32_t uid, bool ascending) {
+    if (!ascending)
+        return list.Find(uid);
+    while (from < list.Count() && list.KeyAt(from) < uid)
+        ++from;
+    return from < list.Count() && list.KeyAt(from) == uid ? list.GetAt(from) : nullptr;
+}
+} // namespace
+
+// An entry's type is its object's: a pooled object keeps its class for life.
 void GameObj::AppearStep() {
+    if (m_OldSight->SortPending())
+        m_OldSight->Sort();
+    int from = 0;
     for (int i = 0; i < m_CurSight->Count(); ++i) {
         tagInSightObj* entry = m_CurSight->GetAt(i);
         if (!entry->Shown)
             continue;
         GameObj* obj = entry->Obj;
-        tagInSightObj* before = m_OldSight->Find(entry->UID);
+        tagInSightObj* before = FindFrom(*m_OldSight, from, entry->UID, entry->UID == m_CurSight->KeyAt(i));
         if (!before) {
             if (!obj->IsEmpty())
                 NotifyObjAppear(this, obj);
-        } else if (!before->Shown && IsPlayer(obj)) {
+        } else if (!before->Shown && entry->Type == gotPlayer) {
             before->Shown = entry->Shown;
             NotifyObjAppear(this, obj);
         }
@@ -274,16 +342,23 @@ void GameObj::AppearStep() {
 
 void GameObj::NotifyObjState() {
     m_DisappearScratch.clear();
+    if (m_CurSight->SortPending())
+        m_CurSight->Sort();
+    int from = 0;
     for (int i = 0; i < m_OldSight->Count(); ++i) {
         tagInSightObj* before = m_OldSight->GetAt(i);
         if (!before->Shown)
             continue;
-        tagInSightObj* now = m_CurSight->Find(before->UID);
+        tagInSightObj* now = FindFrom(*m_CurSight, from, before->UID, before->UID == m_OldSight->KeyAt(i));
         if (!now || before->Obj->IsEmpty()) {
             m_DisappearScratch.push_back(before);
-        } else if (!now->Shown && IsPlayer(before->Obj)) {
-            before->Shown = 0;
-            m_DisappearScratch.push_back(before);
+        } else if (before->Type == gotPlayer) {
+            if (!now->Shown) {
+                before->Shown = 0;
+                m_DisappearScratch.push_back(before);
+            } else {
+                *now = *before; // a player's move is its own record, not the viewer's
+            }
         } else {
             NotifyObjMove(this, before);
             // The current entry keeps the last position and destination the client was told.
@@ -300,39 +375,32 @@ void GameObj::RefreshView_set() {
         return;
     std::swap(m_CurSight, m_OldSight);
     ClearSight();
-    RefreshScratch& scratch = Scratch();
-    scratch.Admitted.clear();
-    ScanState state{false, 0, scratch.Admitted};
-    bool spread = ReadSettingBool("chkSpreadView");
+    ScanState state = BeginScan();
+    bool spread = SpreadView();
     ScanKind kind = ScanKind::Set;
     ScanAround(this, spread, kind, state);
     for (int i = 0; i < m_AllianceSight.Count(); ++i)
         if (GameObj* ally = m_AllianceSight.GetAt(i))
             ScanAround(ally, spread, kind, state);
     m_CurSight->Sort();
+    if (m_OldSight->SortPending())
+        m_OldSight->Sort();
 
-    auto& before = scratch.Old;
-    auto& now = scratch.New;
-    before.clear();
-    now.clear();
-    for (int i = 0; i < m_OldSight->Count(); ++i)
-        before.push_back(m_OldSight->GetAt(i));
-    for (int i = 0; i < m_CurSight->Count(); ++i)
-        now.push_back(m_CurSight->GetAt(i));
-    std::sort(before.begin(), before.end(), tagInSightObj_Less{});
-    std::sort(now.begin(), now.end(), tagInSightObj_Less{});
+    // Both lists in UID order, walked side by side.
+    SightList& before = *m_OldSight;
+    SightList& now = *m_CurSight;
 
     bool viewerIsPlayer = IsPlayer(this);
     m_DisappearScratch.clear();
     // Kept: shown or hidden players, moves of the rest.
-    size_t b = 0, n = 0;
-    while (b < before.size() && n < now.size()) {
-        if (before[b]->UID < now[n]->UID) {
+    int b = 0, n = 0;
+    while (b < before.Count() && n < now.Count()) {
+        if (before.GetAt(b)->UID < now.GetAt(n)->UID) {
             ++b;
-        } else if (now[n]->UID < before[b]->UID) {
+        } else if (now.GetAt(n)->UID < before.GetAt(b)->UID) {
             ++n;
         } else {
-            tagInSightObj* entry = before[b];
+            tagInSightObj* entry = before.GetAt(b);
             GameObj* obj = entry->Obj;
             if (!entry->Shown && obj->GetVisible()) {
                 if (IsPlayer(obj))
@@ -348,23 +416,23 @@ void GameObj::RefreshView_set() {
         }
     }
     // New.
-    for (b = 0, n = 0; n < now.size(); ++n) {
-        while (b < before.size() && before[b]->UID < now[n]->UID)
+    for (b = 0, n = 0; n < now.Count(); ++n) {
+        while (b < before.Count() && before.GetAt(b)->UID < now.GetAt(n)->UID)
             ++b;
-        if (b < before.size() && before[b]->UID == now[n]->UID)
+        if (b < before.Count() && before.GetAt(b)->UID == now.GetAt(n)->UID)
             continue;
-        GameObj* obj = now[n]->Obj;
+        GameObj* obj = now.GetAt(n)->Obj;
         if (!obj->IsEmpty() && obj->GetVisible())
             NotifyObjAppear(this, obj);
     }
     // Gone.
-    for (b = 0, n = 0; b < before.size(); ++b) {
-        while (n < now.size() && now[n]->UID < before[b]->UID)
+    for (b = 0, n = 0; b < before.Count(); ++b) {
+        while (n < now.Count() && now.GetAt(n)->UID < before.GetAt(b)->UID)
             ++n;
-        if (n < now.size() && now[n]->UID == before[b]->UID)
+        if (n < now.Count() && now.GetAt(n)->UID == before.GetAt(b)->UID)
             continue;
-        if (before[b]->Shown)
-            m_DisappearScratch.push_back(before[b]);
+        if (before.GetAt(b)->Shown)
+            m_DisappearScratch.push_back(before.GetAt(b));
     }
     if (!m_DisappearScratch.empty())
         NotifyObjDisappear(this, m_DisappearScratch);
@@ -398,13 +466,12 @@ void GameObj::RefreshView_NPCReborn() {
                 m_Watchers.AddEx(static_cast<uint32_t>(obj->GetID()), player);
                 if (obj->m_CurSight->Find(GetUID()))
                     continue;
-                auto* entry = new tagInSightObj;
+                tagInSightObj* entry = obj->m_CurSight->Append(GetUID());
                 entry->Init(this);
                 if (obj->GetIsDefVisible())
                     entry->Shown = 1;
                 entry->ScanX = static_cast<int16_t>(GetPosX());
                 entry->ScanY = static_cast<int16_t>(GetPosY());
-                obj->m_CurSight->Append(GetUID(), entry);
             }
         }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 std::string Hex(const std::string& bytes) {
     std::string text = HexDump(bytes.data(), bytes.size());
@@ -251,4 +253,118 @@ TEST_F(RecordsFixture, MissingObjectsAreLoggedAndNothingIsSent) {
     GameObj::NotifyObjAppear(viewer, npc);
     EXPECT_TRUE(log.Has(LogLevel::Error, "PlayerSendDataToClient发送对象找不到 index = 1"));
     s.Env.Players[1] = viewer;
+}
+
+namespace {
+// A record as "what id": appearances, moves and disappearance batches with their ids.
+std::string Summary(const std::string& r) {
+    auto u8 = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(r[at])); };
+    auto u16 = [&](size_t at) { return u8(at) | u8(at + 1) << 8; };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    auto hex = [](uint32_t v) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%X", v);
+        return std::string(text);
+    };
+    if (r.rfind("AREA", 0) == 0)
+        return "player+ " + r.substr(4);
+    const std::string head = Hex(r.substr(0, 2));
+    if (head == "04 06")
+        return "npc+ " + hex(u32(2));
+    if (head == "07 01")
+        return "item+ " + hex(u16(3));
+    if (head == "05 01")
+        return "move " + hex(u32(2));
+    std::string ids;
+    if (head == "04 05")
+        for (size_t i = 0, at = 3; i < u8(2); ++i, at += 4)
+            ids += " " + hex(u32(at));
+    else if (head == "04 07")
+        for (size_t i = 0, at = 4; i < u16(2); ++i, at += 4)
+            ids += " " + hex(u32(at));
+    else if (head == "07 02")
+        for (size_t i = 0, at = 4; i < u16(2); ++i, at += 2)
+            ids += " " + hex(u16(at));
+    else
+        return "? " + Hex(r);
+    const char* what = head == "04 05" ? "players-" : head == "04 07" ? "npcs-" : "items-";
+    return what + ids;
+}
+} // namespace
+
+// Within one refresh the records leave in a fixed order, whatever the scan met first: the org
+// method sends the appearances (in UID order), then the moves of what stayed (in UID order), then
+// the disappearances; the set method sends the moves first, then the appearances, then the
+// disappearances. Disappearances go players, NPCs, items, each in UID order.
+TEST(SightRecordOrder, OneRefreshSendsItsRecordsInAFixedOrder) {
+    const struct {
+        const char* Name;
+        bool Set, Spread;
+        std::vector<std::string> Second;
+    } methods[] = {
+        {"org zone", false, false,
+         {"npc+ 606", "player+ 771", "item+ A0A", "move 808", "move B0B", "players- 202", "npcs- 505",
+          "items- 909"}},
+        {"org spread", false, true,
+         {"npc+ 606", "player+ 771", "item+ A0A", "move 808", "move B0B", "players- 202", "npcs- 505",
+          "items- 909"}},
+        {"set zone", true, false,
+         {"move 808", "move B0B", "npc+ 606", "player+ 771", "item+ A0A", "players- 202", "npcs- 505",
+          "items- 909"}},
+        {"set spread", true, true,
+         {"move 808", "move B0B", "npc+ 606", "player+ 771", "item+ A0A", "players- 202", "npcs- 505",
+          "items- 909"}},
+    };
+    for (const auto& method : methods) {
+        SCOPED_TRACE(method.Name);
+        Scene s;
+        s.Env.SetViewSettings(method.Set, method.Spread, false, 100);
+        KitPlayer* viewer = s.Player(1, 100, 20, 20);
+        // Made in this order, so UIDs ascend down the list; ids and indexes do not follow them.
+        KitNPC* npcLeaves = s.NPC(5, 0x505, 22, 20);
+        KitNPC* npcComes = s.NPC(6, 0x606, 60, 60);
+        KitMapItem* itemStays = s.Item(7, 0x707, 21, 21);
+        KitPlayer* playerLeaves = s.Player(2, 0x202, 19, 19);
+        KitNPC* npcMoves = s.NPC(8, 0x808, 18, 20);
+        KitPlayer* playerComes = s.Player(3, 0x303, 60, 61);
+        KitMapItem* itemLeaves = s.Item(9, 0x909, 20, 22);
+        KitMapItem* itemComes = s.Item(10, 0xA0A, 61, 60);
+        KitPlayer* playerStays = s.Player(4, 0x404, 21, 19);
+        KitNPC* npcMovesToo = s.NPC(11, 0xB0B, 22, 22);
+        for (KitMapItem* item : {itemStays, itemLeaves, itemComes})
+            item->Info.ItemID = static_cast<uint16_t>(item->GetID());
+        for (KitPlayer* p : {playerLeaves, playerComes, playerStays})
+            p->AreaInfo = "AREA" + std::to_string(p->GetID());
+
+        viewer->RefreshView();
+        std::vector<std::string> first;
+        for (const auto& r : viewer->Sent)
+            first.push_back(Summary(r));
+        // Player appearances carry the kit's record, "AREA" and the id in decimal.
+        EXPECT_EQ(first, (std::vector<std::string>{"npc+ 505", "item+ 707", "player+ 514", "npc+ 808",
+                                                   "item+ 909", "player+ 1028", "npc+ B0B"}));
+
+        npcLeaves->ChangePos(60, 62);
+        playerLeaves->ChangePos(62, 60);
+        itemLeaves->ChangePos(62, 62);
+        npcComes->ChangePos(23, 21);
+        playerComes->ChangePos(17, 21);
+        itemComes->ChangePos(19, 22);
+        SetClockOverride(10000);
+        for (KitNPC* npc : {npcMoves, npcMovesToo}) {
+            npc->Speed = 400;
+            npc->SetCurMoveType(1);
+        }
+        ASSERT_TRUE(npcMoves->Move(18, 24));
+        ASSERT_TRUE(npcMovesToo->Move(25, 22));
+        npcMoves->UpdatePos(10400);
+        npcMovesToo->UpdatePos(10400);
+        viewer->Sent.clear();
+        viewer->RefreshView();
+        std::vector<std::string> second;
+        for (const auto& r : viewer->Sent)
+            second.push_back(Summary(r));
+        EXPECT_EQ(second, method.Second);
+        ClearClockOverride();
+    }
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -177,7 +178,8 @@ public:
     KitMapData* Map = nullptr;
     int RealMapID = 0;
     int DataMapID = 0;
-    std::map<int, IPlayerObj*> Players; // the player pool by index
+    // Hashed, as the real pools answer an index at once.
+    std::unordered_map<int, IPlayerObj*> Players; // the player pool by index
     std::vector<std::pair<uint32_t, int>> AppearWarns;
     std::vector<std::string> GameServerRecords; // what the server itself sent the GameServer
     // Player events as queued, each with the world tick of its frame.
@@ -358,12 +360,12 @@ public:
     }
     NPCManager* GetNPCManager() override { return NPCRegistry; }
 
-    std::map<int, IPlayerObj*> Players; // by id
-    std::map<int, INPCObj*> NPCs;       // by index
-    std::map<int, ISummonObj*> Summons; // by id
-    std::map<int, ITruckObj*> Trucks;   // by id
-    std::map<int, IPetObj*> Pets;       // by id
-    std::map<int, IMapItemObj*> Items;  // by index
+    std::unordered_map<int, IPlayerObj*> Players; // by id
+    std::unordered_map<int, INPCObj*> NPCs;       // by index
+    std::unordered_map<int, ISummonObj*> Summons; // by id
+    std::unordered_map<int, ITruckObj*> Trucks;   // by id
+    std::unordered_map<int, IPetObj*> Pets;       // by id
+    std::unordered_map<int, IMapItemObj*> Items;  // by index
     NPCManager* NPCRegistry = nullptr;  // where players make their summons; none by default
 
 private:
