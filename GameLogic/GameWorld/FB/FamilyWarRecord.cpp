@@ -14,7 +14,9 @@ void AppendRows(std::vector<tagPlayerFamilyWarResult>& out, const AIndexList<Pla
         out.push_back(rows.GetAt(i)->GetRow());
 }
 
-bool TakesResult(Player* player) { return player != nullptr && !player->IsEmpty() && player->GetInitOK(); }
+bool TakesResult(Player* player) {
+    return player != nullptr && !player->IsEmpty() && player->GetInitOK();
+}
 } // namespace
 
 PlayerFamilyWarRecord* FamilyWarRecord::RowOf(Rows& rows, uint32_t playerID) {

@@ -76,10 +76,18 @@ void GameFB::SendToFamilyVSListMapFamilyWarEnd(int value) {
     SendToGameServer(notice);
 }
 
-int GameFB::GetGameFBDictByKey(const std::string& key) { return ReadDict(m_Dict, key); }
-void GameFB::SetGameFBDict(const std::string& key, int value) { WriteDict(m_Dict, key, value); }
-int GameFB::GetStaticGameFBDictByKey(const std::string& key) { return ReadDict(m_StaticDict, key); }
-void GameFB::SetStaticGameFBDict(const std::string& key, int value) { WriteDict(m_StaticDict, key, value); }
+int GameFB::GetGameFBDictByKey(const std::string& key) {
+    return ReadDict(m_Dict, key);
+}
+void GameFB::SetGameFBDict(const std::string& key, int value) {
+    WriteDict(m_Dict, key, value);
+}
+int GameFB::GetStaticGameFBDictByKey(const std::string& key) {
+    return ReadDict(m_StaticDict, key);
+}
+void GameFB::SetStaticGameFBDict(const std::string& key, int value) {
+    WriteDict(m_StaticDict, key, value);
+}
 
 int GameFB::GetPlayerGameFBDictByKey(uint32_t playerID, const std::string& key) {
     tagLoginFBPlayer* entry = m_LoginPlayers.Find(playerID);
@@ -153,7 +161,8 @@ void GameFB::Broadcast_FbBillboard(int maxRows) {
     MapCopyPlayerManager* players = copy->GetMapCopyPlayerManager();
     for (int i = 0; i < players->GetPlayerCount(); ++i) {
         Player* player = players->GetPlayerByIndex(i);
-        GameFBBillBoard* own = player == nullptr ? nullptr : m_BillBoard.Find(static_cast<uint32_t>(player->GetID()));
+        GameFBBillBoard* own =
+            player == nullptr ? nullptr : m_BillBoard.Find(static_cast<uint32_t>(player->GetID()));
         if (own == nullptr)
             continue;
         board.BillboardIndex = static_cast<uint16_t>(own->GetBillboardIndex());

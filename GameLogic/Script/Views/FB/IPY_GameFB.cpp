@@ -12,7 +12,9 @@ IPY_GameFBBillBoard* GameFBBillBoard::GetInterface() {
         [this](IPY_GameFBBillBoard& view) { view.Bind(this, m_ScriptTarget); });
 }
 
-void IPY_GameFB::SetInstance(GameFB* handle, ScriptAnchor* anchor) { m_Instance.BindHandle(handle, anchor); }
+void IPY_GameFB::SetInstance(GameFB* handle, ScriptAnchor* anchor) {
+    m_Instance.BindHandle(handle, anchor);
+}
 
 void IPY_GameFBBillBoard::SetInstance(GameFBBillBoard* handle, ScriptAnchor* anchor) {
     m_Instance.BindHandle(handle, anchor);

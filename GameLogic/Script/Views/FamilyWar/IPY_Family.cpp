@@ -21,7 +21,9 @@ IPY_PlayerFamilyWarRecord* PlayerFamilyWarRecord::GetInterface() {
         [this](IPY_PlayerFamilyWarRecord& view) { view.Bind(this, m_ScriptTarget); });
 }
 
-void IPY_FamilyVS::SetInstance(FamilyVS* handle, ScriptAnchor* anchor) { m_Instance.BindHandle(handle, anchor); }
+void IPY_FamilyVS::SetInstance(FamilyVS* handle, ScriptAnchor* anchor) {
+    m_Instance.BindHandle(handle, anchor);
+}
 
 void IPY_FamilyWarRecord::SetInstance(FamilyWarRecord* handle, ScriptAnchor* anchor) {
     m_Instance.BindHandle(handle, anchor);
