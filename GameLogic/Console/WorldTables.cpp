@@ -1,5 +1,7 @@
 #include "GameLogic/Console/WorldTables.h"
 
+#include "GameLogic/GameWorld/FB/FamilyVS.h"
+#include "GameLogic/GameWorld/FB/GameFB.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Player/Player.h"
@@ -67,16 +69,22 @@ std::vector<std::string> CopyTable::Columns() const {
 int CopyTable::CountRows() { return Manager() == nullptr ? 0 : Manager()->GetGameWorldCount(); }
 
 std::vector<std::string> CopyTable::RowTexts(int row) {
-    GameWorld* copy = Manager() == nullptr ? nullptr : Manager()->GetGameWorldByIndex(row);
+    GameWorldManager* manager = Manager();
+    GameWorld* copy = manager == nullptr ? nullptr : manager->GetGameWorldByIndex(row);
     if (copy == nullptr)
         return {};
-    // The copy's instance object with its family pairing and step is not built yet (the instance
-    // records of the family war): those three columns stay empty.
+    // Drawing the row makes the copy's instance state and pairing when the copy had none yet.
+    GameFB* fb = copy->GetGameFB();
+    FamilyVS* pairing = fb->GetFamilyVS();
+    const std::string families = FormatText(
+        "%s(%d) VS %s(%d)", GameTextToUtf8(pairing->GetFamilyName()).c_str(), static_cast<int>(pairing->GetFamilyID()),
+        GameTextToUtf8(pairing->GetVSFamilyName()).c_str(), static_cast<int>(pairing->GetVSFamilyID()));
+    const int stepAge = static_cast<int>(manager->GetTick() - static_cast<uint32_t>(fb->GetFBStepTick()));
     return {Num(row),
             Num(copy->GetPropertyID()),
-            std::string(),
-            std::string(),
-            std::string(),
+            families,
+            Num(fb->GetFBStep()),
+            Num(stepAge),
             Num(copy->GetMapCopyPlayerManager()->GetPlayerCount()),
             Num(copy->GetOpenState()),
             Num(copy->GetMapItemManager()->GetMapItemCount()),

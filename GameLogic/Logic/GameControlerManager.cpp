@@ -2,6 +2,8 @@
 
 #include "GameLogic/ClientDispatch/ClientPacketGuard.h"
 #include "GameLogic/ClientDispatch/ClientPacketPump.h"
+#include "GameLogic/GameWorld/FB/FamilyVS.h"
+#include "GameLogic/GameWorld/FB/GameFB.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Player/Player.h"
@@ -15,6 +17,9 @@
 #include "ShareDefine/Records/PlayerServer.h"
 #include "ShareDefine/Records/ServerToMap.h"
 #include "ShareDefine/ServerLog.h"
+
+#include <cstring>
+#include <string>
 
 namespace {
 constexpr int kServerControlerCount = 3;
@@ -34,15 +39,49 @@ public:
     }
 };
 
-// The instance handlers need the copies' instance records, which are not kept yet (no open issue
-// builds the instances): the packet is said once and left to the scripts.
-template <class R> bool InstancesNotKept(void*, int, const R&) {
-    static bool said = false;
-    if (!said) {
-        said = true;
-        LogWarning("%s arrived, but no instance records are kept; the packet is not handled natively", R::NAME);
+std::string FixedText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// The GameServer pairs the families of a family war with the first copies: every copy's instance
+// state starts again, and each paired copy is stepped every frame from now on.
+bool OnMInitFamilyWarFB(void*, int, const tagMInitFamilyWarFB& record) {
+    GameWorldManager* manager = GetGameWorldManager();
+    const int count = record.FBList;
+    const int copies = manager->GetGameWorldCount();
+    if (count > copies) {
+        LogError("GameControlerManager::OnMInitFamilyWarFB FBCnt = %d > GameWorldCount = %d", count, copies);
+        return false;
     }
-    return false;
+    for (int i = 0; i < copies; ++i)
+        if (GameWorld* world = manager->GetGameWorldByIndex(i))
+            world->GetGameFB()->Clear();
+    for (int i = 0; i < count && i < static_cast<int>(record.FamilyFB.size()); ++i) {
+        GameWorld* world = manager->GetGameWorldByIndex(i);
+        if (world == nullptr)
+            continue;
+        const tagMFamilyWarFB& entry = record.FamilyFB[static_cast<size_t>(i)];
+        FamilyVS* pairing = world->GetGameFB()->GetFamilyVS();
+        pairing->Clear();
+        pairing->SetFamilyID(static_cast<uint32_t>(entry.FamilyID));
+        pairing->SetFamilyLV(entry.FamilyLV);
+        pairing->SetFamilyName(FixedText(entry.FamilyName, sizeof(entry.FamilyName)));
+        pairing->SetVSFamilyID(static_cast<uint32_t>(entry.VSFamilyID));
+        pairing->SetVSFamilyLV(entry.VSFamilyLV);
+        pairing->SetVSFamilyName(FixedText(entry.VSFamilyName, sizeof(entry.VSFamilyName)));
+        world->SetFBFirstOpen(1);
+    }
+    return true;
+}
+
+// The GameServer opens the instance of this map: copy 0 starts again and is stepped every frame.
+bool OnMOpenAnswerFB(void*, int, const tagMOpenAnswerFB&) {
+    GameWorld* world = GetGameWorldManager()->GetGameWorldByIndex(0);
+    if (world == nullptr) {
+        LogError("GameControlerManager::OnMOpenAnswerFB curGameWorld == NULL");
+        return false;
+    }
+    world->GetGameFB()->Clear();
+    world->SetFBFirstOpen(1);
+    return true;
 }
 
 // The family war's end needs nothing of the map server: the packet is taken.
@@ -88,8 +127,8 @@ void GameControlerManager::BindDispatchers() {
         },
         &guard);
     ServerPacketClosures& closures = m_ServerToServerPacketParse.Closures;
-    closures.OnMInitFamilyWarFB.Bind(&InstancesNotKept<tagMInitFamilyWarFB>, this);
-    closures.OnMOpenAnswerFB.Bind(&InstancesNotKept<tagMOpenAnswerFB>, this);
+    closures.OnMInitFamilyWarFB.Bind(&OnMInitFamilyWarFB, this);
+    closures.OnMOpenAnswerFB.Bind(&OnMOpenAnswerFB, this);
     closures.OnMFamilyWarEnd.Bind(&OnMFamilyWarEnd, this);
     closures.OnLMUpdataLastOrderId.Bind(&OnLMUpdataLastOrderId, this);
     m_ServerScriptPoster = std::make_unique<ServerScriptPoster>();

@@ -1,4 +1,6 @@
 // CGameLogic: the GameServer's player logins and the arrivals from other map servers.
+#include "GameLogic/GameWorld/FB/FamilyVS.h"
+#include "GameLogic/GameWorld/FB/GameFB.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
@@ -67,6 +69,21 @@ int FindCopyByProperty(GameWorldManager& manager, uint32_t property) {
         GameWorld* world = manager.GetGameWorldByIndex(i);
         if (world != nullptr && world->GetOpenState() != 0 && world->GetPropertyID() != 0 &&
             world->GetPropertyID() == property)
+            return i;
+    }
+    return -1;
+}
+
+// The first copy whose family-war pairing names the family on either side; -1 for none or no family.
+int FindCopyByFamily(GameWorldManager& manager, uint32_t family) {
+    if (family == 0)
+        return -1;
+    for (int i = 0; i < manager.GetGameWorldCount(); ++i) {
+        GameWorld* world = manager.GetGameWorldByIndex(i);
+        if (world == nullptr)
+            continue;
+        const FamilyVS* pairing = world->GetGameFB()->GetFamilyVS();
+        if (pairing->GetFamilyID() != 0 && (pairing->GetFamilyID() == family || pairing->GetVSFamilyID() == family))
             return i;
     }
     return -1;
@@ -182,8 +199,9 @@ void CGameLogic::OnPlayerLogin(MMORPG::MMORPGPacket& packet) {
     if (info.MapFBType != fbtNone) {
         LogWarning("这个玩家是在副本中上线的, 需要检查当前副本是否有这个玩家以及副本状态");
         GameWorld* savedCopy = manager->GetGameWorldByIndex(static_cast<int>(saved.CopyMapID));
-        // The instances do not keep their player lists yet: an open copy takes back whoever it held.
-        const bool backInSavedCopy = savedCopy != nullptr && savedCopy->GetOpenState() == kOpen;
+        // Only an open copy whose instance still lists the player takes it back.
+        const bool backInSavedCopy = savedCopy != nullptr && savedCopy->GetGameFB()->HaveFBPlayer(saved.PlayerID) &&
+                                     savedCopy->GetOpenState() == kOpen;
         if (!backInSavedCopy && info.MapFBType == fbtCrossVSRoom) {
             const uint32_t property = saved.VsRoomId;
             copy = FindCopyByProperty(*manager, property);
@@ -376,7 +394,7 @@ void CGameLogic::OnPlayerRemap(MMORPG::MMORPGPacket& packet) {
         }
         break;
     case fbtFamilyWar:
-        // The copies keep no family pairings yet, so no copy is found by family.
+        copy = FindCopyByFamily(*manager, player->GetDBPlayer() != nullptr ? player->GetDBPlayer()->FamilyID : 0);
         break;
     case fbtSingle:
         copy = 0;

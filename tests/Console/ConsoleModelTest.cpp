@@ -2,6 +2,8 @@
 // refresh changes, and what stays empty without a picked copy.
 #include "GameLogic/Console/ConsoleModel.h"
 #include "GameLogic/Console/MapGridView.h"
+#include "GameLogic/GameWorld/FB/FamilyVS.h"
+#include "GameLogic/GameWorld/FB/GameFB.h"
 #include "GameLogic/GameWorld/Item/MapItemManager.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
@@ -197,6 +199,22 @@ TEST_F(ConsoleWorld, CopiesAndTeamsRows) {
     EXPECT_EQ(copy1[0], "1");
     EXPECT_EQ(copy1[5], "1"); // its player count
     EXPECT_TRUE(m_Model->Copies.RowTexts(2).empty());
+    // A copy never asked for its instance shows an empty pairing; one in a family war its two
+    // families, its step and how long ago the step began.
+    EXPECT_EQ(copy1[2], "(0) VS (0)");
+    EXPECT_EQ(copy1[3], "0");
+    GameFB* fb = m_Manager->GetGameWorldByIndex(1)->GetGameFB();
+    fb->GetFamilyVS()->SetFamilyID(100);
+    fb->GetFamilyVS()->SetFamilyName("\xc0\xc7"); // 狼 in the game's code page
+    fb->GetFamilyVS()->SetVSFamilyID(200);
+    fb->GetFamilyVS()->SetVSFamilyName("Bears");
+    fb->SetFBStep(3);
+    fb->SetFBStepTick(1000);
+    m_Manager->SetTick(1750);
+    copy1 = m_Model->Copies.RowTexts(1);
+    EXPECT_EQ(copy1[2], "狼(100) VS Bears(200)");
+    EXPECT_EQ(copy1[3], "3");
+    EXPECT_EQ(copy1[4], "750");
 
     EXPECT_EQ(labels.TeamCount, "Count = 1");
     ASSERT_EQ(m_Model->Teams.RowCount(), 1);

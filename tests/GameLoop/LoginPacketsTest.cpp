@@ -1,14 +1,18 @@
 // The GameServer's logins and the arrivals from other map servers as the system queue hands them
 // over: which logins are refused and with what, which copy a player enters, what is sent back, and
 // what an arriving player keeps.
+#include "GameLogic/GameWorld/FB/FamilyVS.h"
+#include "GameLogic/GameWorld/FB/GameFB.h"
 #include "GameLogic/GameWorld/Manager/ManagerLoginHost.h"
 #include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "GameLogic/Logic/GameControlerManager.h"
 #include "Platform/FileSystem.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/Crc32.h"
 #include "ShareDefine/Records/LoginRemap.h"
+#include "ShareDefine/Records/ServerToMap.h"
 #include "tests/GameLoop/LoopFixture.h"
 #include "tests/GameWorld/Player/PlayerKit.h"
 #include "tests/GameWorld/Player/SaveBlobFixtures.h"
@@ -17,7 +21,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <tuple>
 
 using namespace saveblob;
 
@@ -205,6 +211,20 @@ protected:
     void OpenCopy(int index, uint32_t property, uint8_t state = 1) {
         Copy(index)->SetPropertyID(property);
         Copy(index)->SetOpenState(state);
+    }
+    // The copy open, and its instance allowing the test's player in.
+    void OpenListing(int index) {
+        OpenCopy(index, 0);
+        Copy(index)->GetGameFB()->AddFBPlayer(kPlayerID);
+    }
+    // A server packet of the whole server (no session, no player) from the system queue.
+    void ReceiveServerPacket(const std::string& payload) {
+        MMORPG::MMORPGPacket_Stack packet;
+        packet.SetType(6);
+        packet.SetSessionID(0);
+        packet.SetPlayerIndex(0xFFFF);
+        packet.ReadData(payload.data(), static_cast<int>(payload.size()));
+        Logic()->ProcessSpecialPacket(packet);
     }
     // Lends copies out of the free queue until only the last `left` are free.
     void TakeFreeCopies(int left) {
@@ -454,8 +474,9 @@ TEST_F(LoginPackets, InstanceLoginFindsItsCopy) {
         int Copy;
         const char* Log;
     } rows[] = {
-        {"team instance, saved copy open", 2, [this] { OpenCopy(2, 0); }, 2, nullptr},
-        {"cross-server instance, saved copy open", 11, [this] { OpenCopy(2, 0); }, 2, nullptr},
+        {"team instance, saved copy open and listing the player", 2, [this] { OpenListing(2); }, 2, nullptr},
+        {"cross-server instance, saved copy open and listing the player", 11, [this] { OpenListing(2); }, 2,
+         nullptr},
         {"cross-server versus room owned by the room",
          10,
          [this] {
@@ -716,3 +737,127 @@ TEST_F(LoginPackets, ChangeMapAsksAreKeptWholeInArrivalOrder) {
     EXPECT_EQ(log.Count("Change Map Ask PlayerID = 3, Country = 4"), 1);
 }
 
+
+// A login into an instance map enters the saved copy only while that copy is open and its instance
+// lists the player; otherwise the player goes back to where it came from.
+TEST_F(LoginPackets, InstanceLoginNeedsAnOpenCopyThatListsThePlayer) {
+    const struct {
+        const char* Name;
+        uint8_t State;
+        bool Listed;
+        bool Enters;
+    } rows[] = {
+        {"open and listing", 1, true, true},
+        {"open, listing somebody else", 1, false, false},
+        {"listing, but idle", 0, true, false},
+        {"listing, but closing when empty", 2, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Restart();
+        SetMapType(4);
+        OpenCopy(1, 0, row.State);
+        Copy(1)->GetGameFB()->AddFBPlayer(row.Listed ? kPlayerID : kPlayerID + 1);
+        Login(Body(PlayerRecord({.CopyMapID = 1, .FromMapID = kFromMapID}), EmptyLists()));
+        if (row.Enters) {
+            ExpectEntered(1);
+            continue;
+        }
+        ASSERT_EQ(m_Libs.Sent.size(), 1u);
+        EXPECT_EQ(m_Libs.Sent[0].Kind, kKindBalance);
+        EXPECT_EQ(static_cast<uint8_t>(m_Libs.Sent[0].Bytes[0]), 19);
+        EXPECT_EQ(Players()->GetPlayersInUse(), 0);
+    }
+}
+
+// A family-war arrival takes the first copy whose pairing has a family and names the player's family
+// on either side; otherwise it takes a free copy, which the pairing does not change.
+TEST_F(LoginPackets, FamilyWarArrivalFindsItsFamilysCopy) {
+    const struct {
+        const char* Name;
+        uint32_t PlayerFamily;
+        uint32_t Family1, VSFamily1, Family2, VSFamily2;
+        int Copy;
+    } rows[] = {
+        {"its family first on copy 2", 7, 3, 4, 7, 9, 2},
+        {"its family opposing on copy 1", 7, 3, 7, 7, 9, 1},
+        {"a pairing without a family is none", 7, 0, 7, 5, 6, 0},
+        {"a player without a family", 0, 0, 0, 0, 0, 0},
+        {"no pairing names it", 8, 3, 4, 7, 9, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Restart();
+        SetMapType(4);
+        for (const auto& [copy, family, vs] : {std::tuple{1, row.Family1, row.VSFamily1}, std::tuple{2, row.Family2, row.VSFamily2}}) {
+            FamilyVS* pairing = Copy(copy)->GetGameFB()->GetFamilyVS();
+            pairing->SetFamilyID(family);
+            pairing->SetVSFamilyID(vs);
+        }
+        const uint32_t family = row.PlayerFamily;
+        tagMGPlayerRemap remap = Remap(Body(Record({}, [family](tagDBPlayer& r) { r.FamilyID = family; }), EmptyLists()));
+        Arrive(remap);
+        Player* player = Players()->FindPlayerByID(static_cast<int>(kPlayerID));
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->GetCopyMapID(), row.Copy);
+        EXPECT_EQ(Copy(row.Copy)->GetMapCopyPlayerManager()->FindPlayerByID(static_cast<int>(kPlayerID)), player);
+    }
+}
+
+// The GameServer's family-war set-up starts every copy's instance again and pairs the first copies;
+// one naming more pairings than copies changes nothing; the instance-open answer starts copy 0 again.
+TEST_F(LoginPackets, FamilyWarSetUpAndInstanceOpenAnswer) {
+    Logic()->GetGameControlerManager()->BindDispatchers();
+    const auto setUp = [](std::initializer_list<std::tuple<int32_t, uint8_t, const char*, int32_t, uint8_t, const char*>> pairs) {
+        tagMInitFamilyWarFB record;
+        for (const auto& [family, level, name, vs, vsLevel, vsName] : pairs) {
+            tagMFamilyWarFB entry;
+            entry.FamilyID = family;
+            entry.FamilyLV = level;
+            std::strncpy(entry.FamilyName, name, sizeof(entry.FamilyName) - 1);
+            entry.VSFamilyID = vs;
+            entry.VSFamilyLV = vsLevel;
+            std::strncpy(entry.VSFamilyName, vsName, sizeof(entry.VSFamilyName) - 1);
+            record.FamilyFB.push_back(entry);
+        }
+        const char* bytes = record.GetBuffer();
+        return std::string(bytes, static_cast<size_t>(record.GetLength()));
+    };
+    GameFB* third = Copy(2)->GetGameFB();
+    third->SetFBStep(4);
+    third->AddFBPlayer(5);
+    third->SetStaticGameFBDict("kept", 1);
+
+    ReceiveServerPacket(setUp({{100, 3, "Wolves", 200, 4, "Bears"}, {300, 5, "Owls", 400, 6, "Foxes"}}));
+    FamilyVS* second = Copy(1)->GetGameFB()->GetFamilyVS();
+    EXPECT_EQ(second->GetFamilyID(), 300u);
+    EXPECT_EQ(second->GetFamilyLV(), 5);
+    EXPECT_EQ(second->GetFamilyName(), "Owls");
+    EXPECT_EQ(second->GetVSFamilyID(), 400u);
+    EXPECT_EQ(second->GetVSFamilyLV(), 6);
+    EXPECT_EQ(second->GetVSFamilyName(), "Foxes");
+    EXPECT_EQ(Copy(0)->GetGameFB()->GetFamilyVS()->GetVSFamilyName(), "Bears");
+    EXPECT_EQ(Copy(0)->GetFBFirstOpen(), 1);
+    EXPECT_EQ(Copy(1)->GetFBFirstOpen(), 1);
+    EXPECT_EQ(Copy(2)->GetFBFirstOpen(), 0);
+    EXPECT_EQ(third->GetFBStep(), 0) << "every copy's instance starts again";
+    EXPECT_FALSE(third->HaveFBPlayer(5));
+    EXPECT_EQ(third->GetStaticGameFBDictByKey("kept"), 1);
+
+    LogCapture log;
+    third->SetFBStep(4);
+    ReceiveServerPacket(setUp({{1, 1, "A", 2, 1, "B"}, {3, 1, "C", 4, 1, "D"}, {5, 1, "E", 6, 1, "F"},
+                               {7, 1, "G", 8, 1, "H"}}));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "GameControlerManager::OnMInitFamilyWarFB FBCnt = 4 > GameWorldCount = 3"));
+    EXPECT_EQ(second->GetFamilyName(), "Owls");
+    EXPECT_EQ(third->GetFBStep(), 4);
+    EXPECT_EQ(Copy(2)->GetFBFirstOpen(), 0);
+
+    Copy(0)->SetFBFirstOpen(0);
+    Copy(0)->GetGameFB()->SetFBStep(2);
+    ReceiveServerPacket(Out().U8(8).U8(5).U8(1).Bytes);
+    EXPECT_EQ(Copy(0)->GetGameFB()->GetFBStep(), 0);
+    EXPECT_EQ(Copy(0)->GetGameFB()->GetFamilyVS()->GetFamilyID(), 0u);
+    EXPECT_EQ(Copy(0)->GetFBFirstOpen(), 1);
+    EXPECT_EQ(third->GetFBStep(), 4) << "the answer is copy 0's alone";
+}

@@ -208,7 +208,7 @@ TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
     ScopedWorld world;
     for (const char* function : {"world_without_copy", "world_copies", "world_manager_values", "world_teams",
                                  "world_map_and_script", "world_npc_manager",
-                                 "world_flyobj_and_hurt_values", "world_mail"}) {
+                                 "world_flyobj_and_hurt_values", "world_mail", "world_instances"}) {
         LogCapture log;
         std::string failure;
         PyObject* result = CallViewCase(function, nullptr, &failure);
@@ -238,6 +238,10 @@ TEST_F(ScriptModules, WorldViewOverTheWorldManagerAndItsCopies) {
         if (std::string(function) == "world_mail") {
             EXPECT_EQ(log.Count("assert fail: (curMail)"), 2);
             EXPECT_EQ(log.Count("assert fail: (m_Instance)"), 2);
+        }
+        if (std::string(function) == "world_instances") {
+            EXPECT_EQ(log.Count("assert fail: (curGameWorld)"), 1) << function;
+            EXPECT_EQ(log.Count("assert fail: (m_Instance)"), 4) << function;
         }
         if (std::string(function) == "world_copies") {
             EXPECT_TRUE(log.Has(LogLevel::Error, "IPY_GameWorld::SetCurGameWorldIndex index(3) <-1 || "

@@ -1,5 +1,6 @@
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 
+#include "GameLogic/GameWorld/FB/GameFB.h"
 #include "GameLogic/GameWorld/Item/MapItem.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/Mail.h"
@@ -40,6 +41,12 @@ Mail* GameWorld::GetMail() {
     if (!m_Mail)
         m_Mail = std::make_unique<Mail>();
     return m_Mail.get();
+}
+
+GameFB* GameWorld::GetGameFB() {
+    if (!m_GameFB)
+        m_GameFB = std::make_unique<GameFB>();
+    return m_GameFB.get();
 }
 
 GameWorld::~GameWorld() {
@@ -93,6 +100,8 @@ void GameWorld::Process(uint32_t tick) {
 void GameWorld::Clear() {
     m_OpenState = 0;
     m_PropertyID = 0;
+    if (m_GameFB)
+        m_GameFB->Clear();
 }
 
 int GameWorld::GetLineID() const { return WorldSharedData::GetLineID(GetGameWorldManager()->GetRealMapID(), m_Index); }

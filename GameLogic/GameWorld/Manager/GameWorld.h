@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class GameFB;
 class Mail;
 class Player;
 
@@ -56,6 +57,8 @@ public:
     GameFlyObjManager* GetGameFlyObjManager() { return &m_FlyObjManager; }
     // The copy's system mail, made on the first request and kept for the copy's life.
     Mail* GetMail();
+    // The copy's instance state, made on the first request and kept for the copy's life.
+    GameFB* GetGameFB();
 
     uint8_t GetOpenState() const { return m_OpenState; }
     void SetOpenState(uint8_t value) { m_OpenState = value; }
@@ -88,6 +91,7 @@ private:
     TeamManager m_TeamManager;
     CGameMap m_GameMap;
     std::unique_ptr<Mail> m_Mail;
+    std::unique_ptr<GameFB> m_GameFB;
     GameFlyObjManager m_FlyObjManager;
     int m_Index = 0;
     uint32_t m_CloseFBTick = 0;

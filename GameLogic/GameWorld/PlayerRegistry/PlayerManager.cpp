@@ -1,5 +1,6 @@
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 
+#include "GameLogic/GameWorld/FB/GameFB.h"
 #include "GameLogic/GameWorld/Mail/PlayerMail.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
@@ -115,7 +116,7 @@ void PlayerManager::RegistFBPlayer(Player* player) {
         return;
     }
     // An instance copy whose state lists no allowed player yet is opened by this arrival.
-    if (!player->GetIsFirstLoginInMap() && info.AutoSize != 0)
+    if (!player->GetIsFirstLoginInMap() && world->GetGameFB()->GetFBPlayerCount() == 0 && info.AutoSize != 0)
         world->SetFBFirstOpen(1);
     player->SetFBRegistered(true);
     world->GetMapCopyPlayerManager()->AddPlayer(player);

@@ -5,6 +5,7 @@
 %import "IPY_GameMap.i"
 %import "IPY_Script.i"
 %import "IPY_Mail.i"
+%import "IPY_GameFB.i"
 %include "IPY_GameWorldRecords.swg"
 
 %{
@@ -19,6 +20,9 @@
 #include "GameLogic/Script/Views/Script/IPY_Script.h"
 #include "GameLogic/Script/Views/Team/IPY_Team.h"
 #include "GameLogic/Script/Views/Mail/IPY_Mail.h"
+#include "GameLogic/GameWorld/FB/GameFB.h"
+#include "GameLogic/Script/Views/FB/IPY_GameFB.h"
+#include "GameLogic/Script/Views/FamilyWar/IPY_Family.h"
 #include "GameLogic/Script/Views/World/IPY_GameWorld.h"
 %}
 

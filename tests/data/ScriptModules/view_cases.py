@@ -4,6 +4,8 @@ import runpy
 
 import IPY_Account
 import IPY_Dienstgrad
+import IPY_Family
+import IPY_GameFB
 import IPY_GameObj
 import IPY_GameWorld1
 import IPY_GameMap
@@ -23,7 +25,8 @@ SAMPLE = {"int": 1, "bool": True, "double": 1.0, "DWORD": 1, "WORD": 1, "BYTE": 
 # through a view whose object went stale (PlayerViewTests).
 HANDED_OUT_ONLY = {"IPY_Account"}
 MODULES = [IPY_GameObj, IPY_GameWorld1, IPY_Team, IPY_GameMap, IPY_Script, IPY_Skill, IPY_Dienstgrad,
-           IPY_PetExpiation, IPY_Account, IPY_RoleItem, IPY_SingleItem, IPY_PlayerMail, IPY_Mail, IPY_XMLLoader]
+           IPY_PetExpiation, IPY_Account, IPY_RoleItem, IPY_SingleItem, IPY_PlayerMail, IPY_Mail, IPY_XMLLoader,
+           IPY_GameFB, IPY_Family]
 
 
 def _class(name):
@@ -333,4 +336,51 @@ def world_mail():
         ("no mail to send", lambda: mail.GameServer_SendMail(None), "RuntimeError", (0,)),
         ("a view showing no mail", lambda: mail.GameServer_SendMail(unbound), "RuntimeError", (0,)),
         ("the system mail goes", lambda: mail.GameServer_SendMail(system), "ok", None),
+    ])
+
+
+def world_instances():
+    # A copy's instance state and its family war as the scripts reach them: views handed out again
+    # are the same, rows are made on request, out-of-range asks answer None, a deleted or cleared
+    # row's view fails, and values keep the widths of their fields.
+    world = IPY_GameWorld1.IPY_GameWorld(0)
+    fb = world.GetGameFB()
+    pairing = fb.GetFamilyVS()
+    war = pairing.GetFamilyWarRecord()
+    attacker = war.GetAttackerPlayer(5)
+    row = []
+    mine = IPY_GameFB.IPY_GameFB()
+    check_rows([
+        ("the copy's instance every time", lambda: same_view(fb, world.GetGameFB()), "ok", True),
+        ("the same instance by index", lambda: same_view(fb, world.GetGameFBByFbIndex(0)), "ok", True),
+        ("another copy has its own", lambda: same_view(fb, world.GetGameFBByFbIndex(1)), "ok", False),
+        ("no copy at that index", lambda: world.GetGameFBByFbIndex(3), "RuntimeError", (0,)),
+        ("one pairing", lambda: same_view(pairing, fb.GetFamilyVS()), "ok", True),
+        ("one war record", lambda: same_view(war, pairing.GetFamilyWarRecord()), "ok", True),
+        ("a name keeps 32 bytes", lambda: (pairing.SetFamilyName("w" * 40), pairing.GetFamilyName())[1], "ok",
+         "w" * 32),
+        ("the remaining days keep 16 bits", lambda: (pairing.SetRemainDate(65537), pairing.GetRemainDate())[1],
+         "ok", 1),
+        ("the same attacker again", lambda: same_view(attacker, war.GetAttackerPlayer(5)), "ok", True),
+        ("the defender of that id is another", lambda: same_view(attacker, war.GetDefendPlayer(5)), "ok", False),
+        ("a level keeps 16 bits", lambda: (attacker.SetLV(70000), attacker.GetLV())[1], "ok", 4464),
+        ("no player to tell", lambda: war.NotifyPlayerRecord(None), "ok", None),
+        ("cleared", lambda: war.Clear(), "ok", None),
+        ("the attacker's old view fails", attacker.GetLV, "RuntimeError", (0,)),
+        ("a fresh row starts at zero", lambda: war.GetAttackerPlayer(5).GetLV(), "ok", 0),
+        ("no row yet", lambda: fb.FindFbBillBoardPlayer(8), "ok", None),
+        ("made on request", lambda: row.append(fb.GetFbBillBoardPlayer(8)), "ok", None),
+        ("then found", lambda: same_view(row[0], fb.FindFbBillBoardPlayer(8)), "ok", True),
+        ("no place before a sort", lambda: (row[0].GetBillboardIndex(), fb.GetFbSortBillBoardCount()), "ok", (0, 0)),
+        ("sorted", lambda: (fb.SortFbBillBoardPlayer(), fb.GetFbSortBillBoardCount())[1], "ok", 1),
+        ("its place", lambda: same_view(row[0], fb.GetFbSortBillBoardByIndex(0)), "ok", True),
+        ("before the start", lambda: fb.GetFbSortBillBoardByIndex(-1), "ok", None),
+        ("past the end", lambda: fb.GetFbSortBillBoardByIndex(1), "ok", None),
+        ("deleted", lambda: (fb.DeleteFbBillBoardPlayer(8), fb.GetFbSortBillBoardCount())[1], "ok", 0),
+        ("its view fails", lambda: row[0].GetPoint(), "RuntimeError", (0,)),
+        ("static values survive a reset", lambda: (fb.SetStaticGameFBDict("k", 3), fb.SetGameFBDict("k", 4),
+                                                   fb.Clear(), fb.GetStaticGameFBDictByKey("k"),
+                                                   fb.GetGameFBDictByKey("k"))[3:], "ok", (3, 0)),
+        ("a script's own view fails", mine.GetFBStep, "RuntimeError", (0,)),
+        ("and binds nothing to None", lambda: (mine.SetInstance(None), mine.Clear())[1], "RuntimeError", (0,)),
     ])

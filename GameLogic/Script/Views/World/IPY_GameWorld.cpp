@@ -7,6 +7,8 @@
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Script/Binding/ScriptGuard.h"
 #include "GameLogic/Script/Constants/PlayerDefineConstants.h"
+#include "GameLogic/GameWorld/FB/GameFB.h"
+#include "GameLogic/Script/Views/FB/IPY_GameFB.h"
 #include "GameLogic/Script/Views/FlyObj/IPY_GameFlyObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
@@ -83,6 +85,11 @@ IPY_MapCopyPlayerManager* IPY_GameWorld::GetMapCopyPlayerManagerByFbIndex(int in
 IPY_GameFlyObjManager* IPY_GameWorld::GetGameFlyObjManagerByFbIndex(int index) {
     RecordScriptCall("IPY_GameWorld::GetGameFlyObjManagerByFbIndex");
     return WorldByIndex(index)->GetGameFlyObjManager()->GetInterface();
+}
+
+IPY_GameFB* IPY_GameWorld::GetGameFBByFbIndex(int index) {
+    RecordScriptCall("IPY_GameWorld::GetGameFBByFbIndex");
+    return WorldByIndex(index)->GetGameFB()->GetInterface();
 }
 
 void IPY_GameWorld::SetCurGameWorldIndex(int index) {

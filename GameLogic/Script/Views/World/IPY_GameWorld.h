@@ -9,6 +9,7 @@ class IPY_AllFbNPCManager;
 class IPY_BMChangeMapAsk;
 class IPY_DBMapServerInfoManager;
 class IPY_DBMissionPubManager;
+class IPY_GameFB;
 class IPY_GameFlyObjManager;
 class IPY_GameMap;
 class IPY_GameNPCManager;
