@@ -173,6 +173,17 @@ TEST_F(Stall, ASaleMovesTheItemAndMoneyOnceAndALeavingOwnerClosesItsStall) {
     ASSERT_GE(cy, 0);
     for (uint16_t to : {kAdaAt, kBobAt, kCyAt})
         ASSERT_TRUE(Has(to, 4, 52, 2)) << "everyone sees everyone: " << to << m_Server.OutputAndLog();
+    // The views on Ada's own stall first: an item's values, one view per item, prices as unsigned
+    // 32 bits and index as set, a delete past the end and a negative price changing nothing, a watcher
+    // in once, None refused, texts and flags, an item's view gone with the item, a script-made view
+    // bound to nothing, and Clear.
+    EXPECT_EQ(
+        LineAfter(m_Server.Output(), "stall views "),
+        "(7, 100, 200, 300, 400) | True | True | True | 4294967295 | 260 | 1 | OverflowError in method "
+        "'IPY_PlayerShop_AddSellItem', argument 3 of type 'DWORD' | 1 | 1 | 911 | True | RuntimeError 0 | "
+        "RuntimeError 0 | \xE5\xBA\x97 | 9 | 1 | 1 | RuntimeError 0 | RuntimeError 0 |  | 0 | 0 | 0 | 0 | 0");
+    EXPECT_EQ(m_Server.Count("assert fail: (player)"), 1u) << m_Server.Log();
+    EXPECT_EQ(m_Server.Count("assert fail: (other)"), 1u) << m_Server.Log();
 
     // The opening: the owner and everyone in sight get 20/1 with the client's name bytes; the owner is
     // shown its items.
@@ -272,6 +283,7 @@ TEST_F(Stall, ASaleMovesTheItemAndMoneyOnceAndALeavingOwnerClosesItsStall) {
     ASSERT_TRUE(LogOut(m_Server, cy, 0x66));
     ASSERT_FALSE(LogoutSaveOf(m_Server, kCy).empty()) << m_Server.Log();
     EXPECT_EQ(Arrive(kEveAt, 0x77, kEve, "Eve", 14), cy) << "Eve takes Cy's pool entry";
+    EXPECT_EQ(LineAfter(m_Server.Output(), "stall kept view 913 "), "RuntimeError 0");
     EXPECT_EQ(LineAfter(m_Server.Output(), "stall ready 914"),
               " gold 123456 items [" + kEmptyPack + "] open 0 watching 0 offered [] watchers []");
     ASSERT_TRUE(Client(m_Server, bob, 0x55, BuyItem(1)));
@@ -300,6 +312,7 @@ TEST_F(Stall, ASaleMovesTheItemAndMoneyOnceAndALeavingOwnerClosesItsStall) {
 
     // Fay takes Ada's pool entry: no stall, no watchers, nothing to watch.
     EXPECT_EQ(Arrive(kFayAt, 0x88, kFay, "Fay", 10), ada) << "Fay takes Ada's pool entry";
+    EXPECT_EQ(LineAfter(m_Server.Output(), "stall kept view 911 "), "RuntimeError 0");
     EXPECT_EQ(LineAfter(m_Server.Output(), "stall ready 915"),
               " gold 123456 items [" + kEmptyPack + "] open 0 watching 0 offered [] watchers []");
     ASSERT_TRUE(Client(m_Server, bob, 0x55, WatchShop(kFay)));

@@ -53,7 +53,58 @@ def _watched_by(player):
     return None
 
 
+_views_tried = []
+_kept = []
+
+
+def _raises(call):
+    try:
+        call()
+        return "none"
+    except (RuntimeError, OverflowError, TypeError) as e:
+        return "%s %s" % (type(e).__name__, e.args[0] if e.args else "")
+
+
+def _views(player):
+    # The stall views' edges, tried once on the first player's own stall, which is left empty.
+    import IPY_GameObj
+    shop = player.GetPlayerShop()
+    shop.AddSellItem(7, 100, 200, 300, 400)
+    item = shop.GetSellItemAt(0)
+    got = [(item.GetItemIndex(), item.GetGold(), item.GetGoldPaper(), item.GetSilver(), item.GetSilverPaper()),
+           int(shop.GetSellItemAt(0).this) == int(item.this), shop.GetSellItemAt(1) is None,
+           shop.GetSellItemAt(-1) is None]
+    item.SetGold(-1)
+    item.SetItemIndex(260)
+    shop.DeleteShopItem(1)
+    got += [item.GetGold(), item.GetItemIndex(), shop.GetSellCount(),
+            _raises(lambda: shop.AddSellItem(1, -1, 0, 0, 0)), shop.GetSellCount()]
+    shop.AddWatchPlayer(player)
+    shop.AddWatchPlayer(player)
+    shop.DeleteWatchPlayer(12345)
+    got += [shop.GetWatchPlayersCount(), shop.GetWatchPlayersAt(0).GetPlayerID(), shop.GetWatchPlayersAt(1) is None,
+            _raises(lambda: shop.AddWatchPlayer(None)), _raises(lambda: player.Sync_WatchShop(None))]
+    shop.SetShopName("\u5e97")
+    shop.SetShopLV(9)
+    shop.SetIsStartShop(1)
+    shop.SetIsWatchingShop(1)
+    got += [shop.GetShopName(), shop.GetShopLV(), shop.GetIsStartShop(), shop.GetIsWatchingShop()]
+    shop.DeleteShopItem(0)
+    got += [_raises(item.GetGold), _raises(IPY_GameObj.IPY_PlayerShop().GetSellCount)]
+    shop.Clear()
+    got += [shop.GetShopName(), shop.GetShopLV(), shop.GetSellCount(), shop.GetWatchPlayersCount(),
+            shop.GetIsStartShop(), shop.GetIsWatchingShop()]
+    print("stall views", " | ".join(str(one) for one in got), flush=True)
+
+
 def login(player):
+    if not _views_tried:
+        _views_tried.append(True)
+        _views(player)
+    # A stall view kept from a player who left names nobody, whoever took its pool entry.
+    while _kept:
+        pid, shop = _kept.pop()
+        print("stall kept view", pid, _raises(shop.GetSellCount), flush=True)
     player.SetInitOK(True)
     player.SetMapLoadOK(True)
     player.SetVisible(True)
@@ -63,6 +114,7 @@ def login(player):
 
 
 def leaving(player):
+    _kept.append((player.GetPlayerID(), player.GetPlayerShop()))
     print("stall leaving", _state(player), flush=True)
 
 
