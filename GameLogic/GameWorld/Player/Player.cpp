@@ -63,6 +63,8 @@ Player::~Player() {
 
 void Player::Clear() {
     EndSummons();
+    // While the player still stands on its cell: its stall's watchers and those around hear of it.
+    LeaveStalls();
     // Views of the previous occupant go stale.
     ExpireScriptViews();
     m_PlayerInterface.Reset();

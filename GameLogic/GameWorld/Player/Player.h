@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Player/CAccount.h"
 #include "GameLogic/GameWorld/Player/PlayerAttributeTables.h"
 #include "GameLogic/GameWorld/Player/PlayerExam.h"
+#include "GameLogic/GameWorld/Player/PlayerShop.h"
 #include "GameLogic/GameWorld/Player/RoleTruck.h"
 #include "GameLogic/GameWorld/Player/TradeList.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
@@ -681,6 +682,19 @@ public:
     // The player's own quiz state, and its question sent to the player alone with the frame's tick.
     PlayerExam& GetPlayerExam() { return m_PlayerExam; }
     void Sync_PlayerSubject();
+    // The player's stall and its records (PlayerStall.cpp). The scripts run the stall; these tell the
+    // clients.
+    PlayerShop& GetPlayerShop() { return m_PlayerShop; }
+    // 20/1 with the stall's name and level, to everyone in sight and the player.
+    void View_StartShop();
+    // 20/6 to every watcher, then 20/2 to everyone in sight and the player; the stall stays as it is.
+    void View_CloseShop();
+    // 20/4 to every watcher, then 20/7 to the player, each with the three values.
+    void View_BuyShopItemToAllShopBuyer(int value1, int value2, int value3);
+    // The player's own stall items (20/5) to the player.
+    void Sync_ShopItem();
+    // The other player's stall items (20/5) to this player, who looks at that stall.
+    void Sync_WatchShop(Player* other);
     void GameServer_SyncPlayerType();
     // The account record's adult and tel-lock bytes.
     void ChangeAdult(int value);
@@ -1022,6 +1036,8 @@ public:
 
 private:
     IMMORPGPacketQueue* PacketQueue();
+    // An open stall closes with its leaving owner; the player leaves every stall it watched.
+    void LeaveStalls();
     // Readies the client notices' state for the next occupant.
     void ClearClientNotices();
 
@@ -1119,6 +1135,7 @@ private:
     tagDSAccount m_Account;
     CAccount m_AccountData;
     PlayerExam m_PlayerExam;
+    PlayerShop m_PlayerShop{this}; // Clear closes and empties it
     int32_t m_FightPK = 0;
     std::map<int, uint32_t> m_ItemCDs;
     uint8_t m_InitOK = 0;

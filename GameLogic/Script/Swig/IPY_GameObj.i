@@ -31,6 +31,8 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerExam.h"
 #include "GameLogic/Script/Views/GameObj/IPY_TradeList.h"
 #include "GameLogic/GameWorld/Player/TradeList.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerShop.h"
+#include "GameLogic/GameWorld/Player/PlayerShop.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
 #include "GameLogic/GameWorld/Player/PlayerManagers.h"
 #include "GameLogic/Script/Views/Belongings/IPY_Belongings.h"
@@ -86,11 +88,17 @@ class PlayerExam;
 IPY_HANDLE(PlayerExam)
 class TradeList;
 IPY_HANDLE(TradeList)
+class PlayerShopItem;
+IPY_HANDLE(PlayerShopItem)
+class PlayerShop;
+IPY_HANDLE(PlayerShop)
 
 /* Every view's reference typemap comes before any class, so each method that returns a view hands
    out a proxy holding its own reference, whatever the order of the classes. */
 IPY_VIEW(IPY_PlayerExam)
 IPY_VIEW(IPY_TradeList)
+IPY_VIEW(IPY_PlayerShopItem)
+IPY_VIEW(IPY_PlayerShop)
 IPY_VIEW(IPY_GameObj)
 IPY_VIEW(IPY_Player)
 IPY_VIEW(IPY_MapCopyPlayerManager)
@@ -134,6 +142,20 @@ public:
   IPY_TradeList();
   virtual ~IPY_TradeList();
 %include "GameLogic/Script/Views/GameObj/IPY_TradeList_methods.i"
+};
+
+class IPY_PlayerShopItem {
+public:
+  IPY_PlayerShopItem();
+  virtual ~IPY_PlayerShopItem();
+%include "GameLogic/Script/Views/GameObj/IPY_PlayerShopItem_methods.i"
+};
+
+class IPY_PlayerShop {
+public:
+  IPY_PlayerShop();
+  virtual ~IPY_PlayerShop();
+%include "GameLogic/Script/Views/GameObj/IPY_PlayerShop_methods.i"
 };
 class RoleMission;
 IPY_HANDLE(RoleMission)

@@ -10,6 +10,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerNotices_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerNPCTalk_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerStall_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerTrade_methods.h"
@@ -25,6 +26,7 @@ class IPY_HurtList;
 class IPY_PlayerHurtList;
 class IPY_NotifyCodeList;
 class IPY_PlayerExam;
+class IPY_PlayerShop;
 class IPY_PlayerMail;
 class IPY_PlayerMailList;
 class IPY_BattleFormation;
@@ -80,6 +82,7 @@ public:
     IPY_Player_Chat_METHODS;
     IPY_Player_NPCTalk_METHODS;
     IPY_Player_Horse_METHODS;
+    IPY_Player_Stall_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);

@@ -251,6 +251,9 @@ def PlayerLogin(index, tick):
     if _wants("horse"):
         import HarnessHorse
         HarnessHorse.login(_player_at(index))
+    if _wants("stall"):
+        import HarnessStall
+        HarnessStall.login(_player_at(index))
     for leaving in ("party", "holder", "bigtruck"):
         if _wants(leaving):
             import HarnessLeaving
@@ -482,9 +485,12 @@ def PlayerDisconnect(index, tick):
     if _wants("trade"):
         import HarnessTrade
         HarnessTrade.leaving(_player_at(index))
+    if _wants("stall"):
+        import HarnessStall
+        HarnessStall.leaving(_player_at(index))
     if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink") \
             or _wants("petviews") or _wants("drop") or _wants("logout") or _wants("party") or _wants("holder") \
-            or _wants("bigtruck") or _wants("trade"):
+            or _wants("bigtruck") or _wants("trade") or _wants("stall"):
         _player_at(index).DoDisconnect(0)
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
