@@ -241,6 +241,7 @@ TEST_F(PlayerValues, EachValueMethodReadsBackAndReachesExactlyItsReceivers) {
 
 // The phone VIP period ends the given minutes after its start, which is now; nothing is sent.
 TEST_F(PlayerValues, ThePhoneVIPPeriodEndsItsMinutesAfterItsStart) {
+    std::string firstStartText;
     for (const int minutes : {1440, -90}) {
         Sent sent;
         const std::string answer = RunOnAnn("phonevip " + std::to_string(minutes), &sent);
@@ -250,7 +251,16 @@ TEST_F(PlayerValues, ThePhoneVIPPeriodEndsItsMinutesAfterItsStart) {
         const long long start = Seconds(answer.substr(0, blank));
         const long long end = Seconds(answer.substr(blank + 1));
         ASSERT_GE(start, 0) << answer;
-        EXPECT_EQ(end - start, minutes * 60LL) << answer;
+        if (firstStartText.empty()) {
+            firstStartText = answer.substr(0, blank);
+            EXPECT_EQ(end - start, minutes * 60LL) << answer;
+        } else {
+            // The start text made by the first call stays; the end counts from the new start, which
+            // may lie a second or so later.
+            EXPECT_EQ(answer.substr(0, blank), firstStartText);
+            EXPECT_GE(end - start, minutes * 60LL) << answer;
+            EXPECT_LE(end - start, minutes * 60LL + 60) << answer;
+        }
         // The start is the server's local now.
         std::tm local{};
         ASSERT_EQ(std::sscanf(answer.c_str(), "%d-%d-%d_%d:%d:%d", &local.tm_year, &local.tm_mon, &local.tm_mday,
