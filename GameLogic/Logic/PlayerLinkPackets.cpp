@@ -184,6 +184,16 @@ void OnPetCompensation(Player* player, MMORPG::MMORPGPacket& packet) {
     player->AddPetExpiation(pet);
 }
 
+// Each answer replaces the last one's values, whether a query is pending or not.
+void OnNewGuyCardState(Player* player, MMORPG::MMORPGPacket& packet) {
+    tagDMIsMediaCardUsed answer;
+    if (!ReadPayload(packet, answer))
+        return;
+    const std::string validTime(answer.ValidTime, strnlen(answer.ValidTime, sizeof(answer.ValidTime)));
+    player->SetNewGuyCardState(answer.CardID, answer.IsUsed != 0, answer.UserData, answer.CardType, validTime);
+    player->OnNewGuyCardStateArrived();
+}
+
 // A list whose count runs past its data is refused whole: the mailbox keeps what it had and the
 // scripts hear nothing.
 void OnMailList(Player* player, MMORPG::MMORPGPacket& packet) {
@@ -287,11 +297,10 @@ void GameControlerManager::OnRecvSpecialPacket(Player* player, MMORPG::MMORPGPac
     case gmGetPetExpiation:
         OnPetCompensation(player, packet);
         return;
-    // The new-guy card, recharge notices and merge data have no open issue yet.
     case gmQueryNewGuyCardState:
-        NotKept(player, type,
-                "the player keeps no new-guy card answer yet, DataServer_QueryNewGuyCardState is not queued");
+        OnNewGuyCardState(player, packet);
         return;
+    // Recharge notices and merge data have no open issue yet.
     case gmReChargePush:
         NotKept(player, type, "the player keeps no recharge notice yet, DB_PushRecharge is not queued");
         return;

@@ -64,6 +64,14 @@ std::string Compensations(const std::vector<CompensationRow>& rows) {
     return out;
 }
 
+// The DataServer's new-guy card answer: type 113, a reserved byte, card "c7", used, user data "ud",
+// card type 3 and the 20-byte valid time.
+std::string CardAnswer() {
+    ByteWriter w;
+    w.U8(113).U8(0).U8(2).Text("c7").U8(1).U32(2).Text("ud").U8(3).Chars("2030-01-01", 20);
+    return w.Bytes();
+}
+
 std::string CanChangeMap(int result, bool withMap, const std::string& text) {
     return Bytes({6, result, withMap ? 0xE9 : 0, withMap ? 0x03 : 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 1, 0, 2,
                   static_cast<int>(text.size())}) +
@@ -318,6 +326,21 @@ TEST_F(PlayerLinkPackets, ByKindAndType) {
          [](Player* p) {
              EXPECT_EQ(p->GetCurrentMailFromDataServer(), nullptr);
              EXPECT_FALSE(p->GetPlayerMail()->FindMail("old")->GetIsLoaded());
+         }},
+        {"new-guy card answer", kKindDataServer, CardAnswer(), nullptr, {}, {"DataServer_QueryNewGuyCardState"},
+         nullptr,
+         [](Player* p) {
+             EXPECT_EQ(p->GetQueryNewGuyCardState(), 2);
+             EXPECT_EQ(p->GetNewGuyCardID(), "c7");
+             EXPECT_TRUE(p->GetNewGuyCardIsUsed());
+             EXPECT_EQ(p->GetNewGuyCardUserData(), "ud");
+             EXPECT_EQ(p->GetNewGuyCardCardType(), 3);
+             EXPECT_EQ(p->GetNewGuyCardValidTime(), "2030-01-01");
+         }},
+        {"new-guy card answer cut short", kKindDataServer, CardAnswer().substr(0, 30), nullptr, {}, {}, nullptr,
+         [](Player* p) {
+             EXPECT_EQ(p->GetQueryNewGuyCardState(), 0);
+             EXPECT_EQ(p->GetNewGuyCardID(), "");
          }},
         {"merge data", kKindDataServer, Bytes({116, 0, 0, 0, 0, 0, 0, 0, 0, 0}), nullptr, {}, {},
          "DM_MergePlayerData is not queued", nullptr},

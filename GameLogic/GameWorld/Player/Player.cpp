@@ -262,6 +262,12 @@ void Player::Clear() {
     m_MapTransferUserData.clear();
     m_MapTransferUserDataLen = 0;
     m_NewGuyCardState = 0;
+    // The last card answer named the previous occupant's card.
+    m_NewGuyCardID.clear();
+    m_NewGuyCardIsUsed = 0;
+    m_NewGuyCardUserData.clear();
+    m_NewGuyCardType = 0;
+    m_NewGuyCardValidTime.clear();
     m_MirrorSourceID = 0;
     m_KillListInTime.Clear();
 }

@@ -263,6 +263,33 @@ public:
     void SetCoin(int32_t coin) { m_Coin = coin; }
     bool GetPrizeAsked() const { return m_PrizeQuery != 0; }
     void SetPrizeAsked(bool value) { m_PrizeQuery = value ? 1 : 0; }
+    // The requests to the account side (PlayerAccount.cpp); the balance changes only by the answer.
+    int32_t GetAddCoins() const { return m_AddCoin; }
+    void SetAddCoins(int32_t value) { m_AddCoin = value; }
+    void DataServer_GetCoinReq();
+    void DataServer_CoinChangeReq(int32_t coinCount);
+    // One prize request at a time: a second one before the answer sends nothing.
+    void DataServer_GetPrize();
+    void DataServer_CheckPrizeItem();
+    void DataServer_GetExpiationCount();
+    // A count of 0 sends nothing; the count travels in one byte.
+    void DataServer_GetExpiation(int count);
+    // The billboard level is never asked for.
+    void DataServer_GetBillboardLV() {}
+    // New-guy cards: the query state is 0 none, 1 asked, 2 answered.
+    int32_t GetQueryNewGuyCardState() const { return m_NewGuyCardState; }
+    const std::string& GetNewGuyCardID() const { return m_NewGuyCardID; }
+    bool GetNewGuyCardIsUsed() const { return m_NewGuyCardIsUsed != 0; }
+    const std::string& GetNewGuyCardUserData() const { return m_NewGuyCardUserData; }
+    uint8_t GetNewGuyCardCardType() const { return m_NewGuyCardType; }
+    const std::string& GetNewGuyCardValidTime() const { return m_NewGuyCardValidTime; }
+    void SendQueryNewGuyCardState(const std::string& cardID);
+    void SendUpdateNewGuyCardState(const std::string& cardID, bool isUsed, const std::string& userData,
+                                   uint8_t cardType, const std::string& validTime);
+    void SetNewGuyCardState(const std::string& cardID, bool isUsed, const std::string& userData, uint8_t cardType,
+                            const std::string& validTime);
+    // The answer is stored: the state becomes 2 and the scripts hear of it.
+    void OnNewGuyCardStateArrived();
 
     // The end of a pickup (PlayerPickup.cpp): the scripts have taken the item into a pack; the players
     // around see the pickup and the ground item goes. A ground item still holding its item stays.
@@ -1219,6 +1246,11 @@ private:
     int32_t m_FBRebornPosY = 0;
     int32_t m_ProficiencyRate = 100; // Clear: 100
     int32_t m_NewGuyCardState = 0;
+    std::string m_NewGuyCardID;
+    uint8_t m_NewGuyCardIsUsed = 0;
+    std::string m_NewGuyCardUserData;
+    uint8_t m_NewGuyCardType = 0;
+    std::string m_NewGuyCardValidTime;
     uint8_t m_FBRegistered = 0;
     GameWorld* m_GameWorld = nullptr;
     // Attributes and record accessors.

@@ -21,3 +21,4 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_NPCTalk_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Horse_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Stall_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Account_methods.i"

@@ -1,6 +1,7 @@
 #pragma once
 #include "GameLogic/Script/Views/Belongings/IPY_Belongings_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_GameObj.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerAccount_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerAttributes_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerHorse_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerBattle_methods.h"
@@ -83,6 +84,7 @@ public:
     IPY_Player_NPCTalk_METHODS;
     IPY_Player_Horse_METHODS;
     IPY_Player_Stall_METHODS;
+    IPY_Player_Account_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);
