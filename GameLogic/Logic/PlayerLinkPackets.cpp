@@ -235,6 +235,36 @@ void OnMailDetail(Player* player, MMORPG::MMORPGPacket& packet) {
         mail->AddDBMailItem(item);
     player->OnMailDetailArrived();
 }
+
+// An answer that does not read is said, and neither stored nor announced to the scripts.
+void Refused(Player* player, const char* what) {
+    LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d %s refused: it does not read",
+               player->GetID(), what);
+}
+
+void OnRechargePush(Player* player, MMORPG::MMORPGPacket& packet) {
+    tagDMRechargePush record;
+    if (!ReadPayload(packet, record)) {
+        Refused(player, "recharge push");
+        return;
+    }
+    tagRechargePush push;
+    push.OrderID = record.OrderID;
+    push.OrderInfo = record.OrderInfo;
+    push.OrderAmount = static_cast<int32_t>(record.OrderAmount);
+    push.Extras = record.Extras;
+    player->OnRechargePushed(push);
+}
+
+void OnMergePlayerData(Player* player, MMORPG::MMORPGPacket& packet) {
+    tagDMMergePlayerData record;
+    if (!ReadPayload(packet, record)) {
+        Refused(player, "merged player data");
+        return;
+    }
+    player->SetMergePlayerData(record.Data);
+    player->OnMergePlayerDataArrived();
+}
 } // namespace
 
 void GameControlerManager::OnRecvSpecialPacket(Player* player, MMORPG::MMORPGPacket& packet) {
@@ -287,16 +317,16 @@ void GameControlerManager::OnRecvSpecialPacket(Player* player, MMORPG::MMORPGPac
     case gmGetPetExpiation:
         OnPetCompensation(player, packet);
         return;
-    // The new-guy card, recharge notices and merge data have no open issue yet.
+    // The new-guy card has no open issue yet.
     case gmQueryNewGuyCardState:
         NotKept(player, type,
                 "the player keeps no new-guy card answer yet, DataServer_QueryNewGuyCardState is not queued");
         return;
     case gmReChargePush:
-        NotKept(player, type, "the player keeps no recharge notice yet, DB_PushRecharge is not queued");
+        OnRechargePush(player, packet);
         return;
     case gmMergePlayerData:
-        NotKept(player, type, "the player keeps no merge data yet, DM_MergePlayerData is not queued");
+        OnMergePlayerData(player, packet);
         return;
     default: // gmPlayerInit, gmPlayerLogout, gmCoinChangeResult and unknown types
         return;

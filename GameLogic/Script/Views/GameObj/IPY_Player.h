@@ -9,6 +9,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerNotices_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerNPCTalk_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerOrders_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
@@ -80,6 +81,7 @@ public:
     IPY_Player_Chat_METHODS;
     IPY_Player_NPCTalk_METHODS;
     IPY_Player_Horse_METHODS;
+    IPY_Player_Orders_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);
