@@ -106,9 +106,14 @@ void Player::SendDBFinishRecharge(const std::string& orderID) {
     finish.Type = static_cast<uint8_t>(ServerDefine::mgMapServerToDB);
     finish.SubType = static_cast<uint8_t>(ServerDefine::gstFinishRecharge);
     finish.SetOrderID(orderID);
-    SendRecord(*this, finish, pskBalanceServer);
-    LogNotice("Player::SendDBFinishRecharge player id = %d account %s order %s finished", GetID(), accID.c_str(),
-              orderID.c_str());
+    const char* bytes = finish.GetBuffer();
+    if (PushSend(bytes, finish.GetLength(), pskBalanceServer, 0))
+        LogNotice("Player::SendDBFinishRecharge player id = %d account %s order %s finished", GetID(),
+                  accID.c_str(), orderID.c_str());
+    else
+        LogWarning("Player::SendDBFinishRecharge player id = %d account %s order %s finished here, but the "
+                   "link took no record: the DataServer still holds it unfinished",
+                   GetID(), accID.c_str(), orderID.c_str());
     if (m_RechargeInHand != 0 && orderID == m_RechargePush.OrderID) {
         m_RechargeInHand = 0;
         // The scripts may still read this order in the call that finished it: the next one is handed
