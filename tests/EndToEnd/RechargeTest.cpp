@@ -273,7 +273,8 @@ TEST(Recharge, EveryOrderRunsItsEventOnceAndIsFinishedOnceAcrossALogout) {
     const std::string body = save.substr(kSaveRecordAt);
     const tagDBPlayer saved = RecordOf(body);
     EXPECT_EQ(std::string(saved.LastOrderId, sizeof(saved.LastOrderId)), ByteWriter().Chars("LM-77", 40).Bytes());
-    EXPECT_EQ(saved.ChangeCoinPointTotal, 670u);
+    const uint32_t coins = saved.ChangeCoinPointTotal; // packed: taken by value
+    EXPECT_EQ(coins, 670u);
 
     // Ben takes Ann's pool entry and inherits none of her orders or merged data.
     const Link ben = world.Arrive(2, 0x42, SavedBody(kBenID, "Ben"));
