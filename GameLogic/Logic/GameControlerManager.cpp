@@ -96,7 +96,7 @@ bool OnLMUpdataLastOrderId(void*, int, const tagLMUpdataLastOrderId& record) {
                    playerID, orderID.c_str());
         return true;
     }
-    player->SetLastOrderId(orderID);
+    player->SetLastOrderId(orderID.c_str());
     return true;
 }
 } // namespace
@@ -198,6 +198,9 @@ void GameControlerManager::ProcessPlayerPackets(uint32_t tick) {
             ++i;
             continue;
         }
+        // The scripts finished the pay order they had in the last frame: the next kept one is theirs.
+        if (player->GetRechargeHandOnDue())
+            player->HandOnRecharge();
         while (player->GetPacketCount() > 0) {
             if (!player->PopPacket(&packet))
                 continue;

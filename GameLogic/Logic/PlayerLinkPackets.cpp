@@ -47,13 +47,6 @@ template <class TRecord> bool ReadPayload(MMORPG::MMORPGPacket& packet, TRecord&
     return packet.Length() > 0 && record.ReadData(packet.Data(), packet.Length()) != 0;
 }
 
-// An answer whose data the player has no place for yet: said, and neither stored nor announced to
-// the scripts, which would read nothing.
-void NotKept(Player* player, int type, const char* what) {
-    LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d type %d dropped: %s", player->GetID(),
-               type, what);
-}
-
 void OnLogout(Player* player, MMORPG::MMORPGPacket& packet) {
     const uint32_t session = player->GetSessionID();
     const auto id = static_cast<uint32_t>(player->GetID());
@@ -245,6 +238,36 @@ void OnMailDetail(Player* player, MMORPG::MMORPGPacket& packet) {
         mail->AddDBMailItem(item);
     player->OnMailDetailArrived();
 }
+
+// An answer that does not read is said, and neither stored nor announced to the scripts.
+void Refused(Player* player, const char* what) {
+    LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d %s refused: it does not read",
+               player->GetID(), what);
+}
+
+void OnRechargePush(Player* player, MMORPG::MMORPGPacket& packet) {
+    tagDMRechargePush record;
+    if (!ReadPayload(packet, record)) {
+        Refused(player, "recharge push");
+        return;
+    }
+    tagRechargePush push;
+    push.OrderID = record.OrderID;
+    push.OrderInfo = record.OrderInfo;
+    push.OrderAmount = static_cast<int32_t>(record.OrderAmount);
+    push.Extras = record.Extras;
+    player->OnRechargePushed(push);
+}
+
+void OnMergePlayerData(Player* player, MMORPG::MMORPGPacket& packet) {
+    tagDMMergePlayerData record;
+    if (!ReadPayload(packet, record)) {
+        Refused(player, "merged player data");
+        return;
+    }
+    player->SetMergePlayerData(record.Data);
+    player->OnMergePlayerDataArrived();
+}
 } // namespace
 
 void GameControlerManager::OnRecvSpecialPacket(Player* player, MMORPG::MMORPGPacket& packet) {
@@ -300,12 +323,11 @@ void GameControlerManager::OnRecvSpecialPacket(Player* player, MMORPG::MMORPGPac
     case gmQueryNewGuyCardState:
         OnNewGuyCardState(player, packet);
         return;
-    // Recharge notices and merge data have no open issue yet.
     case gmReChargePush:
-        NotKept(player, type, "the player keeps no recharge notice yet, DB_PushRecharge is not queued");
+        OnRechargePush(player, packet);
         return;
     case gmMergePlayerData:
-        NotKept(player, type, "the player keeps no merge data yet, DM_MergePlayerData is not queued");
+        OnMergePlayerData(player, packet);
         return;
     default: // gmPlayerInit, gmPlayerLogout, gmCoinChangeResult and unknown types
         return;

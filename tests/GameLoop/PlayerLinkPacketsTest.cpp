@@ -342,8 +342,24 @@ TEST_F(PlayerLinkPackets, ByKindAndType) {
              EXPECT_EQ(p->GetQueryNewGuyCardState(), 0);
              EXPECT_EQ(p->GetNewGuyCardID(), "");
          }},
-        {"merge data", kKindDataServer, Bytes({116, 0, 0, 0, 0, 0, 0, 0, 0, 0}), nullptr, {}, {},
-         "DM_MergePlayerData is not queued", nullptr},
+        {"merge data", kKindDataServer, Bytes({116, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 'a', 0xFF}), nullptr, {},
+         {"DM_MergePlayerData"}, nullptr,
+         [](Player* p) { EXPECT_EQ(p->GetMergePlayerData(), std::string("\0a\xFF", 3)); }},
+        {"merge data counting past its bytes", kKindDataServer, Bytes({116, 0, 0, 0, 0, 0, 9, 0, 0, 0, 'a'}),
+         nullptr, {}, {}, "merged player data refused: it does not read",
+         [](Player* p) { EXPECT_EQ(p->GetMergePlayerData(), ""); }},
+        {"recharge push", kKindDataServer,
+         Bytes({115, 0, 5, 'U', 'T', '-', '0', '1', 2, 'i', 'n', 0x58, 0x02, 0, 0, 1, 'x'}),
+         [](Player*) { GetRechargeOrderBook().Clear(); }, {},
+         {"DB_PushRecharge"}, nullptr,
+         [](Player* p) {
+             EXPECT_EQ(p->GetOrderID(), "UT-01");
+             EXPECT_EQ(p->GetOrderInfo(), "in");
+             EXPECT_EQ(p->GetOrderAmount(), 600);
+             EXPECT_EQ(p->GetExtras(), "x");
+         }},
+        {"recharge push cut short", kKindDataServer, Bytes({115, 0, 5, 'U', 'T'}), nullptr, {}, {},
+         "recharge push refused: it does not read", [](Player* p) { EXPECT_EQ(p->GetOrderID(), ""); }},
         {"save result", kKindDataServer, Bytes({80, 1, 1}), nullptr, {}, {},
          "DbSaveServer is not oepn, dgUpDate should to send to loginserver！", nullptr},
         {"map registration answer", kKindDataServer, Bytes({1}), nullptr, {}, {},

@@ -268,6 +268,14 @@ void Player::Clear() {
     m_NewGuyCardUserData.clear();
     m_NewGuyCardType = 0;
     m_NewGuyCardValidTime.clear();
+    // The last occupant's pay orders and merged data are never the next one's; orders kept here and
+    // not yet handed to the scripts stay unfinished with the DataServer, which pushes them again.
+    m_RechargePush = tagRechargePush();
+    m_RechargeInHand = 0;
+    m_RechargeHandOnDue = 0;
+    m_RechargeWaiting.clear();
+    std::fill(m_MergePlayerData.begin(), m_MergePlayerData.end(), '\0');
+    m_MergePlayerData.clear();
     m_MirrorSourceID = 0;
     m_KillListInTime.Clear();
 }

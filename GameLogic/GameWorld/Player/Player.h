@@ -4,6 +4,7 @@
 #include "GameLogic/GameWorld/Player/PlayerAttributeTables.h"
 #include "GameLogic/GameWorld/Player/PlayerExam.h"
 #include "GameLogic/GameWorld/Player/PlayerShop.h"
+#include "GameLogic/GameWorld/Player/RechargeOrders.h"
 #include "GameLogic/GameWorld/Player/RoleTruck.h"
 #include "GameLogic/GameWorld/Player/TradeList.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
@@ -453,9 +454,10 @@ public:
     std::string GetPlayerName();
     void SetPlayerName(const std::string& name);
     std::string GetAccID();
-    // The last recharge order the GameServer confirmed for the player.
-    void SetLastOrderId(std::string orderID) { m_LastOrderId = std::move(orderID); }
-    const std::string& GetLastOrderId() const { return m_LastOrderId; }
+    // The record's last pay order (saved with the player), at most 39 characters; a null id is
+    // refused with its line (PlayerPayOrders.cpp).
+    void SetLastOrderId(const char* orderID);
+    std::string GetLastOrderId();
     void SetAccID(const std::string& accID);
     int GetCopyMapID();
     void SetCopyMapID(int id);
@@ -1061,6 +1063,42 @@ public:
     void Frm_WarehouseMsg(uint8_t message);
     void Sync_ForgetWarehousePswTime(int value1, int value2, int value3, int value4, int value5, int value6);
 
+    // Pay orders, coin logs, pet compensation requests and the merge server (PlayerPayOrders.cpp,
+    // PlayerMerge.cpp). Requests go on the player's link: kind 2 to the DataServer side, 14 to the
+    // merge server.
+    void DataServer_GetPetExpiation();
+    void DataServer_GetPetExpiationCount();
+    void Rec_ChangeCoinLog(int value1, int value2, int value3, uint32_t value4);
+    void SendCashResultAnswer(const std::string& orderID, uint32_t value);
+    void SendDBQueryRecharge();
+    // Finishes the order once: an order finished before, or an id too long for its length byte, is
+    // refused with its line and nothing is sent.
+    void SendDBFinishRecharge(const std::string& orderID);
+    // A pushed order: handed to the scripts ("DB_PushRecharge") when no other order of the player
+    // waits for them, else kept until the scripts finish that one. An order the process handed on
+    // before, or one already waiting here, is refused with its line: false.
+    bool OnRechargePushed(const tagRechargePush& push);
+    // At the player's packet turn: the next kept order goes to the scripts once they finished the
+    // one before.
+    void HandOnRecharge();
+    bool GetRechargeHandOnDue() const { return m_RechargeHandOnDue != 0; }
+    // The order last handed to the scripts, until the next one is.
+    const std::string& GetOrderID() const { return m_RechargePush.OrderID; }
+    const std::string& GetOrderInfo() const { return m_RechargePush.OrderInfo; }
+    int GetOrderAmount() const { return m_RechargePush.OrderAmount; }
+    const std::string& GetExtras() const { return m_RechargePush.Extras; }
+    int GetRechargeWaitingCount() const { return static_cast<int>(m_RechargeWaiting.size()); }
+    void SendMergeRegisterPlayer(int mapID, int dataMapID, int copyMapID, int posX, int posY);
+    void SendMergeRegisterPlayerAfterChange(const std::string& name, int mapID, int dataMapID, int copyMapID,
+                                            int posX, int posY);
+    // The data as bytes (the view decodes the script's Base64).
+    void SendMergePlayerData(const std::string& data);
+    void SendMergeQueryNewAccount();
+    // The DataServer's merged player data: kept, and "DM_MergePlayerData" is queued.
+    void SetMergePlayerData(const std::string& data) { m_MergePlayerData = data; }
+    void OnMergePlayerDataArrived();
+    const std::string& GetMergePlayerData() const { return m_MergePlayerData; }
+
 private:
     IMMORPGPacketQueue* PacketQueue();
     // An open stall closes with its leaving owner; the player leaves every stall it watched.
@@ -1210,7 +1248,6 @@ private:
     uint8_t m_FightAssistant = 0;
     int32_t m_FamilyLastWeekActiveValue = 0;
     int32_t m_FamilyPerExp = 0;
-    std::string m_LastOrderId;
     std::string m_PhoneVIPStartText;
     std::string m_PhoneVIPEndText;
     std::string m_MapTransferUserData;
@@ -1251,6 +1288,13 @@ private:
     std::string m_NewGuyCardUserData;
     uint8_t m_NewGuyCardType = 0;
     std::string m_NewGuyCardValidTime;
+    // The pay order in the scripts' hands and those kept behind it; the merged player data. Clear
+    // empties them all.
+    tagRechargePush m_RechargePush;
+    uint8_t m_RechargeInHand = 0;
+    uint8_t m_RechargeHandOnDue = 0;
+    std::vector<tagRechargePush> m_RechargeWaiting;
+    std::string m_MergePlayerData;
     uint8_t m_FBRegistered = 0;
     GameWorld* m_GameWorld = nullptr;
     // Attributes and record accessors.

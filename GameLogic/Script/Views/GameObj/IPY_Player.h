@@ -10,6 +10,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerMoves_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerNotices_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerNPCTalk_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerOrders_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerStall_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
@@ -85,6 +86,7 @@ public:
     IPY_Player_Horse_METHODS;
     IPY_Player_Stall_METHODS;
     IPY_Player_Account_METHODS;
+    IPY_Player_Orders_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);
