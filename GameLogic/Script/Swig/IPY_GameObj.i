@@ -31,6 +31,8 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerExam.h"
 #include "GameLogic/Script/Views/GameObj/IPY_TradeList.h"
 #include "GameLogic/GameWorld/Player/TradeList.h"
+#include "GameLogic/Script/Views/GameObj/IPY_Friend.h"
+#include "GameLogic/GameWorld/Player/Friend.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
 #include "GameLogic/GameWorld/Player/PlayerManagers.h"
 #include "GameLogic/Script/Views/Belongings/IPY_Belongings.h"
@@ -86,11 +88,14 @@ class PlayerExam;
 IPY_HANDLE(PlayerExam)
 class TradeList;
 IPY_HANDLE(TradeList)
+class Friend;
+IPY_HANDLE(Friend)
 
 /* Every view's reference typemap comes before any class, so each method that returns a view hands
    out a proxy holding its own reference, whatever the order of the classes. */
 IPY_VIEW(IPY_PlayerExam)
 IPY_VIEW(IPY_TradeList)
+IPY_VIEW(IPY_Friend)
 IPY_VIEW(IPY_GameObj)
 IPY_VIEW(IPY_Player)
 IPY_VIEW(IPY_MapCopyPlayerManager)
@@ -134,6 +139,13 @@ public:
   IPY_TradeList();
   virtual ~IPY_TradeList();
 %include "GameLogic/Script/Views/GameObj/IPY_TradeList_methods.i"
+};
+
+class IPY_Friend {
+public:
+  IPY_Friend();
+  virtual ~IPY_Friend();
+%include "GameLogic/Script/Views/GameObj/IPY_Friend_methods.i"
 };
 class RoleMission;
 IPY_HANDLE(RoleMission)

@@ -20,3 +20,4 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Chat_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_NPCTalk_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Horse_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Social_methods.i"

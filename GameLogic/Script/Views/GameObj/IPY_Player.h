@@ -10,6 +10,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerNotices_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerNPCTalk_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerSocial_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerTrade_methods.h"
@@ -43,6 +44,7 @@ class IPY_Truck;
 class IPY_NPC;
 class IPY_VornSkill;
 class IPY_Expiation;
+class IPY_Friend;
 class IPY_IdentifyManager;
 class IPY_MapItem;
 class IPY_NPC;
@@ -80,6 +82,7 @@ public:
     IPY_Player_Chat_METHODS;
     IPY_Player_NPCTalk_METHODS;
     IPY_Player_Horse_METHODS;
+    IPY_Player_Social_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);
