@@ -32,8 +32,24 @@ std::string Refresh(uint32_t objID, uint16_t code, uint32_t value) {
     return Bytes({4, 24}) + Le(objID, 4) + Bytes({1}) + Le(code, 2) + Le(value, 4) + Le(0, 4);
 }
 
-// What one case sent before its end-of-case mark: the client records of Ann and of Ben, and the
-// GameServer records of the player that ran it.
+// The client records of the family, the friends and the billboards; other traffic (the sight's
+// shows after a login) comes and goes on its own.
+bool IsSocialRecord(const std::string& payload) {
+    static const std::vector<std::string> heads = {Bytes({3, 23}), Bytes({3, 51}), Bytes({4, 48}), Bytes({4, 54}),
+                                                   Bytes({4, 55}), Bytes({15, 1}),  Bytes({15, 16}), Bytes({15, 18})};
+    for (const std::string& head : heads)
+        if (payload.compare(0, head.size(), head) == 0)
+            return true;
+    // The property refreshes of the family level, last week's family activity and the favour.
+    if (payload.size() == 17 && payload.compare(0, 2, Bytes({4, 24})) == 0) {
+        const int code = static_cast<uint8_t>(payload[7]) | static_cast<uint8_t>(payload[8]) << 8;
+        return code == 76 || code == 78 || code == 91;
+    }
+    return false;
+}
+
+// What one case sent before its end-of-case mark: the social client records of Ann and of Ben, and
+// the GameServer records of the player that ran it.
 struct Sent {
     std::vector<std::string> Ann;
     std::vector<std::string> Ben;
@@ -65,9 +81,9 @@ std::string RunCase(ServerHarness& server, int& cases, int pool, uint32_t sessio
     const std::vector<TestEnvelope> all = server.GameServer().Received();
     for (size_t i = before; sent != nullptr && i < end; ++i) {
         const TestEnvelope& e = all[i];
-        if (e.Kind == kKindClient && e.PlayerIndex == kAnnIndex)
+        if (e.Kind == kKindClient && e.PlayerIndex == kAnnIndex && IsSocialRecord(e.Payload))
             sent->Ann.push_back(e.Payload);
-        else if (e.Kind == kKindClient && e.PlayerIndex == kBenIndex)
+        else if (e.Kind == kKindClient && e.PlayerIndex == kBenIndex && IsSocialRecord(e.Payload))
             sent->Ben.push_back(e.Payload);
         else if (e.Kind == kKindGameServer && e.PlayerIndex == index)
             sent->Server.push_back(e);
