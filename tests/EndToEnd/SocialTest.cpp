@@ -292,8 +292,11 @@ TEST_F(Social, TheFamilyNameSurvivesLogoutAndThePoolEntryStartsClean) {
     tagDBPlayer saved;
     ASSERT_EQ(saved.ReadData(body.data(), kRecordLength), kRecordLength);
     EXPECT_STREQ(saved.FamilyName, "Stone Oaks");
-    EXPECT_EQ(saved.FriendFavor, 10u);
-    EXPECT_EQ(saved.LastWeekFamilyActiveValue, 11u);
+    // Copies: the packed record's fields are not aligned for a reference.
+    const uint32_t favor = saved.FriendFavor;
+    const uint32_t lastWeek = saved.LastWeekFamilyActiveValue;
+    EXPECT_EQ(favor, 10u);
+    EXPECT_EQ(lastWeek, 11u);
 
     const int again = LogIn(server, kCidIndex, 0x64, body);
     ASSERT_EQ(again, cid) << server.Log();
