@@ -232,6 +232,8 @@ void TMapServerMainFrm::BuildPages() {
     itemsLayout->addWidget(gbItems);
     pcPage->addTab(items, QStringLiteral("物品"));
     pcPage->addTab(ListPage(gbTeam, m_Model->Teams), QStringLiteral("组队"));
+    tsFriend = ListPage(gbFriend, m_Model->Friends);
+    pcPage->addTab(tsFriend, QStringLiteral("好友"));
     // No code fills the family-war list.
     pcPage->addTab(ListPage(unused, *m_FamilyVS), QStringLiteral("家族战"));
     pcPage->addTab(DebugPage(), QStringLiteral("DEBUG"));
@@ -287,7 +289,10 @@ QWidget* TMapServerMainFrm::PlayersPage() {
     connect(lvPlayerlist, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu pmPlayer(this);
         QAction* miGetPlayer = pmPlayer.addAction(QStringLiteral("追踪"));
+        QAction* niWatchFriend = pmPlayer.addAction(QStringLiteral("查看此人好友"));
         QAction* chosen = pmPlayer.exec(lvPlayerlist->viewport()->mapToGlobal(at));
+        if (chosen == niWatchFriend)
+            niWatchFriendClick();
         if (chosen != miGetPlayer)
             return;
         Player* player = m_Model->CopyPlayers.PlayerAt(SelectedRow(lvPlayerlist));
@@ -298,9 +303,16 @@ QWidget* TMapServerMainFrm::PlayersPage() {
         ScrollGridTo(player->GetPosX() + 1, player->GetPosY() + 1);
         ShowSelectedCell();
     });
-    // The friends page waits for the friend lists of a player (the social records), which are not
-    // built: "查看此人好友" is left out with its page.
     return page;
+}
+
+void TMapServerMainFrm::niWatchFriendClick() {
+    m_Model->Friends.WatchedPlayerID = 0;
+    Player* player = m_Model->CopyPlayers.PlayerAt(SelectedRow(lvPlayerlist));
+    if (player == nullptr)
+        return;
+    m_Model->Friends.WatchedPlayerID = player->GetID();
+    pcPage->setCurrentWidget(tsFriend);
 }
 
 QWidget* TMapServerMainFrm::PacketsPage() {
@@ -820,6 +832,8 @@ void TMapServerMainFrm::cbAllGameWorldChange(int index) {
 
 void TMapServerMainFrm::Timer1Timer() {
     FillGameWorlds();
+    WatchFriendsForTests();
+    m_Model->FriendsPageShown = pcPage->currentWidget() == tsFriend;
     ConsoleLabels labels;
     if (!m_Model->RefreshCounts(labels))
         return;
@@ -838,6 +852,7 @@ void TMapServerMainFrm::Timer1Timer() {
     pcScript->setTabText(0, Text(labels.ScriptPage));
     SetIfAny(labTotalObj, labels.TotalObj);
     SetIfAny(gbTeam, labels.TeamCount);
+    SetIfAny(gbFriend, labels.FriendCount);
     SetIfAny(gbFBMsg, labels.FBMsg);
     SetIfAny(labFatalErrorCount, labels.FatalErrors);
     SetIfAny(lblLogErrCount, labels.LogErrCount);
@@ -911,6 +926,26 @@ void TMapServerMainFrm::ClickForTests() {
         }
 }
 
+// With MAPSERVER_CONSOLE_WATCH_FRIENDS naming a player, the 5-second refresh picks that player's row
+// of the copy's player list and chooses "查看此人好友", as an operator would, once the player is listed.
+void TMapServerMainFrm::WatchFriendsForTests() {
+    const char* name = std::getenv("MAPSERVER_CONSOLE_WATCH_FRIENDS");
+    if (name == nullptr || *name == '\0' || m_Model->Friends.WatchedPlayerID != 0)
+        return;
+    m_Model->CopyPlayers.Refresh();
+    for (int row = 0; row < m_Model->CopyPlayers.RowCount(); ++row) {
+        Player* player = m_Model->CopyPlayers.PlayerAt(row);
+        if (player == nullptr || player->GetPlayerName() != name)
+            continue;
+        for (auto& [table, model] : m_Lists)
+            if (table == &m_Model->CopyPlayers)
+                ReloadModel(*table, *model);
+        lvPlayerlist->selectRow(row);
+        niWatchFriendClick();
+        return;
+    }
+}
+
 // What a list draws, read through its Qt model: one line of tab-separated cells per row, replacing
 // the file at once.
 void TMapServerMainFrm::WriteTableSnapshot(ConsoleTable& table, const QString& path) {
@@ -936,7 +971,8 @@ void TMapServerMainFrm::WriteTableSnapshot(ConsoleTable& table, const QString& p
 }
 
 // With MAPSERVER_CONSOLE_SNAPSHOT naming a folder, each 5-second refresh leaves there what the
-// players page and the NPC page draw ("console-players.txt", "console-npcs.txt") and a picture of
+// players page, the NPC page and the friends page draw ("console-players.txt", "console-npcs.txt",
+// "console-friends.txt" with the friends box's caption in "console-friends-box.txt") and a picture of
 // the window on the players page ("console.png"): the end-to-end tests read the pages, the
 // documentation shows the picture.
 void TMapServerMainFrm::WriteSnapshot() {
@@ -954,4 +990,13 @@ void TMapServerMainFrm::WriteSnapshot() {
     pcPage->setCurrentIndex(page);
     WriteTableSnapshot(m_Model->AllPlayers, root + QStringLiteral("/console-players.txt"));
     WriteTableSnapshot(m_Model->Npcs, root + QStringLiteral("/console-npcs.txt"));
+    // The friends page: its box's caption, then its rows.
+    WriteTableSnapshot(m_Model->Friends, root + QStringLiteral("/console-friends.txt"));
+    QFile caption(root + QStringLiteral("/console-friends-box.txt.part"));
+    if (caption.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        caption.write(gbFriend->title().toUtf8());
+        caption.close();
+        QFile::remove(root + QStringLiteral("/console-friends-box.txt"));
+        caption.rename(root + QStringLiteral("/console-friends-box.txt"));
+    }
 }

@@ -91,6 +91,8 @@ private:
     void memPyQueryAlt8();
     void WriteSnapshot();
     void ClickForTests();
+    void niWatchFriendClick();
+    void WatchFriendsForTests();
     void ReloadModel(ConsoleTable& table, ConsoleTableModel& model);
     void WriteTableSnapshot(ConsoleTable& table, const QString& path);
 
@@ -131,6 +133,8 @@ private:
     QGroupBox* gbTotalNPC = nullptr;
     QGroupBox* gbItems = nullptr;
     QGroupBox* gbTeam = nullptr;
+    QGroupBox* gbFriend = nullptr;
+    QWidget* tsFriend = nullptr;
     QGroupBox* gbFBMsg = nullptr;
     QTableView* lvPlayerlist = nullptr;
     QTableView* lvScripts = nullptr;

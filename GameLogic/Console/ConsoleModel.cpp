@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/PlayerRegistry/MapCopyPlayerManager.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/Team/TeamManager.h"
@@ -109,6 +110,13 @@ bool ConsoleModel::RefreshCounts(ConsoleLabels& labels) {
     Teams.Refresh();
     if (copy != nullptr)
         labels.TeamCount = FormatText("Count = %d", copy->GetTeamManager()->GetTeamCount());
+    if (FriendsPageShown && Friends.WatchedPlayerID != 0) {
+        if (Player* watched = Friends.WatchedPlayer()) {
+            labels.FriendCount =
+                FormatText("PlayerID = %d, Count = %d", Friends.WatchedPlayerID, watched->GetFriendCount());
+            Friends.Refresh();
+        }
+    }
 
     labels.FBMsg = FormatText("副本数目: %d, 空闲数目: %d, size = %d(kb)", manager->GetGameWorldCount(),
                               manager->GetFreeGameWorldCount(), manager->GetMemorySize() / 1024);

@@ -22,6 +22,7 @@ struct ConsoleLabels {
     std::string ScriptPage;   // the caption of the client script page
     std::string TotalObj;     // labTotalObj
     std::string TeamCount;    // gbTeam
+    std::string FriendCount;  // gbFriend
     std::string FBMsg;        // gbFBMsg
     std::string FatalErrors;  // labFatalErrorCount
     std::string LogErrCount;  // lblLogErrCount
@@ -60,6 +61,9 @@ public:
     CopyPlayersTable CopyPlayers{m_Choice};
     NpcTable Npcs{m_Choice};
     TeamTable Teams{m_Choice};
+    FriendTable Friends;
+    // The window shows the friends page: only then does the refresh count the watched friends.
+    bool FriendsPageShown = false;
     ItemTable Items;
     MapItemTable MapItems{m_Choice};
     ScriptLoaderTable ClientScripts;

@@ -173,6 +173,28 @@ std::vector<std::string> TeamTable::RowTexts(int row) {
     return {Num(team->GetTeamID()), Num(team->GetMemberCount()), members};
 }
 
+std::vector<std::string> FriendTable::Columns() const { return {"好友ID"}; }
+
+Player* FriendTable::WatchedPlayer() const {
+    GameWorldManager* manager = GetGameWorldManager();
+    if (WatchedPlayerID == 0 || manager == nullptr)
+        return nullptr;
+    return manager->GetPlayerManager()->FindPlayerByID(WatchedPlayerID);
+}
+
+int FriendTable::CountRows() {
+    Player* player = WatchedPlayer();
+    return player == nullptr ? RowCount() : player->GetFriendCount();
+}
+
+std::vector<std::string> FriendTable::RowTexts(int row) {
+    Player* player = WatchedPlayer();
+    Friend* entry = player == nullptr ? nullptr : player->GetFriendAt(row);
+    if (entry == nullptr)
+        return {};
+    return {Num(entry->GetFriendID())};
+}
+
 std::vector<std::string> NpcTable::Columns() const {
     return {"序号(ID)", "NPC类型", "名字", "位置", "存活", "可见", "当前动作", "仇恨总值", "仇恨数", "HP", "AI类型",
             "对象类型"};

@@ -61,6 +61,20 @@ private:
     const ConsoleChoice& m_Choice;
 };
 
+// The friends of the player the operator watches, found by id among the registered players; the
+// count changes only while that player is found.
+class FriendTable final : public ConsoleTable {
+public:
+    std::vector<std::string> Columns() const override;
+    std::vector<std::string> RowTexts(int row) override;
+    // 0: nobody watched.
+    int WatchedPlayerID = 0;
+    Player* WatchedPlayer() const;
+
+protected:
+    int CountRows() override;
+};
+
 // The NPCs of the picked copy, by position in its NPC manager.
 class NpcTable final : public ConsoleTable {
 public:

@@ -184,6 +184,8 @@ void Player::Clear() {
     m_MultiKillCount = 0;
     m_FamilyLV = 0;
     m_FamilyMemberLV = 0;
+    // The last occupant's friends and their views never reach the next one.
+    m_Friends.Clear();
     m_LoginOff = 0;
     m_ClientMoveTick = 0;
     m_EventLock = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include "GameLogic/GameWorld/Actor/Actor.h"
 #include "GameLogic/GameWorld/Player/CAccount.h"
+#include "GameLogic/GameWorld/Player/Friend.h"
 #include "GameLogic/GameWorld/Player/PlayerAttributeTables.h"
 #include "GameLogic/GameWorld/Player/PlayerExam.h"
 #include "GameLogic/GameWorld/Player/PlayerShop.h"
@@ -771,6 +772,51 @@ public:
     // No operation sets it; the scripts read 0.
     int32_t GetBillboardLV() const { return m_BillboardLV; }
     void SetFightAssistantSystemStart(bool value) { m_FightAssistant = value ? 1 : 0; }
+
+    // Friends, the family and the billboards, as far as this server keeps them (PlayerSocial.cpp).
+    // A second entry of one id is refused with its line: null.
+    Friend* AddFriend(int friendID);
+    Friend* FindFriend(int friendID) { return m_Friends.Find(friendID); }
+    Friend* GetFriendAt(int index) { return m_Friends.GetAt(index); }
+    int GetFriendCount() const { return m_Friends.GetCount(); }
+    void ClearFriend() { m_Friends.Clear(); }
+    std::string GetFamilyName();
+    // At most 32 bytes are kept, so the name always reads back as a text.
+    void SetFamilyName(const std::string& name);
+    uint32_t GetLastWeekFamilyActiveValue();
+    void SetLastWeekFamilyActiveValue(int value);
+    int32_t GetFamilyLastWeekActiveValue() const { return m_FamilyLastWeekActiveValue; }
+    void SetFamilyLastWeekActiveValue(int32_t value) { m_FamilyLastWeekActiveValue = value; }
+    int32_t GetFamilyLV() const { return m_FamilyLV; }
+    // Also tells the player alone.
+    void SetFamilyLV(int familyLV);
+    int32_t GetFamilyMemberLV() const { return m_FamilyMemberLV; }
+    void SetFamilyMemberLV(int32_t value) { m_FamilyMemberLV = value; }
+    uint32_t GetFriendFavor();
+    // Also tells the player alone; nothing without a record.
+    void SetFriendFavor(int value);
+    int32_t GetViewFamilyState() const { return m_ViewFamilyState; }
+    int32_t GetWatchBillboardState() const { return m_WatchBillboardState; }
+    // The state is kept whole; the GameServer gets its low byte.
+    void GameServer_SetPlayerViewFamilyState(int state);
+    void GameServer_SetWatchBillboardState(int state);
+    void GameServer_ViewAllFamily();
+    void GameServer_WatchBillboard(uint8_t value);
+    void GameServer_AddFamilyDetail(int value1, int value2, int value3);
+    void GameServer_LVUpFamily();
+    void GameServer_AddFriendValue(uint32_t value1, uint32_t value2);
+    // The name is cut to its 33-byte field.
+    void GameServer_AddEnemy(uint32_t enemyID, const std::string& enemyName);
+    void Frm_InputFamilyName();
+    void View_InputFamilyContributeFrm();
+    void View_XiHongMing();
+    // The family as the player sees it.
+    void View_FamilyInfoRefresh();
+    // The family to everyone in sight and the player.
+    void Notify_FamilyInfoRefresh();
+    void Notify_FamilyNameRefresh();
+    void Notify_FamilyMemberLVRefresh();
+    void Notify_FamilyWarTime(uint32_t value1, const std::string& text, uint8_t value2);
     // Tests reach the record pointer, the account record and the GM address list through this.
     friend struct PlayerTestAccess;
 
@@ -1274,6 +1320,7 @@ private:
     int32_t m_MultiKillCount = 0;
     int32_t m_FamilyLV = 0;
     int32_t m_FamilyMemberLV = 0;
+    FriendList m_Friends; // emptied by Clear
     int32_t m_LoginOff = 0;
     uint32_t m_ClientMoveTick = 0;
     uint8_t m_EventLock = 0;

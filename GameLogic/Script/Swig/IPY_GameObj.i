@@ -33,6 +33,8 @@
 #include "GameLogic/GameWorld/Player/TradeList.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerShop.h"
 #include "GameLogic/GameWorld/Player/PlayerShop.h"
+#include "GameLogic/Script/Views/GameObj/IPY_Friend.h"
+#include "GameLogic/GameWorld/Player/Friend.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerManager.h"
 #include "GameLogic/GameWorld/Player/PlayerManagers.h"
 #include "GameLogic/Script/Views/Belongings/IPY_Belongings.h"
@@ -92,6 +94,8 @@ class PlayerShopItem;
 IPY_HANDLE(PlayerShopItem)
 class PlayerShop;
 IPY_HANDLE(PlayerShop)
+class Friend;
+IPY_HANDLE(Friend)
 
 /* Every view's reference typemap comes before any class, so each method that returns a view hands
    out a proxy holding its own reference, whatever the order of the classes. */
@@ -99,6 +103,7 @@ IPY_VIEW(IPY_PlayerExam)
 IPY_VIEW(IPY_TradeList)
 IPY_VIEW(IPY_PlayerShopItem)
 IPY_VIEW(IPY_PlayerShop)
+IPY_VIEW(IPY_Friend)
 IPY_VIEW(IPY_GameObj)
 IPY_VIEW(IPY_Player)
 IPY_VIEW(IPY_MapCopyPlayerManager)
@@ -156,6 +161,11 @@ public:
   IPY_PlayerShop();
   virtual ~IPY_PlayerShop();
 %include "GameLogic/Script/Views/GameObj/IPY_PlayerShop_methods.i"
+class IPY_Friend {
+public:
+  IPY_Friend();
+  virtual ~IPY_Friend();
+%include "GameLogic/Script/Views/GameObj/IPY_Friend_methods.i"
 };
 class RoleMission;
 IPY_HANDLE(RoleMission)

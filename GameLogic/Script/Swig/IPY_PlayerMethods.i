@@ -23,3 +23,4 @@
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Stall_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Account_methods.i"
 %include "GameLogic/Script/Views/GameObj/IPY_Player_Orders_methods.i"
+%include "GameLogic/Script/Views/GameObj/IPY_Player_Social_methods.i"

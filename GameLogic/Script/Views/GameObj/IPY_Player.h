@@ -13,6 +13,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerOrders_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerRoad_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerStall_methods.h"
+#include "GameLogic/Script/Views/GameObj/IPY_PlayerSocial_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerState_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerSummons_methods.h"
 #include "GameLogic/Script/Views/GameObj/IPY_PlayerTrade_methods.h"
@@ -47,6 +48,7 @@ class IPY_Truck;
 class IPY_NPC;
 class IPY_VornSkill;
 class IPY_Expiation;
+class IPY_Friend;
 class IPY_IdentifyManager;
 class IPY_MapItem;
 class IPY_NPC;
@@ -87,6 +89,7 @@ public:
     IPY_Player_Stall_METHODS;
     IPY_Player_Account_METHODS;
     IPY_Player_Orders_METHODS;
+    IPY_Player_Social_METHODS;
 
     // Binding by the player itself: both pointers name it.
     void Bind(Player* player, ScriptTarget& target);
