@@ -1,14 +1,19 @@
 // The system queue's envelopes as the frame's drain hands them to CGameLogic: logins with the saved
 // blob, arrivals by change of map, the registration answer, change-of-map asks, the server version,
 // the game data blocks, server packets for a player and whatever else reaches a player, on a world
-// of three copies of map 101 (data map 201) with the fixture game data. The input:
+// of three copies of map 101 (data map 201) with the fixture game data. The drain hands each envelope
+// it pops, unchanged, to ProcessSpecialPacket; the target calls that without the rest of the frame.
+// The input:
 //   byte 0   the map's instance type (low 4 bits), automatic size (bit 4), start-up not complete
 //            (bit 5)
-//   then     envelopes of [kind] [flags] [length, 2 bytes] [payload]; flags: bit 0 sets the CRC-32
-//            a login's saved data or an arrival's data must carry, bit 1 takes the session of the
-//            player at the envelope's index, bits 2-3 the index (0, 1, 77, none).
-// After every input the world is put back as it was: every player slot returned, every copy free,
-// nothing queued for the scripts.
+//   then     envelopes of [kind] [flags] [length, 2 bytes] [payload]; the kind as the network
+//            library sets it (4 login, 6 server packet for a player, 7 ignored, any other a system
+//            packet whose first byte is its type); flags: bit 0 sets the CRC-32 a login's saved data
+//            or an arrival's data must carry, bit 1 takes the session of the player at the
+//            envelope's index, bits 2-3 the index (0, 1, 77, none).
+// After every envelope each index of the registry must name a player in use; after every input the
+// world is put back as it was: every player slot returned, every copy free, nothing queued for the
+// scripts.
 #include "GameLogic/GameWorld/Actor/ActorGameData.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
