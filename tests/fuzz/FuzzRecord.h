@@ -3,6 +3,7 @@
 // read-write-read check of one generated record.
 #include "ShareDefine/ServerLog.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +25,15 @@ inline void Check(bool ok) {
     if (!ok)
         std::abort();
 }
+
+// A failed invariant, named: the condition and its line go to standard error before the abort.
+#define FUZZ_CHECK(condition)                                                                                \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            std::fprintf(stderr, "%s:%d: invariant failed: %s\n", __FILE__, __LINE__, #condition);           \
+            std::abort();                                                                                    \
+        }                                                                                                    \
+    } while (0)
 
 // A record that reads writes itself back to bytes that read again to the same bytes.
 template <class R> void FuzzRecord(const char* data, int length) {

@@ -18,8 +18,6 @@ uint32_t AttrIndexKey(int key) {
     return Crc32OfString(text.c_str());
 }
 
-uint32_t AttrIndexKey(const std::string& keyText) { return Crc32OfString(keyText.c_str()); }
-
 // A script's text as an integer: 0 for anything that is not a whole decimal integer.
 int TextToInt(const std::string& text) {
     if (text.empty())
@@ -437,8 +435,11 @@ void SingleItem::ReadUserAttrs() {
         }
         for (const std::string& value : values)
             attr->AddValue(TextToInt(value));
-        // A second key text naming the same integer key is refused; the list keeps the first.
-        if (!m_Attrs.AddEx(AttrIndexKey(keyText), attr))
+        // Filed under the key's own decimal text, where lookups and the written text put it: filed
+        // under another text naming the same key ("04", "x" for 0) it would be out of reach of the
+        // lookups and written twice under one key, of which the next read keeps one. A second key
+        // text naming the same integer key is refused; the list keeps the first.
+        if (!m_Attrs.AddEx(AttrIndexKey(key), attr))
             delete attr;
     }
     if (!answer.Error.empty()) {

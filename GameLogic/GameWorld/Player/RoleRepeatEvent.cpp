@@ -75,7 +75,9 @@ std::string RoleRepeatEventManager::GetSaveData() {
         const RoleRepeatEvent* event = m_Events.GetAt(i);
         tagRoleRepeatTime record;
         record.PlayerID = static_cast<uint32_t>(m_Owner ? m_Owner->GetID() : 0);
-        record.EventID = static_cast<uint16_t>(event->GetEventID());
+        // The id it is kept under: an event whose definition this map's data lacks keeps its own id
+        // (the definition's id, 0, would merge it with every other such event on the next login).
+        record.EventID = static_cast<uint16_t>(*m_Events.GetKeyAt(i));
         record.CurrentTime = static_cast<uint16_t>(event->GetCurrentTime());
         out.append(record.GetBuffer(), tagRoleRepeatTime::LENGTH);
     }

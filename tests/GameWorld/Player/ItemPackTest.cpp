@@ -185,8 +185,23 @@ TEST_F(ItemPackTest, UserAttributesAndTheirText) {
     EXPECT_EQ(item->GetUserAttrCount(3), 2);
     EXPECT_EQ(item->GetUserAttrEntryCount(), 3);
     item->SetUserAttr(4, 8);
-    // The key "x" is attribute 0, written back under its number.
-    EXPECT_EQ(item->GetUserData(), "{'3':['10','20'],'0':['0'],'4':['8']}");
+    // The key "x" is attribute 0, filed and written back under its number.
+    EXPECT_EQ(item->GetUserData(), "{'3':['10','20'],'4':['8'],'0':['0']}");
+
+    // Key texts that are not the key's own digits name that key: within reach of the lookups, and
+    // a second text of the same key is refused, so the text written back reads back the same.
+    const std::string aliases = "{'04':['5'],'4':['7'],'+3':['1'],'x':['2'],'y':['6']}";
+    item->SetUserData(aliases.data(), static_cast<int>(aliases.size()));
+    EXPECT_EQ(item->GetUserAttrEntryCount(), 3);
+    EXPECT_EQ(item->GetUserAttr(4), 5);
+    EXPECT_EQ(item->GetUserAttrCount(3), 1);
+    EXPECT_EQ(item->GetUserAttr(0), 2);
+    item->SetUserAttr(4, 5);
+    const std::string written = item->GetUserData();
+    EXPECT_EQ(written, "{'3':['1'],'4':['5'],'0':['2']}");
+    item->SetUserData(written.data(), static_cast<int>(written.size()));
+    item->SetUserAttr(4, 5);
+    EXPECT_EQ(item->GetUserData(), written);
 }
 
 class PackOperations;

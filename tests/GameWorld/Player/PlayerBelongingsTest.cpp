@@ -197,9 +197,10 @@ TEST_F(BelongingsTest, RepeatEventsAndGMOperations) {
     EXPECT_EQ(player->GetRepeatEventAt(0), hunt);
     EXPECT_EQ(player->GetRepeatEventAt(2), nullptr);
     using namespace saveblob;
-    // The missing definition saves as id 0; the count keeps its low 16 bits.
+    // An event without definition saves under its own id, not the definition's 0; the count keeps
+    // its low 16 bits.
     EXPECT_EQ(player->GetManagers().RepeatEvents.GetSaveData(),
-              List(2, RepeatTime(kID, 12, 1) + RepeatTime(kID, 0, 0)));
+              List(2, RepeatTime(kID, 12, 1) + RepeatTime(kID, 50, 0)));
 
     GMOperManager& opers = *player->GetGMOperManager();
     GMOper* ban = opers.AddGMOper(3);

@@ -442,9 +442,12 @@ TEST_F(SaveBlobTest, BelongingsKeepWhatTheirOwnersKeep) {
          List(1, Mission(kPlayerID, 5, 0, 0, 0)) + List(2, MissionDict(other, 6, "x", 1) + MissionDict(other, 5, "y", 2)),
          List(1, Mission(kPlayerID, 5, 0, 0, 0)) + List(1, MissionDict(kPlayerID, 5, "y", 2)),
          "RoleMissionManager::LoadMissionDict, Can't Find Mission ID = 6"},
-        {"a repeat event without definition is saved under id 0", ssRepeatTimes,
-         List(3, RepeatTime(other, 50, 4) + RepeatTime(other, 12, 1) + RepeatTime(other, 12, 2)),
-         List(2, RepeatTime(kPlayerID, 12, 1) + RepeatTime(kPlayerID, 0, 4)), "eventID = 50 not found!"},
+        // Saved under the definition's id (0), the two would merge on the next login and one count be lost.
+        {"repeat events without definition keep their ids", ssRepeatTimes,
+         List(4, RepeatTime(other, 60, 5) + RepeatTime(other, 50, 4) + RepeatTime(other, 12, 1) +
+                     RepeatTime(other, 12, 2)),
+         List(3, RepeatTime(kPlayerID, 12, 1) + RepeatTime(kPlayerID, 50, 4) + RepeatTime(kPlayerID, 60, 5)),
+         "eventID = 50 not found!"},
         {"a GM operation twice: one, holding the last record", ssGMOpers,
          List(2, GMOperRecord(other, 4, 1.0, 2.0, "first", "a") + GMOperRecord(other, 4, 3.0, 4.0, "last", "b")),
          List(1, GMOperRecord(other, 4, 3.0, 4.0, "last", "b")), nullptr},
