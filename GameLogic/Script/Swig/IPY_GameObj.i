@@ -161,6 +161,8 @@ public:
   IPY_PlayerShop();
   virtual ~IPY_PlayerShop();
 %include "GameLogic/Script/Views/GameObj/IPY_PlayerShop_methods.i"
+};
+
 class IPY_Friend {
 public:
   IPY_Friend();
