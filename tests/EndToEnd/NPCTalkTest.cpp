@@ -71,6 +71,8 @@ TEST(NPCTalk, ATalkOnAClickedWolfOpensItsShopsSendsTheQuestWindowAndEndsClean) {
     EXPECT_NE(server.Output().find("npctalk begun 3 False 3 2 ['Buy', 'Leave'] Welcome, traveller RuntimeError"),
               std::string::npos)
         << server.Output();
+    // The script's line can come out before its record has crossed the link.
+    ASSERT_TRUE(server.WaitUntil([&] { return !RecordsTo(server, kWren, 8, 1).empty(); })) << server.OutputAndLog();
     ASSERT_EQ(RecordsTo(server, kWren, 8, 1).size(), 1u) << server.OutputAndLog();
     EXPECT_EQ(RecordsTo(server, kWren, 8, 1)[0], Bytes({8, 1, 2}) + Le(12, 4) + Text16("Welcome, traveller") +
                                                      Bytes({1}) + Le(77, 4) + Bytes({0}) + Le(5001, 4) +
@@ -80,6 +82,9 @@ TEST(NPCTalk, ATalkOnAClickedWolfOpensItsShopsSendsTheQuestWindowAndEndsClean) {
     // Her answer: the script reads the mission the event waits on and opens the wolf's shop.
     ASSERT_TRUE(SendToPlayer(server, wren, 0x33, kKindClient, Bytes({8, 2}) + Text8("Buy")));
     ASSERT_TRUE(server.WaitForText("npctalk left")) << server.OutputAndLog();
+    // The talk after leaving is the script's last send, and the link keeps its order: once it is
+    // here, every record before it is too.
+    ASSERT_TRUE(server.WaitUntil([&] { return RecordsTo(server, kWren, 8, 1).size() >= 2; })) << server.OutputAndLog();
     const std::string out = server.Output();
     EXPECT_NE(out.find("npctalk answer Buy 1001 7 Step 3"), std::string::npos) << out;
 
