@@ -81,18 +81,14 @@ struct NoticesWorld {
         const std::string marker = Bytes({0xFE, 0xFE}) + Le(number, 4);
         EXPECT_TRUE(SendToPlayer(Server, pool, session, kKindClient, note));
         std::vector<TestEnvelope> window;
-        const bool arrived = Server.WaitUntil([&] {
+        const std::optional<size_t> markAt = WaitForMark(Server, Seen, index, marker);
+        const bool arrived = markAt.has_value();
+        if (arrived) {
             const std::vector<TestEnvelope> all = Server.GameServer().Received();
-            for (size_t i = Seen; i < all.size(); ++i) {
-                if (all[i].Kind == kKindClient && all[i].PlayerIndex == index && all[i].Payload == marker) {
-                    window.assign(all.begin() + static_cast<std::ptrdiff_t>(Seen),
-                                  all.begin() + static_cast<std::ptrdiff_t>(i));
-                    Seen = i + 1;
-                    return true;
-                }
-            }
-            return false;
-        });
+            window.assign(all.begin() + static_cast<std::ptrdiff_t>(Seen),
+                          all.begin() + static_cast<std::ptrdiff_t>(*markAt));
+            Seen = *markAt + 1;
+        }
         EXPECT_TRUE(arrived) << expression << "\n" << Server.OutputAndLog();
         if (result != nullptr) {
             const std::string out = Server.Output();

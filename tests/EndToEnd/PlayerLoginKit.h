@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,23 @@ inline std::vector<std::string> RecordsTo(ServerHarness& server, uint16_t index,
             static_cast<uint8_t>(e.Payload[1]) == sub)
             found.push_back(e.Payload);
     return found;
+}
+
+// Waits for the mark a harness script sends a player's client (by its GameServer index) at the end
+// of a step, the first at or after position `from` of what the GameServer received: its position, or
+// none when it never came.
+inline std::optional<size_t> WaitForMark(ServerHarness& server, size_t from, uint16_t index, const std::string& mark) {
+    std::optional<size_t> at;
+    server.WaitUntil([&] {
+        const std::vector<TestEnvelope> all = server.GameServer().Received();
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].Kind == kKindClient && all[i].PlayerIndex == index && all[i].Payload == mark) {
+                at = i;
+                return true;
+            }
+        return false;
+    });
+    return at;
 }
 
 // Launches the server, connects it, completes its start-up with the system and Python data and

@@ -82,22 +82,13 @@ struct ValuesWorld {
         EXPECT_TRUE(SendToPlayer(Server, pool, session, kKindClient,
                                  Bytes({1, 21}) + Le(static_cast<uint32_t>(text.size()), 2) + text));
         const std::string mark = Refresh(playerID, kPickupDistCode, static_cast<uint32_t>(number));
-        size_t end = 0;
-        const bool marked = Server.WaitUntil([&] {
-            const std::vector<TestEnvelope> all = Server.GameServer().Received();
-            for (size_t i = before; i < all.size(); ++i)
-                if (all[i].Kind == kKindClient && all[i].PlayerIndex == index && all[i].Payload == mark) {
-                    end = i;
-                    return true;
-                }
-            return false;
-        });
-        LastMarked = marked;
-        EXPECT_TRUE(marked) << command << "\n" << Server.OutputAndLog();
-        if (!marked)
+        const std::optional<size_t> end = WaitForMark(Server, before, index, mark);
+        LastMarked = end.has_value();
+        EXPECT_TRUE(end) << command << "\n" << Server.OutputAndLog();
+        if (!end)
             return std::string();
         const std::vector<TestEnvelope> all = Server.GameServer().Received();
-        for (size_t i = before; sent != nullptr && i < end; ++i) {
+        for (size_t i = before; sent != nullptr && i < *end; ++i) {
             const TestEnvelope& e = all[i];
             const bool value = Opens(e.Payload, {4, 24}) || Opens(e.Payload, {4, 32});
             if (e.Kind == kKindClient && value && e.PlayerIndex == kAnnIndex)

@@ -74,18 +74,14 @@ public:
         const std::string marker = Bytes({0xFE, 0xFD}) + Le(number, 4);
         Call call;
         EXPECT_TRUE(SendToPlayer(Server, link.Pool, link.Session, kKindClient, note));
-        const bool arrived = Server.WaitUntil([&] {
+        const std::optional<size_t> markAt = WaitForMark(Server, m_Seen, link.Index, marker);
+        const bool arrived = markAt.has_value();
+        if (arrived) {
             const std::vector<TestEnvelope> all = Server.GameServer().Received();
-            for (size_t i = m_Seen; i < all.size(); ++i) {
-                if (all[i].Kind == kKindClient && all[i].PlayerIndex == link.Index && all[i].Payload == marker) {
-                    call.Sent.assign(all.begin() + static_cast<std::ptrdiff_t>(m_Seen),
-                                     all.begin() + static_cast<std::ptrdiff_t>(i));
-                    m_Seen = i + 1;
-                    return true;
-                }
-            }
-            return false;
-        });
+            call.Sent.assign(all.begin() + static_cast<std::ptrdiff_t>(m_Seen),
+                             all.begin() + static_cast<std::ptrdiff_t>(*markAt));
+            m_Seen = *markAt + 1;
+        }
         EXPECT_TRUE(arrived) << expression << "\n" << Server.OutputAndLog();
         call.Result = LineAfter("orders " + std::to_string(number) + " ");
         return call;

@@ -65,21 +65,12 @@ std::string RunCase(ServerHarness& server, int& cases, int pool, uint32_t sessio
     const size_t before = server.GameServer().Received().size();
     EXPECT_TRUE(SendToPlayer(server, pool, session, kKindClient, Bytes({15, 13}) + Text8(text)));
     const std::string mark = Bytes({0xFE, 0xFD}) + Le(static_cast<uint32_t>(number), 4);
-    size_t end = 0;
-    const bool marked = server.WaitUntil([&] {
-        const std::vector<TestEnvelope> all = server.GameServer().Received();
-        for (size_t i = before; i < all.size(); ++i)
-            if (all[i].Kind == kKindClient && all[i].PlayerIndex == index && all[i].Payload == mark) {
-                end = i;
-                return true;
-            }
-        return false;
-    });
-    EXPECT_TRUE(marked) << command << "\n" << server.OutputAndLog();
-    if (!marked)
+    const std::optional<size_t> end = WaitForMark(server, before, index, mark);
+    EXPECT_TRUE(end) << command << "\n" << server.OutputAndLog();
+    if (!end)
         return std::string();
     const std::vector<TestEnvelope> all = server.GameServer().Received();
-    for (size_t i = before; sent != nullptr && i < end; ++i) {
+    for (size_t i = before; sent != nullptr && i < *end; ++i) {
         const TestEnvelope& e = all[i];
         if (e.Kind == kKindClient && e.PlayerIndex == kAnnIndex && IsSocialRecord(e.Payload))
             sent->Ann.push_back(e.Payload);
