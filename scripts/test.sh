@@ -18,7 +18,10 @@ scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ "$mode" = sanitize ]; then
   dir=build-sanitize
-  flags=(-DMAPSERVER_SANITIZE=ON -DMAPSERVER_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  # clang builds this tree in about half gcc's time and its tests run faster; with libFuzzer's
+  # coverage hooks in every unit the same tree holds the fuzz targets .ci/run runs.
+  export CC=clang CXX=clang++
+  flags=(-DMAPSERVER_SANITIZE=ON -DMAPSERVER_FUZZ=ON -DMAPSERVER_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   # A sanitizer report must fail the run, leaks included.
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -55,4 +58,9 @@ export QT_QPA_PLATFORM=offscreen
 phase configure cmake -S . -B "$dir" -G Ninja "${flags[@]}"
 phase build cmake --build "$dir" -j "$jobs"
 check_missing_deps
-phase tests ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+# Most end-to-end cases wait on a server, a link or a frame far more than they compute (143 of them
+# used a fifth of two cores at two jobs), so tests run three to a core; at that count the sanitizer
+# run keeps both cores busy. Capped so a large machine does not start dozens of servers at once.
+test_jobs=$((jobs * 3))
+if [ "$test_jobs" -gt 16 ]; then test_jobs=16; fi
+phase tests ctest --test-dir "$dir" --output-on-failure -j "$test_jobs"

@@ -3,10 +3,17 @@
 #define EVTLINK_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
-// Never destroyed at exit: the server's proxy may still release the link from its own destructor.
+// Not a static object: the server's proxy may still release the link from its own destructor at exit,
+// after this library's static objects are gone. The client goes with the library's own unloading.
+EvtlinkClient* g_Client = nullptr;
 EvtlinkClient& Client() {
-    static EvtlinkClient* client = new EvtlinkClient();
-    return *client;
+    if (g_Client == nullptr)
+        g_Client = new EvtlinkClient();
+    return *g_Client;
+}
+__attribute__((destructor)) void FreeClient() {
+    delete g_Client;
+    g_Client = nullptr;
 }
 } // namespace
 

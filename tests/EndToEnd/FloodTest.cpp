@@ -1,6 +1,7 @@
 // What a broken or hostile GameServer can send the running server: a flood of one bad system packet
 // costs about what its refusal costs and leaves a short log; a burst of large frames leaves no
 // lasting memory behind.
+#include "ShareDefine/SanitizerBuild.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
 
@@ -79,7 +80,7 @@ TEST(GameServerFlood, OneBadPacketByTheThousandAndABurstOfLargeFramesLeaveTheSer
     ASSERT_TRUE(server.GameServer().Send(SystemPacket(Bytes({239}) + std::string(15, '\0'))));
     ASSERT_TRUE(server.WaitForText("system packet type 239 for no player", Ms(120000))) << server.Log();
     long after = 0;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MAPSERVER_ASAN)
     // AddressSanitizer keeps freed memory in its quarantine: the resident size says nothing there.
     constexpr bool kResidentSizeTells = false;
 #else

@@ -266,7 +266,7 @@ TEST(InstanceScripts, BillboardNoticesAndTheWarResultGoOutByteForByte) {
     };
     for (const auto& [index, bytes] : expected) {
         std::vector<std::string> got;
-        ASSERT_TRUE(server.WaitUntil([&] {
+        ASSERT_TRUE(server.WaitUntil([&, index = index] {
             got = RecordsTo(server, index, 3, 33);
             return !got.empty();
         })) << index;
@@ -301,7 +301,7 @@ TEST(InstanceScripts, BillboardNoticesAndTheWarResultGoOutByteForByte) {
                                Bytes({1}) + Le(712, 4) + Bytes({0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0});
     for (const auto& [index, count] : std::vector<std::pair<uint16_t, size_t>>{{4, 2}, {5, 1}, {6, 1}}) {
         std::vector<std::string> got;
-        ASSERT_TRUE(server.WaitUntil([&] {
+        ASSERT_TRUE(server.WaitUntil([&, index = index, count = count] {
             got = RecordsTo(server, index, 8, 34);
             return got.size() >= count;
         })) << index;

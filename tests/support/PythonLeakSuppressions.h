@@ -1,14 +1,7 @@
 #pragma once
 // For test binaries that run the embedded interpreter: include it in one source file of the binary
 // only, as it defines the sanitizer's hook.
-#if defined(__SANITIZE_ADDRESS__)
-#define MAPSERVER_ASAN 1
-#elif defined(__has_feature)
-// clang says so with __has_feature only.
-#if __has_feature(address_sanitizer)
-#define MAPSERVER_ASAN 1
-#endif
-#endif
+#include "ShareDefine/SanitizerBuild.h"
 
 #if defined(MAPSERVER_ASAN)
 // The interpreter keeps blocks LeakSanitizer cannot trace, and the SWIG runtime's per-type data goes

@@ -10,10 +10,7 @@
 
 #include <Python.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The interpreter keeps blocks that LeakSanitizer cannot trace.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3.11.so\n"; }
-#endif
+#include "tests/support/PythonLeakSuppressions.h"
 
 namespace {
 std::string Script() { return TestDataDir() + "/scriptentry/Script/EntryPoints.py"; }
