@@ -117,6 +117,12 @@ TEST(TradeScripts, TwoPlayersTradeAndALogoutMidTradeLeavesEveryItemOnce) {
     ASSERT_GE(ada, 0) << server.Log();
     ASSERT_GE(bob, 0) << server.Log();
     ASSERT_TRUE(server.WaitForText("tradelist 902 ended")) << server.OutputAndLog();
+    // Each login's script ended a trade twice; those records must be in before the mark below is taken.
+    for (uint16_t index : {4, 5}) {
+        const std::vector<std::string> ended(2, Bytes({10, 4, 9}));
+        EXPECT_TRUE(server.WaitUntil([&] { return TradeRecordsTo(server, index, 0) == ended; }))
+            << index << " " << TradeRecordsTo(server, index, 0).size();
+    }
 
     // The request list as a table: appended at the end, 0 outside it, a delete closes the gap.
     const std::string out = server.Output();
