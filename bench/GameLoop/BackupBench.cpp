@@ -28,10 +28,12 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -158,6 +160,7 @@ public:
     }
 
     const bool Played;
+    std::optional<double> FirstBackupMs;
 
 private:
     void Gather(Player& player, std::mt19937& random) {
@@ -210,12 +213,17 @@ World& TheWorld(bool played) {
     return *world;
 }
 
-// The figure is that of the backups after the first: the first of a run grows the record's and the
-// compressed file's buffers, which the later ones reuse.
+// The time is that of the backups after the first, as a running server makes them; the first of a
+// world (first_backup_ms) also grows the buffers and touches the fresh pages the later ones reuse.
 void Backup(benchmark::State& s, bool played) {
     World& world = TheWorld(played);
+    const auto start = std::chrono::steady_clock::now();
     if (!world.Saver()->RealTimeBackupLogic())
         s.SkipWithError("backup not written");
+    if (!world.FirstBackupMs)
+        world.FirstBackupMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    s.counters["first_backup_ms"] = *world.FirstBackupMs;
     for (auto _ : s)
         if (!world.Saver()->RealTimeBackupLogic())
             s.SkipWithError("backup not written");
