@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/Logic/GameLogicLibraries.h"
@@ -69,8 +70,8 @@ void SendResend(const std::string& record) {
     if (proxy == nullptr)
         return;
     const std::string bytes = ResendRecord(record);
-    proxy->SendPacket(0, 0, 0, kSystemPlayerIndex, kTowardsDataServer, bytes.data(),
-                      static_cast<int>(bytes.size()));
+    SendBurst::SendPacket(proxy, 0, 0, 0, kSystemPlayerIndex, kTowardsDataServer, bytes.data(),
+                          static_cast<int>(bytes.size()));
 }
 
 bool StatusBlockAvailable(GameWorldManager* manager) {
