@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/Logic/GameLogicLibraries.h"
 #include "GameLogic/Logic/ServerControlers.h"
@@ -105,6 +106,9 @@ int CGameLogic::Process(int value) {
     DispatchRecvPackets();
     if (now - m_LastFrameTick <= m_FramePeriod)
         return 1;
+    // Everything the frame sends leaves through the library's batch send, in the order it was sent,
+    // when the frame ends (or in pieces while it runs, when it sends much).
+    SendBurst frameSends;
     if (OnUpdateManagerStatus)
         OnUpdateManagerStatus(now);
     manager->SetTick(now);

@@ -3,6 +3,7 @@
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/Logic/GameLogicLibraries.h"
@@ -69,8 +70,8 @@ void SendResend(const std::string& record) {
     if (proxy == nullptr)
         return;
     const std::string bytes = ResendRecord(record);
-    proxy->SendPacket(0, 0, 0, kSystemPlayerIndex, kTowardsDataServer, bytes.data(),
-                      static_cast<int>(bytes.size()));
+    SendBurst::SendPacket(proxy, 0, 0, 0, kSystemPlayerIndex, kTowardsDataServer, bytes.data(),
+                          static_cast<int>(bytes.size()));
 }
 
 bool StatusBlockAvailable(GameWorldManager* manager) {
@@ -174,26 +175,26 @@ bool DataSaveControler::RealTimeBackupLogic() {
     if (m_Verbose)
         LogNotice("DataSaveControler::RealTimeBackupLogic, OnlineCnt = %d", players->OnlineCount());
     try {
-        RealTimeBackupRecord::Builder builder;
+        // The record's buffer is kept from one backup to the next, so a backup of as many players as
+        // the last one allocates nothing for it.
+        RealTimeBackupRecord::Builder& builder = m_Record;
+        builder.Reset();
         std::vector<int> written;
         for (int i = 0; i < players->OnlineCount(); ++i) {
             Player* player = players->OnlineAt(i);
             if (player == nullptr || player->GetIsLoginOff() != 0 || player->GetID() == 0)
                 continue;
-            const std::string blob = player->GetPackSaveData(0, kSaveTypeBackup);
-            written.push_back(player->GetID());
-            // Every player's blob is about as long as the first one.
-            if (builder.Count() == 0)
-                builder.Reserve(RealTimeBackupRecord::kEmptyLength +
-                                static_cast<size_t>(players->OnlineCount()) * (blob.size() + 4 + 64));
-            if (!builder.Add(blob)) {
+            if (builder.Count() >= static_cast<int>(RealTimeBackupRecord::kMaxEntries)) {
                 LogError("DataSaveControler, MEMORY ERROR! = %s", "too many players for one backup");
                 return false;
             }
+            builder.AddSaveBlob(
+                [&](std::string& out) { return player->AppendPackSaveData(out, 0, kSaveTypeBackup); });
+            written.push_back(player->GetID());
         }
         if (m_Verbose)
             LogNotice("DataSaveControler::RealTimeBackupLogic  MakeCRC");
-        const std::string record = builder.Finish();
+        const std::string& record = builder.Seal();
         if (m_Verbose)
             LogNotice("DataSaveControler::pack.GetLength() = %d", static_cast<int>(record.size()));
         if (!m_Writer->WriteMemoryToFile(manager->GetGameLogic()->GetRealTimeBackupPath(), record.data(),

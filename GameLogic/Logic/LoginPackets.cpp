@@ -8,6 +8,7 @@
 #include "GameLogic/GameWorld/Player/RolePetMgr.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Logic/GameLogicLibraries.h"
 #include "GameLogic/Script/Constants/ServerDefineConstants.h"
@@ -120,8 +121,8 @@ void CGameLogic::RefuseLogin(uint32_t sessionID, uint32_t index, uint8_t reason)
     refusal.Type = 1;
     refusal.Reason = reason;
     if (IMapServerNetProxy* proxy = m_Libraries->GetNetProxy())
-        proxy->SendPacket(0, 0, sessionID, static_cast<uint16_t>(index), kKindKick, refusal.GetBuffer(),
-                          refusal.GetLength());
+        SendBurst::SendPacket(proxy, 0, 0, sessionID, static_cast<uint16_t>(index), kKindKick,
+                              refusal.GetBuffer(), refusal.GetLength());
 }
 
 void CGameLogic::OnPlayerInitCRCError(MMORPG::MMORPGPacket& packet, uint32_t index, const char* data,
@@ -228,8 +229,8 @@ void CGameLogic::OnPlayerLogin(MMORPG::MMORPGPacket& packet) {
             refresh.ObjType = 1;
             refresh.RefreshType = kPropertyNotOpen;
             if (IMapServerNetProxy* proxy = m_Libraries->GetNetProxy())
-                proxy->SendPacket(0, 0, packet.SessionID(), static_cast<uint16_t>(login.Index), kKindClient,
-                                  refresh.GetBuffer(), refresh.GetLength());
+                SendBurst::SendPacket(proxy, 0, 0, packet.SessionID(), static_cast<uint16_t>(login.Index),
+                                      kKindClient, refresh.GetBuffer(), refresh.GetLength());
             RefuseLogin(packet.SessionID(), login.Index, kRefuseCopyNotOpen);
             return;
         } else if (!backInSavedCopy) {
@@ -310,8 +311,8 @@ void CGameLogic::SendPlayerBack(MMORPG::MMORPGPacket& packet, const tagMapServer
     LogNotice("tagMGPlayerChangeMapLogin:retPack.Buff len = %d", static_cast<int>(back.Buff.size()));
     if (IMapServerNetProxy* proxy = m_Libraries->GetNetProxy()) {
         const char* bytes = back.GetBuffer();
-        proxy->SendPacket(0, 0, packet.SessionID(), static_cast<uint16_t>(login.Index), kKindBalance, bytes,
-                          back.GetLength());
+        SendBurst::SendPacket(proxy, 0, 0, packet.SessionID(), static_cast<uint16_t>(login.Index),
+                              kKindBalance, bytes, back.GetLength());
     }
 }
 

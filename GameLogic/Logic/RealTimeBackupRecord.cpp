@@ -4,6 +4,10 @@
 #include "ShareDefine/Records/DBPlayer.h"
 #include "ShareDefine/Records/RecordCodec.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+
 namespace RealTimeBackupRecord {
 namespace {
 void PutU16(char* at, uint16_t value) {
@@ -29,32 +33,83 @@ uint32_t StreamCrc(const char* data, size_t length) {
     return Crc32Update(kCrcStart, data, static_cast<uint32_t>(length));
 }
 
-Builder::Builder() { m_Bytes.assign(kEmptyLength, '\0'); }
+Builder::Builder() {
+    m_Bytes.assign(kEmptyLength, '\0');
+}
 
 bool Builder::Add(const std::string& blob) {
     if (m_Count >= static_cast<int>(kMaxEntries))
         return false;
+    const size_t at = m_Bytes.size();
     char length[4];
     PutU32(length, static_cast<uint32_t>(blob.size()));
     m_Bytes.append(length, sizeof(length));
     m_Bytes += blob;
+    m_EntriesCrc = Crc32Update(m_EntriesCrc, m_Bytes.data() + at, static_cast<uint32_t>(m_Bytes.size() - at));
+    m_EntriesLength += m_Bytes.size() - at;
     ++m_Count;
     return true;
 }
 
-std::string Builder::Finish() {
+size_t Builder::OpenEntry() {
+    const size_t at = m_Bytes.size();
+    m_Bytes.append(4, '\0');
+    return at;
+}
+
+// A save blob's header says the CRC of its body: the entry's CRC is that of its length and header,
+// followed by the body's, without a pass over the body.
+bool Builder::CloseEntry(size_t at, bool written) {
+    if (!written)
+        m_Bytes.resize(at + 4);
+    const size_t length = m_Bytes.size() - at - 4;
+    PutU32(m_Bytes.data() + at, static_cast<uint32_t>(length));
+    const size_t head = 4 + std::min(length, kBlobHeaderLength);
+    m_EntriesCrc = Crc32Update(m_EntriesCrc, m_Bytes.data() + at, static_cast<uint32_t>(head));
+    if (length > kBlobHeaderLength) {
+        const uint32_t bodyCrc = GetU32(m_Bytes.data() + at + 4 + 3);
+        m_EntriesCrc = static_cast<uint32_t>(
+            crc32_combine(m_EntriesCrc, bodyCrc, static_cast<z_off_t>(length - kBlobHeaderLength)));
+    }
+    m_EntriesLength += 4 + length;
+    ++m_Count;
+    return written;
+}
+
+const std::string& Builder::Seal() {
     PutU16(m_Bytes.data(), kLayoutCheck);
     m_Bytes[6] = 0;
     PutU16(m_Bytes.data() + kHeaderLength, static_cast<uint16_t>(m_Count));
-    PutU32(m_Bytes.data() + 2, StreamCrc(m_Bytes.data() + kHeaderLength, m_Bytes.size() - kHeaderLength));
+    const uint32_t countCrc = StreamCrc(m_Bytes.data() + kHeaderLength, 2);
+    PutU32(m_Bytes.data() + 2, static_cast<uint32_t>(crc32_combine(countCrc, m_EntriesCrc,
+                                                                   static_cast<z_off_t>(m_EntriesLength))));
+    return m_Bytes;
+}
+
+std::string Builder::Finish() {
+    Seal();
     std::string out;
     out.swap(m_Bytes);
     m_Bytes.assign(kEmptyLength, '\0');
     m_Count = 0;
+    m_EntriesCrc = 0;
+    m_EntriesLength = 0;
     return out;
 }
 
-std::string EmptyRecord() { return std::string(kEmptyLength, '\0'); }
+void Builder::Reset() {
+    // A record far smaller than the last large one gives the room back.
+    if (m_Bytes.capacity() > (size_t{1} << 20) && m_Bytes.capacity() > 4 * m_Bytes.size())
+        std::string().swap(m_Bytes);
+    m_Bytes.assign(kEmptyLength, '\0');
+    m_Count = 0;
+    m_EntriesCrc = 0;
+    m_EntriesLength = 0;
+}
+
+std::string EmptyRecord() {
+    return std::string(kEmptyLength, '\0');
+}
 
 std::string Serialise(const Record& record) {
     std::string out(kHeaderLength, '\0');

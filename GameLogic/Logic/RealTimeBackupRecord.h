@@ -22,21 +22,40 @@ constexpr size_t kMaxEntries = 0xFFFF;
 // Every blob opens with its save header; the player's record follows it.
 constexpr size_t kBlobHeaderLength = 8;
 
-// Builds the record from the players' blobs, appended one by one.
+// Builds the record from the players' blobs, appended one by one. The CRC of the stream data is
+// kept up to date entry by entry, so the finished record is not read once more for it.
 class Builder {
 public:
     Builder();
     // False when the record already holds the most entries a count can say.
     bool Add(const std::string& blob);
-    // Room for the whole record, so appending never moves what is already built.
-    void Reserve(size_t bytes) { m_Bytes.reserve(bytes); }
+    // One entry whose blob append writes at the end of the buffer it is given: a save blob whose
+    // header holds the CRC of the body after it, or nothing (append answers false), which leaves an
+    // entry of length 0 as Add of an empty blob does. False when the record is full or nothing was
+    // written.
+    template <class Append> bool AddSaveBlob(Append&& append) {
+        if (m_Count >= static_cast<int>(kMaxEntries))
+            return false;
+        const size_t at = OpenEntry();
+        return CloseEntry(at, append(m_Bytes));
+    }
     int Count() const { return m_Count; }
     // The finished record; the builder is empty afterwards.
     std::string Finish();
+    // The finished record in the builder's own buffer, valid until the next Reset or Add.
+    const std::string& Seal();
+    // Empty again; the buffer keeps its room for the next record of about the same size.
+    void Reset();
 
 private:
+    size_t OpenEntry();
+    bool CloseEntry(size_t at, bool written);
+
     std::string m_Bytes;
     int m_Count = 0;
+    // The CRC (from 0) and length of the entries, offset 9 to the end.
+    uint32_t m_EntriesCrc = 0;
+    size_t m_EntriesLength = 0;
 };
 
 struct Record {

@@ -8,6 +8,7 @@
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
@@ -56,7 +57,7 @@ IMapServerNetProxy* NetProxy() {
 template <typename Record> void SendServerRecord(Record& record) {
     if (IMapServerNetProxy* proxy = NetProxy()) {
         const char* bytes = record.GetBuffer();
-        proxy->SendServerPacket(bytes, record.GetLength());
+        SendBurst::SendServerPacket(proxy, bytes, record.GetLength());
     }
 }
 
@@ -225,7 +226,7 @@ void MapServerLoginControler::ReportMapServerState() {
     tagGMapServerState record;
     record.MapID = static_cast<uint32_t>(manager->GetRealMapID());
     record.State = static_cast<uint8_t>(manager->GetMapServerState());
-    proxy->SendPacket(0, 0, 0, 0xFFFF, 6, record.GetBuffer(), record.GetLength());
+    SendBurst::SendPacket(proxy, 0, 0, 0, 0xFFFF, 6, record.GetBuffer(), record.GetLength());
 }
 
 LoginControler::LoginControler()

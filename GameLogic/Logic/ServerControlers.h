@@ -1,5 +1,6 @@
 #pragma once
 #include "GameLogic/Logic/IGameControler.h"
+#include "GameLogic/Logic/RealTimeBackupRecord.h"
 
 #include <atomic>
 #include <cstdint>
@@ -124,6 +125,8 @@ private:
     // Year, month and day of the last daily save.
     int m_LastDailySaveDate = 0;
     DataSaveWriter* m_Writer;
+    // The record of the last backup, its buffer kept for the next.
+    RealTimeBackupRecord::Builder m_Record;
     // The players in the backup file on disk, sorted.
     std::vector<int> m_BackedUpIDs;
     // After a failed backup request: the pause before the next try (0 while none failed) and when.

@@ -32,9 +32,9 @@ void SyncFolder(const std::string& path) {
 bool DataSaveWriter::Compress(const void* bytes, size_t length, std::string& out) {
     uLongf size = compressBound(static_cast<uLong>(length));
     out.resize(size);
-    const int result = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                                 static_cast<const Bytef*>(bytes), static_cast<uLong>(length),
-                                 Z_DEFAULT_COMPRESSION);
+    const int result =
+        compress2(reinterpret_cast<Bytef*>(out.data()), &size, static_cast<const Bytef*>(bytes),
+                  static_cast<uLong>(length), Z_DEFAULT_COMPRESSION);
     if (result != Z_OK) {
         out.clear();
         return false;
@@ -87,7 +87,7 @@ bool DataSaveWriter::Decompress(const std::string& compressed, std::string& out,
     return true;
 }
 
-bool DataSaveWriter::WriteTempFile(const std::string& path, const std::string& bytes, std::string& error) {
+bool DataSaveWriter::WriteTempFile(const std::string& path, std::string_view bytes, std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = std::strerror(errno);
@@ -118,11 +118,17 @@ bool DataSaveWriter::WriteTempFile(const std::string& path, const std::string& b
 }
 
 bool DataSaveWriter::WriteMemoryToFile(const std::string& fileName, const void* bytes, size_t length) {
-    std::string compressed;
-    if (!Compress(bytes, length, compressed)) {
+    // Grown, never shrunk to the stream's size: a resize back up would clear the room again.
+    uLongf size = compressBound(static_cast<uLong>(length));
+    if (m_Compressed.size() < size)
+        m_Compressed.resize(size);
+    size = static_cast<uLongf>(m_Compressed.size());
+    if (compress2(reinterpret_cast<Bytef*>(m_Compressed.data()), &size, static_cast<const Bytef*>(bytes),
+                  static_cast<uLong>(length), Z_DEFAULT_COMPRESSION) != Z_OK) {
         LogError("WriteMemoryToFile Error! : %s", "compression failed");
         return false;
     }
+    const std::string_view compressed(m_Compressed.data(), size);
     const std::string temp = fileName + "_Temp";
     if (PathFileExists(temp)) {
         LogNotice("Delete Temp File %s", temp.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Writes and reads the compressed save files: the real-time backup and the one-player files. Each
 // file is one zlib stream (deflate at the default level).
@@ -28,7 +29,12 @@ public:
 
 protected:
     // Writes the temporary file and flushes it to disk; false with the reason on failure.
-    virtual bool WriteTempFile(const std::string& path, const std::string& bytes, std::string& error);
+    virtual bool WriteTempFile(const std::string& path, std::string_view bytes, std::string& error);
+
+private:
+    // The compressed bytes of the last file: the room is kept for the next file of about that size,
+    // which then neither allocates nor clears a buffer the size of its input.
+    std::string m_Compressed;
 };
 
 // The process-wide writer.

@@ -42,12 +42,33 @@ void FakeLoopLibraries::PushPlayerPacket(Player*, MMORPG::MMORPGPacket* packet) 
 void FakeLoopLibraries::SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_t playerIndex, uint8_t type,
                                    const char* data, int length) {
     Events.push_back(FormatText("relay %u", sessionID));
+    Record(sessionID, playerIndex, type, data, length);
+}
+
+void FakeLoopLibraries::Record(uint32_t sessionID, uint16_t playerIndex, uint8_t type, const char* data,
+                               int length) {
     std::string bytes;
     if (data != nullptr && length > 0)
         bytes.assign(data, static_cast<size_t>(length));
     if (type == 2)
         DataServerSends.push_back(bytes);
     Sent.push_back({sessionID, playerIndex, type, std::move(bytes)});
+}
+
+// The library owns an envelope once it is sent.
+void FakeLoopLibraries::SendPlayerPacket(MMORPG::MMORPGPacket* packet) {
+    ++SingleSends;
+    Record(packet->SessionID(), packet->PlayerIndex(), packet->Type(), packet->Data(), packet->Length());
+    delete packet;
+}
+
+void FakeLoopLibraries::SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) {
+    ++BatchSends;
+    for (int i = 0; i < count; ++i) {
+        MMORPG::MMORPGPacket* packet = packets[i];
+        Record(packet->SessionID(), packet->PlayerIndex(), packet->Type(), packet->Data(), packet->Length());
+        delete packet;
+    }
 }
 
 MMORPG::MMORPGPacket* FakeLoopLibraries::PopRecvPacket() {

@@ -23,7 +23,7 @@ public:
     void AddRelay(uint32_t sessionID);
     void AddSystem(uint8_t type);
     std::vector<std::string> Events;
-    // Every SendPacket in order, routing aside.
+    // Every record sent, by SendPacket or in an envelope, in order, routing aside.
     struct SentPacket {
         uint32_t SessionID;
         uint16_t PlayerIndex;
@@ -33,6 +33,9 @@ public:
     std::vector<SentPacket> Sent;
     // The bytes of every SendPacket of kind 2 (towards the DataServer side).
     std::vector<std::string> DataServerSends;
+    // Calls of the library's single and batch envelope sends.
+    int SingleSends = 0;
+    int BatchSends = 0;
     int HeldPackets = 0;
     bool SharedDataLoaded = false;
     size_t RecvLeft() const { return m_Recv.size(); }
@@ -53,7 +56,7 @@ public:
     // IMapServerNetProxy
     void SendPacket(uint8_t routeB, uint8_t routeA, uint32_t sessionID, uint16_t playerIndex, uint8_t type,
                     const char* data, int length) override;
-    void SendServerPacket(const char*, int) override {}
+    void SendServerPacket(const char* data, int length) override { Record(0, 0xFFFF, 0, data, length); }
     MMORPG::MMORPGPacket* PopRecvPacket() override;
     int GetServerPacketsPerSec() override { return 0; }
     int GetClientPacketsPerSec() override { return 0; }
@@ -63,8 +66,8 @@ public:
     void ForwardPlayerPacket(MMORPG::MMORPGPacket*) override {}
     int GetRecvPacketCount() override { return 0; }
     bool PopRelayPacket(MMORPG::MMORPGPacket* packet) override;
-    void SendPlayerPacket(MMORPG::MMORPGPacket*) override {}
-    void SendPlayerPackets(MMORPG::MMORPGPacket* const*, int) override {}
+    void SendPlayerPacket(MMORPG::MMORPGPacket* packet) override;
+    void SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) override;
     int HasRelayPacket() override { return static_cast<int>(m_Relay.size()); }
     MMORPG::MMORPGPacket* NewPacket() override;
     void FreePacket(MMORPG::MMORPGPacket* packet) override;
@@ -72,6 +75,8 @@ public:
     int GetPacketPeak() override { return HeldPackets; }
 
 private:
+    void Record(uint32_t sessionID, uint16_t playerIndex, uint8_t type, const char* data, int length);
+
     std::deque<MMORPG::MMORPGPacket*> m_Recv;
     std::deque<uint32_t> m_Relay;
     std::deque<uint8_t> m_System;

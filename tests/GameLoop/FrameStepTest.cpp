@@ -1,3 +1,5 @@
+#include "GameLogic/GameWorld/Player/PlayerNetLink.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 #include "ShareDefine/TextHelpers.h"
@@ -199,4 +201,89 @@ TEST_F(FrameStep, EveryIdleCopyIsSteppedOnItsOwnIdleTick) {
     ASSERT_EQ(StepAt(t0 + 2101), 0);
     EXPECT_EQ(stepped, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(CountSys("GameWorldProcess"), 2);
+}
+
+namespace {
+// The players' link to the network library is the loop's fake.
+class LoopNetLink final : public IPlayerNetLink {
+public:
+    explicit LoopNetLink(IMapServerNetProxy* proxy) : m_Proxy(proxy) { SetPlayerNetLink(this); }
+    ~LoopNetLink() override { SetPlayerNetLink(nullptr); }
+    IMapServerNetProxy* GetNetProxy() override { return m_Proxy; }
+    IMMORPGPacketQueue* NewPacketQueue() override { return nullptr; }
+    void FreePacketQueue(IMMORPGPacketQueue*) override {}
+    CNetTraffic* GetNetTraffic() override { return nullptr; }
+
+private:
+    IMapServerNetProxy* m_Proxy;
+};
+} // namespace
+
+// What a frame sends (a player's records, a routed record, a bare server record) reaches the library
+// through its batch send when the frame ends, in the order it was sent, with each record's routing;
+// the same sends made outside a frame go out one by one at once. A refused record keeps its place:
+// what was held before it goes out first.
+TEST_F(FrameStep, TheFrameSendsGoOutThroughTheBatchSendInTheirOrder) {
+    LoopNetLink link(&m_Libs);
+    m_Manager->SetFirstPlayerLogin(true);
+    Player* player = m_Manager->GetPlayerManager()->AddPlayer(1);
+    player->SetID(700);
+    player->SetSessionID(0x44);
+    player->SetIndexInGameServer(9);
+    const std::string first = "\x03\x01"
+                              "first",
+                      second = "\x03\x02"
+                               "second";
+    auto sendAll = [&] {
+        player->PushSend(first.data(), static_cast<int>(first.size()), 1, 0);
+        SendBurst::SendPacket(&m_Libs, 0, 0, 0x55, 12, 4, "login", 5);
+        player->PushSend(second.data(), static_cast<int>(second.size()), 3, 1);
+        SendBurst::SendServerPacket(&m_Libs, "server", 6);
+    };
+    using Sent = FakeLoopLibraries::SentPacket;
+    const std::vector<Sent> expected = {
+        {0x44, 9, 1, first}, {0x55, 12, 4, "login"}, {0x44, 9, 3, second}, {0, 0xFFFF, 0, "server"}};
+    auto same = [&](const std::vector<Sent>& sent) {
+        ASSERT_EQ(sent.size(), expected.size());
+        for (size_t i = 0; i < sent.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(sent[i].SessionID, expected[i].SessionID);
+            EXPECT_EQ(sent[i].PlayerIndex, expected[i].PlayerIndex);
+            EXPECT_EQ(sent[i].Kind, expected[i].Kind);
+            EXPECT_EQ(sent[i].Bytes, expected[i].Bytes);
+        }
+    };
+
+    Logic()->OnSpecialPacket = [&](MMORPG::MMORPGPacket&) {
+        sendAll();
+        EXPECT_TRUE(m_Libs.Sent.empty()) << "sent before the frame's end";
+    };
+    m_Libs.AddSystem(1);
+    ASSERT_EQ(StepAt(m_Now), 0);
+    EXPECT_EQ(m_Libs.BatchSends, 1);
+    EXPECT_EQ(m_Libs.SingleSends, 0);
+    EXPECT_EQ(CountEvents("relay "), 0);
+    same(m_Libs.Sent);
+
+    m_Libs.Sent.clear();
+    sendAll();
+    EXPECT_EQ(m_Libs.BatchSends, 1);
+    EXPECT_EQ(m_Libs.SingleSends, 2);
+    EXPECT_EQ(CountEvents("relay "), 1);
+    same(m_Libs.Sent);
+
+    // A record the library refuses is handed to it directly, after what the frame held before it.
+    m_Libs.Sent.clear();
+    Logic()->OnSpecialPacket = [&](MMORPG::MMORPGPacket&) {
+        player->PushSend(first.data(), static_cast<int>(first.size()), 1, 0);
+        SendBurst::SendPacket(&m_Libs, 0, 0, 0x55, 12, 4, nullptr, -1);
+        player->PushSend(second.data(), static_cast<int>(second.size()), 3, 1);
+    };
+    m_Libs.AddSystem(1);
+    ASSERT_EQ(StepAt(m_Now + 34), 0);
+    ASSERT_EQ(m_Libs.Sent.size(), 3u);
+    EXPECT_EQ(m_Libs.Sent[0].Bytes, first);
+    EXPECT_EQ(m_Libs.Sent[1].SessionID, 0x55u);
+    EXPECT_EQ(m_Libs.Sent[2].Bytes, second);
+    EXPECT_EQ(m_Libs.BatchSends, 3);
 }

@@ -31,7 +31,7 @@ std::string ReadRaw(const std::string& path) {
 // Writes part of the new file and stops, as a crash in the middle of the write would.
 class CrashingWriter final : public DataSaveWriter {
 protected:
-    bool WriteTempFile(const std::string& path, const std::string& bytes, std::string& error) override {
+    bool WriteTempFile(const std::string& path, std::string_view bytes, std::string& error) override {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         if (f != nullptr) {
             std::fwrite(bytes.data(), 1, bytes.size() / 2, f);
@@ -181,6 +181,46 @@ TEST(BackupRecord, EmptyRecordAndEveryShortRecordIsMeasured) {
     EXPECT_EQ(RealTimeBackupRecord::Entries(record), (std::vector<std::string>{"abc", ""}));
 }
 
+// Entries written in place, whose CRC comes from their blob header, make the record byte for byte
+// as whole blobs added one by one do, whose CRC is read from every byte; the builder reused after a
+// large record makes the same small one as a new builder.
+TEST(BackupRecord, BlobsWrittenInPlaceMakeTheSameRecordAsWholeBlobs) {
+    auto blob = [](uint8_t type, const std::string& body) {
+        const uint32_t crc = Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()));
+        std::string out = {static_cast<char>(type), 2, 0};
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((crc >> (8 * i)) & 0xFF);
+        return out + '\0' + body;
+    };
+    std::string large(70000, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 % 251);
+    // A body of one byte, a long one, nothing written, and a header with no body.
+    const std::vector<std::string> blobs = {blob(81, "x"), blob(81, large), "", blob(81, "")};
+    RealTimeBackupRecord::Builder whole;
+    RealTimeBackupRecord::Builder inPlace;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        inPlace.Reset();
+        for (const std::string& b : blobs) {
+            whole.Add(b);
+            const bool wrote = inPlace.AddSaveBlob([&](std::string& out) {
+                out += b;
+                return !b.empty();
+            });
+            EXPECT_EQ(wrote, !b.empty());
+        }
+        const std::string expected = whole.Finish();
+        EXPECT_EQ(inPlace.Seal(), expected);
+        RealTimeBackupRecord::Record record;
+        size_t needed = 0;
+        ASSERT_TRUE(RealTimeBackupRecord::Read(expected, record, needed));
+        EXPECT_EQ(record.CRC,
+                  RealTimeBackupRecord::StreamCrc(record.StreamData.data(), record.StreamData.size()));
+        EXPECT_EQ(RealTimeBackupRecord::Entries(record), blobs);
+    }
+}
+
 // The dumps of a backup hide each player's warehouse password: 15 bytes at 436 of the record behind
 // the blob's 8-byte header.
 TEST(BackupRecord, TheSecretsOfEveryPlayerAreFoundInTheStreamData) {
@@ -293,9 +333,9 @@ TEST_F(Backup, AFailedRequestIsTriedAgainAfterAPauseThatGrowsToTheInterval) {
         const char* Text;
         int Count;
     };
-    for (const Pause& p : {Pause{"next try in 1000 ms", 1}, Pause{"next try in 2000 ms", 1},
-                           Pause{"next try in 4000 ms", 1}, Pause{"next try in 8000 ms", 1},
-                           Pause{"next try in 11000 ms", 5}})
+    for (const Pause& p :
+         {Pause{"next try in 1000 ms", 1}, Pause{"next try in 2000 ms", 1}, Pause{"next try in 4000 ms", 1},
+          Pause{"next try in 8000 ms", 1}, Pause{"next try in 11000 ms", 5}})
         EXPECT_EQ(log.Count(p.Text), p.Count) << p.Text;
     EXPECT_TRUE(m_Manager->GetNeedSavePlayerBackupFile());
     EXPECT_FALSE(PathFileExists(BackupPath()));

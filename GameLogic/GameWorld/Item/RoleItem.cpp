@@ -437,7 +437,8 @@ bool RoleItemManager::DeleteItem(RoleItem* slot) {
 }
 
 std::string RoleItemManager::GetSaveData() {
-    std::string records;
+    // The count goes in front once the items are counted; the records are written after it directly.
+    std::string out(4, '\0');
     uint32_t count = 0;
     for (int type = 1; type < m_Packs.Count(); ++type) {
         RolePack* pack = m_Packs.GetAt(type);
@@ -445,14 +446,13 @@ std::string RoleItemManager::GetSaveData() {
             SingleItem* item = pack->GetAt(i)->GetItem();
             if (item == nullptr || item->GetRoleItem() == nullptr)
                 continue;
-            records += item->GetSaveData();
+            item->AppendSaveData(out);
             ++count;
         }
     }
-    std::string out(4, '\0');
     int cursor = 0;
     WriteDWordAt(out.data(), cursor, count);
-    return out + records;
+    return out;
 }
 
 int RoleItemManager::LoadSaveData(const char* data, int length, uint32_t count) {

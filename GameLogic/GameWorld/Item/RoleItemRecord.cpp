@@ -48,8 +48,15 @@ int tagRoleItem::ReadData(const char* data, int length) {
 }
 
 std::string tagRoleItem::GetBuffer() const {
-    std::string out(static_cast<size_t>(GetLength()), '\0');
-    char* at = out.data();
+    std::string out;
+    AppendTo(out);
+    return out;
+}
+
+void tagRoleItem::AppendTo(std::string& out) const {
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(GetLength()));
+    char* at = out.data() + start;
     int cursor = 0;
     WriteBytesAt(at, cursor, ItemGUID, GUID_LENGTH);
     WriteDWordAt(at, cursor, PlayerID);
@@ -65,5 +72,4 @@ std::string tagRoleItem::GetBuffer() const {
     WriteDWordAt(at, cursor, static_cast<uint32_t>(UserData.size()));
     WriteBytesAt(at, cursor, UserData.data(), static_cast<int>(UserData.size()));
     WriteByteAt(at, cursor, IsSuite);
-    return out;
 }

@@ -31,6 +31,8 @@ struct tagRoleItem {
     int ReadData(const char* data, int length);
     // The saved form; UserDataLen is written as the text's length so the record always reads back.
     std::string GetBuffer() const;
+    // The saved form appended to out.
+    void AppendTo(std::string& out) const;
     // The length of the record at the start of length bytes, 0 when they do not hold it whole
     // (nothing is read into a record, nothing logged).
     static int MeasureLength(const char* data, int length);

@@ -9,6 +9,7 @@
 #include "ShareDefine/TextHelpers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -176,11 +177,17 @@ int SingleItem::ReadData(const char* data, int length) {
 }
 
 std::string SingleItem::GetSaveData() {
+    std::string out;
+    AppendSaveData(out);
+    return out;
+}
+
+void SingleItem::AppendSaveData(std::string& out) {
     if (m_Record == nullptr)
-        return {};
+        return;
     if (!m_UserDataUnread)
         WriteUserData();
-    return m_Record->GetBuffer();
+    m_Record->AppendTo(out);
 }
 
 std::string SingleItem::GetGUIDText() {
@@ -389,31 +396,45 @@ bool SingleItem::UpdataUserAttrByIndex(int key, int index, int value) {
     return true;
 }
 
+namespace {
+void AppendQuoted(std::string& text, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+    text += '\'';
+    text.append(digits, end);
+    text += '\'';
+}
+} // namespace
+
+// Written again at every save, into the text's own room: a save allocates nothing for it once the
+// text has been that long.
 void SingleItem::WriteUserData() {
     if (m_Record == nullptr)
         return;
     m_UserDataUnread = false;
-    std::string text = "{";
+    std::string& text = m_Record->UserData;
+    text.clear();
+    text += '{';
     for (int i = 0; i < m_Attrs.Count(); ++i) {
         const ItemAttrKeyValue* attr = m_Attrs.GetAt(i);
         if (i > 0)
             text += ',';
-        text += "'" + std::to_string(attr->GetKey()) + "':[";
+        AppendQuoted(text, attr->GetKey());
+        text += ":[";
         if (attr->IsList()) {
             const std::vector<int>& values = attr->GetValues();
             for (size_t v = 0; v < values.size(); ++v) {
                 if (v > 0)
                     text += ',';
-                text += "'" + std::to_string(values[v]) + "'";
+                AppendQuoted(text, values[v]);
             }
         } else {
-            text += "'" + std::to_string(attr->GetValue()) + "'";
+            AppendQuoted(text, attr->GetValue());
         }
         text += ']';
     }
     text += '}';
-    m_Record->UserData = std::move(text);
-    m_Record->UserDataLen = static_cast<uint32_t>(m_Record->UserData.size());
+    m_Record->UserDataLen = static_cast<uint32_t>(text.size());
 }
 
 void SingleItem::ReadUserAttrs() {

@@ -60,6 +60,8 @@ public:
     // Reads one saved record from at most length bytes; answers the bytes used, 0 when it is short.
     int ReadData(const char* data, int length);
     std::string GetSaveData();
+    // The same record appended to out.
+    void AppendSaveData(std::string& out);
     std::string GetGUIDText();
     IPY_SingleItem* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }

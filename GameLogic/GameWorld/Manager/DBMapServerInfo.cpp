@@ -1,6 +1,7 @@
 #include "GameLogic/GameWorld/Manager/DBMapServerInfo.h"
 
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Records/PlayerServer.h"
 
@@ -48,7 +49,7 @@ void DBMapServerInfo::DataServer_SaveInfo() const {
     carrier.Type = SaveStringType;
     carrier.SetData(std::string(m_Record.GetBuffer(), tagDBMapServerInfo::LENGTH));
     const char* bytes = carrier.GetBuffer();
-    proxy->SendPacket(0, 0, 0, kSystemPlayerIndex, kTowardsDataServer, bytes, carrier.GetLength());
+    SendBurst::SendPacket(proxy, 0, 0, 0, kSystemPlayerIndex, kTowardsDataServer, bytes, carrier.GetLength());
 }
 
 DBMapServerInfoManager::~DBMapServerInfoManager() {

@@ -6,6 +6,7 @@
 #include "GameLogic/GameWorld/Manager/Mail.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "Platform/DateTime.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Counters.h"
@@ -72,7 +73,7 @@ void GameWorldManager::DataServer_Rec(int logType, int value1, int value2, const
     record.Flag = 0;
     if (IMapServerNetProxy* proxy = Proxy()) {
         const char* bytes = record.GetBuffer();
-        proxy->SendServerPacket(bytes, record.GetLength());
+        SendBurst::SendServerPacket(proxy, bytes, record.GetLength());
     }
 }
 
@@ -93,7 +94,7 @@ void GameWorldManager::DataServer_HugeTradeRec(int value1, int value2, int value
     tagBDStringTypeSend carrier = Carrier(kHugeTradeType, record);
     if (IMapServerNetProxy* proxy = Proxy()) {
         const char* bytes = carrier.GetBuffer();
-        proxy->SendServerPacket(bytes, carrier.GetLength());
+        SendBurst::SendServerPacket(proxy, bytes, carrier.GetLength());
     }
 }
 

@@ -202,6 +202,8 @@ public:
     std::string GetPackData();
     std::string GetPackData(const std::string& name, int mapID, int dataMapID, int copyMapID, int x, int y);
     std::string GetPackSaveData(uint8_t subtype, uint8_t type);
+    // The same blob appended to out; false, with nothing appended, when the player has none.
+    bool AppendPackSaveData(std::string& out, uint8_t subtype, uint8_t type);
     std::string GetBuffSaveData();
     std::string GetGMIPSaveData();
     void PushSaveData(uint8_t subtype);

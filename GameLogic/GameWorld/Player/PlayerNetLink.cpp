@@ -1,5 +1,6 @@
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 
+#include "GameLogic/GameWorld/World/SendBurst.h"
 #include "ShareDefine/Counters.h"
 #include "ShareDefine/NetBinding/ZoneNetCoreProxy.h"
 
@@ -32,6 +33,6 @@ bool SendServerRecord(uint8_t kind, const char* bytes, int length) {
     if (proxy == nullptr)
         return false;
     constexpr uint16_t kNoPlayerIndex = 0xFFFF;
-    proxy->SendPacket(0, 0, 0, kNoPlayerIndex, kind, bytes, length);
+    SendBurst::SendPacket(proxy, 0, 0, 0, kNoPlayerIndex, kind, bytes, length);
     return true;
 }

@@ -290,23 +290,41 @@ std::string Player::GetPackData(const std::string& name, int mapID, int dataMapI
 }
 
 std::string Player::GetPackSaveData(uint8_t subtype, uint8_t type) {
+    std::string blob;
+    AppendPackSaveData(blob, subtype, type);
+    return blob;
+}
+
+bool Player::AppendPackSaveData(std::string& out, uint8_t subtype, uint8_t type) {
     if (IsEmpty()) {
         LogWarning("Player::GetPackSaveData this->IsEmpty()");
-        return {};
+        return false;
     }
-    std::string record = GetPlayerDataBuffer();
-    if (record.empty())
-        return {};
-    std::string blob = AssembleBody(SaveHeaderLength, record, CollectSaveLists(*this));
-    const uint32_t crc = Crc32Update(0, blob.data() + SaveHeaderLength,
-                                     static_cast<uint32_t>(blob.size() - SaveHeaderLength));
+    if (m_DBPlayer == nullptr) {
+        LogError("Player::GetPlayerDataBuffer m_PlayerData == NULL");
+        return false;
+    }
+    // Header, record and lists straight into out: the blob is not built apart and copied in.
+    const SaveLists lists = CollectSaveLists(*this);
+    size_t total = SaveHeaderLength + tagDBPlayer::LENGTH;
+    for (const std::string& list : lists)
+        total += list.size();
+    const size_t at = out.size();
+    out.reserve(at + total);
+    out.append(SaveHeaderLength, '\0');
+    out.append(m_DBPlayer->GetBuffer(), tagDBPlayer::LENGTH);
+    for (const std::string& list : lists)
+        out += list;
+    char* blob = out.data() + at;
+    const uint32_t crc =
+        Crc32Update(0, blob + SaveHeaderLength, static_cast<uint32_t>(total - SaveHeaderLength));
     int cursor = 0;
-    WriteByteAt(blob.data(), cursor, type);
-    WriteByteAt(blob.data(), cursor, SaveFormatByte);
-    WriteByteAt(blob.data(), cursor, subtype);
-    WriteDWordAt(blob.data(), cursor, crc);
-    WriteByteAt(blob.data(), cursor, 0);
-    return blob;
+    WriteByteAt(blob, cursor, type);
+    WriteByteAt(blob, cursor, SaveFormatByte);
+    WriteByteAt(blob, cursor, subtype);
+    WriteDWordAt(blob, cursor, crc);
+    WriteByteAt(blob, cursor, 0);
+    return true;
 }
 
 std::string Player::GetBuffSaveData() {

@@ -1,6 +1,7 @@
 #include "GameLogic/GameWorld/World/SendBurst.h"
 
 #include "Platform/Interfaces/INetCore.h"
+#include "ShareDefine/Envelope/MMORPGPacket.h"
 
 #include <vector>
 
@@ -43,4 +44,54 @@ bool SendBurst::Hold(IMapServerNetProxy* proxy, MMORPG::MMORPGPacket* packet) {
     if (t_Held.Packets.size() >= MaxHeld)
         t_Held.Flush();
     return true;
+}
+
+namespace {
+// An envelope of the proxy's own pool carrying the record with that routing; null when the record
+// is one the proxy refuses (it is then sent directly, so the refusal is the proxy's own) or no
+// envelope is to be had.
+MMORPG::MMORPGPacket* Wrap(IMapServerNetProxy* proxy, const MMORPG::tagMMORPGPacketHead& head,
+                           const char* data, int length) {
+    if (length < 0 || (length > 0 && data == nullptr))
+        return nullptr;
+    MMORPG::MMORPGPacket* packet = proxy->NewPacket();
+    if (packet == nullptr)
+        return nullptr;
+    packet->Head() = head;
+    packet->SetSendFlag(0);
+    if (length > 0)
+        packet->Payload().assign(data, static_cast<size_t>(length));
+    else
+        packet->Payload().clear();
+    return packet;
+}
+} // namespace
+
+void SendBurst::SendPacket(IMapServerNetProxy* proxy, uint8_t routeB, uint8_t routeA, uint32_t sessionID,
+                           uint16_t playerIndex, uint8_t kind, const char* data, int length) {
+    if (proxy == nullptr)
+        return;
+    if (t_Held.Depth > 0) {
+        const MMORPG::tagMMORPGPacketHead head{sessionID, playerIndex, kind, routeA, routeB};
+        if (MMORPG::MMORPGPacket* packet = Wrap(proxy, head, data, length)) {
+            Hold(proxy, packet);
+            return;
+        }
+        t_Held.Flush();
+    }
+    proxy->SendPacket(routeB, routeA, sessionID, playerIndex, kind, data, length);
+}
+
+void SendBurst::SendServerPacket(IMapServerNetProxy* proxy, const char* data, int length) {
+    if (proxy == nullptr)
+        return;
+    if (t_Held.Depth > 0) {
+        const MMORPG::tagMMORPGPacketHead head{0, MMORPG::NoPlayerIndex, 0, 0, 0};
+        if (MMORPG::MMORPGPacket* packet = Wrap(proxy, head, data, length)) {
+            Hold(proxy, packet);
+            return;
+        }
+        t_Held.Flush();
+    }
+    proxy->SendServerPacket(data, length);
 }
