@@ -62,9 +62,13 @@ TEST_F(LoggingFrontTest, EmptyOrNullFormatWritesNothing) {
     std::string before = FileText();
     const char* noFormat = nullptr;
     const char* emptyFormat = "";
+    // Formats that are not literals are what this case is about.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     GetLog4Vorn()->PlayerInfo(1, 2, noFormat);
     GetLog4Vorn()->PlayerWarning(1, 2, emptyFormat);
     GetLog4Vorn()->PlayerError(1, 2, emptyFormat);
+#pragma GCC diagnostic pop
     EXPECT_EQ(FileText(), before);
 }
 
