@@ -61,12 +61,10 @@ struct NoticesWorld {
         ASSERT_NO_FATAL_FAILURE(StartTakingLogins(Server, "sight logout"));
         Ann = LogIn(Server, kAnnIndex, kAnnSession, SavedBody(kAnnID, "Ann"));
         ASSERT_GE(Ann, 0) << Server.Log();
-        ASSERT_TRUE(SendToPlayer(Server, Ann, kAnnSession, kKindBalance, Bytes({5})));
-        ASSERT_TRUE(Server.WaitForText("PlayerLogin " + std::to_string(Ann) + " ")) << Server.OutputAndLog();
+        ASSERT_TRUE(Welcome(Server, Ann, kAnnSession)) << Server.OutputAndLog();
         Ben = LogIn(Server, kBenIndex, kBenSession, SavedBody(kBenID, "Ben", std::string(), 12));
         ASSERT_GE(Ben, 0) << Server.Log();
-        ASSERT_TRUE(SendToPlayer(Server, Ben, kBenSession, kKindBalance, Bytes({5})));
-        ASSERT_TRUE(Server.WaitForText("PlayerLogin " + std::to_string(Ben) + " ")) << Server.OutputAndLog();
+        ASSERT_TRUE(Welcome(Server, Ben, kBenSession)) << Server.OutputAndLog();
         Ready = true;
     }
 
@@ -275,8 +273,7 @@ TEST_F(ClientNotices, SavedValuesComeBackAndTheNextPlayerInheritsNoList) {
     const uint32_t againSession = 0x34;
     const int again = LogIn(w.Server, againIndex, againSession, body);
     ASSERT_GE(again, 0) << w.Server.Log();
-    ASSERT_TRUE(SendToPlayer(w.Server, again, againSession, kKindBalance, Bytes({5})));
-    ASSERT_TRUE(w.Server.WaitForText("PlayerLogin " + std::to_string(again) + " ")) << w.Server.OutputAndLog();
+    ASSERT_TRUE(Welcome(w.Server, again, againSession)) << w.Server.OutputAndLog();
     w.Run(again, againSession, againIndex,
           "(p.GetFightPower(), p.GetFightPowerEx(), p.GetWeekOnlineTime(), p.GetLastWeekOnlineTime(), "
           "p.GetTotalSTR(), p.GetTotalPNE(), p.GetTotalPHY(), p.GetTotalCON())",

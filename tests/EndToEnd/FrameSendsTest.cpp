@@ -27,8 +27,7 @@ TEST(FrameSends, ManyRecordsOfOneFrameReachTheirPlayerCompleteAndInOrder) {
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
     const int pool = LogIn(server, kIndex, kSession, SavedBody(1401, "Fay"));
     ASSERT_GE(pool, 0) << server.Log();
-    ASSERT_TRUE(SendToPlayer(server, pool, kSession, kKindBalance, Bytes({5})));
-    ASSERT_TRUE(server.WaitForText("PlayerLogin " + std::to_string(pool) + " ")) << server.OutputAndLog();
+    ASSERT_TRUE(Welcome(server, pool, kSession)) << server.OutputAndLog();
 
     // Two calls of 700 and 300 records; each runs within one frame, the first longer than one batch.
     uint32_t calls = 0;

@@ -128,19 +128,7 @@ TEST(InstanceScripts, AFamilyWarArrivalLandsInItsFamilysCopy) {
         << server.Log();
 
     const std::string body = InstanceBody(811, "Owen", 400, 0);
-    tagMGPlayerRemap remap;
-    remap.Type = tagMGPlayerRemap::TYPE;
-    remap.PlayerID = 811;
-    remap.SessionID = 0x81;
-    remap.Index = 8;
-    remap.DestMapID = 1001;
-    remap.DestPosX = 12;
-    remap.DestPosY = 12;
-    remap.FromMapID = 2002;
-    remap.FromMapValue = 2002;
-    remap.SetData(body);
-    remap.SetAcc(Account(811));
-    remap.CRC = Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()));
+    tagMGPlayerRemap remap = RemapRecord(0x81, 8, body, 2002);
     ASSERT_TRUE(server.GameServer().SendServerRecord(std::string(remap.GetBuffer(), static_cast<size_t>(remap.GetLength()))));
     ASSERT_TRUE(server.WaitForText("ChangeMapInit ")) << server.OutputAndLog();
     const std::string log = server.Log();
@@ -181,19 +169,7 @@ TEST(InstanceScripts, ALoginReturnsToTheCopyOnlyWhileTheInstanceListsThePlayer) 
     ASSERT_TRUE(server.WaitUntil([&] { return sentBack().size() == 1; })) << server.Log();
 
     // An arrival by remap puts the player into its family's copy, whose scripts open it and list it.
-    tagMGPlayerRemap remap;
-    remap.Type = tagMGPlayerRemap::TYPE;
-    remap.PlayerID = 811;
-    remap.SessionID = 0x82;
-    remap.Index = 8;
-    remap.DestMapID = 1001;
-    remap.DestPosX = 12;
-    remap.DestPosY = 12;
-    remap.FromMapID = 2002;
-    remap.FromMapValue = 2002;
-    remap.SetData(body);
-    remap.SetAcc(Account(811));
-    remap.CRC = Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()));
+    tagMGPlayerRemap remap = RemapRecord(0x82, 8, body, 2002);
     ASSERT_TRUE(server.GameServer().SendServerRecord(std::string(remap.GetBuffer(), static_cast<size_t>(remap.GetLength()))));
     ASSERT_TRUE(server.WaitForText("ChangeMapInit ")) << server.OutputAndLog();
     const std::string arrived = server.Output().substr(server.Output().find("ChangeMapInit ") + 14);

@@ -145,6 +145,13 @@ inline bool SendToPlayer(ServerHarness& server, int pool, uint32_t session, uint
     return server.GameServer().Send(e);
 }
 
+// Finishes the login as the client does (its balance packet 5) and waits until the scripts have
+// taken the player in.
+inline bool Welcome(ServerHarness& server, int pool, uint32_t session) {
+    return SendToPlayer(server, pool, session, kKindBalance, Bytes({5})) &&
+           server.WaitForText("PlayerLogin " + std::to_string(pool) + " ");
+}
+
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

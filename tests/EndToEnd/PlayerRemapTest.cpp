@@ -187,21 +187,9 @@ TEST(PlayerRemapScripts, AnArrivingTruckIsMadeAgainAndSeen) {
     ServerHarness server;
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "npcsee truck"));
     const std::string body = SavedBody(713, "Tess");
-    tagMGPlayerRemap remap;
-    remap.Type = tagMGPlayerRemap::TYPE;
-    remap.PlayerID = 713;
-    remap.SessionID = 0x66;
-    remap.Index = 6;
-    remap.DestMapID = 1001;
-    remap.DestPosX = 12;
-    remap.DestPosY = 12;
-    remap.FromMapID = 1001;
-    remap.FromMapValue = 1001;
+    tagMGPlayerRemap remap = RemapRecord(0x66, 6, body, 1001);
     remap.FromPosX = 10;
     remap.FromPosY = 12;
-    remap.SetData(body);
-    remap.SetAcc(Account(713));
-    remap.CRC = Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()));
     // Two trucks: only the first is made again.
     for (uint32_t money : {700u, 9u}) {
         tagMGTruckChangeMap carried;

@@ -65,10 +65,8 @@ struct ValuesWorld {
         Ben = LogIn(Server, kBenIndex, kBenSession, SavedBody(kBenID, "Ben", std::string(), 12));
         ASSERT_GE(Ann, 0) << Server.Log();
         ASSERT_GE(Ben, 0) << Server.Log();
-        ASSERT_TRUE(SendToPlayer(Server, Ann, kAnnSession, kKindBalance, Bytes({5})));
-        ASSERT_TRUE(Server.WaitForText("PlayerLogin " + std::to_string(Ann) + " ")) << Server.OutputAndLog();
-        ASSERT_TRUE(SendToPlayer(Server, Ben, kBenSession, kKindBalance, Bytes({5})));
-        ASSERT_TRUE(Server.WaitForText("PlayerLogin " + std::to_string(Ben) + " ")) << Server.OutputAndLog();
+        ASSERT_TRUE(Welcome(Server, Ann, kAnnSession)) << Server.OutputAndLog();
+        ASSERT_TRUE(Welcome(Server, Ben, kBenSession)) << Server.OutputAndLog();
         Ready = true;
     }
 
@@ -274,8 +272,7 @@ TEST_F(PlayerValues, SavedValuesComeBackWithTheNextLogin) {
     ValuesWorld& world = World();
     int cid = LogIn(world.Server, kCidIndex, 0x33, SavedBody(kCidID, "Cid", std::string(), 14));
     ASSERT_GE(cid, 0) << world.Server.Log();
-    ASSERT_TRUE(SendToPlayer(world.Server, cid, 0x33, kKindBalance, Bytes({5})));
-    ASSERT_TRUE(world.Server.WaitForText("PlayerLogin " + std::to_string(cid) + " ")) << world.Server.OutputAndLog();
+    ASSERT_TRUE(Welcome(world.Server, cid, 0x33)) << world.Server.OutputAndLog();
     const std::string stored = world.Run(cid, 0x33, kCidIndex, kCidID, "store 37");
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.substr(0, stored.find(' ')), "38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57");
@@ -311,8 +308,7 @@ TEST_F(PlayerValues, ARenamedPlayerLeavesNoNameEntryOfItsOwnOrOfAnotherBehind) {
     ValuesWorld& world = World();
     const int dan = LogIn(world.Server, kDanIndex, 0x55, SavedBody(kDanID, "Dan", std::string(), 16));
     ASSERT_GE(dan, 0) << world.Server.Log();
-    ASSERT_TRUE(SendToPlayer(world.Server, dan, 0x55, kKindBalance, Bytes({5})));
-    ASSERT_TRUE(world.Server.WaitForText("PlayerLogin " + std::to_string(dan) + " ")) << world.Server.OutputAndLog();
+    ASSERT_TRUE(Welcome(world.Server, dan, 0x55)) << world.Server.OutputAndLog();
     EXPECT_EQ(RunOnAnn("find Dan"), "1204");
     EXPECT_EQ(world.Run(dan, 0x55, kDanIndex, kDanID, "rename Ben"), "Ben");
     EXPECT_EQ(RunOnAnn("find Ben"), "1202"); // the registry keeps the names players logged in with

@@ -110,10 +110,8 @@ struct SocialWorld {
         Ben = LogIn(Server, kBenIndex, kBenSession, SavedBody(kBenID, "Ben", std::string(), 12));
         ASSERT_GE(Ann, 0) << Server.Log();
         ASSERT_GE(Ben, 0) << Server.Log();
-        for (auto [pool, session] : {std::pair{Ann, kAnnSession}, std::pair{Ben, kBenSession}}) {
-            ASSERT_TRUE(SendToPlayer(Server, pool, session, kKindBalance, Bytes({5})));
-            ASSERT_TRUE(Server.WaitForText("PlayerLogin " + std::to_string(pool) + " ")) << Server.OutputAndLog();
-        }
+        ASSERT_TRUE(Welcome(Server, Ann, kAnnSession)) << Server.OutputAndLog();
+        ASSERT_TRUE(Welcome(Server, Ben, kBenSession)) << Server.OutputAndLog();
         Ready = true;
     }
 };
@@ -260,8 +258,7 @@ TEST_F(Social, TheFamilyNameSurvivesLogoutAndThePoolEntryStartsClean) {
     ServerHarness& server = Server();
     int cid = LogIn(server, kCidIndex, 0x63, SavedBody(kCidID, "Cid", std::string(), 14));
     ASSERT_GE(cid, 0) << server.Log();
-    ASSERT_TRUE(SendToPlayer(server, cid, 0x63, kKindBalance, Bytes({5})));
-    ASSERT_TRUE(server.WaitForText("PlayerLogin " + std::to_string(cid) + " ")) << server.OutputAndLog();
+    ASSERT_TRUE(Welcome(server, cid, 0x63)) << server.OutputAndLog();
     EXPECT_EQ(RunOn(cid, 0x63, kCidIndex, "family Stone Oaks"), "Stone Oaks");
     EXPECT_EQ(RunOn(cid, 0x63, kCidIndex, "values 9"), "9 10 11 12 13");
     EXPECT_EQ(RunOn(cid, 0x63, kCidIndex, "familyinfo 4"), "4");

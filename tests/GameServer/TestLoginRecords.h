@@ -91,4 +91,23 @@ inline std::string LoginPayload(uint32_t index, uint32_t session, const std::str
     const char* bytes = login.GetBuffer();
     return std::string(bytes, static_cast<size_t>(login.GetLength()));
 }
+
+// The GameServer's remap of the player whose saved body it carries, arriving at (12, 12) of map 1001
+// from the map given, on the link with that session and index.
+inline tagMGPlayerRemap RemapRecord(uint32_t session, uint16_t index, const std::string& body, uint32_t fromMap) {
+    tagMGPlayerRemap remap;
+    remap.Type = tagMGPlayerRemap::TYPE;
+    remap.PlayerID = U32(body, 0);
+    remap.SessionID = session;
+    remap.Index = index;
+    remap.DestMapID = 1001;
+    remap.DestPosX = 12;
+    remap.DestPosY = 12;
+    remap.FromMapID = fromMap;
+    remap.FromMapValue = fromMap;
+    remap.SetData(body);
+    remap.SetAcc(Account(remap.PlayerID));
+    remap.CRC = Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()));
+    return remap;
+}
 } // namespace e2e

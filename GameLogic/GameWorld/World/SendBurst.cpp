@@ -47,51 +47,35 @@ bool SendBurst::Hold(IMapServerNetProxy* proxy, MMORPG::MMORPGPacket* packet) {
 }
 
 namespace {
-// An envelope of the proxy's own pool carrying the record with that routing; null when the record
-// is one the proxy refuses (it is then sent directly, so the refusal is the proxy's own) or no
-// envelope is to be had.
-MMORPG::MMORPGPacket* Wrap(IMapServerNetProxy* proxy, const MMORPG::tagMMORPGPacketHead& head,
-                           const char* data, int length) {
-    if (length < 0 || (length > 0 && data == nullptr))
-        return nullptr;
-    MMORPG::MMORPGPacket* packet = proxy->NewPacket();
-    if (packet == nullptr)
-        return nullptr;
+// Holds the record, wrapped in an envelope of the proxy's own pool with that routing, when a burst is
+// open; false when the caller is to send it directly: no burst, no envelope to be had, or a record
+// the proxy refuses (what was held goes first, so the refusal is the proxy's own and in its place).
+bool HoldRecord(IMapServerNetProxy* proxy, const MMORPG::tagMMORPGPacketHead& head, const char* data, int length) {
+    if (t_Held.Depth == 0)
+        return false;
+    MMORPG::MMORPGPacket* packet =
+        length < 0 || (length > 0 && data == nullptr) ? nullptr : proxy->NewPacket();
+    if (packet == nullptr) {
+        t_Held.Flush();
+        return false;
+    }
     packet->Head() = head;
     packet->SetSendFlag(0);
     if (length > 0)
         packet->Payload().assign(data, static_cast<size_t>(length));
     else
         packet->Payload().clear();
-    return packet;
+    return SendBurst::Hold(proxy, packet);
 }
 } // namespace
 
 void SendBurst::SendPacket(IMapServerNetProxy* proxy, uint8_t routeB, uint8_t routeA, uint32_t sessionID,
                            uint16_t playerIndex, uint8_t kind, const char* data, int length) {
-    if (proxy == nullptr)
-        return;
-    if (t_Held.Depth > 0) {
-        const MMORPG::tagMMORPGPacketHead head{sessionID, playerIndex, kind, routeA, routeB};
-        if (MMORPG::MMORPGPacket* packet = Wrap(proxy, head, data, length)) {
-            Hold(proxy, packet);
-            return;
-        }
-        t_Held.Flush();
-    }
-    proxy->SendPacket(routeB, routeA, sessionID, playerIndex, kind, data, length);
+    if (proxy != nullptr && !HoldRecord(proxy, {sessionID, playerIndex, kind, routeA, routeB}, data, length))
+        proxy->SendPacket(routeB, routeA, sessionID, playerIndex, kind, data, length);
 }
 
 void SendBurst::SendServerPacket(IMapServerNetProxy* proxy, const char* data, int length) {
-    if (proxy == nullptr)
-        return;
-    if (t_Held.Depth > 0) {
-        const MMORPG::tagMMORPGPacketHead head{0, MMORPG::NoPlayerIndex, 0, 0, 0};
-        if (MMORPG::MMORPGPacket* packet = Wrap(proxy, head, data, length)) {
-            Hold(proxy, packet);
-            return;
-        }
-        t_Held.Flush();
-    }
-    proxy->SendServerPacket(data, length);
+    if (proxy != nullptr && !HoldRecord(proxy, {0, MMORPG::NoPlayerIndex, 0, 0, 0}, data, length))
+        proxy->SendServerPacket(data, length);
 }
