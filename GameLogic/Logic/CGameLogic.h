@@ -111,6 +111,7 @@ private:
     void OnMapRegisterAnswer(MMORPG::MMORPGPacket& packet);
     void OnSystemGameData(const char* data, int length);
     void OnPythonGameData(const char* data, int length);
+    void OnReloadGameData(const char* data, int length);
     void ForwardToPlayer(MMORPG::MMORPGPacket& packet);
 
     std::unique_ptr<GameControlerManager> m_Controlers;

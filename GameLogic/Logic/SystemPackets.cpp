@@ -18,6 +18,10 @@
 #include "ShareDefine/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
+#include <zlib.h>
+
+#include <string>
+
 using namespace ServerDefine;
 
 namespace {
@@ -31,6 +35,57 @@ constexpr int kSharedDataLoaded = 2;
 constexpr uint32_t kDataReadyMessage = 1029;
 // The type byte and five bytes that carry nothing for the map server.
 constexpr int kSystemDataOffset = 6;
+// What a reload's data may inflate to; the tables themselves come from the map folder.
+constexpr uint64_t kMaxReloadData = uint64_t{256} << 20;
+
+// The reload's data is a zlib stream that opens with the uint32 version; the tables behind it are
+// not ours to read. The stream is checked to its end; only its first four bytes are kept.
+bool InflateReloadVersion(const char* data, int length, uint32_t& version, std::string& error) {
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) {
+        error = "inflateInit failed";
+        return false;
+    }
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    zs.avail_in = static_cast<uInt>(length > 0 ? length : 0);
+    unsigned char chunk[16384];
+    unsigned char head[4] = {};
+    uint64_t produced = 0;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        zs.next_out = chunk;
+        zs.avail_out = sizeof(chunk);
+        result = inflate(&zs, Z_NO_FLUSH);
+        const size_t got = sizeof(chunk) - zs.avail_out;
+        for (size_t i = 0; i < got && produced + i < sizeof(head); ++i)
+            head[produced + i] = chunk[i];
+        produced += got;
+        if (produced > kMaxReloadData) {
+            result = Z_MEM_ERROR;
+            break;
+        }
+        if (result == Z_OK && zs.avail_in == 0 && zs.avail_out != 0)
+            result = Z_BUF_ERROR;
+    }
+    const bool trailing = result == Z_STREAM_END && zs.avail_in != 0;
+    inflateEnd(&zs);
+    if (result == Z_MEM_ERROR)
+        error = "it inflates to more than 256 MiB";
+    else if (result == Z_BUF_ERROR)
+        error = "the stream is cut short";
+    else if (result != Z_STREAM_END)
+        error = "the stream is damaged";
+    else if (trailing)
+        error = "bytes follow the end of the stream";
+    else if (produced < sizeof(head))
+        error = "it inflates to " + std::to_string(produced) + " bytes, without a version";
+    else {
+        version = static_cast<uint32_t>(head[0]) | static_cast<uint32_t>(head[1]) << 8 |
+                  static_cast<uint32_t>(head[2]) << 16 | static_cast<uint32_t>(head[3]) << 24;
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 void CGameLogic::ProcessSpecialPacket(MMORPG::MMORPGPacket& packet) {
@@ -87,10 +142,7 @@ void CGameLogic::ProcessSpecialPacket(MMORPG::MMORPGPacket& packet) {
         return;
     }
     case gmReloadGameData:
-        // The reload loads the item, store and shop tables from the block, which the shared-data library
-        // cannot do yet; the pool's re-binding (ItemFactory::RefreshAllItemData) waits for it.
-        LogError("MapID = %d, gmReloadGameData! The shared item tables cannot be reloaded yet; the packet is dropped",
-                 GetGameWorldManager()->GetRealMapID());
+        OnReloadGameData(data, length);
         return;
     case dgUpdateMapServerCrashData:
         LogError("DbSaveServer is not oepn, dgUpdateMapServerCrashData should to send to RouterServer！");
@@ -140,6 +192,56 @@ void CGameLogic::OnPythonGameData(const char* data, int length) {
     tables->SetPyShareDataInitState(kSharedDataLoaded);
     if (tables->GetSysTableInitState() == kSharedDataLoaded)
         tables->PostWindowMessage(kDataReadyMessage);
+}
+
+// Our tables are the map folder's files: a new version reads them again, the version this process
+// holds already reads nothing. Tables that do not read are said in one line and the loaded ones stay,
+// with their version, so the server goes on healthy and the same version may be sent again.
+void CGameLogic::OnReloadGameData(const char* data, int length) {
+    const int mapID = GetGameWorldManager()->GetRealMapID();
+    LogNotice("MapID = %d, gmReloadGameData!", mapID);
+    uint32_t version = 0;
+    std::string refused;
+    if (!InflateReloadVersion(data, length, version, refused)) {
+        LogWarning("MapID = %d, gmReloadGameData: the data is refused, the tables stay as they were: %s", mapID,
+                   refused.c_str());
+        return;
+    }
+    IZoneSharedTables* tables = GameData_GetZoneSharedTables();
+    GameData_ShareLock();
+    IMapServerData* block = tables != nullptr ? tables->GetMapServerData() : nullptr;
+    if (block == nullptr) {
+        GameData_ReleaseShareLock();
+        LogError("Type == gmReloadGameData curMapServerData = NULL");
+        return;
+    }
+    char reason[1024] = {};
+    bool read = false;
+    if (version != block->GetVersion()) {
+        LogNotice("MapID = %d ReInit Share Memory", mapID);
+        read = block->LoadTables(version, reason, static_cast<int>(sizeof(reason)));
+        if (read) {
+            for (const char* table : {"VornItem", "VornDBStoreItemManager", "VornShopItem"})
+                LogNotice("Reciving %s Data... OK!", table);
+            LogNotice("MapID = %d ReInit Share Memory OK!", mapID);
+        }
+    } else {
+        LogNotice("MapID = %d Refresh Share Memory", mapID);
+        read = tables->RefreshToVersion(version, reason, static_cast<int>(sizeof(reason)));
+        if (read)
+            LogNotice("MapID = %d Refresh Share Memory OK!", mapID);
+    }
+    GameData_ReleaseShareLock();
+    if (!read) {
+        LogWarning("MapID = %d, gmReloadGameData: the tables stay as they were (version %u): %s", mapID, version,
+                   reason);
+        return;
+    }
+    if (IGameData* gameData = GameData_GetGameDataPtr())
+        gameData->SetDataVersion(version);
+    GetGameWorldManager()->ReRefreshNPCDropItemData();
+    GetGameWorldManager()->GetItemFactory()->RefreshAllItemData();
+    LogNotice("MapID = %d, gmReloadGameData OK!", mapID);
 }
 
 void CGameLogic::OnPlayerServerPacket(MMORPG::MMORPGPacket& packet) {

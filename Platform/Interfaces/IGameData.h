@@ -136,7 +136,11 @@ public:
     virtual void SetVersion(uint32_t version) = 0;
     virtual void SetReloaded() = 0;
     virtual int GetReloadCount() = 0;
-    // The item, DB store item and shop item table loads join here.
+    // Reads the item, store and shop tables again, with every other table of the map folder, and
+    // makes them this process's tables of that version: the block then holds the version and counts
+    // one more reload. False, with the reason in reason (cut to reasonSize), when a table is refused:
+    // the tables, the block and this process's version stay as they were.
+    virtual bool LoadTables(uint32_t version, char* reason, int reasonSize) = 0;
 
 protected:
     ~IMapServerData() = default;
@@ -153,8 +157,10 @@ public:
     virtual int GetPyShareDataInitState() = 0;
     virtual void SetPyShareDataInitState(int state) = 0;
     virtual IMapServerData* GetMapServerData() = 0;
-    // This process's tables follow the block's version.
-    virtual void RefreshToVersion(uint32_t version) = 0;
+    // This process's tables follow the block's version: a version this process does not hold yet
+    // (another process of the machine loaded it) has the tables read again. False, with the reason,
+    // when a table is refused: the tables and this process's version stay as they were.
+    virtual bool RefreshToVersion(uint32_t version, char* reason, int reasonSize) = 0;
     virtual uint32_t GetLocalVersion() = 0;
     // Stands in for the library's window: the server posts its messages here.
     virtual void PostWindowMessage(uint32_t message) = 0;

@@ -186,13 +186,14 @@ std::vector<TableSpec> WorldTableSpecs(const std::string& mapListName) {
     return specs;
 }
 
-std::unique_ptr<WorldTables> LoadWorldTables(const std::string& mapListPath, int value) {
+std::unique_ptr<WorldTables> LoadWorldTables(const std::string& mapListPath, int value, std::string& refusal) {
     std::string path = ToUnixPath(mapListPath);
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     std::string listName = slash == std::string::npos ? path : path.substr(slash + 1);
     auto tables = std::make_unique<WorldTables>();
     tables->MapFolder = folder;
+    tables->MapListPath = mapListPath;
     tables->ListValue = value;
     for (const TableSpec& table : WorldTableSpecs(listName)) {
         bool folded = false;
@@ -200,7 +201,7 @@ std::unique_ptr<WorldTables> LoadWorldTables(const std::string& mapListPath, int
         if (!PathFileExists(file)) {
             if (!table.Required)
                 continue;
-            LogError("ZoneSharedTables: %s refused: missing", file.c_str());
+            refusal = file + " refused: missing";
             return nullptr;
         }
         if (folded)
@@ -210,11 +211,32 @@ std::unique_ptr<WorldTables> LoadWorldTables(const std::string& mapListPath, int
         std::string error;
         if (!tab.Load(file, error) || !tab.RequireColumns(table.Columns, error) ||
             !table.Apply(tab, *tables, error)) {
-            LogError("ZoneSharedTables: %s refused: %s", file.c_str(), error.c_str());
+            refusal = file + " refused: " + error;
             return nullptr;
         }
     }
     return tables;
+}
+
+std::unique_ptr<WorldTables> LoadWorldTables(const std::string& mapListPath, int value) {
+    std::string refusal;
+    std::unique_ptr<WorldTables> tables = LoadWorldTables(mapListPath, value, refusal);
+    if (!tables)
+        LogError("ZoneSharedTables: %s", refusal.c_str());
+    return tables;
+}
+
+bool ReloadWorldTables(std::string& refusal) {
+    WorldTables* current = CurrentWorldTables();
+    if (!current) {
+        refusal = "no map list was loaded";
+        return false;
+    }
+    std::unique_ptr<WorldTables> tables = LoadWorldTables(current->MapListPath, current->ListValue, refusal);
+    if (!tables)
+        return false;
+    SetCurrentWorldTables(std::move(tables));
+    return true;
 }
 
 WorldTables* CurrentWorldTables() {

@@ -53,6 +53,7 @@ public:
 // the library, so records already handed out stay valid after a reload.
 struct WorldTables {
     std::string MapFolder;
+    std::string MapListPath; // as the load was given it, for a reload
     int ListValue = 0;
     std::vector<tagVornMapFile> Maps;
     std::vector<tagVornDefaultMap> DefaultMaps;
@@ -79,6 +80,11 @@ std::vector<TableSpec> WorldTableSpecs(const std::string& mapListName);
 
 // Loads every table; logs the first refusal and answers null.
 std::unique_ptr<WorldTables> LoadWorldTables(const std::string& mapListPath, int value);
+// The same without the log line: the first refusal ("<path> refused: <reason>") is handed back.
+std::unique_ptr<WorldTables> LoadWorldTables(const std::string& mapListPath, int value, std::string& refusal);
+// Reads every table of the current load's map list again and makes the result current; false with
+// the refusal (nothing logged) when a table does not read, and the current tables stay.
+bool ReloadWorldTables(std::string& refusal);
 
 // The loaded tables of the library (null before the first successful load).
 WorldTables* CurrentWorldTables();

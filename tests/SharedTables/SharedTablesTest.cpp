@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <poll.h>
 #include <utility>
 #include <vector>
@@ -249,6 +250,67 @@ TEST(SharedTables, BadTableFilesAreRefused) {
     }
 }
 
+// A reload reads the map folder's files again; records handed out before stay as they were. A
+// version this process holds reads nothing, another one reads the files. Tables that do not read
+// leave the tables and the versions alone and hand the refusal back without a log line.
+TEST(SharedTables, AReloadReadsTheFilesAgainForAVersionThisProcessDoesNotHold) {
+    IMapFileLoader* loader = Loader();
+    TempDir dir;
+    std::filesystem::copy(PathAppend(TestDataDir(), "gamedata"), dir.Path(), std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(loader->LoadMapList(PathAppend(dir.Path(), "Map/MapID.txt").c_str(), 0));
+    IGameData* data = GameData_GetGameDataPtr();
+    IZoneSharedTables* shared = GameData_GetZoneSharedTables();
+    IMapServerData* block = shared->GetMapServerData();
+    const auto name = [data] {
+        IPY_VornItem* item = data->GetItemByTypeID(3001);
+        return item ? std::string(item->GetName()) : std::string("-");
+    };
+    std::string items;
+    ASSERT_TRUE(ReadWholeFile(PathAppend(dir.Path(), "GameData/Item.txt"), items));
+    const auto rename = [&](const std::string& to) {
+        std::string text = items;
+        text.replace(text.find("Healing Herb"), 12, to);
+        dir.Write("GameData/Item.txt", text);
+    };
+    IPY_VornItem* before = data->GetItemByTypeID(3001);
+    ASSERT_NE(before, nullptr);
+    const int reloads = block->GetReloadCount();
+
+    rename("Herb Two");
+    char reason[256] = "untouched";
+    ASSERT_TRUE(block->LoadTables(5, reason, sizeof(reason)));
+    EXPECT_STREQ(reason, "untouched");
+    EXPECT_EQ(name(), "Herb Two");
+    EXPECT_STREQ(before->GetName(), "Healing Herb");
+    EXPECT_EQ(block->GetVersion(), 5u);
+    EXPECT_EQ(shared->GetLocalVersion(), 5u);
+    EXPECT_EQ(block->GetReloadCount(), reloads + 1);
+
+    rename("Herb Three");
+    EXPECT_TRUE(shared->RefreshToVersion(5, reason, sizeof(reason)));
+    EXPECT_EQ(name(), "Herb Two");
+    EXPECT_TRUE(shared->RefreshToVersion(6, reason, sizeof(reason)));
+    EXPECT_EQ(name(), "Herb Three");
+    EXPECT_EQ(shared->GetLocalVersion(), 6u);
+
+    rename("Herb\tFour");
+    {
+        LogCapture log;
+        EXPECT_FALSE(block->LoadTables(7, reason, sizeof(reason)));
+        EXPECT_NE(std::string(reason).find("GameData/Item.txt refused: line 2: "), std::string::npos) << reason;
+        char tiny[8];
+        EXPECT_FALSE(shared->RefreshToVersion(8, tiny, sizeof(tiny)));
+        EXPECT_EQ(std::strlen(tiny), sizeof(tiny) - 1);
+        EXPECT_EQ(log.Count("refused"), 0);
+    }
+    EXPECT_EQ(name(), "Herb Three");
+    EXPECT_EQ(block->GetVersion(), 5u);
+    EXPECT_EQ(shared->GetLocalVersion(), 6u);
+    EXPECT_EQ(block->GetReloadCount(), reloads + 1);
+    ASSERT_TRUE(loader->LoadMapList(WorldMap("MapID.txt").c_str(), 0));
+    GameData_ReleaseGameDataPtr();
+}
+
 TEST(SharedTables, BadCollisionFilesAreRefused) {
     ASSERT_TRUE(LoadZoneSharedTables());
     IPY_VornCurMapData* map = GameData_GetGameDataPtr()->GetCurMapData();
@@ -301,7 +363,7 @@ TEST(SharedTables, StatesAreSharedByTheMachinesProcesses) {
     IMapServerData* block = shared->GetMapServerData();
     block->SetVersion(77);
     EXPECT_EQ(block->GetVersion(), 77u);
-    shared->RefreshToVersion(77);
+    EXPECT_TRUE(shared->RefreshToVersion(77, nullptr, 0));
     EXPECT_EQ(shared->GetLocalVersion(), 77u);
 
     // With the last user gone the states start again from nothing.

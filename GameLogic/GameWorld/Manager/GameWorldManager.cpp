@@ -9,6 +9,7 @@
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/Logic/ServerControlers.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "GameLogic/GameWorld/NPC/NPCDropIndex.h"
 #include "Platform/Clock.h"
 #include "Platform/Exception.h"
 #include "Platform/FileSystem.h"
@@ -341,3 +342,5 @@ void GameWorldManager::SetPlayerByCountryCount(uint32_t country, int count) {
 int GameWorldManager::GetGameWorldDictByKey(const std::string& key) { return GetDictValue(m_GameWorldDict, key); }
 
 void GameWorldManager::SetGameWorldDict(const std::string& key, int value) { SetDictValue(m_GameWorldDict, key, value); }
+
+void GameWorldManager::ReRefreshNPCDropItemData() { GetNPCDropIndex().ReRefreshItemData(); }

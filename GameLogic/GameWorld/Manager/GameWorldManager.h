@@ -47,6 +47,8 @@ public:
     CConfigEx* GetConfig() { return &m_Config; }
     MemConfig* GetPackConfig() { return &m_PackConfig; }
     ItemFactory* GetItemFactory() { return &m_ItemFactory; }
+    // After a reload of the game data: every NPC drop table looks its item templates up again.
+    void ReRefreshNPCDropItemData();
     AllFbNPCManager* GetAllFbNPCManager() { return &m_AllFbNPCManager; }
     MapServerData* GetMapServerData() { return m_MapServerData.get(); }
     // Null until the libraries are bound.
