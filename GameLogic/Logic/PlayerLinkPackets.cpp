@@ -13,11 +13,14 @@
 #include "Platform/DateTime.h"
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 #include "ShareDefine/Records/PlayerServer.h"
+#include "ShareDefine/Records/RecordCodec.h"
 #include "ShareDefine/ServerLog.h"
+#include "ShareDefine/TextHelpers.h"
 #include "ShareDefine/Utility.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace ServerDefine;
@@ -142,10 +145,36 @@ void OnAccountPrize(Player* player, MMORPG::MMORPGPacket& packet) {
         Notify(player, "Tw_VirtualCowrie_NoDraw", prize.NoticeValue);
 }
 
+// Why a compensation answer does not read: its count runs past its records, or a record is cut short.
+// Empty when the list reads and only bytes follow it, which the record's reader says itself.
+std::string CompensationFault(const char* data, int length) {
+    RecordIn in = RecordIn::Within(data, length);
+    uint8_t type = 0;
+    uint8_t count = 0;
+    if (!in.Int(type) || !in.Int(count))
+        return "it ends before its count";
+    for (int i = 0; i < count; ++i) {
+        if (in.Remaining() == 0)
+            return FormatText("its count %d runs past its data, which holds %d records", count, i);
+        tagExpiation record;
+        const int used = record.ReadFrom(in.Here(), in.Remaining());
+        if (used == 0)
+            return FormatText("record %d of %d is cut short (%d bytes left)", i + 1, count, in.Remaining());
+        in.Skip(used);
+    }
+    return std::string();
+}
+
+// A list that does not read is refused whole: the player's list keeps what it had.
 void OnCompensations(Player* player, MMORPG::MMORPGPacket& packet) {
     tagDMGetExpiationExResult result;
-    if (!ReadPayload(packet, result))
+    if (!ReadPayload(packet, result)) {
+        const std::string fault = CompensationFault(packet.Data(), packet.Length());
+        if (!fault.empty())
+            LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d compensation answer refused: %s",
+                       player->GetID(), fault.c_str());
         return;
+    }
     if (result.Count == 0) {
         Notify(player, "System_Recoup_NoItem");
         return;

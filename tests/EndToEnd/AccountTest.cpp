@@ -236,6 +236,34 @@ TEST_F(Account, CompensationRequestsAndTheListTheScriptReads) {
     EXPECT_NE(cleared.find("[] True"), std::string::npos) << cleared;
 }
 
+// A compensation answer that does not read is refused whole and said: its count runs past its
+// records, or its last record is cut short. The list keeps what it had.
+TEST_F(Account, ACompensationAnswerThatDoesNotReadIsRefusedWithItsFault) {
+    World().Step(Ann(), 13);
+    const std::string two = Compensations({{3001, 4}, {4001, 1}});
+    std::string three = two;
+    three[1] = 3;
+    struct Case {
+        const char* Name;
+        std::string Answer;
+        std::string Line;
+    };
+    const std::string head = "player id = 1301 compensation answer refused: ";
+    const std::vector<Case> cases = {
+        {"count past the data", three, head + "its count 3 runs past its data, which holds 2 records"},
+        {"record cut short", two.substr(0, two.size() - 3), head + "record 2 of 2 is cut short ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(World().Answer(Ann(), c.Answer));
+        EXPECT_TRUE(Server().WaitForText(c.Line)) << Server().OutputAndLog();
+        EXPECT_EQ(Server().Count(c.Line), 1u);
+        const std::string line = World().Step(Ann(), 7);
+        EXPECT_NE(line.find("[] True"), std::string::npos) << line;
+    }
+    EXPECT_EQ(Server().Count("GetExpiation Count = 3"), 0u);
+}
+
 // A query moves the state to 1 and asks with the card id; the answer stores its values, moves the
 // state to 2 and runs the scripts' event, which reads them. An update carries its fields and
 // changes nothing on the player; a valid time of 19 characters or more is cut to 19 and a zero.
