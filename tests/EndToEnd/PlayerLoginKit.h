@@ -152,6 +152,25 @@ inline bool Welcome(ServerHarness& server, int pool, uint32_t session) {
            server.WaitForText("PlayerLogin " + std::to_string(pool) + " ");
 }
 
+// Evaluates one Python expression on the player's view (named p) through a client's machine note
+// (1/32, HarnessOrders.py), numbered `number` (unique in the run), and answers the line the script
+// printed for it ("(none)" when it printed none).
+inline std::string RunOnPlayer(ServerHarness& server, int pool, uint32_t session, uint16_t index, uint32_t number,
+                               const std::string& expression) {
+    const std::string note =
+        Bytes({1, 32}) + Le(number, 4) + Le(static_cast<uint32_t>(expression.size()), 2) + expression;
+    EXPECT_TRUE(SendToPlayer(server, pool, session, kKindClient, note));
+    const std::optional<size_t> mark = WaitForMark(server, 0, index, Bytes({0xFE, 0xFD}) + Le(number, 4));
+    EXPECT_TRUE(mark.has_value()) << expression << "\n" << server.OutputAndLog();
+    const std::string head = "orders " + std::to_string(number) + " ";
+    const std::string out = server.Output();
+    const size_t at = out.find(head);
+    if (at == std::string::npos)
+        return "(none)";
+    const size_t from = at + head.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

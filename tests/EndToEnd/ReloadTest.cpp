@@ -62,19 +62,7 @@ public:
 
     // Evaluates the expression on the player's view and answers the script's line.
     std::string Run(const std::string& expression) {
-        const uint32_t number = m_NextCase++;
-        const std::string note =
-            Bytes({1, 32}) + Le(number, 4) + Le(static_cast<uint32_t>(expression.size()), 2) + expression;
-        EXPECT_TRUE(SendToPlayer(Server, Pool, kSession, kKindClient, note));
-        const std::optional<size_t> mark = WaitForMark(Server, 0, kIndex, Bytes({0xFE, 0xFD}) + Le(number, 4));
-        EXPECT_TRUE(mark.has_value()) << expression << "\n" << Server.OutputAndLog();
-        const std::string head = "orders " + std::to_string(number) + " ";
-        const std::string out = Server.Output();
-        const size_t at = out.find(head);
-        if (at == std::string::npos)
-            return "(none)";
-        const size_t from = at + head.size();
-        return out.substr(from, out.find('\n', from) - from);
+        return RunOnPlayer(Server, Pool, kSession, kIndex, m_NextCase++, expression);
     }
 
     size_t ErrorLines() const { return CountText(Server.Log(), "ERROR\t"); }

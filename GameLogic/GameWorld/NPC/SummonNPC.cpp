@@ -37,6 +37,9 @@ void SummonNPC::SetOwner(GameObj* owner) { m_Owner = owner; }
 int SummonNPC::GetOwnerID() { return m_Owner ? m_Owner->GetID() : 0; }
 
 void SummonNPC::ResetSummon() {
+    // The pool hands the object out again: a type that then fails to load must not leave it with
+    // this one's skills.
+    GetSkillManager()->ResetSkill();
     // The owner's list must not keep an object the pool hands out again.
     if (Actor* owner = dynamic_cast<Actor*>(m_Owner); owner && owner->FindSummonByID(GetID()) == this)
         owner->DeleteSummon(GetID());
