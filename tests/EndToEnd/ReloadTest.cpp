@@ -118,13 +118,12 @@ TEST(Reload, TablesOrDataThatDoNotReadKeepTheLoadedTables) {
     table.replace(table.find(kHerbs), kHerbs.size(), "Mending Herb\t1001\t\t0\t3001\tfour\t");
     world.WriteItemTable(table);
 
-    const std::string kept = "gmReloadGameData: the tables stay as they were (version 9): ";
+    const std::string kept = "WARNING\tMapID = 1001, gmReloadGameData: the tables stay as they were (version 9): ";
     ASSERT_NO_FATAL_FAILURE(world.Reload(ReloadPacket(9), kept, 1));
     const std::string log = world.Server.Log();
     const size_t at = log.find(kept);
     const std::string line = log.substr(at, log.find('\n', at) - at);
-    EXPECT_NE(line.find("GameData/Item.txt refused: line 2"), std::string::npos) << line;
-    EXPECT_NE(log.rfind("WARNING\t", at), std::string::npos);
+    EXPECT_NE(line.find("GameData/Item.txt refused: line 2: "), std::string::npos) << line;
     EXPECT_EQ(world.Server.Count("ReInit Share Memory OK!"), 0u);
     EXPECT_EQ(world.Server.Count("gmReloadGameData OK!"), 0u);
     EXPECT_EQ(world.Run(kReadHerbs), "('Healing Herb', 1, 'Healing Herb', 1, None)");
@@ -142,7 +141,8 @@ TEST(Reload, TablesOrDataThatDoNotReadKeepTheLoadedTables) {
         {"cut short", ReloadPacket(10).substr(0, 12), "the stream is cut short"},
         {"no version", Bytes({19, 0, 0, 0, 0, 0}) + empty, "it inflates to 2 bytes, without a version"},
     };
-    const std::string refused = "gmReloadGameData: the data is refused, the tables stay as they were: ";
+    const std::string refused =
+        "WARNING\tMapID = 1001, gmReloadGameData: the data is refused, the tables stay as they were: ";
     for (size_t i = 0; i < cases.size(); ++i) {
         ASSERT_NO_FATAL_FAILURE(world.Reload(cases[i].Packet, refused, i + 1)) << cases[i].Name;
         EXPECT_EQ(world.Server.Count(refused + cases[i].Why), 1u) << cases[i].Name << "\n" << world.Server.Log();
