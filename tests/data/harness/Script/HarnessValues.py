@@ -247,6 +247,9 @@ _CASES.update({
     "transfer": lambda p: _transfer(p),
     "kept": _kept,
     "coins": _coins,
+    # The warehouse password is never printed: only its length and whether it is the text given.
+    "psw": lambda p, text: (p.SetWarehousePsw(text), len(p.GetWarehousePsw()), p.GetWarehousePsw() == text)[1:],
+    "pswis": lambda p, text: (len(p.GetWarehousePsw()), p.GetWarehousePsw() == text),
 })
 
 
