@@ -300,6 +300,31 @@ TEST_F(PlayerValues, SavedValuesComeBackWithTheNextLogin) {
     EXPECT_EQ(world.Run(cid, 0x44, kCidIndex, kCidID, "saved"), stored);
 }
 
+// The talk-channel table takes as many entries as a channel number can name; a larger count is
+// refused with a line and the table stays as it was.
+TEST_F(PlayerValues, TheTalkChannelTableRefusesACountPastTheChannels) {
+    const struct {
+        const char* Count;
+        const char* Answer;
+        bool Refused;
+    } rows[] = {
+        {"3", "3 0", false},
+        {"256", "256 0", false},
+        {"257", "256 0", true},
+        {"2147483647", "256 0", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Count);
+        EXPECT_EQ(RunOnAnn(std::string("channels ") + row.Count), row.Answer);
+        const std::string refusal = std::string("Player::SetMaxChannelCount count = ") + row.Count +
+                                    " is past the 256 talk channels, the table keeps 256 entries";
+        if (row.Refused)
+            EXPECT_TRUE(World().Server.WaitForText(refusal)) << World().Server.Log();
+        else
+            EXPECT_EQ(World().Server.Log().find(refusal), std::string::npos);
+    }
+}
+
 // A warehouse password a script sets reads back the same after a logout with save and the next
 // login; one longer than the record keeps is refused with a line, not cut, and the saved password
 // stays. The password itself stands in no line.
