@@ -1,7 +1,7 @@
 // Saved items this map cannot place (a pack it does not configure, an item type its table lacks, a
 // place past the pack's size) are refused at login and still belong to the player: the logout save
-// carries each record as it came, a second login keeps it again, and the real-time backup a hard
-// kill leaves behind resends it.
+// carries each record as it came (and the next player of the pool entry none of them), a second
+// login keeps it again, and the real-time backup a hard kill leaves behind resends it.
 #include "ShareDefine/Binding/DataSaveWriter.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
@@ -68,6 +68,7 @@ TEST(KeptItems, ARecordTheMapCannotPlaceIsSavedBackWholeAndSurvivesAKill) {
     };
 
     std::vector<std::string> saved;
+    int firstPool = -1;
     uint32_t slot = 1;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Cause);
@@ -75,8 +76,15 @@ TEST(KeptItems, ARecordTheMapCannotPlaceIsSavedBackWholeAndSurvivesAKill) {
         const std::string items = ListsWithItems(herbs + row.Record, 2);
         const int pool = LogIn(server, slot, 0x100 + slot, SavedBody(row.ID, row.Name, items));
         ASSERT_GE(pool, 0) << server.Log();
-        const std::string line = LineWith(server.Log(), row.Line);
-        EXPECT_NE(line.find(kKept), std::string::npos) << "refusal line: " << line;
+        // One after the other in the same pool entry: a row's save holding another's record fails.
+        if (firstPool < 0)
+            firstPool = pool;
+        EXPECT_EQ(pool, firstPool);
+        std::string line;
+        EXPECT_TRUE(server.WaitUntil([&] {
+            line = LineWith(server.Log(), row.Line);
+            return line.find(kKept) != std::string::npos;
+        })) << "refusal line: " << line;
 
         const size_t before = server.GameServer().Received().size();
         ASSERT_TRUE(SendToPlayer(server, pool, 0x100 + slot, kKindDisconnect, kLogoutWithSave));
