@@ -300,6 +300,92 @@ TEST_F(PlayerValues, SavedValuesComeBackWithTheNextLogin) {
     EXPECT_EQ(world.Run(cid, 0x44, kCidIndex, kCidID, "saved"), stored);
 }
 
+// The talk-channel table takes as many entries as a channel number can name; a larger count is
+// refused with a line and the table stays as it was.
+TEST_F(PlayerValues, TheTalkChannelTableRefusesACountPastTheChannels) {
+    const struct {
+        const char* Count;
+        const char* Answer;
+        bool Refused;
+    } rows[] = {
+        {"3", "3 0", false},
+        {"256", "256 0", false},
+        {"257", "256 0", true},
+        {"2147483647", "256 0", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Count);
+        EXPECT_EQ(RunOnAnn(std::string("channels ") + row.Count), row.Answer);
+        const std::string refusal = std::string("Player::SetMaxChannelCount count = ") + row.Count +
+                                    " is past the 256 talk channels, the table keeps 256 entries";
+        if (row.Refused)
+            EXPECT_TRUE(World().Server.WaitForText(refusal)) << World().Server.Log();
+        else
+            EXPECT_EQ(World().Server.Log().find(refusal), std::string::npos);
+    }
+}
+
+// A warehouse password a script sets reads back the same after a logout with save and the next
+// login; one longer than the record keeps is refused with a line, not cut, and the saved password
+// stays. The password itself stands in no line.
+TEST_F(PlayerValues, AWarehousePasswordReadsBackTheSameAfterTheNextLogin) {
+    ValuesWorld& world = World();
+    const struct {
+        size_t Length;
+        bool Kept;
+    } rows[] = {{14, true}, {15, true}, {16, false}, {20, false}};
+    // A pool entry may have been welcomed before: the welcome is done when its line comes once more.
+    const auto welcome = [&](int pool, uint32_t session) {
+        const std::string login = "PlayerLogin " + std::to_string(pool) + " ";
+        const size_t logins = Occurrences(world.Server.Output(), login);
+        return SendToPlayer(world.Server, pool, session, kKindBalance, Bytes({5})) &&
+               world.Server.WaitUntil([&] { return Occurrences(world.Server.Output(), login) > logins; });
+    };
+    uint16_t index = 8;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Length);
+        const uint32_t id = 1220 + index;
+        std::string password = "Kw";
+        while (password.size() < row.Length)
+            password += static_cast<char>('a' + password.size() % 26);
+        // A refused password leaves the saved one, nine characters, in place.
+        const std::string answer = row.Kept ? std::to_string(row.Length) + " True" : std::string("9 False");
+
+        const uint32_t first = 0x800u + index;
+        int pool = LogIn(world.Server, index, first, SavedBody(id, "Pw" + std::to_string(index)));
+        ASSERT_GE(pool, 0) << world.Server.Log();
+        ASSERT_TRUE(welcome(pool, first)) << world.Server.OutputAndLog();
+        EXPECT_EQ(world.Run(pool, first, index, id, "psw " + password), answer);
+        const std::string refusal = "a password of " + std::to_string(row.Length) + " bytes is refused";
+        if (row.Kept)
+            EXPECT_EQ(world.Server.Log().find(refusal), std::string::npos) << world.Server.Log();
+        else
+            EXPECT_TRUE(world.Server.WaitForText(refusal)) << world.Server.Log();
+
+        const size_t before = world.Server.GameServer().Received().size();
+        ASSERT_TRUE(SendToPlayer(world.Server, pool, first, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
+        std::string body;
+        ASSERT_TRUE(world.Server.WaitUntil([&] {
+            const std::vector<TestEnvelope> all = world.Server.GameServer().Received();
+            for (size_t i = before; i < all.size(); ++i)
+                if (all[i].Kind == kKindDisconnect && all[i].SendFlag == 1 && all[i].Payload.size() > 13 &&
+                    Opens(all[i].Payload, {0, 80, 2, 1}) && U32(all[i].Payload, 9) == id) {
+                    body = all[i].Payload.substr(9);
+                    return true;
+                }
+            return false;
+        })) << world.Server.OutputAndLog();
+
+        const uint32_t second = 0x900u + index;
+        pool = LogIn(world.Server, index, second, body);
+        ASSERT_GE(pool, 0) << world.Server.Log();
+        ASSERT_TRUE(welcome(pool, second)) << world.Server.OutputAndLog();
+        EXPECT_EQ(world.Run(pool, second, index, id, "pswis " + password), answer);
+        EXPECT_EQ(world.Server.Log().find(password), std::string::npos) << "the password stands in the log";
+        ++index;
+    }
+}
+
 // Dan (1204) is renamed by a script to the name of Ben, who is online, and logs out: his save carries
 // the new name, the registry finds no one under his old name, and Ben is still found under his.
 TEST_F(PlayerValues, ARenamedPlayerLeavesNoNameEntryOfItsOwnOrOfAnotherBehind) {

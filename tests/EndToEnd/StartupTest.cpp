@@ -78,13 +78,28 @@ TEST(Startup, RegistrationFilesFromTheCommandLineOnlyWithSevenParameters) {
     }
 }
 
+// Pack types past what a saved item can name, or a negative count, are refused like a bad total.
 TEST(Startup, ABadPackConfigurationExits1) {
-    for (const char* ini :
-         {"[RolePackConfig]\nPackTypeCnt=0\n", "[RolePackConfig]\nPackTypeCnt=2\nPackCnt00=2000\nPackCnt01=1\n"}) {
+    const struct {
+        const char* Ini;
+        const char* Line;
+    } rows[] = {
+        {"[RolePackConfig]\nPackTypeCnt=0\n", " PackTypeCnt ==0 ,Please Check the Config for PackCount"},
+        {"[RolePackConfig]\nPackTypeCnt=2\nPackCnt00=2000\nPackCnt01=1\n", "PackTotalCount > Def_PackTotalMaxCount"},
+        {"[RolePackConfig]\nPackTypeCnt=257\n", "PackTypeCnt = 257 is outside 1 to 256"},
+        {"[RolePackConfig]\nPackTypeCnt=2147483647\n", "PackTypeCnt = 2147483647 is outside 1 to 256"},
+        {"[RolePackConfig]\nPackTypeCnt=-1\n", "PackTypeCnt = -1 is outside 1 to 256"},
+        {"[RolePackConfig]\nPackTypeCnt=2\nPackCnt00=-3000\nPackCnt01=4000\n", "PackCnt00 = -3000 is below 0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Ini);
         ServerHarness server;
-        server.Write("MapServerConfig.ini", ini);
+        server.Write("MapServerConfig.ini", row.Ini);
         ASSERT_TRUE(server.Launch());
-        EXPECT_EQ(server.WaitExit(), 1) << ini << server.OutputAndLog();
+        EXPECT_EQ(server.WaitExit(), 1) << server.OutputAndLog();
+        EXPECT_NE(server.OutputAndLog().find(std::string("GameWorldManager::InitPackConfig() ") + row.Line),
+                  std::string::npos)
+            << server.OutputAndLog();
     }
 }
 

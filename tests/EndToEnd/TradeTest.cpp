@@ -15,7 +15,7 @@ using namespace e2e;
 constexpr uint32_t kAda = 901;
 constexpr uint32_t kBob = 902;
 constexpr uint32_t kCy = 903;
-// The longest the client's 15-byte password field reads back as a text.
+// A password the client's 15-byte field carries with its terminator.
 const std::string kPassword = "Wh-Secret-1234";
 
 // Six pack types, so the warehouse (type 5) exists.
@@ -204,7 +204,8 @@ TEST(TradeScripts, TwoPlayersTradeAndALogoutMidTradeLeavesEveryItemOnce) {
     // The warehouse's values and windows, then its first password.
     const size_t beforeWarehouse = ReceivedOfKind(server.GameServer(), kKindClient).size();
     ASSERT_TRUE(Client(server, ada, 0x44, Bytes({12, 16})));
-    ASSERT_TRUE(server.WaitForText("warehouse values 901 44 2 1 5000 -2 2 3 15 0")) << server.OutputAndLog();
+    // The refused 20-character password leaves the saved one (9 characters).
+    ASSERT_TRUE(server.WaitForText("warehouse values 901 44 2 1 5000 -2 2 3 9 0")) << server.OutputAndLog();
     ASSERT_TRUE(Client(server, ada, 0x44, Bytes({12, 8}) + kPassword + std::string(1, '\0')));
     ASSERT_TRUE(server.WaitForText("warehouse psw set 901 14")) << server.OutputAndLog();
     std::string wrong = "nope";

@@ -400,6 +400,11 @@ void RolePack::Sync_PackCanUseCount() {
 
 // ---- RoleItemManager
 
+namespace {
+// Ends each refusal line of the item list read: the record is not lost.
+constexpr const char* kKeptNote = " (the record is kept and saved back unchanged)";
+} // namespace
+
 RoleItemManager::RoleItemManager(GameObj* owner) : m_Owner(owner) {}
 
 RoleItemManager::~RoleItemManager() {
@@ -450,6 +455,9 @@ std::string RoleItemManager::GetSaveData() {
             ++count;
         }
     }
+    // What a login could not place goes back as it came, so that a map configured otherwise finds it.
+    out += m_Kept;
+    count += m_KeptCount;
     int cursor = 0;
     WriteDWordAt(out.data(), cursor, count);
     return out;
@@ -459,6 +467,7 @@ int RoleItemManager::LoadSaveData(const char* data, int length, uint32_t count) 
     const int id = m_Owner ? m_Owner->GetID() : 0;
     const int index = m_Owner ? m_Owner->GetIndex() : 0;
     ItemFactory* factory = GetItemEnv().GetItemFactory();
+    ClearKept();
     int placed = 0;
     int at = 0;
     for (uint32_t n = 0; n < count && at < length; ++n) {
@@ -471,13 +480,15 @@ int RoleItemManager::LoadSaveData(const char* data, int length, uint32_t count) 
         const char* entry = data + at;
         const int entryLength = used;
         if (GetItemEnv().FindItemData(static_cast<int>(record.ItemTypeID)) == nullptr) {
-            ObjLogError(index, id, "role %d item %d Not Exist!", id, static_cast<int>(record.ItemTypeID));
+            ObjLogError(index, id, "role %d item %d Not Exist!%s", id, static_cast<int>(record.ItemTypeID), kKeptNote);
+            Keep(entry, entryLength);
             at += used;
             continue;
         }
         RolePack* pack = GetPack(record.ItemPlaceType);
         if (pack == nullptr) {
-            ObjLogError(index, id, "%d Player::ReadInitData , 人物物品出错! : %s", id, rest().c_str());
+            ObjLogError(index, id, "%d Player::ReadInitData , 人物物品出错! : %s%s", id, rest().c_str(), kKeptNote);
+            Keep(entry, entryLength);
             at += used;
             continue;
         }
@@ -486,15 +497,18 @@ int RoleItemManager::LoadSaveData(const char* data, int length, uint32_t count) 
         if (slot == nullptr || !slot->IsEmpty()) {
             ObjLogError(index, id,
                         "%d Player::ReadInitData roleItem, 人物物品出错! curItem.ItemPlaceIndex = %d ,RolePackType = %d "
-                        "rolePack->GetCount() = %d, rolePack->GetMaxCount() = %d,: %s",
+                        "rolePack->GetCount() = %d, rolePack->GetMaxCount() = %d,: %s%s",
                         id, record.ItemPlaceIndex, record.ItemPlaceType, pack->GetCount(), pack->GetMaxCount(),
-                        rest().c_str());
+                        rest().c_str(), kKeptNote);
+            Keep(entry, entryLength);
             at += used;
             continue;
         }
         SingleItem* item = factory ? factory->CreateItemFromRecord(entry, entryLength) : nullptr;
         if (item == nullptr) {
-            ObjLogError(index, id, "%d Player::ReadInitData CreateItem, 人物物品出错! : %s", id, rest().c_str());
+            ObjLogError(index, id, "%d Player::ReadInitData CreateItem, 人物物品出错! : %s%s", id, rest().c_str(),
+                        kKeptNote);
+            Keep(entry, entryLength);
             at += used;
             continue;
         }
@@ -508,4 +522,16 @@ int RoleItemManager::LoadSaveData(const char* data, int length, uint32_t count) 
 void RoleItemManager::Clear() {
     for (int i = 0; i < m_Packs.Count(); ++i)
         m_Packs.GetAt(i)->Clear();
+    ClearKept();
+}
+
+void RoleItemManager::Keep(const char* record, int length) {
+    m_Kept.append(record, static_cast<size_t>(length));
+    ++m_KeptCount;
+}
+
+void RoleItemManager::ClearKept() {
+    m_Kept.clear();
+    m_Kept.shrink_to_fit();
+    m_KeptCount = 0;
 }

@@ -167,16 +167,23 @@ public:
     // The count, then the saved records of every held item of packs 1 upward, slot by slot.
     std::string GetSaveData();
     // Reads the saved item list (count records within length bytes) into the slots. Answers the
-    // number of items placed.
+    // number of items placed; a record that cannot be placed is kept as it came and saved after them.
     int LoadSaveData(const char* data, int length, uint32_t count);
+    // Every item back to the pool and the kept records forgotten.
     void Clear();
 
     IPY_RoleItemManager* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
 
 private:
+    void Keep(const char* record, int length);
+    void ClearKept();
+
     AList<RolePack> m_Packs{true, 10};
     GameObj* m_Owner;
+    // The saved records this map could not place (unknown type, pack or slot), byte for byte.
+    std::string m_Kept;
+    uint32_t m_KeptCount = 0;
     ScriptTarget m_ScriptTarget{this};
     ScriptViewSlot<ScriptViewBase> m_Interface;
 };

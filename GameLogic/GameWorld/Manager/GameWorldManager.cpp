@@ -58,9 +58,25 @@ bool GameWorldManager::InitPackConfig() {
         LogWarning("GameWorldManager::InitPackConfig()  PackTypeCnt ==0 ,Please Check the Config for PackCount");
         return false;
     }
+    // Every player builds this many packs: past what a saved item can name, or negative, is refused.
+    if (typeCount < 0 || typeCount > PackTypeMaxCount) {
+        LogWarning("GameWorldManager::InitPackConfig() PackTypeCnt = %d is outside 1 to %d, the pack types a saved "
+                   "item can name, Please Check the Config for PackCount",
+                   typeCount, PackTypeMaxCount);
+        return false;
+    }
     int64_t total = 0;
-    for (int i = 0; i < typeCount; ++i)
-        total += m_PackConfig.ReadInt(FormatText("PackCnt%02d", i));
+    for (int i = 0; i < typeCount; ++i) {
+        // A negative count would let another pack pass the total.
+        const int count = m_PackConfig.ReadInt(FormatText("PackCnt%02d", i));
+        if (count < 0) {
+            LogWarning("GameWorldManager::InitPackConfig() PackCnt%02d = %d is below 0, Please Check the Config for "
+                       "PackCount",
+                       i, count);
+            return false;
+        }
+        total += count;
+    }
     if (total > PackTotalMaxCount) {
         LogWarning("GameWorldManager::InitPackConfig() PackTotalCount > Def_PackTotalMaxCount, Please Check the Config for PackCount");
         return false;

@@ -30,6 +30,8 @@ class Player;
 class GameWorldManager {
 public:
     static constexpr int PackTotalMaxCount = PlayerDefine::Def_PackTotalMaxCount;
+    // A saved item names its pack in one byte.
+    static constexpr int PackTypeMaxCount = 256;
 
     GameWorldManager();
     ~GameWorldManager();

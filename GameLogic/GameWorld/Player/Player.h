@@ -445,6 +445,7 @@ public:
     int32_t GetLastChatTick() const { return m_LastChatTick; }
     void SetLastChatContent(const std::string& text) { m_LastChatContent = text; }
     const std::string& GetLastChatContent() const { return m_LastChatContent; }
+    static constexpr int kMaxChannelCount = 256;
     void SetMaxChannelCount(int count);
     int GetMaxChannelCount() const { return static_cast<int>(m_ChatTick.size()); }
     void SetTalkTick(int channel, int32_t tick);

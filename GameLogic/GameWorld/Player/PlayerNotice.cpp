@@ -92,7 +92,14 @@ void Player::GameServer_GMCmd(const std::string& text) {
     SendRecord(*this, record, pskGameServer);
 }
 
+// The table has one entry per talk channel; a channel is named in a byte, so a larger table is a
+// script's mistake that would take gigabytes, and it is refused.
 void Player::SetMaxChannelCount(int count) {
+    if (count > kMaxChannelCount) {
+        LogWarning("Player::SetMaxChannelCount count = %d is past the %d talk channels, the table keeps %d entries",
+                   count, kMaxChannelCount, GetMaxChannelCount());
+        return;
+    }
     if (count < 0)
         count = 0;
     m_ChatTick.resize(static_cast<size_t>(count));

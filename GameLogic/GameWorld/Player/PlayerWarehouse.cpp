@@ -3,10 +3,10 @@
 #include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "ShareDefine/Records/Outgoing/ItemPackRecords.h"
 #include "ShareDefine/ServerLog.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -60,12 +60,22 @@ std::string Player::GetWarehousePsw() {
     return std::string(field, strnlen(field, sizeof(m_DBPlayer->WarehousePsw)));
 }
 
+// The field holds the whole password, 15 bytes with no terminator at most, and the saved record reads
+// back that way; a longer one would come back cut, so it is refused and the old one stays.
 void Player::SetWarehousePsw(const std::string& password) {
     if (m_DBPlayer == nullptr)
         return;
+    constexpr size_t width = sizeof(m_DBPlayer->WarehousePsw);
+    if (password.size() > width) {
+        ObjLogWarning(GetIndex(), GetID(),
+                      "Player::SetWarehousePsw PlayerID = %d a password of %zu bytes is refused: the record "
+                      "keeps at most %zu, the password is not changed",
+                      GetID(), password.size(), width);
+        return;
+    }
     char* field = m_DBPlayer->WarehousePsw;
-    std::memset(field, 0, sizeof(m_DBPlayer->WarehousePsw));
-    std::memcpy(field, password.data(), std::min(password.size(), sizeof(m_DBPlayer->WarehousePsw)));
+    std::memset(field, 0, width);
+    std::memcpy(field, password.data(), password.size());
 }
 
 int Player::GetWarehouseLocked() {

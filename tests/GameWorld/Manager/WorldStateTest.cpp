@@ -103,6 +103,15 @@ TEST_F(WorldState, PackConfigurationChecksTheCountAndTheTotal) {
         {"[RolePackConfig]\nPackTypeCnt=0\n", false, zero},
         {"[Other]\nPackTypeCnt=3\n", false, zero},
         {"[RolePackConfig]\nPackTypeCnt=two\n", false, zero},
+        {"[RolePackConfig]\nPackTypeCnt=256\nPackCnt255=2000\n", true, nullptr},
+        {"[RolePackConfig]\nPackTypeCnt=257\n", false,
+         "GameWorldManager::InitPackConfig() PackTypeCnt = 257 is outside 1 to 256, the pack types a saved item can "
+         "name, Please Check the Config for PackCount"},
+        {"[RolePackConfig]\nPackTypeCnt=-5\n", false,
+         "GameWorldManager::InitPackConfig() PackTypeCnt = -5 is outside 1 to 256, the pack types a saved item can "
+         "name, Please Check the Config for PackCount"},
+        {"[RolePackConfig]\nPackTypeCnt=3\nPackCnt00=10\nPackCnt01=-10\nPackCnt02=2000\n", false,
+         "GameWorldManager::InitPackConfig() PackCnt01 = -10 is below 0, Please Check the Config for PackCount"},
         {nullptr, false, nullptr},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstring>
 
 namespace {
@@ -299,4 +301,27 @@ TEST(PlayerChat, ChannelTableRefusesChannelsOutsideIt) {
     EXPECT_EQ(player->GetTalkTick(1), 40);
     EXPECT_EQ(player->GetTalkCount(1), 3);
     EXPECT_EQ(player->GetTalkTick(2), 0);
+}
+
+// One entry per channel a byte can name; a larger count is refused and the table kept.
+TEST(PlayerChat, ChannelTableRefusesACountPastTheChannels) {
+    PlayerScene scene;
+    Player* player = scene.Login(7, 50, 50);
+    player->SetMaxChannelCount(2);
+    player->SetTalkTick(1, 40);
+    const struct {
+        int Count;
+        int Size;
+        bool Refused;
+    } rows[] = {{256, 256, false}, {257, 256, true}, {INT_MAX, 256, true}, {4, 4, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Count);
+        LogCapture log;
+        player->SetMaxChannelCount(row.Count);
+        EXPECT_EQ(player->GetMaxChannelCount(), row.Size);
+        EXPECT_EQ(player->GetTalkTick(1), 40);
+        EXPECT_EQ(log.Has(LogLevel::Warning, "Player::SetMaxChannelCount count = " + std::to_string(row.Count) +
+                                                 " is past the 256 talk channels, the table keeps 256 entries"),
+                  row.Refused);
+    }
 }

@@ -210,8 +210,9 @@ TEST_F(SaveBlobTest, ItemListRoundTripsThroughThePacks) {
     }
 }
 
-// Records that name no known type, no pack or no free slot are logged and left out; the rest load.
-TEST_F(SaveBlobTest, ItemRecordsWithoutAPlaceAreLeftOut) {
+// Records that name no known type, no pack or no free slot are logged and not placed; each is saved
+// back as it came, after the placed items, and a cleared player keeps none of them.
+TEST_F(SaveBlobTest, ItemRecordsWithoutAPlaceAreKeptForTheSave) {
     const std::string good = Item(kPlayerID, 5001, 1, 2, "{}");
     const struct {
         const char* Name;
@@ -239,9 +240,10 @@ TEST_F(SaveBlobTest, ItemRecordsWithoutAPlaceAreLeftOut) {
         for (const auto& line : log.Lines())
             logged = logged || line.Text.rfind(row.Log, 0) == 0;
         EXPECT_TRUE(logged) << row.Log;
-        EXPECT_EQ(player.GetItemManager()->GetSaveData(), List(1, good));
+        EXPECT_EQ(player.GetItemManager()->GetSaveData(), List(2, good + row.Record));
         EXPECT_EQ(m_Scene.Items.Factory.GetUsedCount(), 1);
         player.Clear();
+        EXPECT_EQ(player.GetItemManager()->GetSaveData(), List(0));
     }
     // Items in pack 0 are never saved.
     Lists lists = EmptyLists();

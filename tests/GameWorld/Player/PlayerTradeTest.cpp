@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -95,16 +96,27 @@ TEST(PlayerTrade, ThePartnerHearsFirstAndNoPartnerHearsNothing) {
     EXPECT_EQ(list->GetSilverPaper(), 4u);
 }
 
-// The password keeps the field's 15 bytes and nothing of the fields around it.
+// The password fills at most the field's 15 bytes and nothing of the fields around it; a longer one
+// is refused, never cut, and the password before it stays.
 TEST(PlayerTrade, TheWarehousePasswordStaysInItsField) {
     PlayerScene scene;
     Player* player = scene.Login(4242, 10, 10);
     player->SetHaveWarehousePsw(0x101);
     player->SetWarehouseLocked(7);
-    player->SetWarehousePsw("abcdefghijklmnopqrst");
+    player->SetWarehousePsw("abcdefghijklmno");
     EXPECT_EQ(player->GetWarehousePsw(), "abcdefghijklmno");
     EXPECT_EQ(player->GetHaveWarehousePsw(), 1);
     EXPECT_EQ(player->GetWarehouseLocked(), 7);
+    for (const char* longer : {"abcdefghijklmnop", "abcdefghijklmnopqrst"}) {
+        LogCapture log;
+        player->SetWarehousePsw(longer);
+        EXPECT_EQ(player->GetWarehousePsw(), "abcdefghijklmno");
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].Text.find("a password of " + std::to_string(std::strlen(longer)) +
+                                           " bytes is refused"),
+                  std::string::npos);
+        EXPECT_EQ(log.Lines()[0].Text.find("abc"), std::string::npos) << "the password was logged";
+    }
     player->SetWarehousePsw("ab");
     EXPECT_EQ(player->GetWarehousePsw(), "ab");
     EXPECT_EQ(std::string(player->GetDBPlayer()->WarehousePsw, 15),

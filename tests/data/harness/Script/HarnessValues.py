@@ -247,6 +247,10 @@ _CASES.update({
     "transfer": lambda p: _transfer(p),
     "kept": _kept,
     "coins": _coins,
+    # The warehouse password is never printed: only its length and whether it is the text given.
+    "psw": lambda p, text: (p.SetWarehousePsw(text), len(p.GetWarehousePsw()), p.GetWarehousePsw() == text)[1:],
+    "pswis": lambda p, text: (len(p.GetWarehousePsw()), p.GetWarehousePsw() == text),
+    "channels": lambda p, n: (p.SetMaxChannelCount(n), p.GetMaxChannelCount(), p.GetTalkTick(n - 1))[1:],
 })
 
 
