@@ -188,6 +188,11 @@ def PlayerLogin(index, tick):
     if _wants("sight"):
         _registry().GetPlayerByIndex(index).SetVisible(True)
         _refresh_sights()
+    if _wants("sighttime"):
+        # The client has its map: the player controller's sight passes take it in.
+        player = _player_at(index)
+        player.SetVisible(True)
+        player.SetMapLoadOK(True)
     if _wants("npc") or _wants("npcsee"):
         # The client has its map: the player sees the NPCs around it.
         player = _player_at(index)
@@ -670,6 +675,11 @@ def GameWorldProcess(*args):
     if _wants("sight"):
         _refresh_sights()
     _say("GameWorldProcess", args[-1] if args else "")
+    if _wants("sighttime"):
+        import IPY_GameWorld1
+        world = IPY_GameWorld1.IPY_GameWorld()
+        timing = world.GetDBMapServerInfoManager().GetDBMapServerInfo(1001, "PlayerSightRefresh")
+        print("sight time", timing.GetValue(), flush=True)
     if _wants("views"):
         _views()
     if _wants("exam"):
