@@ -518,7 +518,10 @@ def PlayerCanResetWorldPos(index, tick):
         player.DoResetWorldPosAndClear()
         try:
             player.GetInitOK()
-            print("remap kept answered", index, flush=True)
+            pets = player.GetPetMgr()
+            out = [pets.PetList_At(i) for i in range(pets.PetList_Cnt()) if pets.PetList_At(i).GetIsSummon()]
+            print("remap kept answered", index, "pets out", len(out), "fight", pets.GetFightPet() is not None,
+                  flush=True)
         except RuntimeError as e:
             print("remap gone", index, type(e).__name__, e.args, flush=True)
 
