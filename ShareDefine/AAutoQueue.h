@@ -39,7 +39,8 @@ public:
     template <class Usable> T* GetEmptyIf(Usable usable) {
         TLockObj lock(&m_Lock);
         if (EmptyCount() > Count())
-            LogError(" AAutoQueue<T>::GetEmpty EmptyCount(%d)<0 || EmptyCount() > Count(%d)", EmptyCount(), Count());
+            LogError(" AAutoQueue<T>::GetEmpty EmptyCount(%d)<0 || EmptyCount() > Count(%d)", EmptyCount(),
+                     Count());
         const auto at = std::find_if(m_Free.begin(), m_Free.end(), usable);
         if (at == m_Free.end())
             return nullptr;

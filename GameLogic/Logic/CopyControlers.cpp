@@ -24,7 +24,8 @@ PlayerControler::PlayerControler() {
 
 DBMapServerInfo* PlayerControler::SightTiming() {
     GameWorldManager* manager = GetGameWorldManager();
-    return manager->GetDBMapServerInfoManager()->GetDBMapServerInfo(manager->GetRealMapID(), "PlayerSightRefresh");
+    return manager->GetDBMapServerInfoManager()->GetDBMapServerInfo(manager->GetRealMapID(),
+                                                                    "PlayerSightRefresh");
 }
 
 // A pass over a few players takes well under a millisecond: the record takes whole milliseconds and

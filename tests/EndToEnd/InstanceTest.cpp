@@ -113,8 +113,10 @@ void LogOutNoSave(ServerHarness& server, int pool, uint32_t session, uint32_t id
 std::pair<int, int> ArriveByRemap(ServerHarness& server, uint32_t id, uint32_t family, uint32_t session,
                                   uint32_t index) {
     const size_t leftBefore = server.Count("No fb left");
-    tagMGPlayerRemap remap = RemapRecord(session, index, InstanceBody(id, "P" + std::to_string(id), family, 0), 2002);
-    EXPECT_TRUE(server.GameServer().SendServerRecord(std::string(remap.GetBuffer(), static_cast<size_t>(remap.GetLength()))));
+    tagMGPlayerRemap remap =
+        RemapRecord(session, index, InstanceBody(id, "P" + std::to_string(id), family, 0), 2002);
+    EXPECT_TRUE(server.GameServer().SendServerRecord(
+        std::string(remap.GetBuffer(), static_cast<size_t>(remap.GetLength()))));
     const std::string tail = ", playerid = " + std::to_string(id) + ",";
     std::pair<int, int> placed{-1, -1};
     EXPECT_TRUE(server.WaitUntil([&] {
@@ -126,11 +128,14 @@ std::pair<int, int> ArriveByRemap(ServerHarness& server, uint32_t id, uint32_t f
             if (at == std::string::npos || line.find(tail) == std::string::npos)
                 continue;
             placed.first = std::stoi(line.substr(at + std::strlen("FB Add Player playerIndex = ")));
-            placed.second = std::stoi(line.substr(line.find("GameWorldIndex = ") + std::strlen("GameWorldIndex = ")));
+            placed.second =
+                std::stoi(line.substr(line.find("GameWorldIndex = ") + std::strlen("GameWorldIndex = ")));
             return true;
         }
         return false;
-    })) << id << "\n" << server.Log();
+    })) << id
+        << "\n"
+        << server.Log();
     return placed;
 }
 

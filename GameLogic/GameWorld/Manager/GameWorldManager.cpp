@@ -148,7 +148,8 @@ GameWorld* GameWorldManager::GetEmptyMap() {
         return candidate != nullptr && candidate->IsEmpty() && !candidate->IsPaired();
     });
     if (world == nullptr)
-        LogNotice("GameWorldManager::GetEmptyMap every free copy is held, CurEmpty = %d", m_GameWorlds.EmptyCount());
+        LogNotice("GameWorldManager::GetEmptyMap every free copy is held, CurEmpty = %d",
+                  m_GameWorlds.EmptyCount());
     return world;
 }
 

@@ -65,7 +65,8 @@ TEST_F(Copies, ClosingAFreeCopyQueuesItOnce) {
 TEST_F(Copies, APairedCopyStaysQueuedAndIsPassedOver) {
     m_Manager->CreateGameWorlds(3);
     m_Manager->GetGameWorldByIndex(0)->GetGameFB()->GetFamilyVS()->SetFamilyID(100);
-    m_Manager->GetGameWorldByIndex(2)->GetGameFB()->GetFamilyVS()->SetVSFamilyID(200); // no family: not paired
+    m_Manager->GetGameWorldByIndex(2)->GetGameFB()->GetFamilyVS()->SetVSFamilyID(
+        200); // no family: not paired
     LogCapture log;
     EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(1));
     EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(2));
