@@ -35,6 +35,20 @@ public:
         return element;
     }
 
+    // The first free element, in queue order, that usable accepts; the others keep their places.
+    template <class Usable> T* GetEmptyIf(Usable usable) {
+        TLockObj lock(&m_Lock);
+        if (EmptyCount() > Count())
+            LogError(" AAutoQueue<T>::GetEmpty EmptyCount(%d)<0 || EmptyCount() > Count(%d)", EmptyCount(),
+                     Count());
+        const auto at = std::find_if(m_Free.begin(), m_Free.end(), usable);
+        if (at == m_Free.end())
+            return nullptr;
+        T* element = *at;
+        m_Free.erase(at);
+        return element;
+    }
+
     void Free(T* element) {
         TLockObj lock(&m_Lock);
         m_Free.push_front(element);

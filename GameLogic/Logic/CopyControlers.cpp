@@ -1,5 +1,6 @@
 #include "GameLogic/Logic/CopyControlers.h"
 
+#include "GameLogic/GameWorld/Manager/DBMapServerInfo.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
@@ -19,6 +20,27 @@ PlayerControler::PlayerControler() {
     ticks->SetTick(Reserved, 1000);
     ticks->SetTick(WalkTick, 75);
     ticks->SetTick(SightTick, 500);
+}
+
+DBMapServerInfo* PlayerControler::SightTiming() {
+    GameWorldManager* manager = GetGameWorldManager();
+    return manager->GetDBMapServerInfoManager()->GetDBMapServerInfo(manager->GetRealMapID(),
+                                                                    "PlayerSightRefresh");
+}
+
+// A pass over a few players takes well under a millisecond: the record takes whole milliseconds and
+// the rest waits for the next pass, so the sum never loses what the passes took.
+void PlayerControler::AddSightTime(DBMapServerInfo& timing, int64_t start) {
+    const int64_t perSecond = QueryPerformanceFrequency();
+    if (perSecond <= 0)
+        return;
+    m_SightTimeRemainder += QueryPerformanceCounter() - start;
+    const int64_t perMs = std::max<int64_t>(1, perSecond / 1000);
+    const int64_t ms = m_SightTimeRemainder / perMs;
+    if (ms <= 0)
+        return;
+    m_SightTimeRemainder -= ms * perMs;
+    timing.SetValue(static_cast<int>(static_cast<uint32_t>(timing.GetValue()) + static_cast<uint32_t>(ms)));
 }
 
 void PlayerControler::OnProcess(uint32_t tick) {
@@ -53,6 +75,12 @@ void PlayerControler::OnProcess(uint32_t tick) {
     bool started = false;
     if (IsTickDue(AllPlayerTick, tick)) {
         ProfileSection all(kAllPlayerSection);
+        DBMapServerInfo* timing = SightTiming();
+        if (timing == nullptr) {
+            LogError("PlayerControler::OnProcess curDBMapServerInfo == NULL");
+            return;
+        }
+        const int64_t start = QueryPerformanceCounter();
         if (IsTickDue(SightTick, timeGetTime())) {
             ProfileSection pass(kRefreshPassSection);
             m_SightPass.Start(players->GetPlayerCount(), GetTickManager()->GetTick(SightTick)->GetInterval(),
@@ -60,10 +88,14 @@ void PlayerControler::OnProcess(uint32_t tick) {
             m_SightPass.Step(refresh);
             started = true;
         }
+        AddSightTime(*timing, start);
     }
     if (!started && m_SightPass.IsRunning()) {
         ProfileSection pass(kRefreshPassSection);
+        const int64_t start = QueryPerformanceCounter();
         m_SightPass.Step(refresh);
+        if (DBMapServerInfo* timing = SightTiming())
+            AddSightTime(*timing, start);
     }
     if (!IsTickDue(StateTick, tick))
         return;

@@ -2,6 +2,10 @@
 #include "GameLogic/GameWorld/World/SpreadPass.h"
 #include "GameLogic/Logic/IGameControler.h"
 
+#include <cstdint>
+
+class DBMapServerInfo;
+
 // The controllers of one world copy: players, NPCs and ground items. Their tick intervals are the
 // construction values until the tuning settings replace them.
 
@@ -12,7 +16,12 @@ public:
     void OnProcess(uint32_t tick) override;
 
 private:
+    DBMapServerInfo* SightTiming();
+    void AddSightTime(DBMapServerInfo& timing, int64_t start);
+
     SpreadPass m_SightPass;
+    // Counter ticks of the sight passes not yet added to the record as a whole millisecond.
+    int64_t m_SightTimeRemainder = 0;
 };
 
 class NPCControler final : public IGameControler {

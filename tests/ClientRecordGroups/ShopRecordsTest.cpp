@@ -36,6 +36,8 @@ TEST(ShopRecords, PacketsOfTheTables) {
          READ(tagCBeginShop), [] { EXPECT_EQ(GettagCBeginShop()->SellItemIndex.size(), 1u); }},
         {"two items, one byte more", Shop(2, Hex(kItemA) + Hex(kItemB)) + Hex("00"), 0, "tagCBeginShop",
          READ(tagCBeginShop), nullptr},
+        {"three items said, two carried", Shop(3, Hex(kItemA) + Hex(kItemB)), 0, "tagCBeginShop",
+         READ(tagCBeginShop), [] { EXPECT_EQ(GettagCBeginShop()->SellItemIndex.size(), 2u); }},
         {"shop name without a zero", Hex("14 01") + Repeat(51, 'n') + Hex("01 00"), 55, nullptr,
          READ(tagCBeginShop), [] { EXPECT_EQ(IPY_CBeginShop().GetShopName(), Repeat(50, 'n')); }},
         {"shop cut inside its name", Hex("14 01") + Repeat(20, 'n'), 0, nullptr, READ(tagCBeginShop),

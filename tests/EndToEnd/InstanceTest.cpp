@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,37 @@ void LogOutNoSave(ServerHarness& server, int pool, uint32_t session, uint32_t id
     ASSERT_TRUE(server.WaitForCount("SendToBalanceServerPlayerLogoutNoSaveOKAndClear", before + 1)) << server.Log();
 }
 
+// Sends that family's player to map 1001 by remap and waits until a copy took it in: its pool index
+// and copy, or -1 and -1 when it was turned away.
+std::pair<int, int> ArriveByRemap(ServerHarness& server, uint32_t id, uint32_t family, uint32_t session,
+                                  uint32_t index) {
+    const size_t leftBefore = server.Count("No fb left");
+    tagMGPlayerRemap remap =
+        RemapRecord(session, index, InstanceBody(id, "P" + std::to_string(id), family, 0), 2002);
+    EXPECT_TRUE(server.GameServer().SendServerRecord(
+        std::string(remap.GetBuffer(), static_cast<size_t>(remap.GetLength()))));
+    const std::string tail = ", playerid = " + std::to_string(id) + ",";
+    std::pair<int, int> placed{-1, -1};
+    EXPECT_TRUE(server.WaitUntil([&] {
+        if (server.Count("No fb left") > leftBefore)
+            return true;
+        std::istringstream lines(server.Log());
+        for (std::string line; std::getline(lines, line);) {
+            const size_t at = line.find("FB Add Player playerIndex = ");
+            if (at == std::string::npos || line.find(tail) == std::string::npos)
+                continue;
+            placed.first = std::stoi(line.substr(at + std::strlen("FB Add Player playerIndex = ")));
+            placed.second =
+                std::stoi(line.substr(line.find("GameWorldIndex = ") + std::strlen("GameWorldIndex = ")));
+            return true;
+        }
+        return false;
+    })) << id
+        << "\n"
+        << server.Log();
+    return placed;
+}
+
 std::string Row(uint32_t id, const std::string& name, uint8_t country, uint32_t point) {
     return Le(id, 4) + Bytes({static_cast<int>(name.size())}) + name + Bytes({country}) + Le(point, 4);
 }
@@ -141,6 +173,29 @@ TEST(InstanceScripts, AFamilyWarArrivalLandsInItsFamilysCopy) {
     // Its own copy's pairing, copy 0's names as the first set-up left them, no pairing on copy 2,
     // and only the paired copies stepped every frame.
     EXPECT_EQ(RunCase(server, pool, 0x81, 1, "pairs"), "1 300 Owls 400 Foxes 5 6 | Wolves Bears | 0 1 1 0");
+}
+
+// With copy 0 paired and entered by its family, players of unpaired families take the free copies 1
+// and 2; once the war of copy 0 is over and its player gone, the next unpaired arrival gets copy 0:
+// no copy was handed out twice and none fell out of the free queue, and no error line was written.
+TEST(InstanceScripts, UnpairedFamilyWarArrivalsTakeTheFreeCopies) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(MakeFamilyWarMap(server));
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
+    ASSERT_TRUE(SendServerPacket(server, PairingsPacket({Pairing(100, 3, "Wolves", 200, 4, "Bears")})));
+
+    const auto [wolf, wolfCopy] = ArriveByRemap(server, 821, 100, 0x81, 8);
+    ASSERT_EQ(wolfCopy, 0) << server.Log();
+    EXPECT_EQ(ArriveByRemap(server, 822, 300, 0x82, 9).second, 1) << server.Log();
+    EXPECT_EQ(ArriveByRemap(server, 823, 500, 0x83, 10).second, 2) << server.Log();
+
+    ASSERT_TRUE(server.WaitForText("ChangeMapInit " + std::to_string(wolf) + " ")) << server.OutputAndLog();
+    EXPECT_EQ(RunCase(server, wolf, 0x81, 4, "unpair"), "0 0");
+    ASSERT_NO_FATAL_FAILURE(LogOutNoSave(server, wolf, 0x81, 821));
+    EXPECT_EQ(ArriveByRemap(server, 824, 700, 0x84, 11).second, 0) << server.Log();
+
+    EXPECT_EQ(server.Count("No fb left"), 0u) << server.Log();
+    EXPECT_EQ(server.Count("GetEmptyMap gameWorld"), 0u) << server.Log();
 }
 
 // A player who logs out inside an open instance copy comes back into it while the instance lists it;

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -341,6 +342,31 @@ TEST_F(PlayerRoad, PlayersNextToEachOtherAreShownToEachOtherAndMovesAndLogoutsFo
     for (const TestEnvelope& e : ReceivedOfKind(gs, kKindClient))
         EXPECT_GE(e.Payload.size(), 2u) << "an empty record went to the client of " << e.PlayerIndex;
     EXPECT_TRUE(Refusals().empty());
+}
+
+// Two players in each other's sight on short sight ticks: the time the player controller's sight
+// passes take adds up in the map's "PlayerSightRefresh" record, which the scripts read.
+TEST(PlayerSight, TheSightPassesTimeAddsUpInTheMapsRecord) {
+    ServerHarness server;
+    server.SetSetting("labPlayerNPCSyn", "0");
+    server.SetSetting("labPlayerSyn", "0");
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "sighttime"));
+    const int ann = e2e::LogIn(server, 1, 0x11, SavedBody(1101, "Ann"));
+    const int ben = e2e::LogIn(server, 2, 0x22, SavedBody(1102, "Ben", std::string(), 12));
+    ASSERT_GE(ann, 0) << server.Log();
+    ASSERT_GE(ben, 0) << server.Log();
+    ASSERT_TRUE(Welcome(server, ann, 0x11)) << server.OutputAndLog();
+    ASSERT_TRUE(Welcome(server, ben, 0x22)) << server.OutputAndLog();
+    // A world second's script prints the record; a minute of passes every frame takes well over a
+    // millisecond.
+    const auto timed = [&] {
+        std::istringstream lines(server.Output());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("sight time ", 0) == 0 && std::stoll(line.substr(11)) > 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(server.WaitUntil(timed, Ms(60000))) << server.OutputAndLog();
 }
 
 // Client packets that reach the server in bursts (many frames to one read of the network library)

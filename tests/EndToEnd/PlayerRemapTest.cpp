@@ -219,6 +219,44 @@ TEST(PlayerRemapScripts, AnArrivingTruckIsMadeAgainAndSeen) {
     })) << server.OutputAndLog();
 }
 
+// A player with a pet out whose remap the link does not take (the GameServer gave it no index) stays
+// here, and so does its pet: out on the map beside it, still its fighting pet.
+TEST(PlayerRemapScripts, ARemapThatDidNotGoLeavesThePetsOut) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "petviews remap"));
+    std::string lists;
+    for (int i = 0; i < 9; ++i) // items to GM addresses
+        lists += Le(0, 4);
+    std::string pet(107, '\0');
+    pet.replace(0, 12, Le(7311, 4) + Le(731, 4) + Le(5001, 4));
+    pet.replace(12, 4, std::string("Rex\0", 4));
+    lists += Le(1, 4) + pet + Le(0, 4);
+    for (int i = 0; i < 3; ++i) // dictionary, titles, formations
+        lists += Le(0, 4);
+    const std::string body = SavedBody(731, "Kai", lists);
+    TestEnvelope login;
+    login.SessionID = 0x47;
+    login.Kind = kKindLogin;
+    login.Payload = LoginPayload(0xFFFFFFFFu, 0x47, body, Account(731));
+    ASSERT_TRUE(server.GameServer().Send(login));
+    const std::string loggedIn = "玩家登录 index = ";
+    ASSERT_TRUE(server.WaitForText(loggedIn)) << server.Log();
+    const std::string log = server.Log();
+    const int pool = std::stoi(log.substr(log.find(loggedIn) + loggedIn.size()));
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x47, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitForText("pet out ")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("remap asked " + std::to_string(pool))) << server.OutputAndLog();
+
+    ASSERT_TRUE(SendToPlayer(server, pool, 0x47, kKindBalance,
+                             Bytes({6, 3, 0xE9, 0x03, 0, 0, 50, 0, 0, 0, 60, 0, 0, 0, 0, 0, 2, 0})));
+    ASSERT_TRUE(server.WaitForText("remap kept answered " + std::to_string(pool))) << server.OutputAndLog();
+    EXPECT_TRUE(server.WaitForText("the remap was not sent")) << server.Log();
+    EXPECT_NE(server.Output().find("remap kept answered " + std::to_string(pool) + " pets out 1 fight True"),
+              std::string::npos)
+        << server.Output();
+    EXPECT_TRUE(BalanceStartingWith(server, 4, 1).empty());
+}
+
 // A ready player with two pets changes line: its pets travel in the carried save, written from the
 // live pets exactly as they came, none of them out on the map; its pets leave this server with it,
 // so the same player logging in here again gets its pets under the same ids.

@@ -333,3 +333,28 @@ TEST_F(Stall, ASaleMovesTheItemAndMoneyOnceAndALeavingOwnerClosesItsStall) {
     EXPECT_EQ(SavedGold(bobSave), 123456u - kCheap);
     EXPECT_EQ(m_Server.Count("Traceback"), 0u) << m_Server.OutputAndLog();
 }
+
+// A shop packet that says three offers and carries two, exactly as long as two make it, is refused
+// with its line and its sender kicked; the stall script never sees it.
+TEST_F(Stall, AShopWhoseCountOverstatesItsOffersKicksItsSender) {
+    const std::string herbs = ItemRecord(kAda, 3001, 2, 0, "{}");
+    const std::string staff = ItemRecord(kAda, 4001, 2, 1, "{}");
+    const int ada = Arrive(kAdaAt, 0x44, kAda, "Ada", 10, ListsWithItems(herbs + staff, 2));
+    ASSERT_GE(ada, 0);
+    std::string packet = BeginShop({{0, kCheap, 0, 0, 0}, {1, kDear, 7, 8, 9}});
+    ASSERT_EQ(packet.size(), 55u + 17u * 2u);
+    packet[54] = 3;
+    const auto kicks = [&] {
+        std::vector<int> reasons;
+        for (const TestEnvelope& e : ReceivedOfKind(m_Server.GameServer(), kKindDisconnect))
+            if (e.PlayerIndex == kAdaAt && e.Payload.size() == 2 && e.Payload[0] == 1)
+                reasons.push_back(static_cast<uint8_t>(e.Payload[1]));
+        return reasons;
+    };
+    ASSERT_TRUE(Client(m_Server, ada, 0x44, packet));
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return !kicks().empty(); })) << m_Server.OutputAndLog();
+    EXPECT_EQ(kicks(), std::vector<int>{14});
+    EXPECT_EQ(m_Server.Count("Error in tagCBeginShop : "), 1u) << m_Server.Log();
+    EXPECT_EQ(m_Server.Output().find("stall opened"), std::string::npos) << m_Server.Output();
+    EXPECT_EQ(m_Server.Output().find("stall refused open"), std::string::npos) << m_Server.Output();
+}

@@ -24,6 +24,8 @@ CASES = [
      "partial is for lists of records"),
     ("partial list of variable records", "tagE\t-\texact\t\tN\tu8\n" "tagE\t\t\t\tT\ttext\tN\n"
      "tagA\t1/1\texact\t\tN\tu8\n" "tagA\t\t\t\tL\tlist<tagE>\tN\t\tpartial\n", "fixed-size records"),
+    ("partial list outside a packet", "tagE\t-\texact\t\tX\tu8\n"
+     "tagA\t-\texact\t\tN\tu8\n" "tagA\t\t\t\tL\tlist<tagE>\tN\t\tpartial\n", "stands in a packet record"),
     ("field after a header-only row", "tagA\t1/1\texact\t\t-\n" "tagA\t\t\t\tX\tu8\n", "takes no fields"),
     ("header-only row after a field", "tagA\t1/1\texact\t\tX\tu8\n" "tagA\t\t\t\t-\n", "header-only record"),
     ("header-only without Cmd/SubCmd", "tagA\t-\texact\t\t-\n", "header-only record"),

@@ -263,6 +263,9 @@ def check(records):
                 raise TableError(f"{f.where}: a carried record must be fixed-size")
             if f.partial and not records[f.elem].fixed:
                 raise TableError(f"{f.where}: a partial list holds fixed-size records")
+            if f.partial and not rec.has_cmd:
+                # Only a packet's own read ends with the test that holds the list to its count.
+                raise TableError(f"{f.where}: a partial list stands in a packet record")
             by_name[f.name] = f
         if rec.rule == "tolerant" and not rec.fixed and rec.header:
             pass
@@ -569,7 +572,11 @@ def emit_code(o, rec, records):
             o("    RecordIn in(data, length);")
         o("    if (!ReadFields(in, reserved))")
         o("        return 0;")
-        o("    if (length != 0 && in.Pos() != length) {")
+        # A partial list that holds fewer elements than its count says did not fit: the given
+        # length is tested against the count, not only against what was read.
+        short = "".join(f" || {f.name}.size() != static_cast<size_t>({f.count})"
+                        for f in rec.fields if f.partial)
+        o(f"    if (length != 0 && (in.Pos() != length{short})) {{")
         if secret:
             o(f"        LogRecordError(NAME, data, length, secrets, {level});")
         else:

@@ -50,6 +50,8 @@ public:
 
     // Made on the first request and kept with the instance.
     FamilyVS* GetFamilyVS();
+    // Null until the first GetFamilyVS.
+    const FamilyVS* FindFamilyVS() const { return m_FamilyVS.get(); }
     // Tells the GameServer that the war of this instance's pairing ended.
     void SendToFamilyVSListMapFamilyWarEnd(int value);
 

@@ -1,5 +1,6 @@
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 
+#include "GameLogic/GameWorld/FB/FamilyVS.h"
 #include "GameLogic/GameWorld/FB/GameFB.h"
 #include "GameLogic/GameWorld/Item/MapItem.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
@@ -47,6 +48,11 @@ GameFB* GameWorld::GetGameFB() {
     if (!m_GameFB)
         m_GameFB = std::make_unique<GameFB>();
     return m_GameFB.get();
+}
+
+bool GameWorld::IsPaired() const {
+    const FamilyVS* pairing = m_GameFB ? m_GameFB->FindFamilyVS() : nullptr;
+    return pairing != nullptr && pairing->GetFamilyID() != 0;
 }
 
 GameWorld::~GameWorld() {

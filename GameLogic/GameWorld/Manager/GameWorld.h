@@ -59,6 +59,8 @@ public:
     Mail* GetMail();
     // The copy's instance state, made on the first request and kept for the copy's life.
     GameFB* GetGameFB();
+    // A family-war pairing names a family for this copy: arrivals of that family come here.
+    bool IsPaired() const;
 
     uint8_t GetOpenState() const { return m_OpenState; }
     void SetOpenState(uint8_t value) { m_OpenState = value; }

@@ -159,15 +159,14 @@ GameWorld* GameWorldManager::GetEmptyMap() {
     if (m_GameWorlds.EmptyCount() == 0)
         return nullptr;
     LogNotice("Create FB, CurEmpty = %d", m_GameWorlds.EmptyCount());
-    GameWorld* world = m_GameWorlds.GetEmpty();
-    if (world == nullptr) {
-        LogError("GameWorldManager::GetEmptyMap gameWorld == NULL");
-        return nullptr;
-    }
-    if (!world->IsEmpty()) {
-        LogError("GameWorldManager::GetEmptyMap gameWorld->IsEmpty() == false");
-        return nullptr;
-    }
+    // A copy entered by its family's pairing, by a named copy or by a login stays queued while it is
+    // held: handing it out would put two owners in one copy, and dropping it would lose it for good.
+    GameWorld* world = m_GameWorlds.GetEmptyIf([](GameWorld* candidate) {
+        return candidate != nullptr && candidate->IsEmpty() && !candidate->IsPaired();
+    });
+    if (world == nullptr)
+        LogNotice("GameWorldManager::GetEmptyMap every free copy is held, CurEmpty = %d",
+                  m_GameWorlds.EmptyCount());
     return world;
 }
 

@@ -270,9 +270,11 @@ void Player::SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, 
                     GetID());
         return;
     }
-    // The truck leaves only with a remap that went: one that did not keeps player and truck here.
+    // The truck and the pets leave only with a remap that went: one that did not keeps the player
+    // here with its truck and its pets out.
     if (truck != nullptr)
         truck->LeaveAllSight();
+    GetPetMgr()->SummonedPetsLeave();
     env.DeletePlayerByIndex(GetIndex());
     m_LoginOff = 1;
 }

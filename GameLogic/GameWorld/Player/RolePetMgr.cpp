@@ -316,8 +316,13 @@ void RolePetMgr::FillChangeMapPets(std::vector<tagMGSummonPetChangeMap>& pets) {
         tagMGSummonPetChangeMap record;
         pet->FillChangeMapRecord(record);
         pets.push_back(record);
-        pet->SetDead(0, 0, 0);
     }
+}
+
+void RolePetMgr::SummonedPetsLeave() {
+    for (RolePet* pet : m_PetList)
+        if (pet->GetIsSummon() != 0)
+            pet->SetDead(0, 0, 0);
 }
 
 void RolePetMgr::GameServer_UpdatePetBillboard(bool flag, int value1, int value2, const std::string& text,

@@ -58,8 +58,11 @@ public:
     // live pets once the owner's login has finished, else the login copies unchanged.
     std::string GetSaveData();
 
-    // Every summoned pet, in list order, as the remap carries it; each then leaves the map here.
+    // Every summoned pet, in list order, as the remap carries it. They stay on the map here until
+    // the remap has gone (SummonedPetsLeave).
     void FillChangeMapPets(std::vector<tagMGSummonPetChangeMap>& pets);
+    // Every summoned pet leaves the map here: its owner's remap went with them.
+    void SummonedPetsLeave();
 
     // The GameServer's pet billboard, with the scripts' values passed on.
     void GameServer_UpdatePetBillboard(bool flag, int value1, int value2, const std::string& text, int value3,

@@ -1,3 +1,5 @@
+#include "GameLogic/GameWorld/FB/FamilyVS.h"
+#include "GameLogic/GameWorld/FB/GameFB.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
 #include "tests/GameWorld/Manager/WorldFixture.h"
 #include "tests/GameWorld/World/Kit/WorldKit.h"
@@ -56,6 +58,24 @@ TEST_F(Copies, ClosingAFreeCopyQueuesItOnce) {
     EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(1));
     EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(2));
     EXPECT_EQ(m_Manager->GetEmptyMap(), nullptr);
+}
+
+// A paired copy is never handed out as empty, yet keeps its place in the queue for when its pairing
+// ends; with nothing free but held copies the answer is null, without an error line.
+TEST_F(Copies, APairedCopyStaysQueuedAndIsPassedOver) {
+    m_Manager->CreateGameWorlds(3);
+    m_Manager->GetGameWorldByIndex(0)->GetGameFB()->GetFamilyVS()->SetFamilyID(100);
+    m_Manager->GetGameWorldByIndex(2)->GetGameFB()->GetFamilyVS()->SetVSFamilyID(
+        200); // no family: not paired
+    LogCapture log;
+    EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(1));
+    EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(2));
+    EXPECT_EQ(m_Manager->GetEmptyMap(), nullptr);
+    EXPECT_EQ(m_Manager->GetFreeGameWorldCount(), 1);
+    for (const LogCapture::Line& line : log.Lines())
+        EXPECT_NE(line.Level, LogLevel::Error) << line.Text;
+    m_Manager->GetGameWorldByIndex(0)->GetGameFB()->GetFamilyVS()->Clear();
+    EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(0));
 }
 
 TEST_F(Copies, StartAgainRebuildsThePoolAndStopEmptiesIt) {

@@ -122,14 +122,20 @@ TEST_F(Registry, LastPlayerLeavingACopyToCloseFreesOrOnlyClearsIt) {
     }
 }
 
-TEST_F(Registry, CopyWithPlayersLeavesTheFreeQueueWithoutBeingHandedOut) {
+// A copy a player stands in is never handed out as empty; it keeps its place in the free queue and
+// is handed out once the player has left.
+TEST_F(Registry, CopyWithPlayersIsPassedOverAndKeepsItsPlaceInTheFreeQueue) {
     FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{0, 0};
     m_Manager->CreateGameWorlds(2);
-    Login(1, "Ann", "acc1", 0);
+    Player* ann = Login(1, "Ann", "acc1", 0);
     LogCapture log;
-    EXPECT_EQ(m_Manager->GetEmptyMap(), nullptr);
-    EXPECT_TRUE(log.Has(LogLevel::Error, "GameWorldManager::GetEmptyMap gameWorld->IsEmpty() == false"));
     EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(1));
+    EXPECT_EQ(m_Manager->GetEmptyMap(), nullptr);
+    EXPECT_EQ(m_Manager->GetFreeGameWorldCount(), 1);
+    for (const LogCapture::Line& line : log.Lines())
+        EXPECT_NE(line.Level, LogLevel::Error) << line.Text;
+    Players()->DeletePlayerByIndex(ann->GetIndex());
+    EXPECT_EQ(m_Manager->GetEmptyMap(), m_Manager->GetGameWorldByIndex(0));
 }
 
 TEST_F(Registry, UnknownCopyFallsBackToAnExistingOne) {

@@ -188,6 +188,11 @@ def PlayerLogin(index, tick):
     if _wants("sight"):
         _registry().GetPlayerByIndex(index).SetVisible(True)
         _refresh_sights()
+    if _wants("sighttime"):
+        # The client has its map: the player controller's sight passes take it in.
+        player = _player_at(index)
+        player.SetVisible(True)
+        player.SetMapLoadOK(True)
     if _wants("npc") or _wants("npcsee"):
         # The client has its map: the player sees the NPCs around it.
         player = _player_at(index)
@@ -513,7 +518,10 @@ def PlayerCanResetWorldPos(index, tick):
         player.DoResetWorldPosAndClear()
         try:
             player.GetInitOK()
-            print("remap kept answered", index, flush=True)
+            pets = player.GetPetMgr()
+            out = [pets.PetList_At(i) for i in range(pets.PetList_Cnt()) if pets.PetList_At(i).GetIsSummon()]
+            print("remap kept answered", index, "pets out", len(out), "fight", pets.GetFightPet() is not None,
+                  flush=True)
         except RuntimeError as e:
             print("remap gone", index, type(e).__name__, e.args, flush=True)
 
@@ -670,6 +678,11 @@ def GameWorldProcess(*args):
     if _wants("sight"):
         _refresh_sights()
     _say("GameWorldProcess", args[-1] if args else "")
+    if _wants("sighttime"):
+        import IPY_GameWorld1
+        world = IPY_GameWorld1.IPY_GameWorld()
+        timing = world.GetDBMapServerInfoManager().GetDBMapServerInfo(1001, "PlayerSightRefresh")
+        print("sight time", timing.GetValue(), flush=True)
     if _wants("views"):
         _views()
     if _wants("exam"):

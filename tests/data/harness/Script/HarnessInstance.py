@@ -45,6 +45,14 @@ def _close(player, args):
     return "%d %s" % (player.GetPlayerID(), fb.HaveFBPlayer(player.GetPlayerID()))
 
 
+def _unpair(player, args):
+    # The war of the player's copy is over: its pairing names no family any more.
+    world = IPY_GameWorld1.IPY_GameWorld()
+    vs = world.GetGameFB().GetFamilyVS()
+    vs.Clear()
+    return "%d %d" % (world.GetCurGameWorldIndex(), vs.GetFamilyID())
+
+
 def _board(player, args):
     # The copy's players in id order take the given points; a row of nobody's beats them all and is
     # deleted after the sort: it must not be reached again, nor shown.
@@ -109,7 +117,7 @@ def _war(player, args):
     return "%d %s %d" % (len(members), int(again.this) == int(attacker.this), attacker.GetLV())
 
 
-_CASES = {"pairs": _pairs, "open": _open, "close": _close, "board": _board, "gs": _gameserver, "war": _war}
+_CASES = {"pairs": _pairs, "open": _open, "close": _close, "unpair": _unpair, "board": _board, "gs": _gameserver, "war": _war}
 
 
 def OnRequestFamilyWar(index, tick):
