@@ -258,6 +258,9 @@ def PlayerLogin(index, tick):
         if _wants(leaving):
             import HarnessLeaving
             getattr(HarnessLeaving, leaving)(_player_at(index))
+    if _wants("talkpar"):
+        import HarnessKept
+        HarnessKept.talk_par(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
