@@ -369,6 +369,13 @@ void RolePack::Clear() {
     }
 }
 
+void RolePack::ExpireScriptViews() {
+    m_ScriptTarget.Expire();
+    m_Interface.Reset();
+    for (int i = 0; i < m_Items.Count(); ++i)
+        m_Items.GetAt(i)->ExpireScriptViews();
+}
+
 void RolePack::Sync_Refresh() {
     IPlayerObj* player = FindOwnerPlayer(__LINE__);
     if (player == nullptr)
@@ -508,4 +515,11 @@ int RoleItemManager::LoadSaveData(const char* data, int length, uint32_t count) 
 void RoleItemManager::Clear() {
     for (int i = 0; i < m_Packs.Count(); ++i)
         m_Packs.GetAt(i)->Clear();
+}
+
+void RoleItemManager::ExpireScriptViews() {
+    m_ScriptTarget.Expire();
+    m_Interface.Reset();
+    for (int i = 0; i < m_Packs.Count(); ++i)
+        m_Packs.GetAt(i)->ExpireScriptViews();
 }
