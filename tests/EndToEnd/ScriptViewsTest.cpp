@@ -98,6 +98,8 @@ TEST(ScriptViews, ATalkMessagesParameterListKeptPastItsDeleteStaysItsOwn) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("talkpar done [(9, ''), (9, ''), (9, '')]"), std::string::npos) << out;
+    // Under the sanitizer build nothing of it read or wrote freed memory.
+    EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
     bool sent = false;
     for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
         if (e.PlayerIndex == 4 && e.Payload.find("kept_list") != std::string::npos) {
