@@ -101,8 +101,9 @@ TEST(PoolReuse, APlayerWhoseTruckIdPassesTheIntRangeMakesAndLeavesHerTruck) {
 }
 
 namespace {
-// One row per kind of view a script can take of a player's own things; the names are those the
-// harness script prints (tests/data/harness/Script/HarnessKept.py, VIEW_ROWS).
+// One row per kind of view a script can take of a player's own things and of her summon, whose pool
+// entry the next summon takes; the names are those the harness script prints
+// (tests/data/harness/Script/HarnessKept.py, VIEW_ROWS).
 constexpr const char* kKeptViews[] = {
     // the player itself and its account
     "IPY_Player", "IPY_GameObj", "IPY_Account",
@@ -119,6 +120,9 @@ constexpr const char* kKeptViews[] = {
     // trade, stall, friends and mail
     "IPY_TradeList", "IPY_PlayerShop", "IPY_PlayerShopItem", "IPY_Friend", "IPY_PlayerMailList",
     "IPY_PlayerMail", "IPY_MailItem",
+    // a summon of hers, which ends with her; the next player's summon takes its pool entry
+    "summon IPY_SummonNPC", "summon IPY_NPCAngry", "summon IPY_NPCAngrityValue", "summon IPY_SkillManager",
+    "summon IPY_Skill", "summon IPY_BuffStateManager", "summon IPY_Buff", "summon IPY_PlayerHurtList",
 };
 
 // The logout save's body of that player, once it came (empty if not).
@@ -133,10 +137,11 @@ std::string LogoutSaveOf(ServerHarness& server, int pool, uint32_t session, uint
 }
 } // namespace
 
-// Kee (821) comes with an item and an account prize; the script takes a view of every kind of thing
-// she owns. She leaves and Nia takes her pool entry: every kept view then fails its check (the
-// logged check and RuntimeError(0)), and none of the writes tried through them reaches Nia: her
-// client is sent no item record and her save holds no item.
+// Kee (821) comes with an item, an account prize and a pet compensation; the script takes a view of
+// every kind of thing she owns, her summon's included. She leaves and Nia takes her pool entry (and
+// Nia's summon her summon's): every kept view then fails its check (the logged check and
+// RuntimeError(0)), and none of the writes tried through them reaches Nia: her client is sent no
+// item record and her save holds no item.
 TEST(PoolReuse, EveryViewOfALeftPlayersBelongingsFailsAndNothingReachesTheNextPlayer) {
     ServerHarness server;
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "keptviews"));

@@ -92,7 +92,37 @@ VIEW_ROWS = [
     ("IPY_PlayerMailList", lambda p: p.GetPlayerMail(), lambda v, n: v.AddMail("kept")),
     ("IPY_PlayerMail", lambda p: p.GetPlayerEditMail(), lambda v, n: v.SetTitle("kept")),
     ("IPY_MailItem", lambda p: p.GetPlayerEditMail().AddMailItem(), lambda v, n: v.SetItemID(3001)),
+    # The keeper's summon ends with her; the newcomer's summon takes its pool entry.
+    ("summon IPY_SummonNPC", lambda p: _summon(p), lambda v, n: v.SetNPCTypeID(5001)),
+    ("summon IPY_NPCAngry", lambda p: _summon(p).GetNPCAngry(), lambda v, n: v.AddAngry(1, 1, 5, 0)),
+    ("summon IPY_NPCAngrityValue", lambda p: _angry_value(_summon(p), p.GetPlayerID()),
+     lambda v, n: v.SetAngryValue(9, 0)),
+    ("summon IPY_SkillManager", lambda p: _summon(p).GetSkillManager(), lambda v, n: v.LearnSkillByID(101)),
+    ("summon IPY_Skill", lambda p: _summon(p).GetSkillManager().AddOrFindSkill(101), lambda v, n: v.SetRemainTime(5)),
+    ("summon IPY_BuffStateManager", lambda p: _summon(p).GetBuffState(), lambda v, n: v.AddBuff(101, 0)),
+    ("summon IPY_Buff", lambda p: _summon(p).GetDeBuffState().AddBuff(101, 0), lambda v, n: v.SetValue(5)),
+    ("summon IPY_PlayerHurtList", lambda p: _summon(p).GetPlayerHurtList(), lambda v, n: v.AddHurtValue(1, 1, 5, 0)),
 ]
+
+
+def _summon(player):
+    # One summon of the keeper's, beside it.
+    if "summon" not in _summons:
+        summon = player.SummonNewNPC()
+        summon.SetNPCTypeID(5001)
+        summon.Reborn(player.GetPosX() + 1, player.GetPosY())
+        _summons["summon"] = summon
+    return _summons["summon"]
+
+
+_summons = {}
+
+
+def _angry_value(summon, pid):
+    angry = summon.GetNPCAngry()
+    angry.Init(5)
+    angry.AddAngry(pid, 1, 5, 0)
+    return angry.GetAngryValueTag(0)
 
 
 def kept_views(player):
@@ -112,6 +142,9 @@ def kept_views(player):
         print("kept made", len(_kept), flush=True)
         return
     newcomer_item = _new_item()
+    fresh = player.SummonNewNPC()
+    fresh.SetNPCTypeID(5001)
+    fresh.Reborn(player.GetPosX() + 1, player.GetPosY())
     for name, _, use in VIEW_ROWS:
         if name not in _kept:
             continue
