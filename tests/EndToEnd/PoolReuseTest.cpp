@@ -178,11 +178,12 @@ TEST(PoolReuse, EveryViewOfALeftPlayersBelongingsFailsAndNothingReachesTheNextPl
     // one text a minute, the others' (the further ones are held back and counted by the logger).
     EXPECT_TRUE(server.WaitForText("assert fail: (m_BaseInstance)")) << server.Log();
     EXPECT_TRUE(server.WaitForCount("assert fail: (m_Instance)", 20)) << server.Log();
-    for (uint8_t sub = 0; sub < 255; ++sub)
-        EXPECT_TRUE(RecordsTo(server, 4, 7, sub).empty()) << "item record 7/" << int(sub) << " to Nia";
 
+    // Her save comes after everything sent to her client before it.
     const std::string saved = LogoutSaveOf(server, nia, 0x44, 822);
     ASSERT_FALSE(saved.empty()) << server.OutputAndLog();
+    for (uint8_t sub = 0; sub < 255; ++sub)
+        EXPECT_TRUE(RecordsTo(server, 4, 7, sub).empty()) << "item record 7/" << int(sub) << " to Nia";
     EXPECT_EQ(U32(saved, kRecordLength), 0u) << "Nia's save holds no item";
     EXPECT_EQ(saved.find("GUID-3001"), std::string::npos);
     EXPECT_EQ(saved.find("kept"), std::string::npos);

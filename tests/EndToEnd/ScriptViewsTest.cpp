@@ -98,13 +98,14 @@ TEST(ScriptViews, ATalkMessagesParameterListKeptPastItsDeleteStaysItsOwn) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("talkpar done [(9, ''), (9, ''), (9, '')]"), std::string::npos) << out;
+    std::string notice;
+    EXPECT_TRUE(server.WaitUntil([&] {
+        for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
+            if (e.PlayerIndex == 4 && e.Payload.find("kept_list") != std::string::npos)
+                notice = e.Payload;
+        return !notice.empty();
+    })) << server.OutputAndLog();
+    EXPECT_NE(notice.find("five"), std::string::npos);
     // Under the sanitizer build nothing of it read or wrote freed memory.
-    EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
-    bool sent = false;
-    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
-        if (e.PlayerIndex == 4 && e.Payload.find("kept_list") != std::string::npos) {
-            sent = true;
-            EXPECT_NE(e.Payload.find("five"), std::string::npos);
-        }
-    EXPECT_TRUE(sent) << server.OutputAndLog();
+    EXPECT_EQ(server.Output().find("Sanitizer"), std::string::npos) << server.Output();
 }
