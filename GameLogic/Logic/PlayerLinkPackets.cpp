@@ -252,9 +252,12 @@ void OnMailDetail(Player* player, MMORPG::MMORPGPacket& packet) {
         LogNotice("Can Not Find Player Mail. PlayerID = %d, mailID = %s", player->GetID(), mailID.c_str());
         return;
     }
-    if (mail->GetMailItemCount() > 0)
+    // A repeated detail replaces the attachments: appended again, each would be taken twice.
+    if (mail->GetMailItemCount() > 0) {
         LogError("GameControlerManager::OnRecvSpecialPacket curPlayerMail->GetMailItemCount() = %d",
                  mail->GetMailItemCount());
+        mail->ClearMailItem();
+    }
     mail->SetDBMail(header);
     mail->SetIsLoaded(true);
     player->SetCurrentMailFromDataServer(mail);

@@ -123,3 +123,48 @@ TEST(MailThroughTheServer, TheMailboxReachesTheScriptsAndTheirMailsReachTheGameS
     EXPECT_EQ(StartingWith(server, kKindClient, Bytes({18, 1})).size(), 1u);
     EXPECT_EQ(StartingWith(server, kKindGameServer, Bytes({7, 2})).size(), 2u);
 }
+
+// The DataServer sends the same mail's details twice: the second replaces what the first put in the
+// mail, so the mail holds its one attachment, the player's take gives it once and the logout save
+// holds its GUID once.
+TEST(MailThroughTheServer, ARepeatedDetailReplacesTheAttachmentsSoATakeGivesTheItemOnce) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "mailtake"));
+    const int pool = LogIn(server, kGameServerIndex, kSession, SavedBody(kPlayerID, "Mira"));
+    ASSERT_GE(pool, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, pool, kSession, kKindBalance, Bytes({5})));
+    Await(server, kKindBalance, Bytes({14}));
+    ASSERT_TRUE(
+        SendToPlayer(server, pool, kSession, kKindBalance, Bytes({9, 1, 0}) + Entry("m1", 0, "gift", 1)));
+    ASSERT_TRUE(server.WaitForText("take list 1")) << server.OutputAndLog();
+
+    ByteWriter header;
+    header.U32(5).U32(kPlayerID).Chars("m1", 40).U8(0).Chars("Bob", 33).Chars("gift", 21);
+    header.U32(0).U8(1).U8(1);
+    header.U16(2).Text("hi").U8(0).U8(0);
+    ByteWriter items;
+    items.U32(1).Chars("m1", 40).U8(0).Chars("GUID-MAILED", 40).U32(3001).U16(2).U8(0).U8(0).U32(0).U32(0);
+    items.U8(0).U8(0).U16(0).U32(0).Chars("", 33).Fill(18, 0).U32(0);
+    ByteWriter detail;
+    detail.U8(10).U32(static_cast<uint32_t>(header.Size())).Text(header.Bytes());
+    detail.U32(static_cast<uint32_t>(items.Size())).Text(items.Bytes());
+    for (int time = 1; time <= 2; ++time) {
+        ASSERT_TRUE(SendToPlayer(server, pool, kSession, kKindBalance, detail.Bytes()));
+        ASSERT_TRUE(server.WaitForCount("take detail m1", static_cast<size_t>(time)))
+            << server.OutputAndLog();
+    }
+    EXPECT_EQ(CountText(server.Output(), "take detail m1 1\n"), 2u) << server.Output();
+
+    ASSERT_TRUE(SendToPlayer(server, pool, kSession, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
+    ASSERT_TRUE(server.WaitForText("take taken GUID-MAILED")) << server.OutputAndLog();
+    EXPECT_NE(server.Output().find("take taken GUID-MAILED\n"), std::string::npos) << server.Output();
+    std::string saved;
+    ASSERT_TRUE(server.WaitUntil([&] {
+        for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindDisconnect))
+            if (e.SendFlag == 1 && e.Payload.size() > 13 &&
+                e.Payload.compare(0, 4, Bytes({0, 80, 2, 1})) == 0 && U32(e.Payload, 9) == kPlayerID)
+                saved = e.Payload.substr(9);
+        return !saved.empty();
+    })) << server.OutputAndLog();
+    EXPECT_EQ(CountText(saved, "GUID-MAILED"), 1u);
+}

@@ -99,3 +99,92 @@ TEST(PoolReuse, APlayerWhoseTruckIdPassesTheIntRangeMakesAndLeavesHerTruck) {
     EXPECT_TRUE(server.WaitForText("bigtruck after 804 " + std::to_string(truckID) + " None 300000000"))
         << server.OutputAndLog();
 }
+
+namespace {
+// One row per kind of view a script can take of a player's own things and of her summon, whose pool
+// entry the next summon takes; the names are those the harness script prints
+// (tests/data/harness/Script/HarnessKept.py, VIEW_ROWS).
+constexpr const char* kKeptViews[] = {
+    // the player itself and its account
+    "IPY_Player", "IPY_GameObj", "IPY_Account",
+    // packs, slots, items, result lines and compensations
+    "IPY_RoleItemManager", "IPY_RolePack", "IPY_RoleItem", "IPY_RoleItem held", "IPY_SingleItem",
+    "IPY_IdentifyManager", "IPY_IdentifyItem", "IPY_Expiation", "IPY_PetExpiation",
+    // skills, buffs and damage
+    "IPY_SkillManager", "IPY_Skill", "IPY_BuffStateManager", "IPY_Buff", "IPY_PlayerHurtList",
+    "IPY_PlayerHurtValue",
+    // quests, repeat events, GM operations, formations, titles, pets, the quiz
+    "IPY_RoleMission", "IPY_RoleRepeatEvent", "IPY_GMOperManager", "IPY_GMOper", "IPY_BattleFormation",
+    "IPY_BattleFormationData", "IPY_DienstgradManager", "IPY_Dienstgrad", "IPY_RolePetMgr", "IPY_RolePet",
+    "IPY_PlayerExam",
+    // trade, stall, friends and mail
+    "IPY_TradeList", "IPY_PlayerShop", "IPY_PlayerShopItem", "IPY_Friend", "IPY_PlayerMailList",
+    "IPY_PlayerMail", "IPY_MailItem",
+    // a summon of hers, which ends with her; the next player's summon takes its pool entry
+    "summon IPY_SummonNPC", "summon IPY_NPCAngry", "summon IPY_NPCAngrityValue", "summon IPY_SkillManager",
+    "summon IPY_Skill", "summon IPY_BuffStateManager", "summon IPY_Buff", "summon IPY_PlayerHurtList",
+};
+
+// The logout save's body of that player, once it came (empty if not).
+std::string LogoutSaveOf(ServerHarness& server, int pool, uint32_t session, uint32_t playerID) {
+    if (!LogOutWithSave(server, pool, session, playerID))
+        return std::string();
+    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindDisconnect))
+        if (e.SendFlag == 1 && e.Payload.size() > 13 && e.Payload.compare(0, 4, Bytes({0, 80, 2, 1})) == 0 &&
+            U32(e.Payload, 9) == playerID)
+            return e.Payload.substr(9);
+    return std::string();
+}
+} // namespace
+
+// Kee (821) comes with an item, an account prize and a pet compensation; the script takes a view of
+// every kind of thing she owns, her summon's included. She leaves and Nia takes her pool entry (and
+// Nia's summon her summon's): every kept view then fails its check (the logged check and
+// RuntimeError(0)), and none of the writes tried through them reaches Nia: her client is sent no
+// item record and her save holds no item.
+TEST(PoolReuse, EveryViewOfALeftPlayersBelongingsFailsAndNothingReachesTheNextPlayer) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "keptviews"));
+    const int kee =
+        LogIn(server, 3, 0x33, SavedBody(821, "Kee", ListsWithItems(ItemRecord(821, 3001, 2, 0, "{}"), 1)));
+    ASSERT_GE(kee, 0) << server.Log();
+    // Two staffs (4001) from the account prize and a pet compensation (NPC type 3001 at 77, present
+    // at 401), before the scripts take the player in.
+    ASSERT_TRUE(SendToPlayer(server, kee, 0x33, kKindBalance,
+                             Bytes({14, 0xA1, 0x0F, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1})));
+    std::string pet(405, '\0');
+    pet.replace(77, 2, Bytes({0xB9, 0x0B}));
+    pet[401] = 1;
+    ASSERT_TRUE(SendToPlayer(server, kee, 0x33, kKindBalance, Bytes({111, 405 & 0xFF, 405 >> 8}) + pet));
+    ASSERT_TRUE(SendToPlayer(server, kee, 0x33, kKindBalance, Bytes({5})));
+    const size_t rows = std::size(kKeptViews);
+    ASSERT_TRUE(server.WaitForText("kept made ")) << server.OutputAndLog();
+    ASSERT_NE(server.Output().find("kept made " + std::to_string(rows) + "\n"), std::string::npos)
+        << server.Output();
+    ASSERT_FALSE(LogoutSaveOf(server, kee, 0x33, 821).empty()) << server.OutputAndLog();
+    ASSERT_EQ(server.Count("assert fail: (m_"), 0u) << server.Log();
+
+    const int nia = Arrive(server, 4, 0x44, 822, "Nia");
+    ASSERT_EQ(nia, kee) << "Nia takes the pool entry Kee left";
+    ASSERT_TRUE(server.WaitForText("kept tried 822 ")) << server.OutputAndLog();
+    const std::string out = server.Output();
+    for (const char* view : kKeptViews) {
+        SCOPED_TRACE(view);
+        EXPECT_NE(out.find(std::string("kept ") + view + " RuntimeError (0,)\n"), std::string::npos) << out;
+    }
+    EXPECT_EQ(out.find(" answered "), std::string::npos) << out;
+    EXPECT_NE(out.find("kept tried 822 1\n"), std::string::npos) << out;
+    // Each use logged its failed check: the object view's own and, up to the logger's 20 lines of
+    // one text a minute, the others' (the further ones are held back and counted by the logger).
+    EXPECT_TRUE(server.WaitForText("assert fail: (m_BaseInstance)")) << server.Log();
+    EXPECT_TRUE(server.WaitForCount("assert fail: (m_Instance)", 20)) << server.Log();
+
+    // Her save comes after everything sent to her client before it.
+    const std::string saved = LogoutSaveOf(server, nia, 0x44, 822);
+    ASSERT_FALSE(saved.empty()) << server.OutputAndLog();
+    for (uint8_t sub = 0; sub < 255; ++sub)
+        EXPECT_TRUE(RecordsTo(server, 4, 7, sub).empty()) << "item record 7/" << int(sub) << " to Nia";
+    EXPECT_EQ(U32(saved, kRecordLength), 0u) << "Nia's save holds no item";
+    EXPECT_EQ(saved.find("GUID-3001"), std::string::npos);
+    EXPECT_EQ(saved.find("kept"), std::string::npos);
+}

@@ -82,3 +82,30 @@ TEST(ScriptViews, BuffsHurtListsASkillOnATileAndAFlyingObjectThroughTheViews) {
     EXPECT_NE(log.find("GameFlyObjManager::AddGameFlyObj new ID = 1"), std::string::npos) << log;
 }
 } // namespace
+
+// A script deletes a talk message while it keeps the message's parameter list, makes another
+// message, then reads and fills the kept list and sends it as a notice: the list still holds its own
+// entries and takes more, the new message's list is its own, and the notice carries the kept list.
+TEST(ScriptViews, ATalkMessagesParameterListKeptPastItsDeleteStaysItsOwn) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "talkpar"));
+    const int pool = LogIn(server, 4, 0x44, SavedBody(801, "Ann"));
+    ASSERT_GE(pool, 0) << server.Log();
+    ASSERT_TRUE(Welcome(server, pool, 0x44)) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("talkpar done")) << server.OutputAndLog();
+    const std::string out = server.Output();
+    EXPECT_NE(out.find("talkpar kept [(5, ''), (0, 'five'), (6, '')] other [(9, ''), (9, ''), (9, '')]"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("talkpar done [(9, ''), (9, ''), (9, '')]"), std::string::npos) << out;
+    std::string notice;
+    EXPECT_TRUE(server.WaitUntil([&] {
+        for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindClient))
+            if (e.PlayerIndex == 4 && e.Payload.find("kept_list") != std::string::npos)
+                notice = e.Payload;
+        return !notice.empty();
+    })) << server.OutputAndLog();
+    EXPECT_NE(notice.find("five"), std::string::npos);
+    // Under the sanitizer build nothing of it read or wrote freed memory.
+    EXPECT_EQ(server.Output().find("Sanitizer"), std::string::npos) << server.Output();
+}

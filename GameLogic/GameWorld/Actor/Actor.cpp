@@ -18,6 +18,7 @@ Actor::~Actor() = default;
 void Actor::Clear() {
     m_HurtList.Clear();
     m_HurtList.ExpireScriptViews();
+    m_SkillManager.ExpireScriptViews();
     for (CBuffStateManager* category : {&m_BuffState, &m_ProcessBuffState, &m_DeBuffState, &m_ProcessDeBuffState,
                                         &m_Aura, &m_ActionBuff})
         category->ExpireScriptViews();

@@ -35,6 +35,13 @@ void IdentifyManager::Clear() {
         m_Items.GetAt(i)->Reset();
 }
 
+void IdentifyManager::ExpireScriptViews() {
+    m_ScriptTarget.Expire();
+    m_Interface.Reset();
+    m_Items.Clear();
+    Clear();
+}
+
 void IdentifyManager::SetCount(int count) {
     if (count == m_Items.Count())
         return;

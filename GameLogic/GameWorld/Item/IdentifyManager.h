@@ -66,6 +66,9 @@ public:
 
     IPY_IdentifyManager* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+    // The owner is cleared for its pool entry's next occupant: the lines go, with every view of
+    // them and of the manager, and the state is cleared.
+    void ExpireScriptViews();
 
 private:
     template <class TRecord> void SendToOwner(TRecord& record);

@@ -369,6 +369,13 @@ void RolePack::Clear() {
     }
 }
 
+void RolePack::ExpireScriptViews() {
+    m_ScriptTarget.Expire();
+    m_Interface.Reset();
+    for (int i = 0; i < m_Items.Count(); ++i)
+        m_Items.GetAt(i)->ExpireScriptViews();
+}
+
 void RolePack::Sync_Refresh() {
     IPlayerObj* player = FindOwnerPlayer(__LINE__);
     if (player == nullptr)
@@ -534,4 +541,11 @@ void RoleItemManager::ClearKept() {
     m_Kept.clear();
     m_Kept.shrink_to_fit();
     m_KeptCount = 0;
+}
+
+void RoleItemManager::ExpireScriptViews() {
+    m_ScriptTarget.Expire();
+    m_Interface.Reset();
+    for (int i = 0; i < m_Packs.Count(); ++i)
+        m_Packs.GetAt(i)->ExpireScriptViews();
 }

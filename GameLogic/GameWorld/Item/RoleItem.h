@@ -100,6 +100,11 @@ public:
 
     IPY_RoleItem* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+    // The slot's player left its pool entry: views and handles of the slot kept until now go stale.
+    void ExpireScriptViews() {
+        m_ScriptTarget.Expire();
+        m_Interface.Reset();
+    }
 
 private:
     // Holds item (or nothing) and keeps the item's holder in step.
@@ -137,6 +142,8 @@ public:
 
     IPY_RolePack* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+    // The pack's and every slot's views go stale.
+    void ExpireScriptViews();
 
 private:
     IPlayerObj* FindOwnerPlayer(int line);
@@ -174,6 +181,9 @@ public:
 
     IPY_RoleItemManager* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+    // The player is cleared for its pool entry's next occupant: every view of the manager, a pack
+    // or a slot kept until now goes stale, so none reaches the next player's packs.
+    void ExpireScriptViews();
 
 private:
     void Keep(const char* record, int length);

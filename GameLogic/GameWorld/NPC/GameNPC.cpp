@@ -355,6 +355,7 @@ void GameNPC::Clear() {
     // Attackers are unlinked while the NPC still has the id they list it under; the players that see
     // it forget it before it is reused.
     m_NPCAngry.ForgetAttackers();
+    m_NPCAngry.ExpireScriptViews();
     for (int i = 0; i < GetWatcherCount(); ++i)
         if (IPlayerObj* watcher = GetWatcherAt(i))
             watcher->GetObj()->DropFromSight(GetUID());

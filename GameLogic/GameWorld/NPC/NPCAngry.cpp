@@ -117,6 +117,13 @@ void NPCAngry::Clear() {
     }
 }
 
+void NPCAngry::ExpireScriptViews() {
+    m_ScriptTarget.Expire();
+    m_Interface.Reset();
+    for (auto& slot : m_Slots)
+        slot->ExpireScriptViews();
+}
+
 void NPCAngry::ForgetAttackers() {
     std::vector<std::pair<int, int>> linked;
     linked.swap(m_Linked);

@@ -36,6 +36,10 @@ public:
 
     IPY_NPCAngrityValue* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+    void ExpireScriptViews() {
+        m_ScriptTarget.Expire();
+        m_Interface.Reset();
+    }
 
 private:
     int32_t m_ObjType = 0;
@@ -75,6 +79,9 @@ public:
 
     IPY_NPCAngry* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
+    // The owner is cleared for reuse: views of the list and of every slot kept until now go stale,
+    // so none reaches the next NPC of the pool entry.
+    void ExpireScriptViews();
 
 private:
     NPCAngrityValue* FreeSlot();

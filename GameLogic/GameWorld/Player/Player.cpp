@@ -242,8 +242,9 @@ void Player::Clear() {
     m_SkillManager.Clear();
     m_SkillManager.ExpireScriptViews();
     m_ItemManager->Clear();
+    m_ItemManager->ExpireScriptViews();
     for (auto& manager : m_IdentifyManagers)
-        manager->Clear();
+        manager->ExpireScriptViews();
     ClearExpiation();
     m_STR = m_PNE = m_PHY = m_CON = 0;
     m_PlayerType = 0;

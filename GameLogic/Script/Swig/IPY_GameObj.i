@@ -219,8 +219,9 @@ public:
 };
 
 /* The quest window's records and the NPC talk message: values the scripts build and own. A talk
-   message's answers come out as the script's own list of texts; its parameter list is the message's
-   own, so the proxy that hands it out keeps the message alive with it. */
+   message's answers come out as the script's own list of texts. Its parameter list is shared: each
+   proxy of the list holds a share in its dictionary, so the list outlives the message's delete for
+   as long as a script keeps it. */
 %typemap(out, noblock=1) TextList {
   $result = PyList_New((Py_ssize_t)$1.size());
   if (!$result) SWIG_fail;
@@ -230,10 +231,30 @@ public:
     PyList_SET_ITEM($result, (Py_ssize_t)i, text);
   }
 }
-%pythonappend IPY_TalkMsg::GetMsgPar %{
-    if val is not None:
-        val.__dict__["_talk_msg"] = self
+%{
+static void ReleaseTalkMsgPar(PyObject* capsule) {
+  delete static_cast<std::shared_ptr<IPY_NotifyCodeList>*>(PyCapsule_GetPointer(capsule, "IPY_TalkMsgPar"));
+}
+static bool ShareTalkMsgPar(PyObject* proxy, const std::shared_ptr<IPY_NotifyCodeList>& list) {
+  PyObject* dict = PyObject_GetAttrString(proxy, "__dict__");
+  if (!dict)
+    return false;
+  auto* share = new std::shared_ptr<IPY_NotifyCodeList>(list);
+  PyObject* capsule = PyCapsule_New(share, "IPY_TalkMsgPar", ReleaseTalkMsgPar);
+  if (!capsule)
+    delete share;
+  const bool kept = capsule && PyDict_SetItemString(dict, "_talk_msg_par", capsule) == 0;
+  Py_XDECREF(capsule);
+  Py_DECREF(dict);
+  return kept;
+}
 %}
+typedef IPY_NotifyCodeList IPY_TalkMsgPar;
+%typemap(out, noblock=1) IPY_TalkMsgPar* {
+  $result = SWIG_NewPointerObj(SWIG_as_voidptr($1), $descriptor(IPY_NotifyCodeList*), 0);
+  if (!$result) SWIG_fail;
+  if (!ShareTalkMsgPar($result, arg1->ShareMsgPar())) { Py_DECREF($result); SWIG_fail; }
+}
 
 class IPY_MissionDescription {
 public:
@@ -255,7 +276,7 @@ public:
   ~IPY_TalkMsg();
   TextList GetAnswers();
   int GetAnswerCount();
-  IPY_NotifyCodeList* GetMsgPar();
+  IPY_TalkMsgPar* GetMsgPar();
 %include "GameLogic/Script/Views/GameObj/IPY_TalkMsg_methods.i"
 };
 

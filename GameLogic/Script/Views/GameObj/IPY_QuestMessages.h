@@ -4,6 +4,7 @@
 #include "GameLogic/Script/Views/GameObj/IPY_QuestMessages_methods.h"
 #include "ShareDefine/Records/Outgoing/QuestEventRecords.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,20 +31,30 @@ private:
     tagMissionDesc m_Record;
 };
 
+// The parameter list of a talk message as its script proxy is typed, so the module can give that
+// proxy a share of the list.
+using IPY_TalkMsgPar = IPY_NotifyCodeList;
+
 // An NPC dialogue message: its text, its answers in the order added, and its parameters.
 class IPY_TalkMsg {
 public:
+    IPY_TalkMsg() = default;
+    IPY_TalkMsg(const IPY_TalkMsg&) = delete;
+    IPY_TalkMsg& operator=(const IPY_TalkMsg&) = delete;
+
     IPY_TalkMsg_METHODS;
     TextList GetAnswers() { return m_Answers; }
     int GetAnswerCount() { return static_cast<int>(m_Answers.size()); }
-    IPY_NotifyCodeList* GetMsgPar() { return &m_MsgPar; }
+    IPY_TalkMsgPar* GetMsgPar() { return m_MsgPar.get(); }
+    // A script may keep the list past the message's delete: each proxy of it holds a share.
+    std::shared_ptr<IPY_NotifyCodeList> ShareMsgPar() const { return m_MsgPar; }
 
     const std::string& Msg() const { return m_Msg; }
     const TextList& Answers() const { return m_Answers; }
-    const IPY_NotifyCodeList& MsgPar() const { return m_MsgPar; }
+    const IPY_NotifyCodeList& MsgPar() const { return *m_MsgPar; }
 
 private:
     std::string m_Msg;
     TextList m_Answers;
-    IPY_NotifyCodeList m_MsgPar;
+    std::shared_ptr<IPY_NotifyCodeList> m_MsgPar = std::make_shared<IPY_NotifyCodeList>();
 };

@@ -239,7 +239,7 @@ def PlayerLogin(index, tick):
         _battle(_player_at(index))
     if _wants("worldsends"):
         _world_sends(_player_at(index))
-    if _wants("mail"):
+    if _wants("mail") or _wants("mailtake"):
         _player_at(index).DataServer_GetMailListReq()
     if _wants("pets"):
         # The scripts' end of a login: the player is ready, so its saves come from its live pets.
@@ -263,6 +263,12 @@ def PlayerLogin(index, tick):
         if _wants(leaving):
             import HarnessLeaving
             getattr(HarnessLeaving, leaving)(_player_at(index))
+    if _wants("talkpar"):
+        import HarnessKept
+        HarnessKept.talk_par(_player_at(index))
+    if _wants("keptviews"):
+        import HarnessKept
+        HarnessKept.kept_views(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -495,8 +501,11 @@ def PlayerDisconnect(index, tick):
         HarnessStall.leaving(_player_at(index))
     if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink") \
             or _wants("petviews") or _wants("drop") or _wants("logout") or _wants("party") or _wants("holder") \
-            or _wants("bigtruck") or _wants("trade") or _wants("stall"):
+            or _wants("bigtruck") or _wants("trade") or _wants("stall") or _wants("keptviews"):
         _player_at(index).DoDisconnect(0)
+    if _wants("mailtake"):
+        import HarnessMailTake
+        HarnessMailTake.leaving(_player_at(index))
     if _wants("playerroad"):
         # The save goes out and the player leaves; the view then names nobody.
         player = _player_at(index)
@@ -871,6 +880,9 @@ def DataServer_MailList(index, tick):
     # The mailbox as the views show it goes to the GameServer as a message; the client gets the list;
     # a mail with one attachment is written and sent, the first mail's details asked for, and the
     # copy's system mail sent as no player.
+    if _wants("mailtake"):
+        import HarnessMailTake
+        return HarnessMailTake.listed(_player_at(index))
     player = _player_at(index)
     box = player.GetPlayerMail()
     mails = [box.At(i) for i in range(box.Count())]
@@ -924,6 +936,9 @@ def DataServer_MailList(index, tick):
 
 def DataServer_MailDetail(index, tick):
     # The opened mail as the views show it, then shown to the client.
+    if _wants("mailtake"):
+        import HarnessMailTake
+        return HarnessMailTake.detailed(_player_at(index))
     player = _player_at(index)
     mail = player.GetCurrentMailFromDataServer()
     items = [mail.GetMailItem(i) for i in range(mail.GetMailItemCount())]
