@@ -311,7 +311,8 @@ std::vector<int> DataSaveControler::ReadDeparted(uint32_t backupCrc) const {
     std::string bytes;
     if (!ReadWholeFile(DepartedPath(), bytes))
         return {};
-    const size_t count = bytes.size() >= 6 ? (static_cast<uint8_t>(bytes[4]) | (static_cast<uint8_t>(bytes[5]) << 8)) : 0;
+    const size_t count =
+        bytes.size() >= 6 ? (static_cast<uint8_t>(bytes[4]) | (static_cast<uint8_t>(bytes[5]) << 8)) : 0;
     if (bytes.size() < 6 || bytes.size() != 6 + 4 * count) {
         LogWarning("DataSaveControler::RestoreStreamData departed list %s does not read, not used",
                    DepartedPath().c_str());

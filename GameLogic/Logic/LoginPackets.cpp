@@ -243,9 +243,8 @@ void CGameLogic::OnPlayerLogin(MMORPG::MMORPGPacket& packet) {
     PlayerManager* players = manager->GetPlayerManager();
     // The login data of a character online here predates what the session has done since: that
     // session leaves with its save, and the login is refused so that the next one reads the save.
-    const PlayerManager::LoginRoom room =
-        players->MakeRoomForLogin(static_cast<int>(saved.PlayerID), Player::RegisteredName(saved),
-                                  Player::RegisteredAccID(saved));
+    const PlayerManager::LoginRoom room = players->MakeRoomForLogin(
+        static_cast<int>(saved.PlayerID), Player::RegisteredName(saved), Player::RegisteredAccID(saved));
     if (room != PlayerManager::LoginRoom::Free) {
         LogWarning("CGameLogic::ProcessSpecialPacket login index = %d, id = %d refused: %s",
                    static_cast<int>(login.Index), static_cast<int>(saved.PlayerID),

@@ -128,7 +128,8 @@ private:
     // the list belongs to another backup or does not read.
     std::vector<int> ReadDeparted(uint32_t backupCrc) const;
     // The restored record without the entries of departed players.
-    std::string WithoutDeparted(const RealTimeBackupRecord::Record& record, const std::string& restored) const;
+    std::string WithoutDeparted(const RealTimeBackupRecord::Record& record,
+                                const std::string& restored) const;
 
     float m_BackupCost = 0.0f;
     bool m_Verbose = false;

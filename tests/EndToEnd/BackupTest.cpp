@@ -199,17 +199,20 @@ TEST_P(BackupAfterADeparture, AKillBeforeTheNextBackupDoesNotResendTheDepartedPl
     const int ann = LogIn(m_Server, 1, 0x11, SavedBody(1101, "Ann"));
     ASSERT_GE(ann, 0) << m_Server.Log();
     ASSERT_GE(LogIn(m_Server, 2, 0x22, SavedBody(1102, "Ben")), 0) << m_Server.Log();
-    ASSERT_TRUE(m_Server.WaitUntil([&] { return BackedUpIDs() == std::vector<uint32_t>{1101, 1102}; }))
-        << m_Server.Log();
+    ASSERT_TRUE(m_Server.WaitUntil([&] {
+        return BackedUpIDs() == std::vector<uint32_t>{1101, 1102};
+    })) << m_Server.Log();
     const std::string ben = BackupBlobs(LoadBackup())[1];
     // From here on no backup is written: a folder takes the name of the writer's temporary file.
     const std::string held = BackupPath() + "_Temp";
     ASSERT_TRUE(fs::create_directories(held + "/held"));
 
-    if (GetParam() == Departure::Logout)
+    if (GetParam() == Departure::Logout) {
         ASSERT_TRUE(SendToPlayer(m_Server, ann, 0x11, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
-    else
-        ASSERT_GE(LogIn(m_Server, 3, 0x33, WithAccount(SavedBody(1103, "Ann2"), "acc1101")), 0) << m_Server.Log();
+    } else {
+        ASSERT_GE(LogIn(m_Server, 3, 0x33, WithAccount(SavedBody(1103, "Ann2"), "acc1101")), 0)
+            << m_Server.Log();
+    }
     ASSERT_TRUE(m_Server.WaitUntil([&] {
         for (const TestEnvelope& e : StartingWith(m_Server, kKindDisconnect, Bytes({0, 80})))
             if (e.Payload.size() >= 13 && U32(e.Payload, 9) == 1101)

@@ -393,8 +393,8 @@ void TradeThenLogInAgain(const SecondLogin& c) {
     TestEnvelope second;
     second.SessionID = 0x66;
     second.Kind = kKindLogin;
-    second.Payload = LoginPayload(6, 0x66, WithAccount(SavedBody(c.id, c.name), "acc" + std::to_string(c.account)),
-                                  Account(c.account));
+    second.Payload = LoginPayload(
+        6, 0x66, WithAccount(SavedBody(c.id, c.name), "acc" + std::to_string(c.account)), Account(c.account));
     ASSERT_TRUE(server.GameServer().Send(second));
     const uint8_t answerKind = c.refused ? kKindDisconnect : kKindLogin;
     ASSERT_TRUE(server.WaitUntil([&] { return FirstTo(server, answerKind, 6) != SIZE_MAX; }))
@@ -413,9 +413,11 @@ void TradeThenLogInAgain(const SecondLogin& c) {
         ASSERT_TRUE(LogOut(server, again, 0x77));
         ASSERT_FALSE(LogoutSaveOf(server, kBob, 1).empty()) << server.Log();
     } else {
-        const int newcomer = static_cast<int>(U32(ReceivedOfKind(server.GameServer(), kKindLogin).back().Payload, 0));
+        const int newcomer =
+            static_cast<int>(U32(ReceivedOfKind(server.GameServer(), kKindLogin).back().Payload, 0));
         ASSERT_TRUE(SendToPlayer(server, newcomer, 0x66, kKindBalance, Bytes({5})));
-        ASSERT_TRUE(server.WaitForText("tradelist " + std::to_string(c.id) + " ended")) << server.OutputAndLog();
+        ASSERT_TRUE(server.WaitForText("tradelist " + std::to_string(c.id) + " ended"))
+            << server.OutputAndLog();
         ASSERT_TRUE(LogOut(server, newcomer, 0x66));
         ASSERT_FALSE(LogoutSaveOf(server, c.id).empty()) << server.Log();
     }

@@ -842,7 +842,8 @@ TEST_F(LoginPackets, ASecondLoginSendsTheOnlineSessionsSaveBeforeItIsAnswered) {
         LogCapture log;
         Receive(kKindLogin, LoginPayload(Saved(Body(PlayerRecord(c.second), EmptyLists())), 78));
 
-        EXPECT_EQ(Players()->FindPlayerByID(static_cast<int>(kPlayerID)) == first, !c.linked) << "the first stays";
+        EXPECT_EQ(Players()->FindPlayerByID(static_cast<int>(kPlayerID)) == first, !c.linked)
+            << "the first stays";
         EXPECT_EQ(Players()->FindPlayerByID(static_cast<int>(c.second.ID)) != nullptr, c.answered);
         std::vector<uint8_t> kinds;
         for (const auto& sent : m_Net.Sent)
@@ -866,9 +867,9 @@ TEST_F(LoginPackets, ASecondLoginSendsTheOnlineSessionsSaveBeforeItIsAnswered) {
             EXPECT_EQ(m_Libs.Sent[0].PlayerIndex, 78);
             EXPECT_EQ(m_Libs.Sent[0].Bytes, Out().U8(1).U8(5).Bytes);
         }
-        EXPECT_TRUE(log.Has(LogLevel::Warning, "PlayerManager::MakeRoomForLogin PlayerID = " +
-                                                   std::to_string(c.second.ID) +
-                                                   " logs in while PlayerID = 4242 (index 0) is online: it "
-                                                   "leaves with its save"));
+        EXPECT_TRUE(log.Has(LogLevel::Warning,
+                            "PlayerManager::MakeRoomForLogin PlayerID = " + std::to_string(c.second.ID) +
+                                " logs in while PlayerID = 4242 (index 0) is online: it "
+                                "leaves with its save"));
     }
 }

@@ -548,7 +548,9 @@ TEST_F(Backup, TheDepartedListLeavesOutOnlyPlayersWhoLeftAfterThatBackup) {
         std::vector<int> resent;
     };
     const Case cases[] = {
-        {"left after the backup", [](DataSaveControler& s, const std::string&) { s.OnPlayerLeaving(7); }, {3}},
+        {"left after the backup",
+         [](DataSaveControler& s, const std::string&) { s.OnPlayerLeaving(7); },
+         {3}},
         {"in no backup", [](DataSaveControler& s, const std::string&) { s.OnPlayerLeaving(5); }, {3, 7}},
         {"its send did not go",
          [](DataSaveControler& s, const std::string&) {

@@ -360,9 +360,13 @@ void Player::PushSaveData(uint8_t subtype) {
     PushSend(blob.data(), static_cast<int>(blob.size()), pskBalanceServer, 0);
 }
 
-std::string Player::RegisteredName(const tagDBPlayer& saved) { return CleanLogText(FieldText(saved.PlayerName)); }
+std::string Player::RegisteredName(const tagDBPlayer& saved) {
+    return CleanLogText(FieldText(saved.PlayerName));
+}
 
-std::string Player::RegisteredAccID(const tagDBPlayer& saved) { return LowerAnsi(FieldText(saved.AccID)); }
+std::string Player::RegisteredAccID(const tagDBPlayer& saved) {
+    return LowerAnsi(FieldText(saved.AccID));
+}
 
 bool Player::ReadInitData(uint32_t sessionID, const char* blob, int blobLength, const char* account,
                           int accountLength, bool registerPlayer, int copyMapID, std::string* refusal) {

@@ -108,20 +108,34 @@ void PlayerManager::Evict(Player* old) {
     old->DoDisconnect(PlayerDefine::disRelogin);
     if (FindPlayerByID(id) != old)
         return;
-    ObjLogError(old->GetIndex(), id, "PlayerManager::RegistPlayer PlayerID = %d pushed out without its save", id);
+    ObjLogError(old->GetIndex(), id, "PlayerManager::RegistPlayer PlayerID = %d pushed out without its save",
+                id);
     DeletePlayerByIndex(old->GetIndex());
 }
 
-PlayerManager::LoginRoom PlayerManager::MakeRoomForLogin(int id, const std::string& name, const std::string& accID) {
+PlayerManager::LoginRoom PlayerManager::MakeRoomForLogin(int id, const std::string& name,
+                                                         const std::string& accID) {
+    // Each key is asked after the last one's holder has gone: one player may hold several.
+    const auto holder = [&](int key) -> Player* {
+        switch (key) {
+        case 0:
+            return m_PlayersByName.Find(name);
+        case 1:
+            return FindPlayerByID(id);
+        default:
+            return FindPlayerByAccID(accID);
+        }
+    };
     bool sameCharacter = false;
     for (int key = 0; key < 3; ++key) {
-        Player* old = key == 0 ? m_PlayersByName.Find(name) : key == 1 ? FindPlayerByID(id) : FindPlayerByAccID(accID);
+        Player* old = holder(key);
         if (old == nullptr)
             continue;
         const int oldID = old->GetID();
-        LogWarning("PlayerManager::MakeRoomForLogin PlayerID = %d logs in while PlayerID = %d (index %d) is online: "
-                   "it leaves with its save",
-                   id, oldID, old->GetIndex());
+        LogWarning(
+            "PlayerManager::MakeRoomForLogin PlayerID = %d logs in while PlayerID = %d (index %d) is online: "
+            "it leaves with its save",
+            id, oldID, old->GetIndex());
         sameCharacter = sameCharacter || oldID == id;
         old->DoDisconnect(PlayerDefine::disRelogin);
         if (FindPlayerByID(oldID) == old)
