@@ -81,6 +81,16 @@ void CGameLogic::OnPlayerLeft(int playerID) {
         controler->OnPlayerLeft(playerID);
 }
 
+void CGameLogic::OnPlayerLeaving(int playerID) {
+    if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
+        controler->OnPlayerLeaving(playerID);
+}
+
+void CGameLogic::OnPlayerStays(int playerID) {
+    if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
+        controler->OnPlayerStays(playerID);
+}
+
 void CGameLogic::RealTimeBackupVerbose() {
     if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
         controler->RealTimeBackupVerbose();

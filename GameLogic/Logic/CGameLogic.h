@@ -51,6 +51,10 @@ public:
     void RunRealTimeBackup();
     // Another player left while some stay: the backup must not keep it.
     void OnPlayerLeft(int playerID);
+    // Before a player's data leaves this server, and when it did not leave after all (the backup's
+    // departed list).
+    void OnPlayerLeaving(int playerID);
+    void OnPlayerStays(int playerID);
     // The same backup with every step logged, for a login when "chkSaveOnLogin" is set.
     void RealTimeBackupVerbose();
     GameControlerManager* GetGameControlerManager() { return m_Controlers.get(); }

@@ -22,8 +22,10 @@
 #include "ShareDefine/Utility.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
 
@@ -36,6 +38,20 @@ constexpr uint16_t kSystemPlayerIndex = 0xFFFF;
 constexpr uint8_t kTowardsDataServer = 2;
 constexpr size_t kResendHeadLength = 9;
 constexpr uint32_t kFirstRetryPause = 1000;
+// Beside the backup: the players who left since it was written.
+constexpr const char* kDepartedSuffix = "_Departed";
+
+uint32_t ReadU32At(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 4; i-- > 0;)
+        value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+
+void AppendU32(std::string& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
 
 std::tm LocalNow() {
     const std::time_t now = std::time(nullptr);
@@ -202,6 +218,12 @@ bool DataSaveControler::RealTimeBackupLogic() {
             return false;
         std::sort(written.begin(), written.end());
         m_BackedUpIDs.swap(written);
+        m_BackedUpCrc = ReadU32At(record, 2);
+        // The departed are in no backup now; the list named the one just replaced.
+        if (!m_Departed.empty()) {
+            m_Departed.clear();
+            WriteDeparted();
+        }
         if (m_Verbose)
             LogNotice("DataSaveControler::RealTimeBackupLogic  OK");
         return true;
@@ -235,6 +257,97 @@ void DataSaveControler::OnPlayerLeft(int playerID) {
         return;
     LogNotice("RealTimeBackup: PlayerID = %d left, the backup is written again without it", playerID);
     GetGameWorldManager()->SetNeedSavePlayerBackupFile(true);
+}
+
+std::string DataSaveControler::DepartedPath() const {
+    return GetGameWorldManager()->GetGameLogic()->GetRealTimeBackupPath() + kDepartedSuffix;
+}
+
+void DataSaveControler::OnPlayerLeaving(int playerID) {
+    if (!std::binary_search(m_BackedUpIDs.begin(), m_BackedUpIDs.end(), playerID) ||
+        std::find(m_Departed.begin(), m_Departed.end(), playerID) != m_Departed.end())
+        return;
+    m_Departed.push_back(playerID);
+    WriteDeparted();
+}
+
+void DataSaveControler::OnPlayerStays(int playerID) {
+    const auto at = std::find(m_Departed.begin(), m_Departed.end(), playerID);
+    if (at == m_Departed.end())
+        return;
+    m_Departed.erase(at);
+    WriteDeparted();
+}
+
+// The list: the CRC of the backup's stream data (uint32), a count (uint16) and that many player ids
+// (uint32). Replaced through a file beside it, so a kill leaves the old list or the new one whole.
+void DataSaveControler::WriteDeparted() {
+    const std::string path = DepartedPath();
+    if (m_Departed.empty()) {
+        if (std::remove(path.c_str()) != 0 && errno != ENOENT)
+            LogWarning("RealTimeBackup departed list %s not removed: %s", path.c_str(), std::strerror(errno));
+        return;
+    }
+    std::string bytes;
+    AppendU32(bytes, m_BackedUpCrc);
+    bytes.push_back(static_cast<char>(m_Departed.size() & 0xFF));
+    bytes.push_back(static_cast<char>((m_Departed.size() >> 8) & 0xFF));
+    for (int id : m_Departed)
+        AppendU32(bytes, static_cast<uint32_t>(id));
+    const std::string temp = path + "_Temp";
+    bool written = false;
+    if (std::FILE* file = std::fopen(temp.c_str(), "wb")) {
+        written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        written = std::fclose(file) == 0 && written;
+        written = written && std::rename(temp.c_str(), path.c_str()) == 0;
+    }
+    if (!written)
+        LogError("RealTimeBackup departed list %s not written: %s; a restart before the next backup resends "
+                 "the older data of PlayerID = %d",
+                 path.c_str(), std::strerror(errno), m_Departed.back());
+}
+
+std::vector<int> DataSaveControler::ReadDeparted(uint32_t backupCrc) const {
+    std::string bytes;
+    if (!ReadWholeFile(DepartedPath(), bytes))
+        return {};
+    const size_t count =
+        bytes.size() >= 6 ? (static_cast<uint8_t>(bytes[4]) | (static_cast<uint8_t>(bytes[5]) << 8)) : 0;
+    if (bytes.size() < 6 || bytes.size() != 6 + 4 * count) {
+        LogWarning("DataSaveControler::RestoreStreamData departed list %s does not read, not used",
+                   DepartedPath().c_str());
+        return {};
+    }
+    if (ReadU32At(bytes, 0) != backupCrc) {
+        LogNotice("DataSaveControler::RestoreStreamData departed list %s belongs to another backup, not used",
+                  DepartedPath().c_str());
+        return {};
+    }
+    std::vector<int> ids;
+    for (size_t i = 0; i < count; ++i)
+        ids.push_back(static_cast<int>(ReadU32At(bytes, 6 + 4 * i)));
+    return ids;
+}
+
+std::string DataSaveControler::WithoutDeparted(const RealTimeBackupRecord::Record& record,
+                                               const std::string& restored) const {
+    const std::vector<int> departed = ReadDeparted(record.CRC);
+    if (departed.empty())
+        return restored;
+    RealTimeBackupRecord::Builder kept;
+    for (const std::string& blob : RealTimeBackupRecord::Entries(record)) {
+        const int id = blob.size() >= RealTimeBackupRecord::kBlobHeaderLength + 4
+                           ? static_cast<int>(ReadU32At(blob, RealTimeBackupRecord::kBlobHeaderLength))
+                           : 0;
+        if (id != 0 && std::find(departed.begin(), departed.end(), id) != departed.end()) {
+            LogNotice("DataSaveControler::RestoreStreamData PlayerID = %d had left with its data, its older "
+                      "entry is not resent",
+                      id);
+            continue;
+        }
+        kept.Add(blob);
+    }
+    return kept.Finish();
 }
 
 void DataSaveControler::RestoreStreamData() {
@@ -304,7 +417,7 @@ void DataSaveControler::RestoreStreamData() {
         ForceDirectories(folder);
         m_Writer->WriteMemoryToFile(DatedName(folder), restored.data(), restored.size());
         LogNotice("DataSaveControler::RestoreStreamData bak RealTimeBackUp file ok!Restoring...");
-        resend = restored;
+        resend = WithoutDeparted(record, restored);
     } else {
         LogWarning("CRC CHECK ERROR! RESTORE FAIL!");
         const std::string folder = root + "CRCError/";
@@ -312,8 +425,11 @@ void DataSaveControler::RestoreStreamData() {
         m_Writer->WriteMemoryToFile(DatedName(folder), restored.data(), restored.size());
     }
     const std::string empty = RealTimeBackupRecord::EmptyRecord();
-    if (m_Writer->WriteMemoryToFile(path, empty.data(), empty.size()))
+    if (m_Writer->WriteMemoryToFile(path, empty.data(), empty.size())) {
         m_BackedUpIDs.clear();
+        m_Departed.clear();
+        WriteDeparted();
+    }
     if (IsDebugMarkerPresent()) {
         const std::string bytes = ResendRecord(resend);
         constexpr size_t streamAt = kResendHeadLength + RealTimeBackupRecord::kHeaderLength;

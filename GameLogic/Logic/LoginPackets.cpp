@@ -11,6 +11,7 @@
 #include "GameLogic/GameWorld/World/SendBurst.h"
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Logic/GameLogicLibraries.h"
+#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "GameLogic/Script/Constants/ServerDefineConstants.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Interfaces/INetCore.h"
@@ -240,6 +241,18 @@ void CGameLogic::OnPlayerLogin(MMORPG::MMORPGPacket& packet) {
     }
 
     PlayerManager* players = manager->GetPlayerManager();
+    // The login data of a character online here predates what the session has done since: that
+    // session leaves with its save, and the login is refused so that the next one reads the save.
+    const PlayerManager::LoginRoom room = players->MakeRoomForLogin(
+        static_cast<int>(saved.PlayerID), Player::RegisteredName(saved), Player::RegisteredAccID(saved));
+    if (room != PlayerManager::LoginRoom::Free) {
+        LogWarning("CGameLogic::ProcessSpecialPacket login index = %d, id = %d refused: %s",
+                   static_cast<int>(login.Index), static_cast<int>(saved.PlayerID),
+                   room == PlayerManager::LoginRoom::Held ? "the online session could not send its save"
+                                                          : "the online session left with its save");
+        RefuseLogin(packet.SessionID(), login.Index, static_cast<uint8_t>(PlayerDefine::disRelogin));
+        return;
+    }
     if (!players->IsPlayerCanLogin()) {
         LogWarning("CGameLogic::ProcessSpecialPacket 玩家登录 index = %d, id = %d, 玩家无法创建, 人数已满, 通知GameServer",
                    static_cast<int>(login.Index), static_cast<int>(saved.PlayerID));

@@ -102,6 +102,12 @@ public:
     // A player left this server (its logout save or its change of map went out): when the backup on
     // disk holds it, the next frame writes the backup again without it.
     void OnPlayerLeft(int playerID);
+    // A player's data is about to leave this server (its logout save, its change of map): when the
+    // backup on disk holds the player, the player is first listed beside that backup as departed, so
+    // that a restart before the next backup does not resend its older entry. OnPlayerStays takes it
+    // off again when the data did not leave after all.
+    void OnPlayerLeaving(int playerID);
+    void OnPlayerStays(int playerID);
     // One player's save body, compressed, into the given file.
     void RealTimeBackupSinglePlayerLogic(const std::string& fileName, int playerID);
     float GetBackupCost() const { return m_BackupCost; }
@@ -116,6 +122,14 @@ private:
     void ServeManagerRequests();
     void KeepAside(const std::string& path, const std::string& folder, const char* what);
     std::string DatedName(const std::string& folder) const;
+    std::string DepartedPath() const;
+    void WriteDeparted();
+    // The players the departed list names for the backup whose stream data has that CRC; none when
+    // the list belongs to another backup or does not read.
+    std::vector<int> ReadDeparted(uint32_t backupCrc) const;
+    // The restored record without the entries of departed players.
+    std::string WithoutDeparted(const RealTimeBackupRecord::Record& record,
+                                const std::string& restored) const;
 
     float m_BackupCost = 0.0f;
     bool m_Verbose = false;
@@ -129,6 +143,9 @@ private:
     RealTimeBackupRecord::Builder m_Record;
     // The players in the backup file on disk, sorted.
     std::vector<int> m_BackedUpIDs;
+    // The CRC of that backup's stream data, and the players who left since it was written.
+    uint32_t m_BackedUpCrc = 0;
+    std::vector<int> m_Departed;
     // After a failed backup request: the pause before the next try (0 while none failed) and when.
     uint32_t m_RetryPause = 0;
     uint32_t m_LastFailure = 0;

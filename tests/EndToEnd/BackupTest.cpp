@@ -1,6 +1,7 @@
 // The real-time backup of the running server: written when the GameServer link drops or a player
 // logs in, written again without a player who left, and after a hard kill restored and resent
-// towards the DataServer once the map has registered again, once per process.
+// towards the DataServer once the map has registered again, once per process; a player who left
+// before the backup could be written again is not resent.
 #include "ShareDefine/Binding/DataSaveWriter.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
@@ -182,3 +183,66 @@ TEST_F(BackupWithPlayers, ALoggedOutPlayerLeavesTheBackupAndOnlyTheFirstLinkOfAP
         << m_Server.Log();
     EXPECT_EQ(m_Server.Count("RESTORING CRASH FILE FROM BACKUP!"), 1u);
 }
+
+namespace {
+// How a player leaves while another stays: a logout with save, or pushed out by a login of another
+// character of its account (which sends its save as well).
+enum class Departure { Logout, SecondLogin };
+
+class BackupAfterADeparture : public BackupWithPlayers, public ::testing::WithParamInterface<Departure> {};
+} // namespace
+
+// The departed player's save has gone out, but the backup on disk still holds its older data when the
+// server is killed (no backup can be written after the departure): the next start resends only the
+// player who stayed.
+TEST_P(BackupAfterADeparture, AKillBeforeTheNextBackupDoesNotResendTheDepartedPlayer) {
+    const int ann = LogIn(m_Server, 1, 0x11, SavedBody(1101, "Ann"));
+    ASSERT_GE(ann, 0) << m_Server.Log();
+    ASSERT_GE(LogIn(m_Server, 2, 0x22, SavedBody(1102, "Ben")), 0) << m_Server.Log();
+    ASSERT_TRUE(m_Server.WaitUntil([&] {
+        return BackedUpIDs() == std::vector<uint32_t>{1101, 1102};
+    })) << m_Server.Log();
+    const std::string ben = BackupBlobs(LoadBackup())[1];
+    // From here on no backup is written: a folder takes the name of the writer's temporary file.
+    const std::string held = BackupPath() + "_Temp";
+    ASSERT_TRUE(fs::create_directories(held + "/held"));
+
+    if (GetParam() == Departure::Logout) {
+        ASSERT_TRUE(SendToPlayer(m_Server, ann, 0x11, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
+    } else {
+        ASSERT_GE(LogIn(m_Server, 3, 0x33, WithAccount(SavedBody(1103, "Ann2"), "acc1101")), 0)
+            << m_Server.Log();
+    }
+    ASSERT_TRUE(m_Server.WaitUntil([&] {
+        for (const TestEnvelope& e : StartingWith(m_Server, kKindDisconnect, Bytes({0, 80})))
+            if (e.Payload.size() >= 13 && U32(e.Payload, 9) == 1101)
+                return true;
+        return false;
+    })) << m_Server.OutputAndLog();
+    ASSERT_TRUE(m_Server.WaitForText("RealTimeBackup failed, the backup request is kept")) << m_Server.Log();
+    ASSERT_EQ(BackedUpIDs(), (std::vector<uint32_t>{1101, 1102})) << "the older data is still on disk";
+
+    fs::remove_all(held);
+    long registration = -1;
+    long resend = -1;
+    ASSERT_NO_FATAL_FAILURE(RestartAfterKill(registration, resend));
+    const TestEnvelope sent = m_Server.GameServer().Received()[static_cast<size_t>(resend)];
+    const std::vector<std::string> resent = BackupBlobs(sent.Payload.substr(kResendHead.size()));
+    std::vector<uint32_t> ids;
+    for (const std::string& blob : resent)
+        ids.push_back(blob.size() >= 12 ? U32(blob, 8) : 0);
+    EXPECT_EQ(ids, std::vector<uint32_t>{1102});
+    EXPECT_TRUE(ids.size() == 1 && resent[0] == ben) << "Ben's entry as it was backed up";
+    EXPECT_TRUE(m_Server.WaitForText("PlayerID = 1101 had left with its data, its older entry is not resent"))
+        << m_Server.Log();
+    // The file is emptied once restored; the departed list goes with it.
+    EXPECT_TRUE(m_Server.WaitUntil([&] { return LoadBackup() == std::string(9, '\0'); })) << m_Server.Log();
+    EXPECT_FALSE(fs::exists(BackupPath() + "_Departed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Departures, BackupAfterADeparture,
+                         ::testing::Values(Departure::Logout, Departure::SecondLogin),
+                         [](const ::testing::TestParamInfo<Departure>& info) {
+                             return info.param == Departure::Logout ? std::string("Logout")
+                                                                    : std::string("SecondLogin");
+                         });

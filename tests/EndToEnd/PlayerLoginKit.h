@@ -178,6 +178,16 @@ inline std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+// A saved body moved to another account (the record's account id).
+inline std::string WithAccount(std::string body, const std::string& account) {
+    tagDBPlayer record;
+    const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(&record.AccID) -
+                                          reinterpret_cast<const char*>(&record));
+    body.replace(at, sizeof(record.AccID), std::string(sizeof(record.AccID), '\0'));
+    body.replace(at, account.size(), account);
+    return body;
+}
+
 // The row of the console's players page that names the player, empty when there is none.
 inline std::string RowOf(const std::string& page, const std::string& name) {
     std::istringstream lines(page);

@@ -3,11 +3,14 @@
 // players without action, target, requests or listed goods; a logout in the middle of a second trade
 // leaves both saves with every item exactly once. The warehouse: its values and windows, its password
 // kept across logout and login and never written to the log, and its items sent from its own pack.
+// A second login for a player who has just traded keeps what the trade gave in the saves.
 #include "ShareDefine/TextHelpers.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 using namespace e2e;
@@ -319,4 +322,139 @@ TEST(TradeScripts, TwoPlayersTradeAndALogoutMidTradeLeavesEveryItemOnce) {
     EXPECT_EQ(all.find(kPassword), std::string::npos);
     EXPECT_EQ(all.find(hex), std::string::npos);
     EXPECT_EQ(all.find(hex.substr(0, 3 * 8)), std::string::npos);
+}
+
+namespace {
+// Every logout save the GameServer received, by player id, in the order they came.
+std::map<uint32_t, std::vector<std::string>> SavesByPlayer(ServerHarness& server) {
+    std::map<uint32_t, std::vector<std::string>> saves;
+    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindDisconnect))
+        if (e.SendFlag == 1 && e.Payload.size() > 13 && e.Payload.compare(0, 4, Bytes({0, 80, 2, 1})) == 0)
+            saves[U32(e.Payload, 9)].push_back(e.Payload.substr(9));
+    return saves;
+}
+
+// The position among everything received of the first envelope of that kind to that GameServer index.
+size_t FirstTo(ServerHarness& server, uint8_t kind, uint16_t index) {
+    const std::vector<TestEnvelope> all = server.GameServer().Received();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].Kind == kind && all[i].PlayerIndex == index)
+            return i;
+    return SIZE_MAX;
+}
+
+size_t FirstSaveOf(ServerHarness& server, uint32_t playerID) {
+    const std::vector<TestEnvelope> all = server.GameServer().Received();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].Kind == kKindDisconnect && all[i].Payload.size() > 13 &&
+            all[i].Payload.compare(0, 2, Bytes({0, 80})) == 0 && U32(all[i].Payload, 9) == playerID)
+            return i;
+    return SIZE_MAX;
+}
+struct SecondLogin {
+    const char* what;
+    uint32_t id;
+    const char* name;
+    uint32_t account;
+    bool refused;
+};
+
+constexpr uint32_t kStartGold = 123456;
+constexpr uint32_t kPaid = 200;
+
+// Bob takes Ada's herbs and 200 gold in a finished trade; then the GameServer logs in a character
+// of Bob's account or name whose data predates the trade.
+void TradeThenLogInAgain(const SecondLogin& c) {
+    ServerHarness server;
+    server.Write("MapServerConfig.ini", kPacks);
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "trade"));
+    const std::string herbs = ItemRecord(kAda, 3001, 2, 0, "{}");
+    const int ada = Enter(server, 4, 0x44, SavedBody(kAda, "Ada", ListsWithItems(herbs, 1)));
+    const int bob = Enter(server, 5, 0x55, SavedBody(kBob, "Bob"));
+    ASSERT_GE(ada, 0) << server.Log();
+    ASSERT_GE(bob, 0) << server.Log();
+    ASSERT_TRUE(server.WaitForText("tradelist 901 ended")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("tradelist 902 ended")) << server.OutputAndLog();
+
+    ASSERT_TRUE(Client(server, ada, 0x44, Bytes({10, 1}) + Le(kBob, 4)));
+    ASSERT_TRUE(server.WaitForText("trade asked 901 902")) << server.OutputAndLog();
+    ASSERT_TRUE(Client(server, bob, 0x55, Bytes({10, 2}) + Le(kAda, 4) + Bytes({1})));
+    ASSERT_TRUE(server.WaitForText("trade started")) << server.OutputAndLog();
+    ASSERT_TRUE(Client(server, ada, 0x44, Bytes({10, 3, 0})));
+    ASSERT_TRUE(server.WaitForText("trade put 901 0 True 1")) << server.OutputAndLog();
+    ASSERT_TRUE(Client(server, ada, 0x44, LockPacket(1, kPaid, 0, 0, 0)));
+    ASSERT_TRUE(Client(server, bob, 0x55, LockPacket(1, 0, 0, 0, 0)));
+    ASSERT_TRUE(server.WaitForText("trade locked 902")) << server.OutputAndLog();
+    ASSERT_TRUE(Client(server, ada, 0x44, Bytes({10, 5, 1})));
+    ASSERT_TRUE(server.WaitForText("trade waiting 901")) << server.OutputAndLog();
+    ASSERT_TRUE(Client(server, bob, 0x55, Bytes({10, 5, 1})));
+    ASSERT_TRUE(server.WaitForText("trade done ([], [3001])")) << server.OutputAndLog();
+
+    // The second login, at GameServer index 6.
+    TestEnvelope second;
+    second.SessionID = 0x66;
+    second.Kind = kKindLogin;
+    second.Payload = LoginPayload(
+        6, 0x66, WithAccount(SavedBody(c.id, c.name), "acc" + std::to_string(c.account)), Account(c.account));
+    ASSERT_TRUE(server.GameServer().Send(second));
+    const uint8_t answerKind = c.refused ? kKindDisconnect : kKindLogin;
+    ASSERT_TRUE(server.WaitUntil([&] { return FirstTo(server, answerKind, 6) != SIZE_MAX; }))
+        << server.OutputAndLog();
+    const std::string bobSave = LogoutSaveOf(server, kBob);
+    ASSERT_FALSE(bobSave.empty()) << "the pushed-out session sent no save\n" << server.Log();
+    EXPECT_LT(FirstSaveOf(server, kBob), FirstTo(server, answerKind, 6)) << "the save comes first";
+    if (c.refused) {
+        const std::vector<TestEnvelope> all = server.GameServer().Received();
+        EXPECT_EQ(all[FirstTo(server, kKindDisconnect, 6)].Payload, Bytes({1, 5})) << "refused: a relogin";
+        EXPECT_EQ(ReceivedOfKind(server.GameServer(), kKindLogin).size(), 2u) << "and not answered";
+        // The next login carries that save and goes on from it.
+        const int again = Enter(server, 7, 0x77, bobSave);
+        ASSERT_GE(again, 0) << server.Log();
+        ASSERT_TRUE(server.WaitForCount("tradelist 902 ended", 2)) << server.OutputAndLog();
+        ASSERT_TRUE(LogOut(server, again, 0x77));
+        ASSERT_FALSE(LogoutSaveOf(server, kBob, 1).empty()) << server.Log();
+    } else {
+        const int newcomer =
+            static_cast<int>(U32(ReceivedOfKind(server.GameServer(), kKindLogin).back().Payload, 0));
+        ASSERT_TRUE(SendToPlayer(server, newcomer, 0x66, kKindBalance, Bytes({5})));
+        ASSERT_TRUE(server.WaitForText("tradelist " + std::to_string(c.id) + " ended"))
+            << server.OutputAndLog();
+        ASSERT_TRUE(LogOut(server, newcomer, 0x66));
+        ASSERT_FALSE(LogoutSaveOf(server, c.id).empty()) << server.Log();
+    }
+    ASSERT_TRUE(LogOut(server, ada, 0x44));
+    ASSERT_FALSE(LogoutSaveOf(server, kAda).empty()) << server.Log();
+
+    // Every save of Bob holds what the trade gave him; over the last save of each player the herbs
+    // stand once, and the gold of Ada and Bob adds up to what they started with.
+    const std::map<uint32_t, std::vector<std::string>> saves = SavesByPlayer(server);
+    for (const std::string& save : saves.at(kBob)) {
+        EXPECT_EQ(CountText(save, "GUID-3001"), 1u);
+        EXPECT_EQ(SavedGold(save), kStartGold + kPaid);
+    }
+    std::string last;
+    for (const auto& [id, list] : saves)
+        last += list.back();
+    EXPECT_EQ(CountText(last, "GUID-3001"), 1u);
+    EXPECT_EQ(SavedGold(saves.at(kAda).back()), kStartGold - kPaid);
+    EXPECT_EQ(SavedGold(saves.at(kAda).back()) + SavedGold(saves.at(kBob).back()), 2 * kStartGold);
+    if (!c.refused) {
+        EXPECT_EQ(SavedGold(saves.at(c.id).back()), kStartGold);
+    }
+}
+} // namespace
+
+// The online session leaves with a save that holds what it took before the second login is answered;
+// the same character's login is refused, and the login that reads that save goes on from it. Over
+// every save the GameServer received, the herbs stand once and the gold adds up.
+TEST(TradeScripts, ASecondLoginAfterATradeKeepsWhatTheOnlineSessionHolds) {
+    const SecondLogin cases[] = {
+        {"the same character", kBob, "Bob", kBob, true},
+        {"another character of the account", 904, "Bobby", kBob, false},
+        {"a character bearing the name", 905, "Bob", 905, false},
+    };
+    for (const SecondLogin& c : cases) {
+        SCOPED_TRACE(c.what);
+        TradeThenLogInAgain(c);
+    }
 }

@@ -812,3 +812,64 @@ TEST_F(LoginPackets, FamilyWarSetUpAndInstanceOpenAnswer) {
     EXPECT_EQ(Copy(0)->GetFBFirstOpen(), 1);
     EXPECT_EQ(third->GetFBStep(), 4) << "the answer is copy 0's alone";
 }
+
+// A login while a character of the same id, account or name is online: that session leaves with its
+// save on the disconnect road first; a login of another character then goes on, one of the same
+// character is refused (relogin, 5). A session whose save the link would not take stays, and the
+// login is refused the same way.
+TEST_F(LoginPackets, ASecondLoginSendsTheOnlineSessionsSaveBeforeItIsAnswered) {
+    struct Case {
+        const char* what;
+        RecordFields second;
+        bool linked;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"the same character", {}, true, false},
+        {"another character of the account", {.ID = 4243, .Name = "Heroine"}, true, true},
+        {"a character of that name", {.ID = 4244, .AccID = "acc4244"}, true, true},
+        {"a session that cannot send its save", {.ID = 4243, .Name = "Heroine"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        Login(MinimalBody());
+        Player* first = Players()->FindPlayerByID(static_cast<int>(kPlayerID));
+        ASSERT_NE(first, nullptr);
+        if (!c.linked)
+            first->SetIndexInGameServer(-1);
+        m_Net.Sent.clear();
+        LogCapture log;
+        Receive(kKindLogin, LoginPayload(Saved(Body(PlayerRecord(c.second), EmptyLists())), 78));
+
+        EXPECT_EQ(Players()->FindPlayerByID(static_cast<int>(kPlayerID)) == first, !c.linked)
+            << "the first stays";
+        EXPECT_EQ(Players()->FindPlayerByID(static_cast<int>(c.second.ID)) != nullptr, c.answered);
+        std::vector<uint8_t> kinds;
+        for (const auto& sent : m_Net.Sent)
+            kinds.push_back(sent.Kind);
+        std::vector<uint8_t> expected;
+        if (c.linked)
+            expected.push_back(kKindKick); // the save, on the disconnect road
+        if (c.answered)
+            expected.push_back(kKindLogin);
+        EXPECT_EQ(kinds, expected);
+        if (c.linked) {
+            // The first session's save of its own id, before anything else.
+            ASSERT_FALSE(m_Net.Sent.empty());
+            EXPECT_EQ(m_Net.Sent[0].PlayerIndex, kLoginIndex);
+            EXPECT_EQ(m_Net.Sent[0].Payload.substr(9, 4), Out().U32(kPlayerID).Bytes);
+        }
+        if (c.answered) {
+            EXPECT_TRUE(m_Libs.Sent.empty());
+        } else {
+            ASSERT_EQ(m_Libs.Sent.size(), 1u);
+            EXPECT_EQ(m_Libs.Sent[0].PlayerIndex, 78);
+            EXPECT_EQ(m_Libs.Sent[0].Bytes, Out().U8(1).U8(5).Bytes);
+        }
+        EXPECT_TRUE(log.Has(LogLevel::Warning,
+                            "PlayerManager::MakeRoomForLogin PlayerID = " + std::to_string(c.second.ID) +
+                                " logs in while PlayerID = 4242 (index 0) is online: it "
+                                "leaves with its save"));
+    }
+}

@@ -538,3 +538,61 @@ TEST_F(Backup, AOnePlayerFileHoldsItsSaveBodyWithoutTheHeader) {
     EXPECT_EQ(body, a->GetPackSaveData(0, 81).substr(8));
     EXPECT_EQ(body, a->GetPackData());
 }
+
+// The departed list beside the backup leaves a player out of the resend only when it was written for
+// the backup that is restored and the player's data did go.
+TEST_F(Backup, TheDepartedListLeavesOutOnlyPlayersWhoLeftAfterThatBackup) {
+    struct Case {
+        const char* what;
+        void (*after)(DataSaveControler& saver, const std::string& departedPath);
+        std::vector<int> resent;
+    };
+    const Case cases[] = {
+        {"left after the backup",
+         [](DataSaveControler& s, const std::string&) { s.OnPlayerLeaving(7); },
+         {3}},
+        {"in no backup", [](DataSaveControler& s, const std::string&) { s.OnPlayerLeaving(5); }, {3, 7}},
+        {"its send did not go",
+         [](DataSaveControler& s, const std::string&) {
+             s.OnPlayerLeaving(7);
+             s.OnPlayerStays(7);
+         },
+         {3, 7}},
+        {"a newer backup written since",
+         [](DataSaveControler& s, const std::string&) {
+             s.OnPlayerLeaving(7);
+             ASSERT_TRUE(s.OnRealTimeBackupTick());
+         },
+         {3, 7}},
+        {"a list that does not read",
+         [](DataSaveControler& s, const std::string& path) {
+             s.OnPlayerLeaving(7);
+             std::string bytes = ReadRaw(path);
+             bytes.pop_back();
+             ASSERT_TRUE(WriteFileAtomic(path, bytes.data(), bytes.size()));
+         },
+         {3, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerManager* players = m_Manager->GetPlayerManager();
+        players->Clear();
+        Login(7, "Ann");
+        Login(3, "Bob");
+        ASSERT_TRUE(Saver()->OnRealTimeBackupTick());
+        const std::string departed = BackupPath() + "_Departed";
+        c.after(*Saver(), departed);
+        m_Libs.DataServerSends.clear();
+        Saver()->RestoreStreamData();
+        ASSERT_EQ(m_Libs.DataServerSends.size(), 1u);
+        RealTimeBackupRecord::Record sent;
+        size_t needed = 0;
+        ASSERT_TRUE(RealTimeBackupRecord::Read(m_Libs.DataServerSends[0].substr(9), sent, needed));
+        EXPECT_EQ(sent.CRC, RealTimeBackupRecord::StreamCrc(sent.StreamData.data(), sent.StreamData.size()));
+        std::vector<int> ids;
+        for (const std::string& blob : RealTimeBackupRecord::Entries(sent))
+            ids.push_back(static_cast<int>(blob[8] & 0xFF));
+        EXPECT_EQ(ids, c.resent);
+        EXPECT_FALSE(PathFileExists(departed)) << "emptied with the backup";
+    }
+}

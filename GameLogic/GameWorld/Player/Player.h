@@ -213,6 +213,9 @@ public:
     // refusal.
     bool ReadInitData(uint32_t sessionID, const char* blob, int blobLength, const char* account,
                       int accountLength, bool registerPlayer, int copyMapID, std::string* refusal = nullptr);
+    // The name and the account a login of that saved record is registered under.
+    static std::string RegisteredName(const tagDBPlayer& saved);
+    static std::string RegisteredAccID(const tagDBPlayer& saved);
     // A mirror of a saved player placed here under a free name, account and id; refused (false) when
     // the body does not hold or none of the names or ids is free.
     bool ReadInitData(const char* blob, int blobLength, int x, int y, int dataMapID, int mapID, int copyMapID,

@@ -265,7 +265,9 @@ void Player::SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, 
     const char* buffer = remap.GetBuffer();
     // The record carries the only copy of the player's data: a record the link did not take keeps the
     // player here, still saved by the logout and the daily save.
+    env.OnPlayerDataLeaving(GetID());
     if (!PushSend(buffer, remap.GetLength(), pskBalanceServer, 1)) {
+        env.OnPlayerDataStays(GetID());
         ObjLogError(GetIndex(), GetID(), "Player::SendChangeMapRemap PlayerId = %d: the remap was not sent",
                     GetID());
         return;

@@ -45,13 +45,16 @@ void Player::DoDisconnect(int) {
     // A save the link did not take would be lost with the player: the player stays, still saved by
     // the daily save, the backups and the save at close, and a later disconnect tries again. Mirrors
     // have no link and nothing to save.
+    IGameObjEnv& env = GetGameObjEnv();
+    env.OnPlayerDataLeaving(GetID());
     const bool sent = PushSend(out.data(), static_cast<int>(out.size()), pskDisconnect, 1);
     if (!sent && GetID() < MirrorPlayerIDBase) {
+        env.OnPlayerDataStays(GetID());
         ObjLogError(GetIndex(), GetID(),
                     "Player::DoDisconnect PlayerId = %d: the save was not sent, the player stays", GetID());
         return;
     }
-    GetGameObjEnv().DeletePlayerByIndex(GetIndex());
+    env.DeletePlayerByIndex(GetIndex());
     m_LoginOff = 1;
 }
 

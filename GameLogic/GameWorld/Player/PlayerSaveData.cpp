@@ -360,6 +360,14 @@ void Player::PushSaveData(uint8_t subtype) {
     PushSend(blob.data(), static_cast<int>(blob.size()), pskBalanceServer, 0);
 }
 
+std::string Player::RegisteredName(const tagDBPlayer& saved) {
+    return CleanLogText(FieldText(saved.PlayerName));
+}
+
+std::string Player::RegisteredAccID(const tagDBPlayer& saved) {
+    return LowerAnsi(FieldText(saved.AccID));
+}
+
 bool Player::ReadInitData(uint32_t sessionID, const char* blob, int blobLength, const char* account,
                           int accountLength, bool registerPlayer, int copyMapID, std::string* refusal) {
     if (m_DBPlayer == nullptr)
@@ -387,8 +395,8 @@ bool Player::ReadInitData(uint32_t sessionID, const char* blob, int blobLength, 
     host.SetFirstPlayerLogin();
     m_SessionID = sessionID;
     m_DBPlayer->ReadData(blob, tagDBPlayer::LENGTH);
-    SetPlayerName(CleanLogText(GetPlayerName()));
-    SetAccID(LowerAnsi(GetAccID()));
+    SetPlayerName(RegisteredName(*m_DBPlayer));
+    SetAccID(RegisteredAccID(*m_DBPlayer));
     if (copyMapID != -1)
         SetCopyMapID(copyMapID);
     if (registerPlayer) {

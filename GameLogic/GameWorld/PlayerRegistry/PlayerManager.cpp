@@ -8,6 +8,8 @@
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
+#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Records/Outgoing/ChatNoticeRecords.h"
 #include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
@@ -89,14 +91,57 @@ void PlayerManager::RegistPlayer(Player* player) {
     if (m_PlayersByAccID.Find(player->GetAccID()) == player)
         m_PlayersByAccID.Delete(player->GetAccID());
     if (Player* old = m_PlayersByName.Find(player->GetPlayerName()); old != nullptr)
-        DeletePlayerByIndex(old->GetIndex());
+        Evict(old);
     if (Player* old = m_PlayersByID.Find(static_cast<uint32_t>(player->GetID())); old != nullptr)
-        DeletePlayerByIndex(old->GetIndex());
+        Evict(old);
     if (Player* old = m_PlayersByAccID.Find(player->GetAccID()); old != nullptr)
-        DeletePlayerByIndex(old->GetIndex());
+        Evict(old);
     m_PlayersByName.Append(player->GetPlayerName(), player);
     m_PlayersByID.Append(static_cast<uint32_t>(player->GetID()), player);
     m_PlayersByAccID.Append(player->GetAccID(), player);
+}
+
+// What a session holds since its login exists nowhere else: it goes to the GameServer as a logout's
+// save before the session is cleared. Only a save the link would not take leaves the removal bare.
+void PlayerManager::Evict(Player* old) {
+    const int id = old->GetID();
+    old->DoDisconnect(PlayerDefine::disRelogin);
+    if (FindPlayerByID(id) != old)
+        return;
+    ObjLogError(old->GetIndex(), id, "PlayerManager::RegistPlayer PlayerID = %d pushed out without its save",
+                id);
+    DeletePlayerByIndex(old->GetIndex());
+}
+
+PlayerManager::LoginRoom PlayerManager::MakeRoomForLogin(int id, const std::string& name,
+                                                         const std::string& accID) {
+    // Each key is asked after the last one's holder has gone: one player may hold several.
+    const auto holder = [&](int key) -> Player* {
+        switch (key) {
+        case 0:
+            return m_PlayersByName.Find(name);
+        case 1:
+            return FindPlayerByID(id);
+        default:
+            return FindPlayerByAccID(accID);
+        }
+    };
+    bool sameCharacter = false;
+    for (int key = 0; key < 3; ++key) {
+        Player* old = holder(key);
+        if (old == nullptr)
+            continue;
+        const int oldID = old->GetID();
+        LogWarning(
+            "PlayerManager::MakeRoomForLogin PlayerID = %d logs in while PlayerID = %d (index %d) is online: "
+            "it leaves with its save",
+            id, oldID, old->GetIndex());
+        sameCharacter = sameCharacter || oldID == id;
+        old->DoDisconnect(PlayerDefine::disRelogin);
+        if (FindPlayerByID(oldID) == old)
+            return LoginRoom::Held;
+    }
+    return sameCharacter ? LoginRoom::SameCharacterLeft : LoginRoom::Free;
 }
 
 void PlayerManager::RegistFBPlayer(Player* player) {

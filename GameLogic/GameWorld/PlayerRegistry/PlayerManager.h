@@ -21,6 +21,12 @@ public:
 
     Player* AddPlayer(uint32_t sessionID);
     void RegistPlayer(Player* player);
+    // Before a login of that character registers: the online players it would push out (the same
+    // name, the same id, the same account) leave as at a logout, each with its save sent first.
+    // SameCharacterLeft: one of them was that very character, whose newer data its save now carries.
+    // Held: one of them could not send its save and stays.
+    enum class LoginRoom { Free, SameCharacterLeft, Held };
+    LoginRoom MakeRoomForLogin(int id, const std::string& name, const std::string& accID);
     void RegistFBPlayer(Player* player);
     void DeletePlayerByIndex(int index);
 
@@ -62,6 +68,8 @@ private:
     void GrowPool();
     // Out of every copy's teams, its held summons and trucks released, then cleared for the pool.
     void LeaveWorld(Player* player);
+    // A registered player pushed out by another's registration: it leaves with its save.
+    void Evict(Player* old);
     // Taken from the pool and not yet returned, whether registered or not.
     void MarkInUse(Player* player, bool inUse);
 

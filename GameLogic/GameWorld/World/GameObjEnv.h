@@ -33,6 +33,10 @@ public:
     // The player manager takes the player at that pool index out of its indexes and its copy, clears
     // it and returns it to the pool.
     virtual void DeletePlayerByIndex(int playerIndex) = 0;
+    // Called before a player's data leaves this server with its logout save or its change of map,
+    // and again (stays) when the send did not go: the backup must not bring that data back.
+    virtual void OnPlayerDataLeaving(int /*playerID*/) {}
+    virtual void OnPlayerDataStays(int /*playerID*/) {}
     // The line id the GameServer gave this server when it registered; -1 before.
     virtual int GetLineID() = 0;
     // The shared map list's line number of (map id, copy-map id); -1 for a map it does not list.

@@ -99,6 +99,8 @@ public:
     void DeletePlayerByIndex(int playerIndex) override {
         m_Manager->GetPlayerManager()->DeletePlayerByIndex(playerIndex);
     }
+    void OnPlayerDataLeaving(int playerID) override { m_Manager->GetGameLogic()->OnPlayerLeaving(playerID); }
+    void OnPlayerDataStays(int playerID) override { m_Manager->GetGameLogic()->OnPlayerStays(playerID); }
     int GetLineID() override { return m_Manager->GetGameLogic()->GetLineID(); }
     bool SetCopyPropertyID(int copyIndex, uint32_t propertyID) override {
         GameWorld* world = m_Manager->GetGameWorldByIndex(copyIndex);
