@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <malloc.h>
 
 using MMORPG::MMORPGPacket;
 
@@ -14,6 +15,14 @@ constexpr size_t Batch = 32;
 // A payload buffer above this goes back to the system when its envelope is freed: a burst of large
 // frames must not leave every envelope at its largest size for good.
 constexpr size_t KeepPayloadBytes = 64 * 1024;
+
+// The allocator's own rule raises its mmap threshold to the largest block freed (up to 32 MiB), so
+// after the first large frame every later one comes from the heap, and the heap keeps what a burst
+// of them took: hundreds of MB for good after 150 frames of 8 MiB. A fixed threshold keeps each
+// block of a MiB or more in a mapping of its own, unmapped on free; the heap's top is trimmed past
+// twice that. Such a block then costs a mapping and its page faults, little beside filling a MiB.
+constexpr int OwnMappingBytes = 1 << 20;
+constexpr int TrimBytes = 2 * OwnMappingBytes;
 
 struct ThreadCache {
     PacketPool* Pool = nullptr;
@@ -35,6 +44,11 @@ std::vector<MMORPGPacket*>& CacheOf(PacketPool* pool) {
     return t_Cache.Items;
 }
 } // namespace
+
+PacketPool::PacketPool() {
+    mallopt(M_MMAP_THRESHOLD, OwnMappingBytes);
+    mallopt(M_TRIM_THRESHOLD, TrimBytes);
+}
 
 void PacketPool::GiveBack(std::vector<MMORPGPacket*>& items) {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -10,7 +10,8 @@
 // back.
 class PacketPool {
 public:
-    PacketPool() = default;
+    // Sets the process's allocator so that large payloads are given back to the system when freed.
+    PacketPool();
     ~PacketPool();
     PacketPool(const PacketPool&) = delete;
     PacketPool& operator=(const PacketPool&) = delete;
