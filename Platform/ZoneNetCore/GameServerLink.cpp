@@ -118,7 +118,7 @@ int ConnectWithTimeout(const std::string& ip, int port, bool& isV6) {
 }
 } // namespace
 
-GameServerLink::GameServerLink(NetCoreRuntime& runtime, asio::io_context& io, std::mutex& stateMutex)
+GameServerLink::GameServerLink(NetCoreRuntime& runtime, asio::io_context& io, SpinMutex& stateMutex)
     : m_Runtime(runtime), m_Socket(io), m_Mutex(stateMutex) {}
 
 GameServerLink::~GameServerLink() {
@@ -141,7 +141,7 @@ bool GameServerLink::Open(const std::string& ip, int port) {
         return false;
     }
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<SpinMutex> lock(m_Mutex);
         m_Open = true;
     }
     StartRead();
@@ -156,20 +156,20 @@ void GameServerLink::CloseSocket() {
 
 void GameServerLink::Close() {
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<SpinMutex> lock(m_Mutex);
         m_Open = false;
     }
     CloseSocket();
 }
 
+// The worker asks after every read: no lock, so it never takes the senders' line away.
 bool GameServerLink::IsOpen() const {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Open;
+    return m_Open.load(std::memory_order_acquire);
 }
 
 void GameServerLink::Drop(const std::string& why) {
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<SpinMutex> lock(m_Mutex);
         if (!m_Open)
             return;
         m_Open = false;
@@ -293,7 +293,7 @@ void GameServerLink::StartWrite() {
             break;
     }
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<SpinMutex> lock(m_Mutex);
         m_WritePosted = false;
         if (!m_Open || m_WriteActive || m_PendingFrames == 0)
             return;
@@ -318,7 +318,7 @@ void GameServerLink::StartWrite() {
 void GameServerLink::OnWrite(const std::error_code& ec, size_t n) {
     m_Runtime.HandledEvents.fetch_add(1, std::memory_order_relaxed);
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<SpinMutex> lock(m_Mutex);
         m_WriteActive = false;
         m_WritingFrames = 0;
         if (ec && !m_Open)
