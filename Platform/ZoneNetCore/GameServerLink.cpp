@@ -9,6 +9,9 @@
 #include <asio/write.hpp>
 
 #include <arpa/inet.h>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 #include <atomic>
 #include <chrono>
 #include <netdb.h>
@@ -24,6 +27,27 @@
 #include <vector>
 
 namespace {
+
+// A prefetch for writing (the line is fetched for ownership, not shared); where the processor lacks the
+// instruction, nothing.
+bool HasPrefetchW() {
+#if defined(__x86_64__)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 8)) != 0;
+#else
+    return false;
+#endif
+}
+const bool g_PrefetchW = HasPrefetchW();
+
+inline void PrefetchForWrite(const char* at) {
+#if defined(__x86_64__)
+    if (g_PrefetchW)
+        asm volatile("prefetchw %0" : : "m"(*at));
+#else
+    (void)at;
+#endif
+}
 
 struct Endpoint {
     sockaddr_storage Addr{};
@@ -247,6 +271,11 @@ GameServerLink::Queued GameServerLink::QueueLocked(const MMORPG::tagMMORPGPacket
     }
     FrameCodec::Append(m_Pending, head, sendFlag, data, length);
     ++m_PendingFrames;
+    // The kernel read this buffer on the worker's core at the last write, so each new line the frames
+    // fill must first be taken from that core, and the next send's lock waits for it. Asking for the
+    // lines a few frames ahead, for writing, lets those fetches run while the sender works.
+    if (m_Pending.size() + PrefetchAhead < m_Pending.capacity())
+        PrefetchForWrite(m_Pending.data() + m_Pending.size() + PrefetchAhead);
     if (m_WriteActive || m_WritePosted)
         return Queued::Done;
     m_WritePosted = true;

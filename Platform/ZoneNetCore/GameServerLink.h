@@ -86,6 +86,7 @@ private:
     // The part of m_Pending last told to the worker, in NoteStep units.
     size_t m_NotedStep = 0;
     static constexpr size_t NoteStep = 1024;
+    static constexpr size_t PrefetchAhead = 512;
     // The worker watches these while a burst is being queued: a line of their own.
     alignas(64) std::atomic<uint64_t> m_Appended{0};
     std::atomic<size_t> m_AppendedBytes{0};

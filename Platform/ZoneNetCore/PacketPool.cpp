@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <malloc.h>
+#include <pthread.h>
+#include <type_traits>
 
 using MMORPG::MMORPGPacket;
 
@@ -36,6 +38,7 @@ struct PacketPoolThreadCache {
     void Leave() {
         if (!Pool)
             return;
+        Pool->DropFast(this);
         Pool->GiveBack(Items, ReadItems);
         Pool->GiveSlot(Slot);
         Pool = nullptr;
@@ -47,17 +50,48 @@ struct PacketPoolThreadCache {
 namespace {
 thread_local PacketPoolThreadCache t_Cache;
 
-// One look-up of the thread's cache per call: in a loaded library each costs a call into the loader.
-PacketPoolThreadCache& CacheOf(PacketPool* pool) {
+// The thread's cache. A thread-local of a loaded library is reached through the loader on every use;
+// the thread that allocs and frees envelope by envelope (the first to do so, the frame step's) finds
+// its cache through the pool instead, by its thread id. perEnvelope: the caller may claim that.
+PacketPoolThreadCache& CacheOf(PacketPool* pool, bool perEnvelope) {
+    if (PacketPoolThreadCache* fast = pool->FastCache())
+        return *fast;
     PacketPoolThreadCache& mine = t_Cache;
     if (mine.Pool != pool) {
         mine.Leave();
         mine.Pool = pool;
         mine.Slot = pool->TakeSlot();
     }
+    if (perEnvelope)
+        pool->ClaimFast(&mine);
     return mine;
 }
 } // namespace
+
+static_assert(std::is_same_v<pthread_t, unsigned long>, "thread ids are kept in an atomic unsigned long");
+
+PacketPoolThreadCache* PacketPool::FastCache() const {
+    return m_FastOwner.load(std::memory_order_relaxed) == pthread_self() ? m_FastCache : nullptr;
+}
+
+void PacketPool::ClaimFast(PacketPoolThreadCache* cache) {
+    if (m_FastOwner.load(std::memory_order_relaxed) != 0)
+        return;
+    std::lock_guard<SpinMutex> lock(m_Mutex);
+    if (m_FastOwner.load(std::memory_order_relaxed) != 0)
+        return;
+    // Only the owner reads m_FastCache, after it has seen its own id here.
+    m_FastCache = cache;
+    m_FastOwner.store(pthread_self(), std::memory_order_relaxed);
+}
+
+void PacketPool::DropFast(PacketPoolThreadCache* cache) {
+    std::lock_guard<SpinMutex> lock(m_Mutex);
+    if (m_FastCache != cache)
+        return;
+    m_FastOwner.store(0, std::memory_order_relaxed);
+    m_FastCache = nullptr;
+}
 
 int PacketPool::TakeSlot() {
     std::lock_guard<SpinMutex> lock(m_Mutex);
@@ -81,25 +115,34 @@ void PacketPool::GiveSlot(int slot) {
     m_FreeSlots.push_back(slot);
 }
 
+// Sequentially consistent loads (plain loads on x86), so a rise's sum sees every rise before it.
 int PacketPool::Count() const {
-    int sum = m_Shared.load(std::memory_order_acquire);
+    int sum = m_Shared.load(std::memory_order_seq_cst);
     const int used = m_SlotsUsed.load(std::memory_order_acquire);
     for (int i = 0; i < used; ++i)
-        sum += m_Slots[i].Out.load(std::memory_order_acquire);
+        sum += m_Slots[i].Out.load(std::memory_order_seq_cst);
     return sum;
 }
 
 void PacketPool::Counted(PacketPoolThreadCache& mine, int n) {
     const int slot = mine.Slot;
-    if (slot >= 0) {
-        std::atomic<int>& out = m_Slots[slot].Out;
-        out.store(out.load(std::memory_order_relaxed) + n, std::memory_order_release);
-    } else {
-        m_Shared.fetch_add(n, std::memory_order_acq_rel);
+    if (slot < 0) {
+        m_Shared.fetch_add(n, std::memory_order_seq_cst);
+        if (n > 0)
+            RaisePeak(Count());
+        return;
     }
-    // Only a rise can make a new peak.
-    if (n > 0)
-        RaisePeak(Count());
+    std::atomic<int>& out = m_Slots[slot].Out;
+    if (n < 0) {
+        // A fall never makes a peak: a plain store on the thread's own line.
+        out.store(out.load(std::memory_order_relaxed) + n, std::memory_order_release);
+        return;
+    }
+    // A rise may make the peak. Two threads that rise at once must each see the other's rise, or both
+    // could add up a figure below the real one: the locked add on the thread's own (uncontended) line
+    // orders its store before the reads of the other lines.
+    out.fetch_add(n, std::memory_order_seq_cst);
+    RaisePeak(Count());
 }
 
 void PacketPool::RaisePeak(int now) {
@@ -134,7 +177,7 @@ void PacketPool::TakeShared(std::vector<MMORPGPacket*>& out, size_t n, bool forR
 }
 
 MMORPGPacket* PacketPool::Alloc() {
-    PacketPoolThreadCache& mine = CacheOf(this);
+    PacketPoolThreadCache& mine = CacheOf(this, true);
     std::vector<MMORPGPacket*>& cache = mine.Items;
     if (cache.empty())
         TakeShared(cache, Batch, false);
@@ -154,7 +197,7 @@ MMORPGPacket* PacketPool::Alloc() {
 void PacketPool::AllocMany(std::vector<MMORPGPacket*>& out, size_t n) {
     if (n == 0)
         return;
-    PacketPoolThreadCache& mine = CacheOf(this);
+    PacketPoolThreadCache& mine = CacheOf(this, false);
     std::vector<MMORPGPacket*>& own = mine.ReadItems;
     const size_t first = out.size();
     const size_t kept = std::min(n, own.size());
@@ -184,13 +227,13 @@ void PacketPool::Free(MMORPGPacket* p) {
         LogError("ZoneNetCore: FreePacket refused a local envelope");
         return;
     }
-    PacketPoolThreadCache& mine = CacheOf(this);
+    PacketPoolThreadCache& mine = CacheOf(this, true);
     if (Release(mine, p))
         Counted(mine, -1);
 }
 
 void PacketPool::FreeMany(MMORPGPacket* const* packets, size_t n) {
-    PacketPoolThreadCache& mine = CacheOf(this);
+    PacketPoolThreadCache& mine = CacheOf(this, true);
     int back = 0;
     for (size_t i = 0; i < n; ++i)
         if (packets[i] && packets[i]->IsHeapPacket())

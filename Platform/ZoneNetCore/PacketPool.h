@@ -44,6 +44,11 @@ public:
     // first uses the pool and gives it back when the thread ends (its figure stays in the sum).
     int TakeSlot();
     void GiveSlot(int slot);
+    // The cache of the one thread that finds it by its id (null for every other thread); a thread
+    // claims that place when it is free, and gives it up when it ends.
+    PacketPoolThreadCache* FastCache() const;
+    void ClaimFast(PacketPoolThreadCache* cache);
+    void DropFast(PacketPoolThreadCache* cache);
 
     // StateInUseRead: handed out by AllocMany (the link's reader), so it goes back to the reader's list.
     enum : uint8_t { StateForeign = 0, StateInUse = 1, StateFree = 2, StateInUseRead = 3 };
@@ -68,15 +73,18 @@ private:
     std::vector<MMORPG::MMORPGPacket*> m_ReadFree;
     std::vector<int> m_FreeSlots;
 
-    // An alloc and a free each change the count; a shared atomic made that a locked instruction,
-    // which waits until every earlier store of the thread has reached its cache line, and the stores
-    // of a round trip fall on lines the other thread touched last. Each thread writes a line of its
-    // own with a plain store instead; readers add them up. Threads beyond the slots share one count.
+    // An alloc and a free each change the count. On one shared line every change was a locked
+    // instruction on a line the other threads wrote too. Each thread counts on a line of its own
+    // instead and readers add them up: a free is a plain store there, an alloc a locked add on that
+    // line (a rise must see every other rise, or two at once could both miss the peak). Threads
+    // beyond the slots share one count.
     static constexpr int Slots = 32;
     struct alignas(64) Slot {
         std::atomic<int> Out{0};
     };
     Slot m_Slots[Slots];
+    alignas(64) std::atomic<unsigned long> m_FastOwner{0};
+    PacketPoolThreadCache* m_FastCache = nullptr;
     alignas(64) std::atomic<int> m_SlotsUsed{0};
     std::atomic<int> m_Shared{0};
     std::atomic<int> m_Peak{0};
