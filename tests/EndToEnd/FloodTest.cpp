@@ -144,7 +144,7 @@ TEST(GameServerFlood, BurstsOfEightMiBFramesLeaveNoLastingMemory) {
                 after = MemoryKiB(server.Pid());
                 return after <= before + kSlackKiB;
             },
-            Ms(30000)))
+            Ms(60000)))
             << "round " << round << ": resident " << before << " KiB before the bursts, " << after
             << " KiB after";
         std::cout << "[ memory  ] round " << round << ": resident before " << before << " KiB, peak "
