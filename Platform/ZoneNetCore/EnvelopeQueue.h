@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/ZoneNetCore/SpinMutex.h"
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 
 #include <atomic>
@@ -13,14 +14,14 @@
 class EnvelopeQueue {
 public:
     void Push(MMORPG::MMORPGPacket* p) {
-        std::lock_guard<std::mutex> lock(m_BackMutex);
+        std::lock_guard<SpinMutex> lock(m_BackMutex);
         m_Back.push_back(p);
         m_BackCount.store(static_cast<int>(m_Back.size()), std::memory_order_release);
     }
     void PushAll(const std::vector<MMORPG::MMORPGPacket*>& items) {
         if (items.empty())
             return;
-        std::lock_guard<std::mutex> lock(m_BackMutex);
+        std::lock_guard<SpinMutex> lock(m_BackMutex);
         m_Back.insert(m_Back.end(), items.begin(), items.end());
         m_BackCount.store(static_cast<int>(m_Back.size()), std::memory_order_release);
     }
@@ -32,7 +33,7 @@ public:
         if (m_Next == m_Front.size()) {
             m_Front.clear();
             m_Next = 0;
-            std::lock_guard<std::mutex> back(m_BackMutex);
+            std::lock_guard<SpinMutex> back(m_BackMutex);
             m_Front.swap(m_Back);
             // Front before back: a reader may count the batch twice for a moment, never miss it.
             m_FrontCount.store(static_cast<int>(m_Front.size()), std::memory_order_release);
@@ -73,7 +74,7 @@ private:
     std::vector<MMORPG::MMORPGPacket*> m_Front;
     size_t m_Next = 0;
     std::atomic<int> m_FrontCount{0};
-    alignas(64) std::mutex m_BackMutex;
+    alignas(64) SpinMutex m_BackMutex;
     std::vector<MMORPG::MMORPGPacket*> m_Back;
     std::atomic<int> m_BackCount{0};
 };

@@ -9,6 +9,9 @@
 #include <asio/write.hpp>
 
 #include <arpa/inet.h>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 #include <atomic>
 #include <chrono>
 #include <netdb.h>
@@ -24,6 +27,27 @@
 #include <vector>
 
 namespace {
+
+// A prefetch for writing (the line is fetched for ownership, not shared); where the processor lacks the
+// instruction, nothing.
+bool HasPrefetchW() {
+#if defined(__x86_64__)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 8)) != 0;
+#else
+    return false;
+#endif
+}
+const bool g_PrefetchW = HasPrefetchW();
+
+inline void PrefetchForWrite(const char* at) {
+#if defined(__x86_64__)
+    if (g_PrefetchW)
+        asm volatile("prefetchw %0" : : "m"(*at));
+#else
+    (void)at;
+#endif
+}
 
 struct Endpoint {
     sockaddr_storage Addr{};
@@ -118,7 +142,7 @@ int ConnectWithTimeout(const std::string& ip, int port, bool& isV6) {
 }
 } // namespace
 
-GameServerLink::GameServerLink(NetCoreRuntime& runtime, asio::io_context& io, std::mutex& stateMutex)
+GameServerLink::GameServerLink(NetCoreRuntime& runtime, asio::io_context& io, SpinMutex& stateMutex)
     : m_Runtime(runtime), m_Socket(io), m_Mutex(stateMutex) {}
 
 GameServerLink::~GameServerLink() {
@@ -141,7 +165,7 @@ bool GameServerLink::Open(const std::string& ip, int port) {
         return false;
     }
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<SpinMutex> lock(m_Mutex);
         m_Open = true;
     }
     StartRead();
@@ -156,20 +180,20 @@ void GameServerLink::CloseSocket() {
 
 void GameServerLink::Close() {
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<SpinMutex> lock(m_Mutex);
         m_Open = false;
     }
     CloseSocket();
 }
 
+// The worker asks after every read: no lock, so it never takes the senders' line away.
 bool GameServerLink::IsOpen() const {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Open;
+    return m_Open.load(std::memory_order_acquire);
 }
 
 void GameServerLink::Drop(const std::string& why) {
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<SpinMutex> lock(m_Mutex);
         if (!m_Open)
             return;
         m_Open = false;
@@ -247,6 +271,11 @@ GameServerLink::Queued GameServerLink::QueueLocked(const MMORPG::tagMMORPGPacket
     }
     FrameCodec::Append(m_Pending, head, sendFlag, data, length);
     ++m_PendingFrames;
+    // The kernel read this buffer on the worker's core at the last write, so each new line the frames
+    // fill must first be taken from that core, and the next send's lock waits for it. Asking for the
+    // lines a few frames ahead, for writing, lets those fetches run while the sender works.
+    if (m_Pending.size() + PrefetchAhead < m_Pending.capacity())
+        PrefetchForWrite(m_Pending.data() + m_Pending.size() + PrefetchAhead);
     if (m_WriteActive || m_WritePosted)
         return Queued::Done;
     m_WritePosted = true;
@@ -293,7 +322,7 @@ void GameServerLink::StartWrite() {
             break;
     }
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<SpinMutex> lock(m_Mutex);
         m_WritePosted = false;
         if (!m_Open || m_WriteActive || m_PendingFrames == 0)
             return;
@@ -318,7 +347,7 @@ void GameServerLink::StartWrite() {
 void GameServerLink::OnWrite(const std::error_code& ec, size_t n) {
     m_Runtime.HandledEvents.fetch_add(1, std::memory_order_relaxed);
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<SpinMutex> lock(m_Mutex);
         m_WriteActive = false;
         m_WritingFrames = 0;
         if (ec && !m_Open)

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/ZoneNetCore/FrameReader.h"
+#include "Platform/ZoneNetCore/SpinMutex.h"
 #include "ShareDefine/Envelope/MMORPGPacket.h"
 
 #include <asio/ip/tcp.hpp>
@@ -23,7 +24,7 @@ public:
 
     // stateMutex guards the link's state and send queue; it is the runtime's link mutex, so a send
     // takes one lock for the link pointer and the queue together.
-    GameServerLink(NetCoreRuntime& runtime, asio::io_context& io, std::mutex& stateMutex);
+    GameServerLink(NetCoreRuntime& runtime, asio::io_context& io, SpinMutex& stateMutex);
     ~GameServerLink();
 
     bool Open(const std::string& ip, int port);
@@ -44,7 +45,7 @@ public:
     // Without the mutex, for an answer other than Done: wakes the worker or drops the link.
     void AfterQueue(Queued what, size_t unsent);
     // With the state mutex held.
-    bool IsOpenLocked() const { return m_Open; }
+    bool IsOpenLocked() const { return m_Open.load(std::memory_order_relaxed); }
     int QueuedFramesLocked() const { return m_PendingFrames + m_WritingFrames; }
 
 private:
@@ -62,17 +63,22 @@ private:
     void CloseSocket();
 
     NetCoreRuntime& m_Runtime;
+    // The worker's side: only the worker's thread touches these while the link runs.
     asio::ip::tcp::socket m_Socket;
     // Socket operations: the worker starts reads and writes, a closing thread closes. Taken before
     // m_Mutex when both are needed; Send never takes it, so a queued frame never waits for a syscall.
     std::mutex m_SocketMutex;
-    // The state and the send buffers (the runtime's link mutex).
-    std::mutex& m_Mutex;
-    bool m_Open = false;
     // Only the read chain touches it (one read outstanding at a time).
     FrameReader m_Reader;
-    std::string m_Pending;
     std::string m_Writing;
+    // The state and the send buffers (the runtime's link mutex).
+    SpinMutex& m_Mutex;
+
+    // The senders' side, on lines of its own: a send writes here for every frame, and the worker's
+    // reads must not pull these lines away between two sends.
+    // Written under m_Mutex; the worker's reads look at it without the lock.
+    alignas(64) std::atomic<bool> m_Open{false};
+    std::string m_Pending;
     int m_PendingFrames = 0;
     int m_WritingFrames = 0;
     bool m_WriteActive = false;
@@ -80,6 +86,7 @@ private:
     // The part of m_Pending last told to the worker, in NoteStep units.
     size_t m_NotedStep = 0;
     static constexpr size_t NoteStep = 1024;
+    static constexpr size_t PrefetchAhead = 512;
     // The worker watches these while a burst is being queued: a line of their own.
     alignas(64) std::atomic<uint64_t> m_Appended{0};
     std::atomic<size_t> m_AppendedBytes{0};

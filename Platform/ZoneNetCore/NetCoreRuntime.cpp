@@ -12,7 +12,7 @@ NetCoreRuntime::~NetCoreRuntime() {
     StopThreads();
     CloseLink();
     {
-        std::lock_guard<std::mutex> lock(m_LinkMutex);
+        std::lock_guard<SpinMutex> lock(m_LinkMutex);
         m_Link.reset();
     }
     DrainQueues();
@@ -30,7 +30,7 @@ bool NetCoreRuntime::Connect(const std::string& ip, int port) {
         return false;
     std::shared_ptr<GameServerLink> old;
     {
-        std::lock_guard<std::mutex> lock(m_LinkMutex);
+        std::lock_guard<SpinMutex> lock(m_LinkMutex);
         old.swap(m_Link);
         m_Link = link;
     }
@@ -42,7 +42,7 @@ bool NetCoreRuntime::Connect(const std::string& ip, int port) {
 void NetCoreRuntime::CloseLink() {
     std::shared_ptr<GameServerLink> link;
     {
-        std::lock_guard<std::mutex> lock(m_LinkMutex);
+        std::lock_guard<SpinMutex> lock(m_LinkMutex);
         link = m_Link;
     }
     if (link)
@@ -50,7 +50,7 @@ void NetCoreRuntime::CloseLink() {
 }
 
 bool NetCoreRuntime::IsConnected() {
-    std::lock_guard<std::mutex> lock(m_LinkMutex);
+    std::lock_guard<SpinMutex> lock(m_LinkMutex);
     return m_Link && m_Link->IsOpenLocked();
 }
 
@@ -62,10 +62,11 @@ void NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendF
     GameServerLink::Queued what;
     size_t unsent = 0;
     {
-        std::lock_guard<std::mutex> lock(m_LinkMutex);
+        std::lock_guard<SpinMutex> lock(m_LinkMutex);
         if (!m_Link)
             return;
-        Recorder.Record(true, head, sendFlag, static_cast<uint32_t>(length));
+        if (Recorder.IsRecording())
+            Recorder.Record(true, head, sendFlag, static_cast<uint32_t>(length));
         what = m_Link->QueueLocked(head, sendFlag, data, static_cast<uint32_t>(length), unsent);
         m_Link->NoteQueuedLocked();
         if (what == GameServerLink::Queued::Done)
@@ -82,7 +83,7 @@ void NetCoreRuntime::SendMany(MMORPG::MMORPGPacket* const* packets, size_t count
         GameServerLink::Queued what = GameServerLink::Queued::Done;
         size_t unsent = 0;
         {
-            std::lock_guard<std::mutex> lock(m_LinkMutex);
+            std::lock_guard<SpinMutex> lock(m_LinkMutex);
             if (!m_Link)
                 return;
             const bool recording = Recorder.IsRecording();
@@ -115,7 +116,7 @@ void NetCoreRuntime::SendMany(MMORPG::MMORPGPacket* const* packets, size_t count
 }
 
 int NetCoreRuntime::SendQueueCount() {
-    std::lock_guard<std::mutex> lock(m_LinkMutex);
+    std::lock_guard<SpinMutex> lock(m_LinkMutex);
     return m_Link ? m_Link->QueuedFramesLocked() : 0;
 }
 
@@ -156,9 +157,11 @@ void NetCoreRuntime::Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets) 
     system.clear();
     recv.clear();
     uint32_t client = 0;
+    const bool recording = Recorder.IsRecording();
     for (MMORPG::MMORPGPacket* p : packets) {
         const MMORPG::tagMMORPGPacketHead& h = p->Head();
-        Recorder.Record(false, h, p->GetSendFlag(), static_cast<uint32_t>(p->Length()));
+        if (recording)
+            Recorder.Record(false, h, p->GetSendFlag(), static_cast<uint32_t>(p->Length()));
         client += h.Type == 1;
         if (h.RouteA || h.RouteB)
             relay.push_back(p);

@@ -4,6 +4,7 @@
 #include "Platform/ZoneNetCore/PacketPool.h"
 #include "Platform/ZoneNetCore/PacketRecorder.h"
 #include "Platform/ZoneNetCore/RateCounter.h"
+#include "Platform/ZoneNetCore/SpinMutex.h"
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
@@ -73,7 +74,7 @@ private:
     std::mutex m_ThreadMutex;
 
     // Guards the link pointer and every link's state and send queue (see GameServerLink).
-    std::mutex m_LinkMutex;
+    SpinMutex m_LinkMutex;
     std::shared_ptr<GameServerLink> m_Link;
 
     std::mutex m_CallbackMutex;

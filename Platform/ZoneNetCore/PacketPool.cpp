@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <malloc.h>
+#include <pthread.h>
+#include <type_traits>
 
 using MMORPG::MMORPGPacket;
 
@@ -15,41 +18,169 @@ constexpr size_t Batch = 32;
 // frames must not leave every envelope at its largest size for good.
 constexpr size_t KeepPayloadBytes = 64 * 1024;
 
-struct ThreadCache {
+// The allocator's own rule raises its mmap threshold to the largest block freed (up to 32 MiB), so
+// after the first large frame every later one comes from the heap, and the heap keeps what a burst
+// of them took: hundreds of MB for good after 150 frames of 8 MiB. A fixed threshold keeps each
+// block of a MiB or more in a mapping of its own, unmapped on free; the heap's top is trimmed past
+// twice that. Such a block then costs a mapping and its page faults, little beside filling a MiB.
+constexpr int OwnMappingBytes = 1 << 20;
+constexpr int TrimBytes = 2 * OwnMappingBytes;
+
+} // namespace
+
+struct PacketPoolThreadCache {
     PacketPool* Pool = nullptr;
     std::vector<MMORPGPacket*> Items;
-    ~ThreadCache() {
-        if (Pool)
-            Pool->GiveBack(Items);
+    // Freed envelopes that the link's reader filled, on their way back to it.
+    std::vector<MMORPGPacket*> ReadItems;
+    // The thread's own count in Pool, or -1 for the shared one.
+    int Slot = -1;
+    void Leave() {
+        if (!Pool)
+            return;
+        Pool->DropFast(this);
+        Pool->GiveBack(Items, ReadItems);
+        Pool->GiveSlot(Slot);
         Pool = nullptr;
+        Slot = -1;
     }
+    ~PacketPoolThreadCache() { Leave(); }
 };
-thread_local ThreadCache t_Cache;
 
-std::vector<MMORPGPacket*>& CacheOf(PacketPool* pool) {
-    if (t_Cache.Pool != pool) {
-        if (t_Cache.Pool)
-            t_Cache.Pool->GiveBack(t_Cache.Items);
-        t_Cache.Pool = pool;
+namespace {
+thread_local PacketPoolThreadCache t_Cache;
+
+// The thread's cache. A thread-local of a loaded library is reached through the loader on every use;
+// the thread that allocs and frees envelope by envelope (the first to do so, the frame step's) finds
+// its cache through the pool instead, by its thread id. perEnvelope: the caller may claim that.
+PacketPoolThreadCache& CacheOf(PacketPool* pool, bool perEnvelope) {
+    if (PacketPoolThreadCache* fast = pool->FastCache())
+        return *fast;
+    PacketPoolThreadCache& mine = t_Cache;
+    if (mine.Pool != pool) {
+        mine.Leave();
+        mine.Pool = pool;
+        mine.Slot = pool->TakeSlot();
     }
-    return t_Cache.Items;
+    if (perEnvelope)
+        pool->ClaimFast(&mine);
+    return mine;
 }
 } // namespace
 
-void PacketPool::GiveBack(std::vector<MMORPGPacket*>& items) {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+static_assert(std::is_same_v<pthread_t, unsigned long>, "thread ids are kept in an atomic unsigned long");
+
+PacketPoolThreadCache* PacketPool::FastCache() const {
+    return m_FastOwner.load(std::memory_order_relaxed) == pthread_self() ? m_FastCache : nullptr;
+}
+
+void PacketPool::ClaimFast(PacketPoolThreadCache* cache) {
+    if (m_FastOwner.load(std::memory_order_relaxed) != 0)
+        return;
+    std::lock_guard<SpinMutex> lock(m_Mutex);
+    if (m_FastOwner.load(std::memory_order_relaxed) != 0)
+        return;
+    // Only the owner reads m_FastCache, after it has seen its own id here.
+    m_FastCache = cache;
+    m_FastOwner.store(pthread_self(), std::memory_order_relaxed);
+}
+
+void PacketPool::DropFast(PacketPoolThreadCache* cache) {
+    std::lock_guard<SpinMutex> lock(m_Mutex);
+    if (m_FastCache != cache)
+        return;
+    m_FastOwner.store(0, std::memory_order_relaxed);
+    m_FastCache = nullptr;
+}
+
+int PacketPool::TakeSlot() {
+    std::lock_guard<SpinMutex> lock(m_Mutex);
+    if (!m_FreeSlots.empty()) {
+        const int slot = m_FreeSlots.back();
+        m_FreeSlots.pop_back();
+        return slot;
+    }
+    const int used = m_SlotsUsed.load(std::memory_order_relaxed);
+    if (used == Slots)
+        return -1;
+    // Readers sum the slots below this figure; a new slot holds 0 until its thread counts.
+    m_SlotsUsed.store(used + 1, std::memory_order_release);
+    return used;
+}
+
+void PacketPool::GiveSlot(int slot) {
+    if (slot < 0)
+        return;
+    std::lock_guard<SpinMutex> lock(m_Mutex);
+    m_FreeSlots.push_back(slot);
+}
+
+// Sequentially consistent loads (plain loads on x86), so a rise's sum sees every rise before it.
+int PacketPool::Count() const {
+    int sum = m_Shared.load(std::memory_order_seq_cst);
+    const int used = m_SlotsUsed.load(std::memory_order_acquire);
+    for (int i = 0; i < used; ++i)
+        sum += m_Slots[i].Out.load(std::memory_order_seq_cst);
+    return sum;
+}
+
+void PacketPool::Counted(PacketPoolThreadCache& mine, int n) {
+    const int slot = mine.Slot;
+    if (slot < 0) {
+        m_Shared.fetch_add(n, std::memory_order_seq_cst);
+        if (n > 0)
+            RaisePeak(Count());
+        return;
+    }
+    std::atomic<int>& out = m_Slots[slot].Out;
+    if (n < 0) {
+        // A fall never makes a peak: a plain store on the thread's own line.
+        out.store(out.load(std::memory_order_relaxed) + n, std::memory_order_release);
+        return;
+    }
+    // A rise may make the peak. Two threads that rise at once must each see the other's rise, or both
+    // could add up a figure below the real one: the locked add on the thread's own (uncontended) line
+    // orders its store before the reads of the other lines.
+    out.fetch_add(n, std::memory_order_seq_cst);
+    RaisePeak(Count());
+}
+
+void PacketPool::RaisePeak(int now) {
+    int peak = m_Peak.load(std::memory_order_relaxed);
+    while (now > peak && !m_Peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+
+PacketPool::PacketPool() {
+    mallopt(M_MMAP_THRESHOLD, OwnMappingBytes);
+    mallopt(M_TRIM_THRESHOLD, TrimBytes);
+}
+
+void PacketPool::GiveBack(std::vector<MMORPGPacket*>& items, std::vector<MMORPGPacket*>& readItems) {
+    std::lock_guard<SpinMutex> lock(m_Mutex);
     m_Free.insert(m_Free.end(), items.begin(), items.end());
+    m_ReadFree.insert(m_ReadFree.end(), readItems.begin(), readItems.end());
     items.clear();
+    readItems.clear();
+}
+
+void PacketPool::TakeShared(std::vector<MMORPGPacket*>& out, size_t n, bool forReader) {
+    std::lock_guard<SpinMutex> lock(m_Mutex);
+    for (std::vector<MMORPGPacket*>* from : {forReader ? &m_ReadFree : &m_Free, forReader ? &m_Free : &m_ReadFree}) {
+        const size_t taken = std::min(n, from->size());
+        out.insert(out.end(), from->end() - static_cast<std::ptrdiff_t>(taken), from->end());
+        from->resize(from->size() - taken);
+        n -= taken;
+        if (n == 0)
+            return;
+    }
 }
 
 MMORPGPacket* PacketPool::Alloc() {
-    std::vector<MMORPGPacket*>& cache = CacheOf(this);
-    if (cache.empty()) {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        const size_t taken = std::min(Batch, m_Free.size());
-        cache.insert(cache.end(), m_Free.end() - static_cast<std::ptrdiff_t>(taken), m_Free.end());
-        m_Free.resize(m_Free.size() - taken);
-    }
+    PacketPoolThreadCache& mine = CacheOf(this, true);
+    std::vector<MMORPGPacket*>& cache = mine.Items;
+    if (cache.empty())
+        TakeShared(cache, Batch, false);
     MMORPGPacket* p;
     if (cache.empty()) {
         p = new MMORPGPacket;
@@ -59,40 +190,34 @@ MMORPGPacket* PacketPool::Alloc() {
         Clean(p);
     }
     p->PoolState() = StateInUse;
-    CountOut(1);
+    Counted(mine, 1);
     return p;
 }
 
 void PacketPool::AllocMany(std::vector<MMORPGPacket*>& out, size_t n) {
     if (n == 0)
         return;
+    PacketPoolThreadCache& mine = CacheOf(this, false);
+    std::vector<MMORPGPacket*>& own = mine.ReadItems;
     const size_t first = out.size();
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        const size_t reused = std::min(n, m_Free.size());
-        out.insert(out.end(), m_Free.end() - static_cast<std::ptrdiff_t>(reused), m_Free.end());
-        m_Free.resize(m_Free.size() - reused);
-    }
+    const size_t kept = std::min(n, own.size());
+    out.insert(out.end(), own.end() - static_cast<std::ptrdiff_t>(kept), own.end());
+    own.resize(own.size() - kept);
+    if (kept < n)
+        TakeShared(out, n - kept, true);
     for (size_t i = first; i < out.size(); ++i)
         Clean(out[i]);
     while (out.size() - first < n)
         out.push_back(new MMORPGPacket);
     for (size_t i = first; i < out.size(); ++i)
-        out[i]->PoolState() = StateInUse;
-    CountOut(static_cast<int>(n));
+        out[i]->PoolState() = StateInUseRead;
+    Counted(mine, static_cast<int>(n));
 }
 
 // A reused envelope must not carry the previous packet's routing or payload.
 void PacketPool::Clean(MMORPGPacket* p) {
     p->Reset();
     std::memset(&p->Head(), 0, sizeof(MMORPG::tagMMORPGPacketHead));
-}
-
-void PacketPool::CountOut(int n) {
-    int now = m_Count.fetch_add(n, std::memory_order_relaxed) + n;
-    int peak = m_Peak.load(std::memory_order_relaxed);
-    while (now > peak && !m_Peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
 }
 
 void PacketPool::Free(MMORPGPacket* p) {
@@ -102,26 +227,29 @@ void PacketPool::Free(MMORPGPacket* p) {
         LogError("ZoneNetCore: FreePacket refused a local envelope");
         return;
     }
-    if (Release(p))
-        m_Count.fetch_sub(1, std::memory_order_relaxed);
+    PacketPoolThreadCache& mine = CacheOf(this, true);
+    if (Release(mine, p))
+        Counted(mine, -1);
 }
 
 void PacketPool::FreeMany(MMORPGPacket* const* packets, size_t n) {
+    PacketPoolThreadCache& mine = CacheOf(this, true);
     int back = 0;
     for (size_t i = 0; i < n; ++i)
         if (packets[i] && packets[i]->IsHeapPacket())
-            back += Release(packets[i]);
+            back += Release(mine, packets[i]);
     // The envelopes are all back before the count says so: it never shows fewer than are out.
     if (back)
-        m_Count.fetch_sub(back, std::memory_order_relaxed);
+        Counted(mine, -back);
 }
 
-bool PacketPool::Release(MMORPGPacket* p) {
+bool PacketPool::Release(PacketPoolThreadCache& mine, MMORPGPacket* p) {
     if (p->PoolState() == StateFree) {
         LogError("ZoneNetCore: FreePacket refused an envelope that is already free");
         return false;
     }
-    const bool counted = p->PoolState() == StateInUse;
+    const bool read = p->PoolState() == StateInUseRead;
+    const bool counted = read || p->PoolState() == StateInUse;
     // Only the first line is touched here: the envelope is cleaned when it is handed out again, by the
     // thread that is about to fill it.
     p->PoolState() = StateFree;
@@ -130,11 +258,12 @@ bool PacketPool::Release(MMORPGPacket* p) {
         std::string().swap(p->Payload());
     // A thread that frees more than it allocates (the frame step frees what the worker made) passes
     // its envelopes on once it holds a batch, so the worker reuses them instead of making new ones.
-    std::vector<MMORPGPacket*>& cache = CacheOf(this);
+    std::vector<MMORPGPacket*>& cache = read ? mine.ReadItems : mine.Items;
     cache.push_back(p);
     if (cache.size() >= Batch) {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Free.insert(m_Free.end(), cache.begin(), cache.end());
+        std::lock_guard<SpinMutex> lock(m_Mutex);
+        std::vector<MMORPGPacket*>& shared = read ? m_ReadFree : m_Free;
+        shared.insert(shared.end(), cache.begin(), cache.end());
         cache.clear();
     }
     return counted;
@@ -156,5 +285,7 @@ MMORPGPacket* PacketPool::TakeOver(MMORPGPacket* p) {
 // Threads give their envelopes back when they end, and the process's threads end before its statics.
 PacketPool::~PacketPool() {
     for (MMORPGPacket* p : m_Free)
+        delete p;
+    for (MMORPGPacket* p : m_ReadFree)
         delete p;
 }

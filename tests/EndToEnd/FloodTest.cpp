@@ -111,6 +111,49 @@ TEST(GameServerFlood, OneBadPacketByTheThousandAndABurstOfLargeFramesLeaveTheSer
               5000u);
 }
 
+// The largest frames a GameServer sends, by the hundred: 150 heartbeats of 8 MiB, which the server
+// ignores. Each round's memory comes back within 50 MB of where it stood, and so does the next
+// round's: what one burst gave back is not kept for the next.
+TEST(GameServerFlood, BurstsOfEightMiBFramesLeaveNoLastingMemory) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
+#if defined(MAPSERVER_ASAN)
+    // AddressSanitizer keeps freed memory in its quarantine: the resident size says nothing there,
+    // and one round shows the frames pass.
+    constexpr bool kResidentSizeTells = false;
+    constexpr int kRounds = 1;
+#else
+    constexpr bool kResidentSizeTells = true;
+    constexpr int kRounds = 2;
+#endif
+    constexpr long kSlackKiB = 50000000 / 1024;
+    const TestEnvelope heartbeat = SystemPacket(std::string(8 << 20, '\x07'), kKindHeartbeat);
+    const long before = MemoryKiB(server.Pid());
+    ASSERT_GT(before, 0);
+    for (int round = 1; round <= kRounds; ++round) {
+        for (int i = 0; i < 150; ++i)
+            ASSERT_TRUE(server.GameServer().Send(heartbeat)) << "round " << round << ", frame " << i;
+        // A packet behind them shows they were all taken.
+        ASSERT_TRUE(server.GameServer().Send(SystemPacket(Bytes({239}) + std::string(15, '\0'))));
+        ASSERT_TRUE(server.WaitForCount("system packet type 239 for no player", static_cast<size_t>(round),
+                                        Ms(120000)))
+            << server.Log();
+        long after = 0;
+        EXPECT_TRUE(!kResidentSizeTells || server.WaitUntil(
+            [&] {
+                after = MemoryKiB(server.Pid());
+                return after <= before + kSlackKiB;
+            },
+            Ms(60000)))
+            << "round " << round << ": resident " << before << " KiB before the bursts, " << after
+            << " KiB after";
+        std::cout << "[ memory  ] round " << round << ": resident before " << before << " KiB, peak "
+                  << MemoryKiB(server.Pid(), "VmHWM") << " KiB, after " << after << " KiB" << std::endl;
+    }
+    ASSERT_TRUE(server.Control("close"));
+    ASSERT_TRUE(server.WaitExit().has_value());
+}
+
 TEST(GameServerFlood, ABackupThatCannotBeWrittenIsTriedAgainOnAGrowingPause) {
     ServerHarness server;
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
