@@ -18,10 +18,10 @@
 #include "GameLogic/GameWorld/World/GameObj.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
-#include "GameLogic/Server/ConsoleLibrariesBinding.h"
+#include "GameLogic/Console/ConsoleLibrariesBinding.h"
 #include "Platform/FileSystem.h"
 #include "Platform/MessageBox.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <QApplication>

@@ -1,4 +1,6 @@
 #pragma once
+#include "Platform/FormatText.h"
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -11,8 +13,6 @@
 // character is named.
 using TextList = std::vector<std::string>;
 
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string FormatTextList(const char* format, va_list args);
 
 // Two upper-case hex digits per byte, each followed by separator unless it is 0; NUL-terminated.
 void BytesToHex(char* destination, const void* source, size_t count, char separator);

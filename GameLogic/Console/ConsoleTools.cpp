@@ -5,11 +5,11 @@
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/ConfigEx.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include "Platform/CallStack.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstdio>
 #include <fstream>
@@ -121,7 +121,7 @@ int InjectTypedPacket(const std::string& text) {
     MMORPG::MMORPGPacket_Stack packet;
     packet.ReadData(reinterpret_cast<const char*>(bytes.data()), count);
     packet.SetType(kSystemPacketKind);
-    manager->GetGameLogic()->ProcessSpecialPacket(packet);
+    GetGameLogic(manager)->ProcessSpecialPacket(packet);
     return count;
 }
 } // namespace ConsoleTools

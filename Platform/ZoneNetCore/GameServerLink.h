@@ -1,6 +1,6 @@
 #pragma once
 #include "Platform/ZoneNetCore/FrameReader.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
 #include <asio/ip/tcp.hpp>
 

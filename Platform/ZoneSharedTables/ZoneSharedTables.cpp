@@ -1,7 +1,7 @@
 #include "Platform/ZoneSharedTables/ZoneSharedTables.h"
 
 #include "Platform/ZoneSharedTables/SharedState.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 namespace {
 bool ValidState(int state) {

@@ -7,7 +7,7 @@
 #include "GameLogic/PythonHost/PyText.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "GameLogic/Script/Binding/ScriptHandle.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "GameLogic/Script/Registration/RegPythonInterface.h"
 #include "ShareDefine/Utility.h"
 #include "tests/GameWorld/Actor/ActorKit.h"

@@ -4,7 +4,7 @@
 #include "GameLogic/PythonHost/PyText.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "GameLogic/Script/Binding/ScriptHandle.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "GameLogic/Script/Registration/RegPythonInterface.h"
 #include "Platform/Clock.h"
 #include "ShareDefine/Utility.h"

@@ -2,7 +2,7 @@
 #include "Platform/ZoneSharedTables/CurMapData.h"
 #include "Platform/ZoneSharedTables/TabFile.h"
 #include "Platform/ZoneSharedTables/WorldTables.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstdint>
 #include <string>

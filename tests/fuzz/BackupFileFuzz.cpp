@@ -2,7 +2,7 @@
 // players' blobs, the check of its CRC and the masks of the dumps.
 #include "GameLogic/Logic/RealTimeBackupRecord.h"
 #include "ShareDefine/Binding/DataSaveWriter.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstdint>
 #include <string>

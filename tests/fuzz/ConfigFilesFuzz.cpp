@@ -5,7 +5,7 @@
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "Platform/FileSystem.h"
 #include "ShareDefine/ConfigEx.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <cstdint>

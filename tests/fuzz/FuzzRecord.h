@@ -1,7 +1,7 @@
 #pragma once
 // What the record fuzz targets share: a quiet log, the abort that libFuzzer reports, and the
 // read-write-read check of one generated record.
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,15 +6,13 @@
 #include "GameLogic/GameWorld/Manager/WorldLibraries.h"
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
-#include "GameLogic/Logic/GameControlerManager.h"
-#include "GameLogic/Logic/ServerControlers.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "Platform/Clock.h"
 #include "Platform/Exception.h"
 #include "Platform/FileSystem.h"
 #include "Platform/MessageBox.h"
 #include "ShareDefine/Binding/PySysGameData.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <ctime>
@@ -127,7 +125,8 @@ void GameWorldManager::CreateGameWorlds(int count) {
         world->InitMap();
         world->SetWorldIndex(i);
     }
-    m_GameLogic.CreateGameWorldControlers(count);
+    if (m_Logic)
+        m_Logic->CreateGameWorldControlers(count);
 }
 
 int GameWorldManager::GetRandomGameWorldIndex() {
@@ -203,8 +202,8 @@ void GameWorldManager::OnMapServerStartOK() {
 }
 
 void GameWorldManager::BalanceServer_MapServerInitOK() {
-    if (MapServerLoginControler* login = m_GameLogic.GetGameControlerManager()->GetMapServerLoginControler())
-        login->SetMapServerPrepared();
+    if (m_Logic)
+        m_Logic->OnMapServerPrepared();
 }
 
 void GameWorldManager::Clear() {
@@ -220,8 +219,8 @@ void GameWorldManager::Clear() {
 int GameWorldManager::OnGameServerDisconnect() {
     m_NeedBackup = true;
     // Whatever was registered went with the link.
-    if (MapServerLoginControler* login = m_GameLogic.GetGameControlerManager()->GetMapServerLoginControler())
-        login->OnLinkLost();
+    if (m_Logic)
+        m_Logic->OnGameServerLinkLost();
     if (m_CloseFlag)
         return 1000;
     m_ServerState = 6;

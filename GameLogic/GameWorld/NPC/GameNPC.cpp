@@ -20,7 +20,7 @@
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Records/LoginRemap.h"
 #include "ShareDefine/Records/Outgoing/ActionRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstddef>

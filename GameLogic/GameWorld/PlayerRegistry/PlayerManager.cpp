@@ -11,7 +11,7 @@
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Records/Outgoing/ChatNoticeRecords.h"
 #include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 
@@ -168,10 +168,13 @@ void PlayerManager::DeletePlayerByIndex(int index) {
         }
     }
     --m_PlayersInUse;
+    IWorldLogic* logic = manager->GetWorldLogic();
+    if (logic == nullptr)
+        return;
     if (OnlineCount() == 0)
-        manager->GetGameLogic()->RunRealTimeBackup();
+        logic->RunRealTimeBackup();
     else
-        manager->GetGameLogic()->OnPlayerLeft(playerID);
+        logic->OnPlayerLeft(playerID);
 }
 
 Player* PlayerManager::OnlineAt(int position) {

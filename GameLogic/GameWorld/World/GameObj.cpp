@@ -7,7 +7,7 @@
 #include "GameLogic/GameWorld/World/SightPeers.h"
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/IGameData.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/Utility.h"
 
 GameObj::GameObj()

@@ -99,7 +99,7 @@ public:
     void DeletePlayerByIndex(int playerIndex) override {
         m_Manager->GetPlayerManager()->DeletePlayerByIndex(playerIndex);
     }
-    int GetLineID() override { return m_Manager->GetGameLogic()->GetLineID(); }
+    int GetLineID() override { return GetGameLogic(m_Manager)->GetLineID(); }
     bool SetCopyPropertyID(int copyIndex, uint32_t propertyID) override {
         GameWorld* world = m_Manager->GetGameWorldByIndex(copyIndex);
         if (world == nullptr)
@@ -165,9 +165,9 @@ class WorldPlayerLoginHost final : public ManagerLoginHost {
 public:
     using ManagerLoginHost::ManagerLoginHost;
 
-    void RunRealTimeBackup() override { m_Manager->GetGameLogic()->RealTimeBackupVerbose(); }
+    void RunRealTimeBackup() override { GetGameLogic(m_Manager)->RealTimeBackupVerbose(); }
     void RealTimeBackupSinglePlayer(const std::string& fileName, int playerID) override {
-        GameControlerManager* controlers = m_Manager->GetGameLogic()->GetGameControlerManager();
+        GameControlerManager* controlers = GetGameLogic(m_Manager)->GetGameControlerManager();
         if (DataSaveControler* saves = controlers ? controlers->GetDataSaveControler() : nullptr)
             saves->RealTimeBackupSinglePlayerLogic(fileName, playerID);
     }
