@@ -66,6 +66,15 @@ int HexListToBytes(unsigned char* destination, const std::string& text) {
     return n;
 }
 
+std::string TrimBlank(const std::string& text) {
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
+        --e;
+    return text.substr(b, e - b);
+}
+
 std::string LowerAnsi(const std::string& text) {
     std::string out = text;
     for (size_t i = 0; i < out.size(); ++i) {

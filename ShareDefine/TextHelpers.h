@@ -39,6 +39,8 @@ std::string GameTextToUtf8(std::string_view text);
 inline bool IsDBCSLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 // ASCII letters lowered; double-byte characters are stepped over whole (their trail bytes may look like letters).
 std::string LowerAnsi(const std::string& text);
+// The text without the blanks and control characters at either end.
+std::string TrimBlank(const std::string& text);
 
 int FindCharPos(const std::string& text, char c);
 void SplitString(const std::string& text, const std::string& separator, TextList& out);

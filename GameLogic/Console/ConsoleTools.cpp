@@ -18,15 +18,6 @@
 
 namespace {
 constexpr uint8_t kSystemPacketKind = 2;
-
-std::string TrimBlankOrControl(const std::string& text) {
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
-        --e;
-    return text.substr(b, e - b);
-}
 } // namespace
 
 namespace ConsoleTools {
@@ -36,7 +27,7 @@ const char* QueryMemoStart() {
 }
 
 bool IsAccessCode(const std::string& memoText, const std::string& accessCode) {
-    return !accessCode.empty() && TrimBlankOrControl(memoText) == accessCode;
+    return !accessCode.empty() && TrimBlank(memoText) == accessCode;
 }
 
 AccessKeyAnswer AccessKey(bool altEight, const std::string& memoText, const std::string& accessCode,

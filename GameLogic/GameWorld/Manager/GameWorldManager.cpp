@@ -268,30 +268,13 @@ int GameWorldManager::GetGateState(uint32_t country) {
     return king == nullptr ? 0 : king->GateState;
 }
 
-namespace {
-void SetDictValue(GameWorldDict& dict, const std::string& key, int value) {
-    tagGameWorldDict* entry = dict.Find(key);
-    if (entry == nullptr) {
-        entry = new tagGameWorldDict();
-        entry->Key = key;
-        dict.AddEx(key, entry);
-    }
-    entry->Value = value;
-}
-
-int GetDictValue(GameWorldDict& dict, const std::string& key) {
-    tagGameWorldDict* entry = dict.Find(key);
-    return entry == nullptr ? 0 : entry->Value;
-}
-} // namespace
-
 void GameWorldManager::SetCountryInfo(uint32_t country, const std::string& key, int value) {
-    SetDictValue(FindOrAddKing(country)->CountryInfo, key, value);
+    WriteDictValue(FindOrAddKing(country)->CountryInfo, key, value);
 }
 
 int GameWorldManager::GetCountryInfo(uint32_t country, const std::string& key) {
     tagGameWorldKingInfo* king = m_Kings.Find(country);
-    return king == nullptr ? 0 : GetDictValue(king->CountryInfo, key);
+    return king == nullptr ? 0 : ReadDictValue(king->CountryInfo, key);
 }
 
 // ---- active events
@@ -337,6 +320,6 @@ void GameWorldManager::SetPlayerByCountryCount(uint32_t country, int count) {
     entry->Count = count;
 }
 
-int GameWorldManager::GetGameWorldDictByKey(const std::string& key) { return GetDictValue(m_GameWorldDict, key); }
+int GameWorldManager::GetGameWorldDictByKey(const std::string& key) { return ReadDictValue(m_GameWorldDict, key); }
 
-void GameWorldManager::SetGameWorldDict(const std::string& key, int value) { SetDictValue(m_GameWorldDict, key, value); }
+void GameWorldManager::SetGameWorldDict(const std::string& key, int value) { WriteDictValue(m_GameWorldDict, key, value); }
