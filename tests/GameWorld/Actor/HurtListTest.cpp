@@ -119,7 +119,8 @@ template <class THurt> void ExpectCutAt16Bits() {
         const size_t expected = std::min<size_t>(given, 65535);
         ASSERT_EQ(kept.size(), expected) << given;
         if (expected > 0) {
-            EXPECT_EQ(kept.back().ObjID, static_cast<uint32_t>(expected)) << given;
+            const uint32_t last = kept.back().ObjID; // a packed field, read by value
+            EXPECT_EQ(last, static_cast<uint32_t>(expected)) << given;
         }
     }
 }
