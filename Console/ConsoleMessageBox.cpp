@@ -1,7 +1,7 @@
 #include "Console/ConsoleMessageBox.h"
 
 #include "Platform/MessageBox.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -18,10 +18,10 @@
 #include "GameLogic/GameWorld/World/GameObj.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
-#include "GameLogic/Server/ConsoleLibrariesBinding.h"
+#include "GameLogic/Console/ConsoleLibrariesBinding.h"
 #include "Platform/FileSystem.h"
 #include "Platform/MessageBox.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <QApplication>
@@ -45,6 +45,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QTextStream>
 #include <QTimer>
@@ -947,8 +948,8 @@ void TMapServerMainFrm::WatchFriendsForTests() {
 }
 
 // What a list draws, read through its Qt model: one line of tab-separated cells per row, replacing
-// the file at once.
-void TMapServerMainFrm::WriteTableSnapshot(ConsoleTable& table, const QString& path) {
+// the file at once. With markCut a cell whose column is narrower than its text starts with "<cut>".
+void TMapServerMainFrm::WriteTableSnapshot(ConsoleTable& table, const QString& path, bool markCut) {
     QFile rows(path + QStringLiteral(".part"));
     if (!rows.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
@@ -956,10 +957,17 @@ void TMapServerMainFrm::WriteTableSnapshot(ConsoleTable& table, const QString& p
     for (auto& [listed, model] : m_Lists) {
         if (listed != &table)
             continue;
+        auto* view = qobject_cast<QTableView*>(model->parent());
+        // The item delegate's text margin on either side.
+        const int margin = view ? view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1 : 0;
         for (int r = 0; r < model->rowCount(); ++r) {
             QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c)
-                cells << model->data(model->index(r, c), Qt::DisplayRole).toString();
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QString text = model->data(model->index(r, c), Qt::DisplayRole).toString();
+                const bool cut = markCut && view &&
+                                 view->columnWidth(c) < view->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                cells << (cut ? QStringLiteral("<cut>") + text : text);
+            }
             out << cells.join(QLatin1Char('\t')) << '\n';
         }
         break;
@@ -971,8 +979,9 @@ void TMapServerMainFrm::WriteTableSnapshot(ConsoleTable& table, const QString& p
 }
 
 // With MAPSERVER_CONSOLE_SNAPSHOT naming a folder, each 5-second refresh leaves there what the
-// players page, the NPC page and the friends page draw ("console-players.txt", "console-npcs.txt",
-// "console-friends.txt" with the friends box's caption in "console-friends-box.txt") and a picture of
+// players page, the NPC page, the friends page and the client script list draw ("console-players.txt",
+// "console-npcs.txt", "console-friends.txt" with the friends box's caption in "console-friends-box.txt",
+// "console-scripts.txt" with its cut cells marked) and a picture of
 // the window on the players page ("console.png"): the end-to-end tests read the pages, the
 // documentation shows the picture.
 void TMapServerMainFrm::WriteSnapshot() {
@@ -990,6 +999,7 @@ void TMapServerMainFrm::WriteSnapshot() {
     pcPage->setCurrentIndex(page);
     WriteTableSnapshot(m_Model->AllPlayers, root + QStringLiteral("/console-players.txt"));
     WriteTableSnapshot(m_Model->Npcs, root + QStringLiteral("/console-npcs.txt"));
+    WriteTableSnapshot(m_Model->ClientScripts, root + QStringLiteral("/console-scripts.txt"), true);
     // The friends page: its box's caption, then its rows.
     WriteTableSnapshot(m_Model->Friends, root + QStringLiteral("/console-friends.txt"));
     QFile caption(root + QStringLiteral("/console-friends-box.txt.part"));

@@ -94,7 +94,7 @@ private:
     void niWatchFriendClick();
     void WatchFriendsForTests();
     void ReloadModel(ConsoleTable& table, ConsoleTableModel& model);
-    void WriteTableSnapshot(ConsoleTable& table, const QString& path);
+    void WriteTableSnapshot(ConsoleTable& table, const QString& path, bool markCut = false);
 
     MapServerShell m_Shell;
     ShellControlTarget m_ControlTarget{m_Shell, *this};

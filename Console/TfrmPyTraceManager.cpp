@@ -3,7 +3,7 @@
 #include "GameLogic/Console/TraceTools.h"
 #include "GameLogic/PythonHost/PyTraceManager.h"
 #include "Platform/FileSystem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <QAction>

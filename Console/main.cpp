@@ -4,7 +4,7 @@
 #include "Platform/CallStack.h"
 #include "Platform/Exception.h"
 #include "Platform/MessageBox.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,16 +1,18 @@
 #include "Platform/TabText.h"
 
-void SplitTabCells(std::string_view line, std::vector<std::string>& out) {
+void SplitCells(std::string_view line, char separator, std::vector<std::string>& out) {
     out.clear();
     size_t start = 0;
     while (true) {
-        const size_t tab = line.find('\t', start);
-        out.emplace_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos)
+        const size_t cut = line.find(separator, start);
+        out.emplace_back(line.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start));
+        if (cut == std::string_view::npos)
             return;
-        start = tab + 1;
+        start = cut + 1;
     }
 }
+
+void SplitTabCells(std::string_view line, std::vector<std::string>& out) { SplitCells(line, '\t', out); }
 
 std::vector<std::string> SplitTabCells(std::string_view line) {
     std::vector<std::string> cells;

@@ -8,3 +8,5 @@
 // lines with this, so they agree on what a cell is.
 std::vector<std::string> SplitTabCells(std::string_view line);
 void SplitTabCells(std::string_view line, std::vector<std::string>& out);
+// The same cut at another separator ("1,2,3", "x,y|x,y" inside a cell).
+void SplitCells(std::string_view line, char separator, std::vector<std::string>& out);

@@ -1,7 +1,7 @@
 #pragma once
 #include "Platform/Lock.h"
 #include "ShareDefine/AList.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,6 +1,6 @@
 #pragma once
 #include "Platform/Lock.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <atomic>
 #include <deque>

@@ -1,7 +1,7 @@
 #include "ShareDefine/Counters.h"
 
 #include "Platform/Clock.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 void SecCounter::Reset() {

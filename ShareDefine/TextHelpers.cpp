@@ -9,28 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-std::string FormatTextList(const char* format, va_list args) {
-    if (!format || !*format)
-        return {};
-    va_list measure;
-    va_copy(measure, args);
-    int n = vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (n <= 0)
-        return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    vsnprintf(out.data(), out.size() + 1, format, args);
-    return out;
-}
-
-std::string FormatText(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::string s = FormatTextList(format, args);
-    va_end(args);
-    return s;
-}
-
 namespace {
 constexpr char kHex[] = "0123456789ABCDEF";
 }
@@ -86,6 +64,15 @@ int HexListToBytes(unsigned char* destination, const std::string& text) {
         destination[n++] = static_cast<unsigned char>(v & 0xFF);
     }
     return n;
+}
+
+std::string TrimBlank(const std::string& text) {
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
+        --e;
+    return text.substr(b, e - b);
 }
 
 std::string LowerAnsi(const std::string& text) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "Platform/FormatText.h"
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -11,8 +13,6 @@
 // character is named.
 using TextList = std::vector<std::string>;
 
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string FormatTextList(const char* format, va_list args);
 
 // Two upper-case hex digits per byte, each followed by separator unless it is 0; NUL-terminated.
 void BytesToHex(char* destination, const void* source, size_t count, char separator);
@@ -39,6 +39,8 @@ std::string GameTextToUtf8(std::string_view text);
 inline bool IsDBCSLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 // ASCII letters lowered; double-byte characters are stepped over whole (their trail bytes may look like letters).
 std::string LowerAnsi(const std::string& text);
+// The text without the blanks and control characters at either end.
+std::string TrimBlank(const std::string& text);
 
 int FindCharPos(const std::string& text, char c);
 void SplitString(const std::string& text, const std::string& separator, TextList& out);

@@ -1,7 +1,7 @@
 #include "ShareDefine/TickManager.h"
 
 #include "Platform/Clock.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 TickObj::TickObj() : m_Last(timeGetTime()) {}
 

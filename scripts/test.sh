@@ -14,6 +14,8 @@ for a in "$@"; do
 done
 
 scripts/install-deps.sh
+# Includes point down the floors of the house; a wrong one fails before minutes of build.
+python3 scripts/check-includes.py
 
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ "$mode" = sanitize ]; then

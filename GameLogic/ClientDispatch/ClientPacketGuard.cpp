@@ -4,7 +4,7 @@
 #include "ShareDefine/ClientRecords/ClientPacketDump.h"
 #include "ShareDefine/Records/ServerPacketParse.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 std::string PacketDumpLimit::Dump(const char* data, int length, bool isServerPacket) {

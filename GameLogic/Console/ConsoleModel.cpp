@@ -98,7 +98,7 @@ bool ConsoleModel::RefreshCounts(ConsoleLabels& labels) {
 
     labels.Caption = FormatText("%s %s (id:%d) (FPS: %d) (%s %s)", manager->GetMapDisplayName().c_str(),
                                 m_ProcessName.c_str(), manager->GetRealMapID(),
-                                manager->GetGameLogic()->GetFPS(),
+                                GetGameLogic(manager)->GetFPS(),
                                 MapServerShell::BuildDate, MapServerShell::BuildTime);
     labels.PackTotal = FormatText("封包总量 : %d, 峰值 : %d", net.PacketCount, net.PacketPeak);
     labels.PlayerPackQueue =

@@ -5,11 +5,11 @@
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/ConfigEx.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include "Platform/CallStack.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstdio>
 #include <fstream>
@@ -18,15 +18,6 @@
 
 namespace {
 constexpr uint8_t kSystemPacketKind = 2;
-
-std::string TrimBlankOrControl(const std::string& text) {
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
-        --e;
-    return text.substr(b, e - b);
-}
 } // namespace
 
 namespace ConsoleTools {
@@ -36,7 +27,7 @@ const char* QueryMemoStart() {
 }
 
 bool IsAccessCode(const std::string& memoText, const std::string& accessCode) {
-    return !accessCode.empty() && TrimBlankOrControl(memoText) == accessCode;
+    return !accessCode.empty() && TrimBlank(memoText) == accessCode;
 }
 
 AccessKeyAnswer AccessKey(bool altEight, const std::string& memoText, const std::string& accessCode,
@@ -121,7 +112,7 @@ int InjectTypedPacket(const std::string& text) {
     MMORPG::MMORPGPacket_Stack packet;
     packet.ReadData(reinterpret_cast<const char*>(bytes.data()), count);
     packet.SetType(kSystemPacketKind);
-    manager->GetGameLogic()->ProcessSpecialPacket(packet);
+    GetGameLogic(manager)->ProcessSpecialPacket(packet);
     return count;
 }
 } // namespace ConsoleTools

@@ -13,9 +13,13 @@ public:
     std::vector<std::string> Columns() const override;
     std::vector<std::string> RowTexts(int row) override;
     bool IsRowMarked(int row) override;
-    // The caption ("script->function") and "TotalTime": cut short they read the same on every row.
-    std::vector<int> ContentSizedColumns() const override { return {kCaptionColumn, kTotalTimeColumn}; }
+    // The caption ("script->function"), the last run text ("<count> = <queue>") and "TotalTime": cut
+    // short they read the same on every row.
+    std::vector<int> ContentSizedColumns() const override {
+        return {kCaptionColumn, kLastRunTextColumn, kTotalTimeColumn};
+    }
     static constexpr int kCaptionColumn = 0;
+    static constexpr int kLastRunTextColumn = 3;
     static constexpr int kTotalTimeColumn = 8;
 
     // Menu item 0: traces the row's entry, or stops the trace when it is the traced one.

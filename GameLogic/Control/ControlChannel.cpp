@@ -2,7 +2,7 @@
 
 #include "GameLogic/Control/ControlDecoder.h"
 #include "Platform/FileSystem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cerrno>
 #include <cstring>

@@ -9,8 +9,8 @@
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Binding/Profile.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
+#include "Platform/ServerLog.h"
 
 namespace {
 constexpr uint8_t kClientPacket = 1;
@@ -89,6 +89,23 @@ void CGameLogic::OnPlayerLeaving(int playerID) {
 void CGameLogic::OnPlayerStays(int playerID) {
     if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
         controler->OnPlayerStays(playerID);
+}
+
+void CGameLogic::OnMapServerPrepared() {
+    if (MapServerLoginControler* login = m_Controlers->GetMapServerLoginControler())
+        login->SetMapServerPrepared();
+}
+
+void CGameLogic::OnGameServerLinkLost() {
+    if (MapServerLoginControler* login = m_Controlers->GetMapServerLoginControler())
+        login->OnLinkLost();
+}
+
+CGameLogic* GetGameLogic(GameWorldManager* manager) {
+    // Only this installs a loop on a manager, so the installed one is a CGameLogic.
+    if (manager->GetWorldLogic() == nullptr)
+        manager->SetWorldLogic(std::make_unique<CGameLogic>());
+    return static_cast<CGameLogic*>(manager->GetWorldLogic());
 }
 
 void CGameLogic::RealTimeBackupVerbose() {

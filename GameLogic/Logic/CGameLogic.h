@@ -1,4 +1,5 @@
 #pragma once
+#include "GameLogic/GameWorld/Manager/IWorldLogic.h"
 #include "ShareDefine/Counters.h"
 #include "ShareDefine/TickManager.h"
 
@@ -10,6 +11,7 @@
 
 class GameControlerManager;
 class GameWorld;
+class GameWorldManager;
 class IGameLogicLibraries;
 class IManagerStatusSources;
 struct tagDBPlayer;
@@ -31,10 +33,10 @@ FrameCounts ShedFrameCounts(FrameCounts counts, int heldPackets, int npcLimit, i
 
 // The game loop's step, run by the console's idle pump: moves packets between the network library
 // and the players and, every frame period, runs one frame of the whole server.
-class CGameLogic {
+class CGameLogic final : public IWorldLogic {
 public:
     CGameLogic();
-    ~CGameLogic();
+    ~CGameLogic() override;
     CGameLogic(const CGameLogic&) = delete;
     CGameLogic& operator=(const CGameLogic&) = delete;
 
@@ -44,17 +46,19 @@ public:
     void InitGameControlers(const std::string& backupPath);
     const std::string& GetRealTimeBackupPath() const { return m_BackupPath; }
     // One GameControler per copy at Start; Stop releases them with the world.
-    void CreateGameWorldControlers(int copyCount);
+    void CreateGameWorldControlers(int copyCount) override;
     int GetGameWorldControlerCount() const;
     void StopGameControlers();
     // The backup controller's handler, run when the last player left.
-    void RunRealTimeBackup();
+    void RunRealTimeBackup() override;
     // Another player left while some stay: the backup must not keep it.
-    void OnPlayerLeft(int playerID);
+    void OnPlayerLeft(int playerID) override;
     // Before a player's data leaves this server, and when it did not leave after all (the backup's
     // departed list).
     void OnPlayerLeaving(int playerID);
     void OnPlayerStays(int playerID);
+    void OnMapServerPrepared() override;
+    void OnGameServerLinkLost() override;
     // The same backup with every step logged, for a login when "chkSaveOnLogin" is set.
     void RealTimeBackupVerbose();
     GameControlerManager* GetGameControlerManager() { return m_Controlers.get(); }
@@ -69,7 +73,7 @@ public:
     void SetNoNPCPackCount(int count) { m_NoNPCPackCount = count; }
     void SetNoPlayerStatePackCount(int count) { m_NoPlayerStatePackCount = count; }
     void SetLineID(int id);
-    int GetLineID() const { return m_LineID; }
+    int GetLineID() const override { return m_LineID; }
     void SetPyDataReceived(bool value) { m_PyDataReceived = value; }
     bool GetPyDataReceived() const { return m_PyDataReceived; }
     bool IsStarted() const { return m_Started != 0; }
@@ -138,3 +142,7 @@ private:
     IGameLogicLibraries* m_Libraries;
     IManagerStatusSources* m_StatusSources = nullptr;
 };
+
+// The game loop of a world manager: made and installed on the manager at the first ask.
+CGameLogic* GetGameLogic(GameWorldManager* manager);
+inline CGameLogic* GetGameLogic(const std::unique_ptr<GameWorldManager>& manager) { return GetGameLogic(manager.get()); }

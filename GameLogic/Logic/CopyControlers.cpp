@@ -8,7 +8,7 @@
 #include "Platform/Clock.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/Binding/Profile.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 

@@ -17,7 +17,7 @@
 #include "ShareDefine/Binding/DataSaveWriter.h"
 #include "ShareDefine/Binding/Log4Vorn.h"
 #include "ShareDefine/Binding/ServerCommon.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 #include "ShareDefine/Utility.h"
 
@@ -82,7 +82,7 @@ std::string ResendRecord(const std::string& record) {
 }
 
 void SendResend(const std::string& record) {
-    IMapServerNetProxy* proxy = GetGameWorldManager()->GetGameLogic()->GetLibraries()->GetNetProxy();
+    IMapServerNetProxy* proxy = GetGameLogic(GetGameWorldManager())->GetLibraries()->GetNetProxy();
     if (proxy == nullptr)
         return;
     const std::string bytes = ResendRecord(record);
@@ -152,7 +152,7 @@ void DataSaveControler::ServeManagerRequests() {
         manager->SetCloseFlag(true);
     }
     if (block->TakeInitRequest()) {
-        if (IManagerStatusSources* sources = manager->GetGameLogic()->GetStatusSources())
+        if (IManagerStatusSources* sources = GetGameLogic(manager)->GetStatusSources())
             sources->ResetLogErrorState();
         manager->SetMapServerState(kInitialisedState);
     }
@@ -213,7 +213,7 @@ bool DataSaveControler::RealTimeBackupLogic() {
         const std::string& record = builder.Seal();
         if (m_Verbose)
             LogNotice("DataSaveControler::pack.GetLength() = %d", static_cast<int>(record.size()));
-        if (!m_Writer->WriteMemoryToFile(manager->GetGameLogic()->GetRealTimeBackupPath(), record.data(),
+        if (!m_Writer->WriteMemoryToFile(GetGameLogic(manager)->GetRealTimeBackupPath(), record.data(),
                                          record.size()))
             return false;
         std::sort(written.begin(), written.end());
@@ -260,7 +260,7 @@ void DataSaveControler::OnPlayerLeft(int playerID) {
 }
 
 std::string DataSaveControler::DepartedPath() const {
-    return GetGameWorldManager()->GetGameLogic()->GetRealTimeBackupPath() + kDepartedSuffix;
+    return GetGameLogic(GetGameWorldManager())->GetRealTimeBackupPath() + kDepartedSuffix;
 }
 
 void DataSaveControler::OnPlayerLeaving(int playerID) {
@@ -354,7 +354,7 @@ void DataSaveControler::RestoreStreamData() {
     GameWorldManager* manager = GetGameWorldManager();
     if (!StatusBlockAvailable(manager))
         return;
-    const std::string& path = manager->GetGameLogic()->GetRealTimeBackupPath();
+    const std::string& path = GetGameLogic(manager)->GetRealTimeBackupPath();
     const std::string root = FolderOf(path) + "/";
     std::string resend = RealTimeBackupRecord::EmptyRecord();
     if (!PathFileExists(path)) {
@@ -445,7 +445,7 @@ void DataSaveControler::RestoreStreamData() {
 void DataSaveControler::DailySave() {
     GameWorldManager* manager = GetGameWorldManager();
     MapServerLoginControler* login =
-        manager->GetGameLogic()->GetGameControlerManager()->GetMapServerLoginControler();
+        GetGameLogic(manager)->GetGameControlerManager()->GetMapServerLoginControler();
     // The clock is read only when a save is due or a day's count may have to start over.
     if (login == nullptr || !login->GetRegistered() || (m_DailySaveCount == 0 && !m_DailySaveEnabled))
         return;

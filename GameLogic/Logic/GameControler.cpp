@@ -6,7 +6,7 @@
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/Binding/Profile.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 void GameControler::Init(int worldIndex, GameControlerManager* manager) {
     m_WorldIndex = worldIndex;

@@ -10,13 +10,13 @@
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/Logic/GameControler.h"
 #include "GameLogic/Logic/ServerControlers.h"
-#include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/ServerDefineConstants.h"
 #include "ShareDefine/Binding/Profile.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 #include "ShareDefine/Records/PlayerServer.h"
 #include "ShareDefine/Records/ServerToMap.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstring>
 #include <string>

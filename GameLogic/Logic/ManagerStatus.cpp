@@ -7,7 +7,7 @@
 #include "GameLogic/Logic/GameLogicLibraries.h"
 #include "GameLogic/Logic/ServerControlers.h"
 #include "Platform/Interfaces/INetCore.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <unistd.h>
 

@@ -12,7 +12,7 @@
 #include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Logic/GameControlerManager.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
-#include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/ServerDefineConstants.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/IGameData.h"
@@ -23,7 +23,7 @@
 #include "ShareDefine/NetBinding/ZoneNetCoreProxy.h"
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
 #include "ShareDefine/Records/Outgoing/RegistrationRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/Utility.h"
 
 #include <ctime>
@@ -93,7 +93,7 @@ public:
 void SetStateAndReport(int state) {
     GameWorldManager* manager = GetGameWorldManager();
     manager->SetMapServerState(state);
-    manager->GetGameLogic()->GetGameControlerManager()->GetMapServerLoginControler()->ReportMapServerState();
+    GetGameLogic(manager)->GetGameControlerManager()->GetMapServerLoginControler()->ReportMapServerState();
 }
 } // namespace
 
@@ -153,7 +153,7 @@ void MapServerLoginControler::RegisterMapServer() {
         return;
     }
     m_BackupRestored = true;
-    manager->GetGameLogic()->GetGameControlerManager()->GetDataSaveControler()->RestoreStreamData();
+    GetGameLogic(manager)->GetGameControlerManager()->GetDataSaveControler()->RestoreStreamData();
 }
 
 void MapServerLoginControler::OnMapRegisterOK() {

@@ -3,7 +3,7 @@
 #include "GameLogic/PythonHost/PyText.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "Platform/FileSystem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #define PY_SSIZE_T_CLEAN

@@ -3,7 +3,7 @@
 #include "GameLogic/PythonHost/PyText.h"
 #include "GameLogic/PythonHost/ScriptLog.h"
 #include "Platform/FileSystem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>

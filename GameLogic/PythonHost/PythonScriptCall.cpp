@@ -1,7 +1,7 @@
 #include "GameLogic/PythonHost/PythonScript.h"
 
 #include "GameLogic/PythonHost/PyText.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstring>
 

@@ -2,7 +2,8 @@
 
 #include "GameLogic/PythonHost/PyText.h"
 #include "Platform/FileSystem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
+#include "ShareDefine/TextHelpers.h"
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -13,15 +14,6 @@
 
 namespace {
 constexpr const char* kCoverageScript = "PythonTrack.py";
-
-std::string Trim(const std::string& text) {
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
-        --e;
-    return text.substr(b, e - b);
-}
 
 std::string FileNamePart(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -72,21 +64,21 @@ bool CPythonScriptEx::LoadTrackCfg(const std::string& fileName) {
     m_TrackList.Clear();
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
-        const std::string trimmed = Trim(line);
+        const std::string trimmed = TrimBlank(line);
         TextList pieces;
         SplitString(trimmed, ",", pieces);
         if (pieces.size() != 2) {
             LogWarning("Error in LoadTrackCfg:[file]%s[line]%d %s", fileName.c_str(), n, trimmed.c_str());
             continue;
         }
-        const std::string name = Trim(pieces[0]);
+        const std::string name = TrimBlank(pieces[0]);
         const std::string key = LowerAnsi(name);
         if (FindTrack(key) != nullptr)
             return false;
         auto* info = new tagPyTrackInfo();
         info->Key = key;
         info->PyFileName = name;
-        info->IsTrack = ToIntOrZero(Trim(pieces[1])) != 0 ? 1 : 0;
+        info->IsTrack = ToIntOrZero(TrimBlank(pieces[1])) != 0 ? 1 : 0;
         m_TrackList.Add(info);
     }
     LogNotice("CPythonScriptEx::LoadTrackCfg(%s) OK", fileName.c_str());
@@ -108,7 +100,7 @@ bool CPythonScriptEx::EnableTrack(bool on) {
 bool CPythonScriptEx::AddTrackFile(const std::string& path, uint8_t isTrack) {
     if (path.empty())
         return false;
-    const std::string name = Trim(FileNamePart(path));
+    const std::string name = TrimBlank(FileNamePart(path));
     if (!m_Ready)
         return false;
     PyObject* args = Py_BuildValue("(NN)", MakePyPath(m_ScriptRoot), MakePyPath(name));
@@ -135,10 +127,10 @@ bool CPythonScriptEx::AddTrackFile(const std::string& path, uint8_t isTrack) {
 }
 
 bool CPythonScriptEx::RemoveTrackFile(const std::string& path) {
-    const std::string trimmed = Trim(path);
+    const std::string trimmed = TrimBlank(path);
     if (trimmed.empty())
         return false;
-    const std::string key = LowerAnsi(Trim(FileNamePart(trimmed)));
+    const std::string key = LowerAnsi(TrimBlank(FileNamePart(trimmed)));
     for (int i = 0; i < m_TrackList.Count(); ++i) {
         const tagPyTrackInfo* info = m_TrackList.GetAt(i);
         if (info != nullptr && info->Key == key) {
@@ -154,7 +146,7 @@ std::string CPythonScriptEx::GetTestReport() {
         const std::string script = GetCoverageScriptPath();
         // Lines captured while a report runs are handled by the same report.
         for (size_t i = 0; i < m_CapturedLines.size(); ++i) {
-            const std::string line = Trim(m_CapturedLines[i]);
+            const std::string line = TrimBlank(m_CapturedLines[i]);
             if (line.empty() || line.find(']') == std::string::npos)
                 continue;
             const std::string lowered = LowerAnsi(line);

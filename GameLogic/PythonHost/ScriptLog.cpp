@@ -1,6 +1,6 @@
 #include "GameLogic/PythonHost/ScriptLog.h"
 
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 void WriteScriptMessageLine(const std::string& text) {

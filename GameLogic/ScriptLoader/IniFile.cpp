@@ -1,20 +1,12 @@
 #include "GameLogic/ScriptLoader/IniFile.h"
 
 #include "Platform/FileSystem.h"
+#include "ShareDefine/TextHelpers.h"
 
 #include <climits>
 #include <strings.h>
 
 namespace {
-std::string Trim(const std::string& text) {
-    size_t first = 0, last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -39,13 +31,13 @@ void CIniFile::LoadFromText(const std::string& text) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = Trim(text.substr(start, end - start));
+        std::string line = TrimBlank(text.substr(start, end - start));
         start = end + 1;
         if (line.empty() || line[0] == ';')
             continue;
         if (line[0] == '[') {
             size_t close = line.find(']');
-            std::string name = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            std::string name = TrimBlank(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
             current = nullptr;
             for (Section& s : m_Sections)
                 if (SameName(s.Name, name))
@@ -60,7 +52,7 @@ void CIniFile::LoadFromText(const std::string& text) {
         size_t equals = line.find('=');
         if (!current || equals == std::string::npos)
             continue;
-        current->Values.emplace_back(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+        current->Values.emplace_back(TrimBlank(line.substr(0, equals)), TrimBlank(line.substr(equals + 1)));
     }
 }
 

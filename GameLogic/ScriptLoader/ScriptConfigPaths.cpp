@@ -1,7 +1,7 @@
 #include "GameLogic/ScriptLoader/ScriptConfigPaths.h"
 
 #include "Platform/FileSystem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <filesystem>
 

@@ -5,7 +5,7 @@
 #include "Platform/FileSystem.h"
 #include "GameLogic/ScriptLoader/IniFile.h"
 #include "GameLogic/ScriptLoader/ScriptConfigPaths.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>

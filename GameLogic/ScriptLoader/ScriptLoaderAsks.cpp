@@ -1,7 +1,7 @@
 // ScriptLoader: posting script asks on its ten queues.
 #include "GameLogic/ScriptLoader/ScriptConfigPaths.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 void ScriptLoader::PostPacketAsk(int32_t id, int32_t value, uint8_t cmd, uint8_t subCmd,

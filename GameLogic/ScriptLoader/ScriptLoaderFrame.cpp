@@ -7,7 +7,7 @@
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/Records/ServerPacketParse.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #define PY_SSIZE_T_CLEAN

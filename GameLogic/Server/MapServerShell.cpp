@@ -2,6 +2,7 @@
 
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/GameWorldUniverse.h"
+#include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
 #include "GameLogic/Server/CommandLine.h"
 #include "GameLogic/Server/ConsoleView.h"
@@ -14,7 +15,7 @@
 #include "Platform/Exception.h"
 #include "Platform/FileSystem.h"
 #include "Platform/MessageBox.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <cstdint>
@@ -125,7 +126,7 @@ void MapServerShell::FormCreate() {
         m_View.Terminate();
         return;
     }
-    manager->GetGameLogic()->InitGameControlers(backupRoot + m_ProcessName);
+    GetGameLogic(manager)->InitGameControlers(backupRoot + m_ProcessName);
     SetStartStopButtons(false);
 
     StartupLibraries::ScriptFiles scripts = StartupLibraries::ChooseScriptFiles(m_Params, m_ExeDir);
@@ -141,9 +142,9 @@ void MapServerShell::FormCreate() {
 
     manager->CreateMapServerData();
     StartupLibraries::GameServerProcessInit();
-    manager->GetGameLogic()->SetWindowHandle(&m_View);
-    manager->GetGameLogic()->SetStatusSources(&StartupLibraries::ManagerStatusSources());
-    manager->GetGameLogic()->UpdateManagerStatus(timeGetTime());
+    GetGameLogic(manager)->SetWindowHandle(&m_View);
+    GetGameLogic(manager)->SetStatusSources(&StartupLibraries::ManagerStatusSources());
+    GetGameLogic(manager)->UpdateManagerStatus(timeGetTime());
     m_View.SetCaption(MainCaption());
     m_Prepared = true;
 }
@@ -246,7 +247,7 @@ void MapServerShell::StopRunningServer() {
     SetStartStopButtons(false);
     LogNotice("GameWorld DeInit...");
     GameWorldManager* manager = GetGameWorldManager();
-    manager->GetGameLogic()->StopGameControlers();
+    GetGameLogic(manager)->StopGameControlers();
     m_GameDataReleased = true;
     if (manager->GetConfig()->GetBool("EventShellEnable", false))
         StartupLibraries::EventShellRelease();
@@ -311,7 +312,7 @@ bool MapServerShell::IdlePump() {
         return true;
     }
     GameWorldManager* manager = GetGameWorldManager();
-    if (manager->GetGameLogic()->Process(-1) != 0)
+    if (GetGameLogic(manager)->Process(-1) != 0)
         SleepMs(1);
     if (manager->GetCloseFlag())
         m_View.Close();

@@ -3,7 +3,7 @@
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "Platform/FileSystem.h"
 #include "Platform/MessageBox.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <cerrno>

@@ -8,7 +8,7 @@
 #include "GameLogic/Logic/ServerControlers.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "ShareDefine/ConfigEx.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,7 +60,7 @@ std::optional<int> ParseTimeOfDay(const std::string& text) {
 
 void ApplyServerSettings(GameWorldManager& manager) {
     CConfigEx& config = *manager.GetConfig();
-    CGameLogic& logic = *manager.GetGameLogic();
+    CGameLogic& logic = *GetGameLogic(&manager);
     GameControlerManager& controlers = *logic.GetGameControlerManager();
     DataSaveControler* save = controlers.GetDataSaveControler();
 

@@ -1,6 +1,6 @@
 #include "Platform/SiblingSupport/HostLogBridge.h"
 
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "Platform/ZoneNetCore/SpinMutex.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,5 +1,5 @@
 #pragma once
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 #include "Platform/ZoneNetCore/FrameReader.h"
 #include "Platform/ZoneNetCore/SpinMutex.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
 #include <asio/ip/tcp.hpp>
 

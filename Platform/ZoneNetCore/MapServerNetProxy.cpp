@@ -2,7 +2,7 @@
 
 #include "Platform/ZoneNetCore/FrameCodec.h"
 #include "Platform/ZoneNetCore/NetCoreRuntime.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 using MMORPG::MMORPGPacket;
 

@@ -1,6 +1,6 @@
 #include "Platform/ZoneNetCore/PacketPool.h"
 
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstring>

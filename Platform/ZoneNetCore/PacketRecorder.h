@@ -1,6 +1,6 @@
 #pragma once
 #include "Platform/Interfaces/INetCore.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
 #include <atomic>
 #include <deque>

@@ -1,7 +1,7 @@
 #include "Platform/ZoneSharedTables/CurMapData.h"
 
 #include "Platform/FileSystem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstdlib>

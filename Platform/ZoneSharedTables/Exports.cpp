@@ -5,7 +5,7 @@
 #include "Platform/ZoneSharedTables/MapFileLoader.h"
 #include "Platform/ZoneSharedTables/SharedState.h"
 #include "Platform/ZoneSharedTables/ZoneSharedTables.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <memory>
 #include <mutex>

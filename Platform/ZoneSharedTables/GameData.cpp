@@ -1,7 +1,7 @@
 #include "Platform/ZoneSharedTables/GameData.h"
 
 #include "Platform/ZoneSharedTables/WorldTables.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 // Our tables come from the data folder, not from the GameServer's bytes: the hand-over means the
 // cluster's data is ready, so the table state becomes loaded once the tables are.

@@ -1,8 +1,8 @@
 #include "Platform/ZoneSharedTables/GameTables.h"
 
+#include "Platform/TabText.h"
 #include "Platform/ZoneSharedTables/TabFile.h"
 #include "Platform/ZoneSharedTables/WorldTables.h"
-#include "ShareDefine/TextHelpers.h"
 
 #include <cstddef>
 #include <cstring>
@@ -82,8 +82,8 @@ bool ParseIdList(TabRow& row, const std::string& text, const char* column, std::
     out.clear();
     if (text.empty())
         return true;
-    TextList parts;
-    SplitString(text, ",", parts);
+    std::vector<std::string> parts;
+    SplitCells(text, ',', parts);
     for (const std::string& p : parts) {
         char* end = nullptr;
         long long v = std::strtoll(p.c_str(), &end, 10);
@@ -101,11 +101,11 @@ bool ParsePositions(TabRow& row, const char* column, const std::string& text, st
     out.clear();
     if (text.empty())
         return true;
-    TextList pairs;
-    SplitString(text, "|", pairs);
+    std::vector<std::string> pairs;
+    SplitCells(text, '|', pairs);
     for (const std::string& p : pairs) {
-        TextList xy;
-        SplitString(p, ",", xy);
+        std::vector<std::string> xy;
+        SplitCells(p, ',', xy);
         char* endX = nullptr;
         char* endY = nullptr;
         long x = xy.size() == 2 ? std::strtol(xy[0].c_str(), &endX, 10) : -1;

@@ -1,7 +1,7 @@
 #include "Platform/ZoneSharedTables/MapFileLoader.h"
 
 #include "Platform/ZoneSharedTables/WorldTables.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "Platform/ZoneSharedTables/SharedState.h"
 
 #include "Platform/FileSystem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
 #include "Platform/ZoneSharedTables/WorldTables.h"
 
 #include "Platform/FileSystem.h"
+#include "Platform/TabText.h"
 #include "Platform/ZoneSharedTables/TabFile.h"
-#include "ShareDefine/ServerLog.h"
-#include "ShareDefine/TextHelpers.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -93,8 +93,8 @@ bool ApplyMapList(const TabFile& file, WorldTables& t, std::string& error) {
         if (row.Ok() && !IsPlainFileName(fileName))
             row.Fail("FileName \"" + fileName + "\" is not a plain file name");
         if (row.Ok() && !area.empty()) {
-            TextList parts;
-            SplitString(area, ",", parts);
+            std::vector<std::string> parts;
+            SplitCells(area, ',', parts);
             if (parts.size() > 16)
                 row.Fail("Area lists more than 16 maps");
             for (const std::string& p : parts) {

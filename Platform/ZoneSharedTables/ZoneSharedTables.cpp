@@ -2,7 +2,7 @@
 
 #include "Platform/ZoneSharedTables/SharedState.h"
 #include "Platform/ZoneSharedTables/WorldTables.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "ShareDefine/Binding/DataSaveWriter.h"
 
 #include "Platform/FileSystem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
 #include "ShareDefine/Binding/EventShellProxy.h"
 
 #include "Platform/Interfaces/IEvtlink.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <exception>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 class ILogger;
 

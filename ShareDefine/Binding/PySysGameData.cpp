@@ -2,7 +2,7 @@
 
 #include "Platform/FileSystem.h"
 #include "ShareDefine/Binding/QuillogProxy.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <climits>
 #include <cstdlib>

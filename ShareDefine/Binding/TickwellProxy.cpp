@@ -2,7 +2,7 @@
 
 #include "Platform/MessageBox.h"
 #include "Platform/SharedLibrary.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 namespace {
 struct TickwellExports {

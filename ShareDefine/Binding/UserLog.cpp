@@ -2,7 +2,7 @@
 
 #include "Platform/CallStack.h"
 #include "Platform/FileSystem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <atomic>

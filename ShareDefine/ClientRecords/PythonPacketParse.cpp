@@ -2,7 +2,7 @@
 
 #include "Platform/Exception.h"
 #include "ShareDefine/ClientRecords/ClientPacketDispatch.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <string>
 

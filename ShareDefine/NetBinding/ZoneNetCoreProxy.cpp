@@ -2,7 +2,7 @@
 
 #include "Platform/MessageBox.h"
 #include "Platform/SharedLibrary.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
 #include <atomic>
 #include <cstdlib>

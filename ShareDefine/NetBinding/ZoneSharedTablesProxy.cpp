@@ -1,7 +1,7 @@
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
 
 #include "Platform/SharedLibrary.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 namespace {
 // The Windows error codes the texts have always carried: module not found, procedure not found.

@@ -3,7 +3,7 @@
 // packet handler tables.
 #include "Platform/Exception.h"
 #include "ShareDefine/Records/PacketClosure.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstdint>
 #include <string>

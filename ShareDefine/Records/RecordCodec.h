@@ -1,6 +1,6 @@
 #pragma once
 #include "ShareDefine/Records/CmdHead.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <cstdint>

@@ -20,7 +20,7 @@
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
 #include "ShareDefine/Records/DBPlayer.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "tests/GameWorld/Manager/FakeWorldBindings.h"
 #include "tests/GameWorld/Player/ItemKit.h"
 #include "tests/support/TempDir.h"
@@ -119,7 +119,7 @@ public:
         m_Manager = std::make_unique<GameWorldManager>();
         m_Items.Pool = m_Manager->GetItemFactory();
         GetGameWorldUniverse()->SetCurGameWorldManager(m_Manager.get());
-        m_Manager->GetGameLogic()->InitGameControlers(m_Folder + "/MapA_1");
+        GetGameLogic(m_Manager)->InitGameControlers(m_Folder + "/MapA_1");
         m_Manager->CreateGameWorlds(1);
         std::mt19937 random(7);
         PlayerManager* players = m_Manager->GetPlayerManager();
@@ -148,7 +148,7 @@ public:
         SetLogSink(nullptr);
     }
     DataSaveControler* Saver() {
-        return m_Manager->GetGameLogic()->GetGameControlerManager()->GetDataSaveControler();
+        return GetGameLogic(m_Manager)->GetGameControlerManager()->GetDataSaveControler();
     }
     // The record the backup compresses.
     std::string Record() {

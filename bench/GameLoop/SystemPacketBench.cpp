@@ -7,7 +7,7 @@
 #include "GameLogic/Logic/ServerControlers.h"
 #include "Platform/Interfaces/ILogger.h"
 #include "ShareDefine/Binding/QuillogProxy.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 #include "tests/GameWorld/Manager/FakeWorldBindings.h"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +33,7 @@ public:
         log->SetErrorHook([](void*, const char* text) { LoginControler::OnLogError(text); }, nullptr);
         m_Manager = std::make_unique<GameWorldManager>();
         GetGameWorldUniverse()->SetCurGameWorldManager(m_Manager.get());
-        m_Manager->GetGameLogic()->InitGameControlers(m_Folder + "/MapA_1");
+        GetGameLogic(m_Manager)->InitGameControlers(m_Folder + "/MapA_1");
     }
     ~World() {
         GetLog()->SetErrorHook(nullptr, nullptr);
@@ -70,7 +70,7 @@ void Run(benchmark::State& state, const std::string& payload) {
     MMORPG::MMORPGPacket_Stack packet;
     packet.SetPlayerIndex(MMORPG::NoPlayerIndex);
     packet.ReadData(payload.data(), static_cast<int>(payload.size()));
-    CGameLogic* logic = world.Manager()->GetGameLogic();
+    CGameLogic* logic = GetGameLogic(world.Manager());
     int sinceClear = 0;
     for (auto _ : state) {
         logic->ProcessSpecialPacket(packet);

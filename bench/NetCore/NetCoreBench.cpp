@@ -1,6 +1,6 @@
 // Envelopes through the library's loopback link and back, against a plain socket echo of the same
 // bytes in the same run: the figure to read is the ratio of the two.
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 #include "ShareDefine/NetBinding/ZoneNetCoreProxy.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "ShareDefine/Binding/PySysGameData.h"
 #include "ShareDefine/Binding/QuillogProxy.h"
 #include "ShareDefine/Binding/TickwellProxy.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "Platform/FileSystem.h"
 #include "ShareDefine/Binding/Log4Vorn.h"
 #include "ShareDefine/Binding/QuillogProxy.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -267,15 +267,16 @@ TEST_F(ConsoleWorld, ThePagesFollowALogoutAndTheWorldClearedByStop) {
     EXPECT_EQ(m_Model->Teams.RowCount(), 0);
 }
 
-// The script lists size the caption ("Harness.py->OnLogin") and the total time to their texts, which
-// cut short read alike on every row; the other columns keep the view's width.
-TEST_F(ConsoleWorld, TheScriptListsSizeTheirNameAndTotalTimeToTheirTexts) {
+// The script lists size the caption ("Harness.py->OnLogin"), the last run text ("3 = PlayerInput")
+// and the total time to their texts, which cut short read alike on every row; the other columns keep
+// the view's width.
+TEST_F(ConsoleWorld, TheScriptListsSizeTheirNameLastRunTextAndTotalTimeToTheirTexts) {
     for (ScriptLoaderTable* table : {&m_Model->ClientScripts, &m_Model->ServerScripts}) {
         const std::vector<std::string> columns = table->Columns();
         std::vector<std::string> sized;
         for (int column : table->ContentSizedColumns())
             sized.push_back(columns.at(static_cast<size_t>(column)));
-        EXPECT_EQ(sized, (std::vector<std::string>{columns.front(), "TotalTime"}));
+        EXPECT_EQ(sized, (std::vector<std::string>{columns.front(), "处理信息", "TotalTime"}));
     }
     EXPECT_TRUE(m_Model->AllPlayers.ContentSizedColumns().empty());
     EXPECT_TRUE(m_Model->TrackFiles.ContentSizedColumns().empty());

@@ -3,6 +3,7 @@
 // DataServer, reads the requests byte for byte and sends the answers. One server serves every case.
 #include "ShareDefine/Records/PlayerServer.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
+#include "tests/EndToEnd/SharedWorldTest.h"
 #include "tests/Harness/ServerHarness.h"
 
 #include <gtest/gtest.h>
@@ -139,24 +140,11 @@ struct AccountWorld {
     }
 };
 
-class Account : public ::testing::Test {
+class Account : public SharedWorldTest<AccountWorld> {
 protected:
-    static void TearDownTestSuite() { s_World.reset(); }
-    void SetUp() override {
-        if (!s_World) {
-            s_World = std::make_unique<AccountWorld>();
-            s_World->Start();
-        }
-        ASSERT_TRUE(s_World->Ready) << s_World->Server.OutputAndLog();
-    }
-    AccountWorld& World() { return *s_World; }
-    ServerHarness& Server() { return s_World->Server; }
     const Player& Ann() { return s_World->Ann; }
-
-    static std::unique_ptr<AccountWorld> s_World;
 };
 
-std::unique_ptr<AccountWorld> Account::s_World;
 } // namespace
 
 // The balance is the DataServer's: a change request leaves it alone, and each answer sets it to the

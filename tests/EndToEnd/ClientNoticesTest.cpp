@@ -3,6 +3,7 @@
 // Ann alone, Ann and Ben beside her (the sight), or the GameServer. The values the save holds come
 // back with the next login, and the next player of Ann's pool entry inherits none of her lists.
 #include "tests/EndToEnd/PlayerLoginKit.h"
+#include "tests/EndToEnd/SharedWorldTest.h"
 #include "tests/Harness/ServerHarness.h"
 
 #include <gtest/gtest.h>
@@ -98,23 +99,7 @@ struct NoticesWorld {
     }
 };
 
-class ClientNotices : public ::testing::Test {
-protected:
-    // The world starts within the first case, so a failed start fails that case.
-    static void TearDownTestSuite() { s_World.reset(); }
-    void SetUp() override {
-        if (!s_World) {
-            s_World = std::make_unique<NoticesWorld>();
-            s_World->Start();
-        }
-        ASSERT_TRUE(s_World->Ready) << s_World->Server.OutputAndLog();
-    }
-    NoticesWorld& World() { return *s_World; }
-
-    static std::unique_ptr<NoticesWorld> s_World;
-};
-
-std::unique_ptr<NoticesWorld> ClientNotices::s_World;
+class ClientNotices : public SharedWorldTest<NoticesWorld> {};
 
 // The deliveries of a window whose kind and Cmd/SubCmd is one of the expected ones: anything else the
 // server sends meanwhile (sight refreshes, ticks) is not the case's.

@@ -102,3 +102,29 @@ TEST(Console, TheTestExceptionIsReportedAndTheServerGoesOn) {
         << ReadFile(pagePath);
     EXPECT_TRUE(server.IsRunning());
 }
+
+// The client script list shows each entry's last run text ("处理信息", "<count> = <queue>") whole, as
+// it does the caption and the total time: its column grows to its texts.
+TEST(Console, TheScriptListShowsTheLastRunTextWhole) {
+    ServerHarness server;
+    setenv("MAPSERVER_CONSOLE_SNAPSHOT", server.Folder().c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
+    unsetenv("MAPSERVER_CONSOLE_SNAPSHOT");
+    ASSERT_GE(LogIn(server, 7, 0x1234, SavedBody(501, "Ann")), 0) << server.Log();
+
+    // Column 3 is the last run text; an entry that ran has one.
+    const std::string pagePath = server.Folder() + "/console-scripts.txt";
+    auto ranRows = [&] {
+        std::vector<std::vector<std::string>> ran;
+        for (const std::vector<std::string>& row : Rows(ReadFile(pagePath)))
+            if (row.size() > 3 && row[3].find(" = ") != std::string::npos)
+                ran.push_back(row);
+        return ran;
+    };
+    ASSERT_TRUE(server.WaitUntil([&] { return !ranRows().empty(); }, ServerHarness::Ms(30000)))
+        << ReadFile(pagePath);
+    for (const std::vector<std::string>& row : ranRows()) {
+        EXPECT_EQ(row[3].rfind("<cut>", 0), std::string::npos) << row[0] << ": " << row[3];
+        EXPECT_EQ(row[0].rfind("<cut>", 0), std::string::npos) << row[0];
+    }
+}

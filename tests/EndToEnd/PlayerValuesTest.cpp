@@ -3,6 +3,7 @@
 // values the save blob carries come back with the next login. One server serves every case; a
 // client's custom refresh (1/21) names the case the script runs (HarnessValues.py).
 #include "tests/EndToEnd/PlayerLoginKit.h"
+#include "tests/EndToEnd/SharedWorldTest.h"
 #include "tests/Harness/ServerHarness.h"
 
 #include <gtest/gtest.h>
@@ -108,27 +109,12 @@ struct ValuesWorld {
     }
 };
 
-class PlayerValues : public ::testing::Test {
+class PlayerValues : public SharedWorldTest<ValuesWorld> {
 protected:
-    // The world starts within the first case, so a failed start fails that case.
-    static void TearDownTestSuite() { s_World.reset(); }
-    void SetUp() override {
-        if (!s_World) {
-            s_World = std::make_unique<ValuesWorld>();
-            s_World->Start();
-        }
-        ASSERT_TRUE(s_World->Ready) << s_World->Server.OutputAndLog();
-    }
-
-    ValuesWorld& World() { return *s_World; }
     std::string RunOnAnn(const std::string& command, Sent* sent = nullptr) {
         return World().Run(World().Ann, kAnnSession, kAnnIndex, kAnnID, command, sent);
     }
-
-    static std::unique_ptr<ValuesWorld> s_World;
 };
-
-std::unique_ptr<ValuesWorld> PlayerValues::s_World;
 
 size_t Occurrences(const std::string& text, const std::string& what) {
     size_t count = 0;

@@ -6,6 +6,7 @@
 #include "ShareDefine/Records/DBPlayer.h"
 #include "ShareDefine/Records/Outgoing/LoginViewRecords.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
+#include "tests/EndToEnd/SharedWorldTest.h"
 #include "tests/Harness/ServerHarness.h"
 
 #include <gtest/gtest.h>
@@ -95,25 +96,8 @@ struct AnswersWorld {
     }
 };
 
-class SmallAnswers : public ::testing::Test {
-protected:
-    // The world starts within the first case, not in a suite set-up: a failure there would only mark
-    // the cases skipped, which a test run counts as no failure.
-    static void TearDownTestSuite() { s_World.reset(); }
-    void SetUp() override {
-        if (!s_World) {
-            s_World = std::make_unique<AnswersWorld>();
-            s_World->Start();
-        }
-        ASSERT_TRUE(s_World->Ready) << s_World->Server.OutputAndLog();
-    }
+class SmallAnswers : public SharedWorldTest<AnswersWorld> {};
 
-    ServerHarness& Server() { return s_World->Server; }
-
-    static std::unique_ptr<AnswersWorld> s_World;
-};
-
-std::unique_ptr<AnswersWorld> SmallAnswers::s_World;
 } // namespace
 
 // The sample map's three wolves are found by id as objects of type 2; an id of no NPC finds none.

@@ -3,6 +3,7 @@
 // through a logout, and the console's friends page. A client's family search (15/13) names the case
 // the script runs (HarnessSocial.py).
 #include "tests/EndToEnd/PlayerLoginKit.h"
+#include "tests/EndToEnd/SharedWorldTest.h"
 #include "tests/Harness/ServerHarness.h"
 
 #include <gtest/gtest.h>
@@ -116,28 +117,16 @@ struct SocialWorld {
     }
 };
 
-class Social : public ::testing::Test {
+class Social : public SharedWorldTest<SocialWorld> {
 protected:
-    static void TearDownTestSuite() { s_World.reset(); }
-    void SetUp() override {
-        if (!s_World) {
-            s_World = std::make_unique<SocialWorld>();
-            s_World->Start();
-        }
-        ASSERT_TRUE(s_World->Ready) << s_World->Server.OutputAndLog();
-    }
-    ServerHarness& Server() { return s_World->Server; }
     std::string RunOnAnn(const std::string& command, Sent* sent = nullptr) {
         return RunCase(s_World->Server, s_World->Cases, s_World->Ann, kAnnSession, kAnnIndex, command, sent);
     }
     std::string RunOn(int pool, uint32_t session, uint16_t index, const std::string& command) {
         return RunCase(s_World->Server, s_World->Cases, pool, session, index, command);
     }
-
-    static std::unique_ptr<SocialWorld> s_World;
 };
 
-std::unique_ptr<SocialWorld> Social::s_World;
 } // namespace
 
 // The friend list stays in ascending id with one entry per id: a second AddFriend of a listed id is

@@ -1,7 +1,7 @@
 #include "tests/GameLoop/FakeLoopLibraries.h"
 
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <utility>

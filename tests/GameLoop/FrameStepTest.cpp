@@ -1,7 +1,7 @@
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 #include "GameLogic/GameWorld/World/SendBurst.h"
 #include "GameLogic/Logic/GameControlerManager.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 #include "ShareDefine/TextHelpers.h"
 #include "tests/GameLoop/LoopFixture.h"
 #include "tests/support/LogCapture.h"

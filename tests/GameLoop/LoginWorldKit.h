@@ -4,6 +4,7 @@
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/Manager/ManagerLoginHost.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
+#include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/GameWorld/Player/PlayerLoginHost.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
@@ -42,7 +43,7 @@ public:
     void DeletePlayerByIndex(int index) override {
         m_Manager->GetPlayerManager()->DeletePlayerByIndex(index);
     }
-    int GetLineID() override { return m_Manager->GetGameLogic()->GetLineID(); }
+    int GetLineID() override { return GetGameLogic(m_Manager)->GetLineID(); }
     int GetMapLineNo(int, int) override { return -1; }
     bool SetCopyPropertyID(int, uint32_t) override { return false; }
 

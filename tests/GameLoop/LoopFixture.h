@@ -19,7 +19,7 @@ protected:
         WorldFixture::TearDown();
         ClearClockOverride();
     }
-    CGameLogic* Logic() { return m_Manager->GetGameLogic(); }
+    CGameLogic* Logic() { return GetGameLogic(m_Manager); }
     int StepAt(uint32_t now) {
         m_Now = now;
         SetClockOverride(now);

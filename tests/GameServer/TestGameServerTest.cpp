@@ -1,4 +1,4 @@
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 #include "ShareDefine/NetBinding/ZoneNetCoreProxy.h"
 #include "tests/GameServer/TestGameServer.h"
 

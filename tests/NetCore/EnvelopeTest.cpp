@@ -1,4 +1,4 @@
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The link's frame cutter and decoder on arbitrary bytes, split into reads as a socket would.
 #include "Platform/ZoneNetCore/FrameReader.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Script views and handles of game objects outside the interpreter.
 #include "GameLogic/GameWorld/Team/Team.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
 #include "GameLogic/Script/Views/Team/IPY_Team.h"
 
 #include <gtest/gtest.h>

@@ -5,16 +5,11 @@
 #include "GameLogic/GameWorld/NPC/RolePet.h"
 #include "GameLogic/GameWorld/Player/RolePetMgr.h"
 #include "GameLogic/PythonHost/PyText.h"
-#include "GameLogic/PythonHost/PythonScriptEx.h"
-#include "GameLogic/Script/Binding/ScriptHandle.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
-#include "GameLogic/Script/Registration/RegPythonInterface.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "ShareDefine/Utility.h"
 #include "tests/GameWorld/Actor/ActorKit.h"
-#include "tests/GameWorld/Player/PlayerKit.h"
-#include "tests/GameWorld/Player/SentRecords.h"
 #include "tests/Records/ByteWriter.h"
-#include "tests/Script/ScriptNamespace.h"
+#include "tests/Script/PlayerViewFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptCases.h"
 
@@ -82,19 +77,9 @@ def prop_with(**values):
     return prop
 )";
 
-class PetView : public ::testing::Test {
+class PetView : public ScriptViewFixture {
 protected:
-    static void SetUpTestSuite() {
-        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
-        ASSERT_TRUE(engine->IsReady());
-        RegPythonInterface(engine);
-    }
-
     void SetUp() override { Script.Open(kPrelude); }
-    void TearDown() override { Script.Close(); }
-
-    void Exec(const std::string& code) { Script.Exec(code); }
-    std::string Run(const std::string& expression) { return Script.Run(expression); }
 
     // The bytes of the native text object (`String`) a script expression gives.
     std::string NativeText(const std::string& expression) {
@@ -116,8 +101,6 @@ protected:
         Py_DECREF(result);
         return text;
     }
-
-    ScriptNamespace Script;
 };
 
 struct Row {
@@ -249,11 +232,7 @@ protected:
         PetView::TearDown();
     }
 
-    std::vector<Sent> TakeSent() {
-        std::vector<Sent> sent = Grouped(Scene.Net.Sent);
-        Scene.Net.Sent.clear();
-        return sent;
-    }
+    std::vector<Sent> TakeSent() { return TakeGrouped(Scene.Net.Sent); }
 
     PlayerScene Scene;
     NPCManager Npcs;

@@ -2,16 +2,11 @@
 // watcher beside it, run by the embedded interpreter. Each call is checked by what the player then
 // holds and by what its link sent to whom.
 #include "GameLogic/PythonHost/PyText.h"
-#include "GameLogic/PythonHost/PythonScriptEx.h"
-#include "GameLogic/Script/Binding/ScriptHandle.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
-#include "GameLogic/Script/Registration/RegPythonInterface.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "Platform/Clock.h"
 #include "ShareDefine/Utility.h"
-#include "tests/GameWorld/Player/PlayerKit.h"
-#include "tests/GameWorld/Player/SentRecords.h"
 #include "tests/Records/ByteWriter.h"
-#include "tests/Script/ScriptNamespace.h"
+#include "tests/Script/PlayerViewFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptCases.h"
 
@@ -60,48 +55,20 @@ def bind(handle):
     view.SetInstance(handle)
 )";
 
-class PlayerAttributeView : public ::testing::Test {
+class PlayerAttributeView : public PlayerViewFixture {
 protected:
-    static void SetUpTestSuite() {
-        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
-        ASSERT_TRUE(engine->IsReady());
-        RegPythonInterface(engine);
-    }
-
     void SetUp() override {
         P = Scene.Login(kID, 50, 50);
         Scene.Login(8, 52, 50);
-        Scene.RefreshSights();
-        Scene.Net.Sent.clear();
-        Script.Open(kPrelude);
+        OpenScript(kPrelude);
         Bind(*P);
     }
     void TearDown() override {
         ClearClockOverride();
-        Script.Close();
+        PlayerViewFixture::TearDown();
     }
 
-    // Binds the script's view to the player through the player's handle, as scripts do.
-    void Bind(Player& player) {
-        PyObject* handle = MakeScriptHandle("Player", &player, &player.GetScriptTarget());
-        ASSERT_NE(handle, nullptr);
-        Script.Call("bind", handle);
-        Py_DECREF(handle);
-    }
-
-    std::string Run(const std::string& expression) { return Script.Run(expression); }
-
-    std::vector<Sent> TakeSent() {
-        std::vector<Sent> sent = Grouped(Scene.Net.Sent);
-        Scene.Net.Sent.clear();
-        return sent;
-    }
-
-    PlayerScene Scene;
     Player* P = nullptr;
-
-private:
-    ScriptNamespace Script;
 };
 
 // What one generated setter or getter does through the view: the script's call and result, the value

@@ -1,13 +1,8 @@
 // The player view's chat, notice and answer methods as scripts call them: a view bound to a player,
 // another player beside it, run by the embedded interpreter; each call is checked by what the
 // player's link sent to whom and by what the player then holds.
-#include "GameLogic/PythonHost/PythonScriptEx.h"
-#include "GameLogic/Script/Binding/ScriptHandle.h"
-#include "GameLogic/Script/Registration/RegPythonInterface.h"
-#include "tests/GameWorld/Player/PlayerKit.h"
-#include "tests/GameWorld/Player/SentRecords.h"
 #include "tests/Records/ByteWriter.h"
-#include "tests/Script/ScriptNamespace.h"
+#include "tests/Script/PlayerViewFixture.h"
 #include "tests/support/LogCapture.h"
 
 #include <Python.h>
@@ -45,14 +40,8 @@ def bind_other(handle):
 
 std::string Extra(const std::string& text) { return text + std::string(256 - text.size(), '\0'); }
 
-class PlayerChatView : public ::testing::Test {
+class PlayerChatView : public PlayerViewFixture {
 protected:
-    static void SetUpTestSuite() {
-        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
-        ASSERT_TRUE(engine->IsReady());
-        RegPythonInterface(engine);
-    }
-
     void SetUp() override {
         Scene.Env.DataMapID = 10;
         tagVornMapFile file{};
@@ -64,31 +53,13 @@ protected:
         P = Scene.Login(kID, 50, 50, "Bo");
         Other = Scene.Login(kOtherID, 52, 50);
         Scene.Host.ByID[kOtherID] = Other; // registered, so found by its id
-        Scene.RefreshSights();
-        Scene.Net.Sent.clear();
-        Script.Open(kPrelude);
-        Bind("bind_view", *P);
-        Bind("bind_other", *Other);
-    }
-    void TearDown() override { Script.Close(); }
-
-    void Bind(const char* binder, Player& player) {
-        PyObject* handle = MakeScriptHandle("Player", &player, &player.GetScriptTarget());
-        ASSERT_NE(handle, nullptr);
-        Script.Call(binder, handle);
-        Py_DECREF(handle);
+        OpenScript(kPrelude);
+        Bind(*P, "bind_view");
+        Bind(*Other, "bind_other");
     }
 
-    std::vector<Sent> TakeSent() {
-        std::vector<Sent> sent = Grouped(Scene.Net.Sent);
-        Scene.Net.Sent.clear();
-        return sent;
-    }
-
-    PlayerScene Scene;
     Player* P = nullptr;
     Player* Other = nullptr;
-    ScriptNamespace Script;
 };
 } // namespace
 

@@ -1,13 +1,8 @@
 // The player view's horse, truck, carrier, face and click methods as scripts call them: a view bound to
 // a logged-in player with a watcher beside it. Each call is checked by its answer and by what the
 // player's link sent to whom.
-#include "GameLogic/PythonHost/PythonScriptEx.h"
-#include "GameLogic/Script/Binding/ScriptHandle.h"
-#include "GameLogic/Script/Registration/RegPythonInterface.h"
-#include "tests/GameWorld/Player/PlayerKit.h"
-#include "tests/GameWorld/Player/SentRecords.h"
 #include "tests/Records/ByteWriter.h"
-#include "tests/Script/ScriptNamespace.h"
+#include "tests/Script/PlayerViewFixture.h"
 #include "tests/support/LogCapture.h"
 
 #include <Python.h>
@@ -42,46 +37,18 @@ def bind(handle):
         view = bound
 )";
 
-class PlayerHorseView : public ::testing::Test {
+class PlayerHorseView : public PlayerViewFixture {
 protected:
-    static void SetUpTestSuite() {
-        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
-        ASSERT_TRUE(engine->IsReady());
-        RegPythonInterface(engine);
-    }
-
     void SetUp() override {
         P = Scene.Login(kID, 50, 50);
         Watcher = Scene.Login(kWatcherID, 52, 50);
-        Scene.RefreshSights();
-        Scene.Net.Sent.clear();
-        Script.Open(kPrelude);
+        OpenScript(kPrelude);
         Bind(*P);
         Bind(*Watcher);
     }
-    void TearDown() override { Script.Close(); }
 
-    void Bind(Player& player) {
-        PyObject* handle = MakeScriptHandle("Player", &player, &player.GetScriptTarget());
-        ASSERT_NE(handle, nullptr);
-        Script.Call("bind", handle);
-        Py_DECREF(handle);
-    }
-
-    std::string Run(const std::string& expression) { return Script.Run(expression); }
-
-    std::vector<Sent> TakeSent() {
-        std::vector<Sent> sent = Grouped(Scene.Net.Sent);
-        Scene.Net.Sent.clear();
-        return sent;
-    }
-
-    PlayerScene Scene;
     Player* P = nullptr;
     Player* Watcher = nullptr;
-
-private:
-    ScriptNamespace Script;
 };
 
 struct Row {

@@ -1,8 +1,6 @@
 // The quest window's records and the NPC talk message as scripts build them, run by the embedded
 // interpreter: what each packs to, how its fields narrow, and what a talk message keeps.
-#include "GameLogic/PythonHost/PythonScriptEx.h"
-#include "GameLogic/Script/Registration/RegPythonInterface.h"
-#include "tests/Script/ScriptNamespace.h"
+#include "tests/Script/PlayerViewFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -59,18 +57,9 @@ struct Row {
     const char* Result;
 };
 
-class QuestMessageView : public ::testing::Test {
+class QuestMessageView : public ScriptViewFixture {
 protected:
-    static void SetUpTestSuite() {
-        CPythonScriptEx* engine = CPythonScriptEx::GetInstance();
-        ASSERT_TRUE(engine->IsReady());
-        RegPythonInterface(engine);
-    }
     void SetUp() override { Script.Open(kPrelude); }
-    void TearDown() override { Script.Close(); }
-    std::string Run(const std::string& expression) { return Script.Run(expression); }
-
-    ScriptNamespace Script;
 };
 } // namespace
 

@@ -2,7 +2,7 @@
 // One script namespace for the view tests: the outcome helper, then the test's own prelude; every view
 // the scripts made must be gone when it closes.
 #include "GameLogic/PythonHost/PyText.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "tests/support/ScriptCases.h"
 
 #include <Python.h>

@@ -1,7 +1,7 @@
 #include "GameLogic/PythonHost/PyText.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "GameLogic/Script/Binding/ScriptGuard.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "GameLogic/Script/Registration/RegPythonInterface.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "tests/GameWorld/Manager/FakeWorldBindings.h"

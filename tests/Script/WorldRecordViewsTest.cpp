@@ -5,7 +5,7 @@
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 #include "GameLogic/PythonHost/PyText.h"
 #include "GameLogic/PythonHost/PythonScriptEx.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "GameLogic/Script/Registration/RegPythonInterface.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Binding/ServerCommon.h"

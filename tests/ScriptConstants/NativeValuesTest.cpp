@@ -4,8 +4,8 @@
 // are the constants themselves (the native headers use the generated ones), so they need no row.
 #include "GameLogic/ClientDispatch/ClientPlayerAccess.h"
 #include "GameLogic/GameWorld/Player/PlayerChatRecords.h"
-#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
-#include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/PlayerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/ServerDefineConstants.h"
 #include "ShareDefine/Binding/ShareDefineMath.h"
 #include "ShareDefine/Counters.h"
 #include "ShareDefine/Records/LoginRemap.h"

@@ -1,5 +1,5 @@
 # Every named constant of the three constants modules with its value, in the order each module
-# enters them, written out in full (no runs). Kept apart from GameLogic/Script/Constants/*.tsv on
+# enters them, written out in full (no runs). Kept apart from GameLogic/ScriptBase/Constants/*.tsv on
 # purpose: the modules are generated from those tables, and this list is what they must match.
 
 GAME_DEFINE = [

@@ -2,18 +2,13 @@
 #include "Platform/ZoneSharedTables/CurMapData.h"
 #include "Platform/ZoneSharedTables/TabFile.h"
 #include "Platform/ZoneSharedTables/WorldTables.h"
-#include "ShareDefine/ServerLog.h"
+#include "tests/fuzz/QuietLog.h"
 
 #include <cstdint>
 #include <string>
 
 namespace {
-class QuietSink : public ILogSink {
-public:
-    void WriteLine(LogLevel, const std::string&) override {}
-};
-QuietSink g_Sink;
-const bool g_Quiet = SetLogSink(&g_Sink) == nullptr;
+const bool g_Quiet = fuzz::InstallNullSink();
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

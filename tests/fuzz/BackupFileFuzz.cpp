@@ -2,18 +2,13 @@
 // players' blobs, the check of its CRC and the masks of the dumps.
 #include "GameLogic/Logic/RealTimeBackupRecord.h"
 #include "ShareDefine/Binding/DataSaveWriter.h"
-#include "ShareDefine/ServerLog.h"
+#include "tests/fuzz/QuietLog.h"
 
 #include <cstdint>
 #include <string>
 
 namespace {
-class QuietSink : public ILogSink {
-public:
-    void WriteLine(LogLevel, const std::string&) override {}
-};
-QuietSink g_Sink;
-const bool g_Quiet = SetLogSink(&g_Sink) == nullptr;
+const bool g_Quiet = fuzz::InstallNullSink();
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "Platform/FileSystem.h"
 #include "ShareDefine/ConfigEx.h"
-#include "ShareDefine/ServerLog.h"
+#include "tests/fuzz/QuietLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <cstdint>
@@ -15,12 +15,7 @@
 #include <unistd.h>
 
 namespace {
-class QuietSink : public ILogSink {
-public:
-    void WriteLine(LogLevel, const std::string&) override {}
-};
-QuietSink g_Sink;
-const bool g_Quiet = SetLogSink(&g_Sink) == nullptr;
+const bool g_Quiet = fuzz::InstallNullSink();
 
 // The readers take a path: one scratch folder per fuzzing process.
 const std::string& Folder() {

@@ -1,26 +1,13 @@
 #pragma once
 // What the record fuzz targets share: a quiet log, the abort that libFuzzer reports, and the
 // read-write-read check of one generated record.
-#include "ShareDefine/ServerLog.h"
+#include "tests/fuzz/QuietLog.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace fuzz {
-struct NullSink : ILogSink {
-    void WriteLine(LogLevel, const std::string& line) override {
-        // A dump must never show more than the bytes it was given.
-        if (line.size() > (1u << 28))
-            std::abort();
-    }
-};
-
-inline void InstallNullSink() {
-    static NullSink sink;
-    SetLogSink(&sink);
-}
-
 inline void Check(bool ok) {
     if (!ok)
         std::abort();

@@ -25,7 +25,7 @@
 #include "ShareDefine/Binding/QuillogProxy.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/Crc32.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 #include "ShareDefine/NetBinding/ZoneSharedTablesProxy.h"
 #include "ShareDefine/Records/LoginRemap.h"
 #include "tests/GameLoop/FakeLoopLibraries.h"
@@ -82,8 +82,8 @@ struct World {
         bindings.Maps = {{kRealMapID, kDataMapID, kCopies, "Here", "here"}, {102, 202, 1, "There", "there"}};
         Manager = std::make_unique<GameWorldManager>();
         GetGameWorldUniverse()->SetCurGameWorldManager(Manager.get());
-        Manager->GetGameLogic()->SetLibraries(&Libs);
-        Manager->GetGameLogic()->InitGameControlers(ExeFolder().Path() + "/backup");
+        GetGameLogic(Manager)->SetLibraries(&Libs);
+        GetGameLogic(Manager)->InitGameControlers(ExeFolder().Path() + "/backup");
         Manager->SetMapID(kRealMapID);
         SetMap(0);
         Manager->CreateGameWorlds(kCopies);
@@ -205,7 +205,7 @@ void Deliver(uint8_t kind, uint8_t flags, const std::string& bytes) {
     packet.SetSessionID(session);
     packet.SetPlayerIndex(index);
     packet.ReadData(payload.data(), static_cast<int>(payload.size()));
-    g_World->Manager->GetGameLogic()->ProcessSpecialPacket(packet);
+    GetGameLogic(g_World->Manager)->ProcessSpecialPacket(packet);
 }
 } // namespace
 

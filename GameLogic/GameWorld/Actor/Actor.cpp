@@ -2,7 +2,7 @@
 
 #include "GameLogic/GameWorld/Actor/ActorRecords.h"
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 Actor::Actor()
     : m_BuffState(this, bfBuff), m_ProcessBuffState(this, bfProcessBuff), m_DeBuffState(this, bfDeBuff),

@@ -6,7 +6,7 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,21 +14,6 @@
 namespace {
 constexpr uint8_t kKindToClient = 1;
 constexpr uint8_t kKindToGameServer = 6;
-
-int ReadDict(GameFBDict& dict, const std::string& key) {
-    tagGameWorldDict* entry = dict.Find(key);
-    return entry == nullptr ? 0 : entry->Value;
-}
-
-void WriteDict(GameFBDict& dict, const std::string& key, int value) {
-    tagGameWorldDict* entry = dict.Find(key);
-    if (entry == nullptr) {
-        entry = new tagGameWorldDict();
-        entry->Key = key;
-        dict.AddEx(key, entry);
-    }
-    entry->Value = value;
-}
 
 template <class R> void SendToGameServer(R& record) {
     const char* bytes = record.GetBuffer();
@@ -77,21 +62,21 @@ void GameFB::SendToFamilyVSListMapFamilyWarEnd(int value) {
 }
 
 int GameFB::GetGameFBDictByKey(const std::string& key) {
-    return ReadDict(m_Dict, key);
+    return ReadDictValue(m_Dict, key);
 }
 void GameFB::SetGameFBDict(const std::string& key, int value) {
-    WriteDict(m_Dict, key, value);
+    WriteDictValue(m_Dict, key, value);
 }
 int GameFB::GetStaticGameFBDictByKey(const std::string& key) {
-    return ReadDict(m_StaticDict, key);
+    return ReadDictValue(m_StaticDict, key);
 }
 void GameFB::SetStaticGameFBDict(const std::string& key, int value) {
-    WriteDict(m_StaticDict, key, value);
+    WriteDictValue(m_StaticDict, key, value);
 }
 
 int GameFB::GetPlayerGameFBDictByKey(uint32_t playerID, const std::string& key) {
     tagLoginFBPlayer* entry = m_LoginPlayers.Find(playerID);
-    return entry == nullptr ? 0 : ReadDict(entry->Dict, key);
+    return entry == nullptr ? 0 : ReadDictValue(entry->Dict, key);
 }
 
 void GameFB::SetPlayerGameFBDict(uint32_t playerID, const std::string& key, int value) {
@@ -101,7 +86,7 @@ void GameFB::SetPlayerGameFBDict(uint32_t playerID, const std::string& key, int 
         entry->PlayerID = playerID;
         m_LoginPlayers.AddEx(playerID, entry);
     }
-    WriteDict(entry->Dict, key, value);
+    WriteDictValue(entry->Dict, key, value);
 }
 
 void GameFB::ClearPlayerGameFBDict(uint32_t playerID) {

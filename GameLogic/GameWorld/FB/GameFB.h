@@ -1,6 +1,6 @@
 #pragma once
 #include "GameLogic/GameWorld/FB/GameFBBillBoard.h"
-#include "GameLogic/GameWorld/World/GameObj.h" // tagGameWorldDict
+#include "GameLogic/GameWorld/World/GameWorldDict.h"
 #include "ShareDefine/AIndexList.h"
 #include "ShareDefine/AList.h"
 
@@ -11,12 +11,10 @@
 class FamilyVS;
 class IPY_GameFB;
 
-using GameFBDict = AIndexListPro<std::string, tagGameWorldDict>;
-
 // A player allowed into the instance, with the values the scripts keep for it.
 struct tagLoginFBPlayer {
     uint32_t PlayerID = 0;
-    GameFBDict Dict{true};
+    GameWorldDict Dict{true};
 };
 
 // The state a world copy keeps while it serves as an instance: the scripts' step, the players
@@ -98,8 +96,8 @@ private:
     AIndexList<tagLoginFBPlayer> m_LoginPlayers{true};
     int32_t m_PlayerLogoffTick = 0;
     int32_t m_IsSafeClose = 0;
-    GameFBDict m_Dict{true};
-    GameFBDict m_StaticDict{true};
+    GameWorldDict m_Dict{true};
+    GameWorldDict m_StaticDict{true};
     AIndexList<GameFBBillBoard> m_BillBoard{true};
     AList<GameFBBillBoard> m_SortBillBoard{false, 10};
 };

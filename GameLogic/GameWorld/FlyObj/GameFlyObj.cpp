@@ -10,7 +10,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "Platform/Interfaces/IGameTables.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/Utility.h"
 
 #include <algorithm>

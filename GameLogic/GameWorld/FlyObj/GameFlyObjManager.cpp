@@ -4,7 +4,7 @@
 #include "GameLogic/GameWorld/FlyObj/FlyObjScripts.h"
 #include "GameLogic/GameWorld/FlyObj/GameFlyObj.h"
 #include "Platform/Interfaces/IGameData.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 namespace {
 constexpr int PoolGrowStep = 100;

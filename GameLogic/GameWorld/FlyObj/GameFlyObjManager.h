@@ -1,8 +1,8 @@
 #pragma once
 #include "ShareDefine/AAutoQueue.h"
 #include "ShareDefine/AIndexList.h"
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "GameLogic/GameWorld/Item/ItemEnv.h"
 #include "GameLogic/GameWorld/Item/RoleItemRecord.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 #include "ShareDefine/Utility.h"
 

@@ -9,7 +9,7 @@
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "GameLogic/GameWorld/World/SendBurst.h"
 #include "Platform/Clock.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstring>
 

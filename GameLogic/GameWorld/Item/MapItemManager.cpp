@@ -1,7 +1,7 @@
 #include "GameLogic/GameWorld/Item/MapItemManager.h"
 
 #include "GameLogic/GameWorld/Item/MapItem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 
 #include <cstdint>
 #include <deque>

@@ -8,9 +8,9 @@
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
-#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/PlayerDefineConstants.h"
 #include "ShareDefine/Records/Outgoing/ItemPackRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 #include "ShareDefine/Utility.h"
 

@@ -1,6 +1,6 @@
 #include "GameLogic/GameWorld/Item/RoleItemRecord.h"
 
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <cstring>

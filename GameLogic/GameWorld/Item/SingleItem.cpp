@@ -5,7 +5,7 @@
 #include "GameLogic/GameWorld/Item/MapItem.h"
 #include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "ShareDefine/Crc32.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <algorithm>

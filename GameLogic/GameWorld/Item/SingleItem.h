@@ -1,7 +1,7 @@
 #pragma once
 #include "GameLogic/GameWorld/Item/RoleItemRecord.h"
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "Platform/Interfaces/IGameTables.h"
 #include "ShareDefine/AIndexList.h"
 

@@ -6,8 +6,6 @@
 #include "GameLogic/GameWorld/Manager/WorldLibraries.h"
 #include "GameLogic/GameWorld/Manager/WorldScripts.h"
 #include "GameLogic/GameWorld/Manager/WorldSharedData.h"
-#include "GameLogic/Logic/GameControlerManager.h"
-#include "GameLogic/Logic/ServerControlers.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/NPC/NPCDropIndex.h"
 #include "Platform/Clock.h"
@@ -15,7 +13,7 @@
 #include "Platform/FileSystem.h"
 #include "Platform/MessageBox.h"
 #include "ShareDefine/Binding/PySysGameData.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <ctime>
@@ -144,7 +142,8 @@ void GameWorldManager::CreateGameWorlds(int count) {
         world->InitMap();
         world->SetWorldIndex(i);
     }
-    m_GameLogic.CreateGameWorldControlers(count);
+    if (m_Logic)
+        m_Logic->CreateGameWorldControlers(count);
 }
 
 int GameWorldManager::GetRandomGameWorldIndex() {
@@ -219,8 +218,8 @@ void GameWorldManager::OnMapServerStartOK() {
 }
 
 void GameWorldManager::BalanceServer_MapServerInitOK() {
-    if (MapServerLoginControler* login = m_GameLogic.GetGameControlerManager()->GetMapServerLoginControler())
-        login->SetMapServerPrepared();
+    if (m_Logic)
+        m_Logic->OnMapServerPrepared();
 }
 
 void GameWorldManager::Clear() {
@@ -236,8 +235,8 @@ void GameWorldManager::Clear() {
 int GameWorldManager::OnGameServerDisconnect() {
     m_NeedBackup = true;
     // Whatever was registered went with the link.
-    if (MapServerLoginControler* login = m_GameLogic.GetGameControlerManager()->GetMapServerLoginControler())
-        login->OnLinkLost();
+    if (m_Logic)
+        m_Logic->OnGameServerLinkLost();
     if (m_CloseFlag)
         return 1000;
     m_ServerState = 6;
@@ -285,30 +284,13 @@ int GameWorldManager::GetGateState(uint32_t country) {
     return king == nullptr ? 0 : king->GateState;
 }
 
-namespace {
-void SetDictValue(GameWorldDict& dict, const std::string& key, int value) {
-    tagGameWorldDict* entry = dict.Find(key);
-    if (entry == nullptr) {
-        entry = new tagGameWorldDict();
-        entry->Key = key;
-        dict.AddEx(key, entry);
-    }
-    entry->Value = value;
-}
-
-int GetDictValue(GameWorldDict& dict, const std::string& key) {
-    tagGameWorldDict* entry = dict.Find(key);
-    return entry == nullptr ? 0 : entry->Value;
-}
-} // namespace
-
 void GameWorldManager::SetCountryInfo(uint32_t country, const std::string& key, int value) {
-    SetDictValue(FindOrAddKing(country)->CountryInfo, key, value);
+    WriteDictValue(FindOrAddKing(country)->CountryInfo, key, value);
 }
 
 int GameWorldManager::GetCountryInfo(uint32_t country, const std::string& key) {
     tagGameWorldKingInfo* king = m_Kings.Find(country);
-    return king == nullptr ? 0 : GetDictValue(king->CountryInfo, key);
+    return king == nullptr ? 0 : ReadDictValue(king->CountryInfo, key);
 }
 
 // ---- active events
@@ -354,8 +336,8 @@ void GameWorldManager::SetPlayerByCountryCount(uint32_t country, int count) {
     entry->Count = count;
 }
 
-int GameWorldManager::GetGameWorldDictByKey(const std::string& key) { return GetDictValue(m_GameWorldDict, key); }
+int GameWorldManager::GetGameWorldDictByKey(const std::string& key) { return ReadDictValue(m_GameWorldDict, key); }
 
-void GameWorldManager::SetGameWorldDict(const std::string& key, int value) { SetDictValue(m_GameWorldDict, key, value); }
+void GameWorldManager::SetGameWorldDict(const std::string& key, int value) { WriteDictValue(m_GameWorldDict, key, value); }
 
 void GameWorldManager::ReRefreshNPCDropItemData() { GetNPCDropIndex().ReRefreshItemData(); }

@@ -3,12 +3,12 @@
 #include "GameLogic/GameWorld/Manager/DBMapServerInfo.h"
 #include "GameLogic/GameWorld/Manager/DBMissionPub.h"
 #include "GameLogic/GameWorld/Manager/GameWorldRecords.h"
+#include "GameLogic/GameWorld/Manager/IWorldLogic.h"
 #include "GameLogic/GameWorld/Item/ItemFactory.h"
 #include "GameLogic/GameWorld/Manager/MemConfig.h"
 #include "GameLogic/GameWorld/PlayerRegistry/PlayerManager.h"
 #include "GameLogic/GameWorld/NPC/AllFbNPCManager.h"
-#include "GameLogic/Logic/CGameLogic.h"
-#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/PlayerDefineConstants.h"
 #include "ShareDefine/AAutoQueue.h"
 #include "ShareDefine/AIndexList.h"
 #include "ShareDefine/AList.h"
@@ -45,7 +45,9 @@ public:
     bool InitPackConfig();
 
     PlayerManager* GetPlayerManager() { return &m_PlayerManager; }
-    CGameLogic* GetGameLogic() { return &m_GameLogic; }
+    // The game loop stepping this world, or none (a test of the world alone).
+    IWorldLogic* GetWorldLogic() { return m_Logic.get(); }
+    void SetWorldLogic(std::unique_ptr<IWorldLogic> logic) { m_Logic = std::move(logic); }
     CConfigEx* GetConfig() { return &m_Config; }
     MemConfig* GetPackConfig() { return &m_PackConfig; }
     ItemFactory* GetItemFactory() { return &m_ItemFactory; }
@@ -200,7 +202,7 @@ private:
     ItemFactory m_ItemFactory;
     PlayerManager m_PlayerManager;
     AllFbNPCManager m_AllFbNPCManager;
-    CGameLogic m_GameLogic;
+    std::unique_ptr<IWorldLogic> m_Logic;
     std::unique_ptr<CPySysGameData> m_PySysGameData;
     AIndexList<tagGameWorldKingInfo> m_Kings{true};
     uint32_t m_SyncMapServerStateTick = 0;

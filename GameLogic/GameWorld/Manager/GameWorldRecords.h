@@ -1,7 +1,7 @@
 #pragma once
-// tagGameWorldDict is the game objects' dictionary entry; the watcher list in the same header
-// needs the player side complete wherever it is instantiated.
+// The watcher list needs the player side complete wherever it is instantiated.
 #include "GameLogic/GameWorld/World/GameObj.h"
+#include "GameLogic/GameWorld/World/GameWorldDict.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
 #include "ShareDefine/AIndexList.h"
 
@@ -9,7 +9,6 @@
 #include <string>
 
 // World-level records the scripts read and write through the world manager.
-using GameWorldDict = AIndexListPro<std::string, tagGameWorldDict>;
 
 struct tagGameWorldKingInfo {
     uint32_t CountryID = 0;

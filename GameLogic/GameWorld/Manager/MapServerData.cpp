@@ -1,6 +1,6 @@
 #include "GameLogic/GameWorld/Manager/MapServerData.h"
 
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <algorithm>

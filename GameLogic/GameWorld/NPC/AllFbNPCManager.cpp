@@ -1,7 +1,7 @@
 #include "GameLogic/GameWorld/NPC/AllFbNPCManager.h"
 
 #include "GameLogic/GameWorld/NPC/Truck.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 namespace {
 AllFbNPCManager* g_AllFbNPCManager = nullptr;

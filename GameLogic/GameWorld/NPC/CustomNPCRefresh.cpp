@@ -5,7 +5,7 @@
 #include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "Platform/Interfaces/IGameData.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 CustomNPCRefresh::~CustomNPCRefresh() {
     m_ScriptTarget.Expire();

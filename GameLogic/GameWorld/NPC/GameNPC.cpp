@@ -20,7 +20,7 @@
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Records/LoginRemap.h"
 #include "ShareDefine/Records/Outgoing/ActionRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -491,16 +491,7 @@ void GameNPC::View_UseSkill(int skillID) {
 
 void GameNPC::View_UseSkillAttack(int skillID, int value, int targetID, int targetType,
                                   const std::vector<tagSkillPosHurtObj>& hurts) {
-    tagUseSkillAttack record;
-    record.AttackerID = static_cast<uint32_t>(GetID());
-    record.AttackerType = static_cast<uint8_t>(GetGameObjType());
-    record.Value = static_cast<uint8_t>(value);
-    record.SkillID = static_cast<uint16_t>(skillID);
-    record.TargetID = static_cast<uint32_t>(targetID);
-    record.TargetType = static_cast<uint8_t>(targetType);
-    // The hit count is 16 bits wide: hits past that would make it lie about the entries.
-    const size_t count = std::min<size_t>(hurts.size(), UINT16_MAX);
-    record.HurtList.assign(hurts.begin(), hurts.begin() + static_cast<std::ptrdiff_t>(count));
+    tagUseSkillAttack record = UseSkillAttackRecord(*this, skillID, value, targetID, targetType, hurts);
     Notify(this, record);
 }
 

@@ -3,7 +3,7 @@
 #include "GameLogic/GameWorld/Actor/Actor.h"
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 

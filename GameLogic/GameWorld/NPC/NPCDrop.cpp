@@ -2,7 +2,7 @@
 
 #include "GameLogic/GameWorld/Actor/ActorGameData.h"
 #include "Platform/Interfaces/IGameData.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 NPCDrop::~NPCDrop() {
     m_ScriptTarget.Expire();

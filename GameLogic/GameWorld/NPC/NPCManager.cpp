@@ -10,7 +10,7 @@
 #include "GameLogic/GameWorld/NPC/Truck.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Binding/ShareDefineMath.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 

@@ -4,11 +4,11 @@
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/GameObjTypes.h"
-#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/PlayerDefineConstants.h"
 #include "ShareDefine/Binding/ShareDefineMath.h"
 #include "ShareDefine/Records/LoginRemap.h"
 #include "ShareDefine/Records/Outgoing/PetTruckRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstring>
 

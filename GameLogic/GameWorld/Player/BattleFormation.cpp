@@ -1,7 +1,7 @@
 #include "GameLogic/GameWorld/Player/BattleFormation.h"
 
 #include "GameLogic/GameWorld/Player/Player.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <cstring>

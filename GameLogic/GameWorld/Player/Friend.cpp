@@ -1,6 +1,6 @@
 #include "GameLogic/GameWorld/Player/Friend.h"
 
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 Friend::~Friend() {
     m_ScriptTarget.Expire();

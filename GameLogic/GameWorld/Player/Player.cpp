@@ -13,7 +13,7 @@
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "Platform/Interfaces/INetCore.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
 #include <cstring>
 

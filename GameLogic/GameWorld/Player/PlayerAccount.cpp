@@ -6,7 +6,7 @@
 #include "GameLogic/GameWorld/Player/PlayerRecordText.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
-#include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/ServerDefineConstants.h"
 #include "ShareDefine/Records/Outgoing/DataServerRecords.h"
 
 #include <string>

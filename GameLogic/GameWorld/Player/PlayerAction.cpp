@@ -6,13 +6,13 @@
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
-#include "GameLogic/Script/Constants/GameDefineConstants.h"
-#include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/GameDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/ServerDefineConstants.h"
 #include "ShareDefine/Records/Outgoing/ActionRecords.h"
 #include "ShareDefine/Records/Outgoing/DataServerRecords.h"
 #include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
 #include "ShareDefine/Records/Outgoing/MailFamilyRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -202,11 +202,19 @@ Player* Player::GetActionPlayer() {
     return copy != nullptr ? dynamic_cast<Player*>(copy->FindPlayerInCopyByID(m_ActionObjID)) : nullptr;
 }
 
-void Player::BaseAttack(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+namespace {
+// An attack shown to those in sight: the attack and battle ticks start now and the player takes the
+// attack action.
+void StartAttack(Player& player) {
     const uint32_t tick = GetGameObjEnv().GetTick();
-    m_AttackTick = tick;
-    m_LastBattleTick = tick;
-    ChangeAction(GameDefine::paAttack);
+    player.SetAttackTick(tick);
+    player.SetLastBattleTick(tick);
+    player.ChangeAction(GameDefine::paAttack);
+}
+} // namespace
+
+void Player::BaseAttack(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+    StartAttack(*this);
     tagObjBaseAttack record = BaseAttackRecord(*this, a1, a2, a3, a4, a5, a6, a7, a8);
     ShowToSight(*this, record);
 }
@@ -221,10 +229,7 @@ void Player::View_UseSkill(int skillID) {
 
 void Player::View_UseSkillPos(int skillID, int value, int x, int y,
                               const std::vector<tagSkillPosHurtObj>& hurts) {
-    const uint32_t tick = GetGameObjEnv().GetTick();
-    m_AttackTick = tick;
-    ChangeAction(GameDefine::paAttack);
-    m_LastBattleTick = tick;
+    StartAttack(*this);
     tagUseSkillPos record;
     record.PlayerID = static_cast<uint32_t>(GetID());
     record.ObjType = static_cast<uint8_t>(GetGameObjType());
@@ -232,9 +237,24 @@ void Player::View_UseSkillPos(int skillID, int value, int x, int y,
     record.SkillID = static_cast<uint16_t>(skillID);
     record.PosX = static_cast<uint16_t>(x);
     record.PosY = static_cast<uint16_t>(y);
-    // The count is 16 bits wide: hits past its range would make it lie about the entries.
-    const size_t count = std::min<size_t>(hurts.size(), UINT16_MAX);
-    record.HurtList.assign(hurts.begin(), hurts.begin() + static_cast<std::ptrdiff_t>(count));
+    AssignHurtList(record.HurtList, hurts);
+    ShowToSight(*this, record);
+}
+
+void Player::View_UseSkillAttack(int skillID, int value, int targetID, int targetType,
+                                 const std::vector<tagSkillPosHurtObj>& hurts) {
+    StartAttack(*this);
+    tagUseSkillAttack record = UseSkillAttackRecord(*this, skillID, value, targetID, targetType, hurts);
+    ShowToSight(*this, record);
+}
+
+void Player::View_FaBaoUseSkillAttack(int value1, int value2, const std::vector<tagFaBaoSkillHurtObj>& hurts) {
+    tagFaBaoUseSkillAttack record;
+    record.PlayerID = static_cast<uint32_t>(GetID());
+    record.ObjType = static_cast<uint8_t>(GetGameObjType());
+    record.Value1 = static_cast<uint8_t>(value2);
+    record.Value2 = static_cast<uint32_t>(value1);
+    AssignHurtList(record.HurtList, hurts);
     ShowToSight(*this, record);
 }
 

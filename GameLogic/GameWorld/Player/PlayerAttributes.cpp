@@ -3,10 +3,10 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
-#include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/ServerDefineConstants.h"
 #include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
 #include "ShareDefine/Records/Outgoing/LoginViewRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <type_traits>
 

@@ -14,7 +14,7 @@
 #include "ShareDefine/Records/Outgoing/ActionRecords.h"
 #include "ShareDefine/Records/Outgoing/DataServerRecords.h"
 #include "ShareDefine/Records/Outgoing/LoginViewRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 namespace {
 constexpr uint8_t kRemapType = 4;

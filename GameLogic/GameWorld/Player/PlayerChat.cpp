@@ -10,7 +10,7 @@
 #include "GameLogic/GameWorld/World/SendBurst.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Records/Outgoing/ChatNoticeRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstring>

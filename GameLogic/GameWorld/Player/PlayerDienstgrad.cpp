@@ -3,7 +3,7 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "Platform/DateTime.h"
 #include "ShareDefine/Records/Outgoing/QuestEventRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 #include "ShareDefine/Utility.h"
 

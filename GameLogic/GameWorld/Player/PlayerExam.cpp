@@ -1,6 +1,6 @@
 #include "GameLogic/GameWorld/Player/PlayerExam.h"
 
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 PlayerExam::~PlayerExam() {
     ExpireViews();

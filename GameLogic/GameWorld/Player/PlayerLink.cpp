@@ -5,8 +5,8 @@
 #include "GameLogic/GameWorld/World/SendBurst.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Counters.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
+#include "Platform/ServerLog.h"
 
 bool Player::PushSend(const void* data, int length, uint8_t kind, uint8_t sendFlag) {
     if (m_LoginOff == 1)

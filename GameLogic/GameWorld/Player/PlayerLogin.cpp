@@ -3,10 +3,10 @@
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
-#include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/ServerDefineConstants.h"
 #include "ShareDefine/Records/Outgoing/DataServerRecords.h"
 #include "ShareDefine/Records/Outgoing/LoginViewRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstring>
 

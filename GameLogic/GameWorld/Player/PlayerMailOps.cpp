@@ -10,7 +10,7 @@
 #include "ShareDefine/Records/Outgoing/DataServerRecords.h"
 #include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
 #include "ShareDefine/Records/Outgoing/MailFamilyRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstring>

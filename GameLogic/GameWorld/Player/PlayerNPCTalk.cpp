@@ -7,52 +7,17 @@
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
-#include "GameLogic/Script/Constants/GameDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/GameDefineConstants.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "Platform/Interfaces/IGameTables.h"
 #include "ShareDefine/Records/Outgoing/ActionRecords.h"
 #include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
 #include "ShareDefine/Records/Outgoing/ItemPackRecords.h"
 #include "ShareDefine/Records/Outgoing/QuestEventRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstddef>
-
-namespace {
-// The hit counts are 16 bits wide: hits past that would make the count lie about the entries.
-template <class THurt> void AssignHurts(std::vector<THurt>& target, const std::vector<THurt>& hurts) {
-    const size_t count = std::min<size_t>(hurts.size(), UINT16_MAX);
-    target.assign(hurts.begin(), hurts.begin() + static_cast<std::ptrdiff_t>(count));
-}
-} // namespace
-
-void Player::View_UseSkillAttack(int skillID, int value, int targetID, int targetType,
-                                 const std::vector<tagSkillPosHurtObj>& hurts) {
-    const uint32_t tick = GetGameObjEnv().GetTick();
-    m_AttackTick = tick;
-    ChangeAction(GameDefine::paAttack);
-    m_LastBattleTick = tick;
-    tagUseSkillAttack record;
-    record.AttackerID = static_cast<uint32_t>(GetID());
-    record.AttackerType = static_cast<uint8_t>(GetGameObjType());
-    record.Value = static_cast<uint8_t>(value);
-    record.SkillID = static_cast<uint16_t>(skillID);
-    record.TargetID = static_cast<uint32_t>(targetID);
-    record.TargetType = static_cast<uint8_t>(targetType);
-    AssignHurts(record.HurtList, hurts);
-    ShowToSight(*this, record);
-}
-
-void Player::View_FaBaoUseSkillAttack(int value1, int value2, const std::vector<tagFaBaoSkillHurtObj>& hurts) {
-    tagFaBaoUseSkillAttack record;
-    record.PlayerID = static_cast<uint32_t>(GetID());
-    record.ObjType = static_cast<uint8_t>(GetGameObjType());
-    record.Value1 = static_cast<uint8_t>(value2);
-    record.Value2 = static_cast<uint32_t>(value1);
-    AssignHurts(record.HurtList, hurts);
-    ShowToSight(*this, record);
-}
 
 void Player::View_PlayerBattle(int value1, int value2, int value3) {
     tagPlayerBattle record;

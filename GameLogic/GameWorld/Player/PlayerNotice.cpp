@@ -7,7 +7,7 @@
 #include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
 #include "ShareDefine/Records/Outgoing/ItemPackRecords.h"
 #include "ShareDefine/Records/Outgoing/LoginViewRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 void Player::Notify(uint32_t value, const std::string& text) {
     tagNotify record;

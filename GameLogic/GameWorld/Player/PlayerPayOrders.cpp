@@ -5,10 +5,10 @@
 #include "GameLogic/GameWorld/Player/PlayerRecordText.h"
 #include "GameLogic/GameWorld/ScriptEntry/GameScriptEntry.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
-#include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/ServerDefineConstants.h"
 #include "Platform/DateTime.h"
 #include "ShareDefine/Records/Outgoing/DataServerRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "ShareDefine/Records/Outgoing/ItemPackRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 void Player::PickupItem(MapItem* item) {
     if (item == nullptr)

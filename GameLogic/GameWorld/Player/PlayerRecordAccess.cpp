@@ -6,9 +6,9 @@
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordText.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
-#include "GameLogic/Script/Constants/ServerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/ServerDefineConstants.h"
 #include "ShareDefine/Records/Outgoing/DataServerRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/Utility.h"
 
 #include <string_view>

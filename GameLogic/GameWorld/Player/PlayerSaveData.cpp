@@ -13,7 +13,7 @@
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/ConfigEx.h"
 #include "ShareDefine/Crc32.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "GameLogic/GameWorld/Player/PlayerShop.h"
 
 #include "GameLogic/GameWorld/Player/Player.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "GameLogic/GameWorld/Player/RolePetMgr.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <vector>
 

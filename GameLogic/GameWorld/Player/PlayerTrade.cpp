@@ -2,9 +2,9 @@
 // player keeps the state and the lists and tells the two clients.
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
-#include "GameLogic/Script/Constants/GameDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/GameDefineConstants.h"
 #include "ShareDefine/Records/Outgoing/ItemPackRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 void Player::StartTrade(int value) {
     m_TradeState = GameDefine::tsTradeBegin;

@@ -8,7 +8,7 @@
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
 #include "ShareDefine/Records/LoginRemap.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 void RoleTruck::Clear() {

@@ -5,7 +5,7 @@
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "ShareDefine/Records/Outgoing/ItemPackRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include "GameLogic/GameWorld/Player/PlayerBelongingRecords.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "ShareDefine/Records/Outgoing/QuestEventRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstring>

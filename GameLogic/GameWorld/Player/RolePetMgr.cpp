@@ -11,7 +11,7 @@
 #include "ShareDefine/Binding/ShareDefineMath.h"
 #include "ShareDefine/Records/LoginRemap.h"
 #include "ShareDefine/Records/Outgoing/PetTruckRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 #include "GameLogic/GameWorld/NPC/RolePetList.h"
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 
 #include <cstdint>
 #include <string>

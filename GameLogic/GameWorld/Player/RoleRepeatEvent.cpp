@@ -5,7 +5,7 @@
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "Platform/DateTime.h"
 #include "Platform/Interfaces/IGameData.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TextHelpers.h"
 #include "ShareDefine/Utility.h"
 

@@ -5,7 +5,7 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/World/SendBurst.h"
 #include "ShareDefine/Records/Outgoing/QuestEventRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <vector>

@@ -9,11 +9,11 @@
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/PlayerNetLink.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
-#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/PlayerDefineConstants.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Records/Outgoing/ChatNoticeRecords.h"
 #include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 
@@ -213,10 +213,13 @@ void PlayerManager::DeletePlayerByIndex(int index) {
         }
     }
     --m_PlayersInUse;
+    IWorldLogic* logic = manager->GetWorldLogic();
+    if (logic == nullptr)
+        return;
     if (OnlineCount() == 0)
-        manager->GetGameLogic()->RunRealTimeBackup();
+        logic->RunRealTimeBackup();
     else
-        manager->GetGameLogic()->OnPlayerLeft(playerID);
+        logic->OnPlayerLeft(playerID);
 }
 
 Player* PlayerManager::OnlineAt(int position) {

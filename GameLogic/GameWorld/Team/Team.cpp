@@ -4,7 +4,7 @@
 #include "GameLogic/GameWorld/World/GameObj.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "GameLogic/GameWorld/Team/Team.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 TeamManager::TeamManager() = default;
 

@@ -3,7 +3,7 @@
 #include "GameLogic/GameWorld/World/GameObj.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "Platform/Interfaces/IGameData.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 CGameMapObj::~CGameMapObj() {
     delete m_EffectList;

@@ -7,7 +7,7 @@
 #include "GameLogic/GameWorld/World/SightPeers.h"
 #include "Platform/Clock.h"
 #include "Platform/Interfaces/IGameData.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/Utility.h"
 
 GameObj::GameObj()
@@ -184,20 +184,9 @@ void GameObj::SetVisible(int flag) {
     m_Visible = flag ? 1 : 0;
 }
 
-int32_t GameObj::GetDictByKey(const std::string& key) {
-    tagGameWorldDict* entry = m_Dict.Find(key);
-    return entry ? entry->Value : 0;
-}
+int32_t GameObj::GetDictByKey(const std::string& key) { return ReadDictValue(m_Dict, key); }
 
-void GameObj::SetDict(const std::string& key, int32_t value) {
-    tagGameWorldDict* entry = m_Dict.Find(key);
-    if (!entry) {
-        entry = new tagGameWorldDict;
-        entry->Key = key;
-        m_Dict.AddEx(key, entry);
-    }
-    entry->Value = value;
-}
+void GameObj::SetDict(const std::string& key, int32_t value) { WriteDictValue(m_Dict, key, value); }
 
 void GameObj::AddAllianceSight(GameObj* obj) {
     for (int i = 0; i < m_AllianceSight.Count(); ++i)

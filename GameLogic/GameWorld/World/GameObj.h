@@ -1,7 +1,8 @@
 #pragma once
+#include "GameLogic/GameWorld/World/GameWorldDict.h"
 #include "GameLogic/GameWorld/World/tagInSightObj.h"
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "ShareDefine/AIndexList.h"
 #include "ShareDefine/AList.h"
 #include "ShareDefine/TickManager.h"
@@ -14,11 +15,6 @@ class CGameMapObj;
 class IPY_GameObj;
 class IWorldCopy;
 class IPlayerObj;
-
-struct tagGameWorldDict {
-    std::string Key;
-    int32_t Value = 0;
-};
 
 // Base of everything that stands on a map: identity, position and straight-line movement, the link
 // to the world copy and its grid, visibility attributes, a named dictionary, script timers, the
@@ -193,7 +189,7 @@ private:
     int32_t m_StartPosX = 0;
     int32_t m_StartPosY = 0;
     int32_t m_DestDist = 0;
-    AIndexListPro<std::string, tagGameWorldDict> m_Dict;
+    GameWorldDict m_Dict;
     uint32_t m_MoveStartTick = 0;
     SightList* m_OldSight;
     SightList* m_CurSight;

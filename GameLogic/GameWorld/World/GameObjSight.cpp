@@ -7,7 +7,7 @@
 #include "GameLogic/GameWorld/World/IWorldCopy.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
 #include "ShareDefine/ConfigEx.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/Utility.h"
 
 #include <algorithm>

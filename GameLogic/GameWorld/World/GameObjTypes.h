@@ -1,8 +1,8 @@
 #pragma once
-#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/PlayerDefineConstants.h"
 
 // Object type codes and kinds of NPC, as the clients and the scripts know them: the scripts'
-// constant table (GameLogic/Script/Constants/PlayerDefine.tsv) is their one definition.
+// constant table (GameLogic/ScriptBase/Constants/PlayerDefine.tsv) is their one definition.
 using enum PlayerDefine::eGameObjType;    // gotNone .. gotMax; gotNPC covers every NPC kind
 using enum PlayerDefine::eGameNPCObjType; // gnotNormal, gnotSummon, gnotTruck, gnotPet
 using PlayerDefine::eGameNPCObjType;

@@ -1,7 +1,7 @@
 #include "GameLogic/GameWorld/World/SendBurst.h"
 
 #include "Platform/Interfaces/INetCore.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
 #include <vector>
 

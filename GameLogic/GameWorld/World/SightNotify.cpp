@@ -7,7 +7,7 @@
 #include "GameLogic/GameWorld/World/PlayerSend.h"
 #include "GameLogic/GameWorld/World/SightPeers.h"
 #include "Platform/Clock.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 #include "GameLogic/Script/Binding/ScriptGuard.h"
 
 #include "ShareDefine/Binding/ServerCommon.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <Python.h>
 

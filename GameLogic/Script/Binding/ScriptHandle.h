@@ -1,5 +1,5 @@
 #pragma once
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
 
 #include <Python.h>
 

@@ -2,7 +2,7 @@
 
 #include "GameLogic/PythonHost/PyText.h"
 #include "Platform/FileSystem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <Python.h>
 

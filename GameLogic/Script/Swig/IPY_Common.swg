@@ -5,7 +5,7 @@
 #include "GameLogic/Script/Binding/ScriptGuard.h"
 #include "GameLogic/Script/Binding/ScriptHandle.h"
 #include "GameLogic/Script/Binding/ScriptTypes.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "GameLogic/PythonHost/PyText.h"
 
 #include <cstring>

@@ -2,11 +2,11 @@
 %include "IPY_Common.swg"
 
 %{
-#include "GameLogic/Script/Constants/GameDefineTable.h"
+#include "GameLogic/ScriptBase/Constants/GameDefineTable.h"
 %}
 
 /* Game states and kinds. The init walks the table the native code shares
-   (GameLogic/Script/Constants/GameDefine.tsv); the proxy offers the same names. */
+   (GameLogic/ScriptBase/Constants/GameDefine.tsv); the proxy offers the same names. */
 %init %{
   if (!InstallScriptConstants(d, kGameDefineConstants)) {
     Py_DECREF(m);

@@ -2,7 +2,7 @@
 %include "IPY_Common.swg"
 
 %{
-#include "GameLogic/Script/Constants/PlayerDefineTable.h"
+#include "GameLogic/ScriptBase/Constants/PlayerDefineTable.h"
 #include "GameLogic/Script/Views/PlayerDefine/ScriptGlobals.h"
 #include "ShareDefine/Binding/ShareDefineMath.h"
 %}
@@ -18,7 +18,7 @@ int JobCanUseItem(int job, int jobMask);
 String gErrorStr;
 
 /* The player and item side's constants. The init walks the table the native code shares
-   (GameLogic/Script/Constants/PlayerDefine.tsv); the proxy offers the same names. */
+   (GameLogic/ScriptBase/Constants/PlayerDefine.tsv); the proxy offers the same names. */
 %init %{
   if (!InstallScriptConstants(d, kPlayerDefineConstants)) {
     Py_DECREF(m);

@@ -2,11 +2,11 @@
 %include "IPY_Common.swg"
 
 %{
-#include "GameLogic/Script/Constants/ServerDefineTable.h"
+#include "GameLogic/ScriptBase/Constants/ServerDefineTable.h"
 %}
 
 /* The packet type numbers of the cluster's servers. The init walks the table the native code
-   shares (GameLogic/Script/Constants/ServerDefine.tsv); the proxy offers the same names. */
+   shares (GameLogic/ScriptBase/Constants/ServerDefine.tsv); the proxy offers the same names. */
 %init %{
   if (!InstallScriptConstants(d, kServerDefineConstants)) {
     Py_DECREF(m);

@@ -99,9 +99,9 @@ public:
     void DeletePlayerByIndex(int playerIndex) override {
         m_Manager->GetPlayerManager()->DeletePlayerByIndex(playerIndex);
     }
-    void OnPlayerDataLeaving(int playerID) override { m_Manager->GetGameLogic()->OnPlayerLeaving(playerID); }
-    void OnPlayerDataStays(int playerID) override { m_Manager->GetGameLogic()->OnPlayerStays(playerID); }
-    int GetLineID() override { return m_Manager->GetGameLogic()->GetLineID(); }
+    void OnPlayerDataLeaving(int playerID) override { GetGameLogic(m_Manager)->OnPlayerLeaving(playerID); }
+    void OnPlayerDataStays(int playerID) override { GetGameLogic(m_Manager)->OnPlayerStays(playerID); }
+    int GetLineID() override { return GetGameLogic(m_Manager)->GetLineID(); }
     bool SetCopyPropertyID(int copyIndex, uint32_t propertyID) override {
         GameWorld* world = m_Manager->GetGameWorldByIndex(copyIndex);
         if (world == nullptr)
@@ -167,9 +167,9 @@ class WorldPlayerLoginHost final : public ManagerLoginHost {
 public:
     using ManagerLoginHost::ManagerLoginHost;
 
-    void RunRealTimeBackup() override { m_Manager->GetGameLogic()->RealTimeBackupVerbose(); }
+    void RunRealTimeBackup() override { GetGameLogic(m_Manager)->RealTimeBackupVerbose(); }
     void RealTimeBackupSinglePlayer(const std::string& fileName, int playerID) override {
-        GameControlerManager* controlers = m_Manager->GetGameLogic()->GetGameControlerManager();
+        GameControlerManager* controlers = GetGameLogic(m_Manager)->GetGameControlerManager();
         if (DataSaveControler* saves = controlers ? controlers->GetDataSaveControler() : nullptr)
             saves->RealTimeBackupSinglePlayerLogic(fileName, playerID);
     }

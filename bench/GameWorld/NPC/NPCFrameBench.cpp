@@ -13,7 +13,7 @@
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "GameLogic/ScriptLoader/ScriptLoader.h"
 #include "Platform/Interfaces/IGameData.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 #include "ShareDefine/TickManager.h"
 #include "tests/support/TempDir.h"
 #include "tests/GameWorld/Actor/ActorKit.h"

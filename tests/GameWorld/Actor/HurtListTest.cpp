@@ -1,3 +1,4 @@
+#include "GameLogic/GameWorld/Actor/ActorShowRecords.h"
 #include "GameLogic/GameWorld/Actor/Hurt/PlayerHurtList.h"
 
 #include <gtest/gtest.h>
@@ -104,4 +105,27 @@ TEST(PlayerHurtValue, SettersCutTheKindToAByte) {
     v.Clear();
     EXPECT_EQ(v.GetValueType(), 0);
     EXPECT_EQ(v.GetHurtValue(), 0);
+}
+
+// The skill records count their hits in 16 bits: a script's longer list is cut there, in order, so
+// the count a client reads never disagrees with the entries behind it.
+template <class THurt> void ExpectCutAt16Bits() {
+    for (const size_t given : {size_t{0}, size_t{3}, size_t{65535}, size_t{65536}, size_t{70000}}) {
+        std::vector<THurt> hurts(given);
+        for (size_t i = 0; i < given; ++i)
+            hurts[i].ObjID = static_cast<uint32_t>(i + 1);
+        std::vector<THurt> kept;
+        AssignHurtList(kept, hurts);
+        const size_t expected = std::min<size_t>(given, 65535);
+        ASSERT_EQ(kept.size(), expected) << given;
+        if (expected > 0) {
+            const uint32_t last = kept.back().ObjID; // a packed field, read by value
+            EXPECT_EQ(last, static_cast<uint32_t>(expected)) << given;
+        }
+    }
+}
+
+TEST(SkillRecordHurts, AListPastTheCountsRangeIsCutThere) {
+    ExpectCutAt16Bits<tagSkillPosHurtObj>();
+    ExpectCutAt16Bits<tagFaBaoSkillHurtObj>();
 }

@@ -1,6 +1,7 @@
 #include "GameLogic/GameWorld/FB/FamilyVS.h"
 #include "GameLogic/GameWorld/FB/GameFB.h"
 #include "GameLogic/GameWorld/Manager/GameWorld.h"
+#include "GameLogic/Logic/CGameLogic.h"
 #include "tests/GameWorld/Manager/WorldFixture.h"
 #include "tests/GameWorld/World/Kit/WorldKit.h"
 #include "tests/support/LogCapture.h"
@@ -79,12 +80,13 @@ TEST_F(Copies, APairedCopyStaysQueuedAndIsPassedOver) {
 }
 
 TEST_F(Copies, StartAgainRebuildsThePoolAndStopEmptiesIt) {
+    CGameLogic* logic = GetGameLogic(m_Manager); // the loop that makes a controller per copy
     m_Manager->CreateGameWorlds(2);
     m_Manager->GetEmptyMap();
     m_Manager->CreateGameWorlds(3);
     EXPECT_EQ(m_Manager->GetGameWorldCount(), 3);
     EXPECT_EQ(m_Manager->GetFreeGameWorldCount(), 3);
-    EXPECT_EQ(m_Manager->GetGameLogic()->GetGameWorldControlerCount(), 3);
+    EXPECT_EQ(logic->GetGameWorldControlerCount(), 3);
     m_Manager->SetCurGameWorldIndex(1);
     EXPECT_EQ(m_Manager->GetCurrentGameWorld(), m_Manager->GetGameWorldByIndex(1));
     m_Manager->Clear();

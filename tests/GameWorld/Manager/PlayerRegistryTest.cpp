@@ -100,7 +100,7 @@ TEST_F(Registry, LastPlayerLeavingACopyToCloseFreesOrOnlyClearsIt) {
         FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{2, autoSize};
         SelectSettings("edtDataStreamSaveInterval", "60");
         const std::string backup = m_Dir.Path() + "/backup" + std::to_string(autoSize);
-        m_Manager->GetGameLogic()->InitGameControlers(backup);
+        GetGameLogic(m_Manager)->InitGameControlers(backup);
         m_Manager->CreateGameWorlds(2);
         GameWorld* fb = m_Manager->GetEmptyMap();
         ASSERT_EQ(fb, m_Manager->GetGameWorldByIndex(0));

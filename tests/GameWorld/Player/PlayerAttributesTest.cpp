@@ -57,11 +57,7 @@ struct AttributeScene {
         Scene.RefreshSights();
         Scene.Net.Sent.clear();
     }
-    std::vector<Sent> TakeSent() {
-        std::vector<Sent> sent = Grouped(Scene.Net.Sent);
-        Scene.Net.Sent.clear();
-        return sent;
-    }
+    std::vector<Sent> TakeSent() { return TakeGrouped(Scene.Net.Sent); }
     PlayerScene Scene;
     Player* P = nullptr;
 };

@@ -1,7 +1,7 @@
 // The change-of-map request a player sends the balance server: the target and line it picks from the
 // map list, and the requests it refuses to send.
 #include "GameLogic/GameWorld/NPC/NPCManager.h"
-#include "GameLogic/Script/Constants/GameDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/GameDefineConstants.h"
 #include "GameLogic/GameWorld/NPC/SummonNPC.h"
 #include "GameLogic/GameWorld/NPC/Truck.h"
 #include "ShareDefine/Crc32.h"

@@ -7,7 +7,7 @@
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/AAutoQueue.h"
 #include "ShareDefine/Counters.h"
-#include "ShareDefine/Envelope/MMORPGPacket.h"
+#include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 #include "tests/GameWorld/Player/ItemKit.h"
 #include "tests/GameWorld/World/Kit/WorldKit.h"
 

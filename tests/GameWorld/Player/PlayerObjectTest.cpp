@@ -1,5 +1,5 @@
 #include "GameLogic/GameWorld/Actor/Buff/TBuffType.h"
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
 #include "tests/GameWorld/Player/PlayerKit.h"
 #include "tests/support/LogCapture.h"
 

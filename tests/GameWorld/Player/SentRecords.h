@@ -36,4 +36,11 @@ inline std::vector<Sent> Grouped(const std::vector<SentEnvelope>& envelopes) {
     }
     return out;
 }
+
+// What was sent since the last take, grouped; the list starts empty again.
+inline std::vector<Sent> TakeGrouped(std::vector<SentEnvelope>& envelopes) {
+    std::vector<Sent> sent = Grouped(envelopes);
+    envelopes.clear();
+    return sent;
+}
 } // namespace sent_records

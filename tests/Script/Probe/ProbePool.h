@@ -1,8 +1,8 @@
 #pragma once
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
 #include "GameLogic/Script/Binding/ScriptGuard.h"
 #include "GameLogic/Script/Binding/ScriptTypes.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "GameLogic/Script/Views/Team/IPY_Team.h"
 
 #include <memory>

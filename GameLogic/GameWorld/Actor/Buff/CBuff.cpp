@@ -3,7 +3,7 @@
 #include "GameLogic/GameWorld/Actor/Actor.h"
 #include "GameLogic/GameWorld/Actor/ActorGameData.h"
 #include "Platform/Interfaces/IGameTables.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 CBuff::CBuff(Actor* owner, int buffType) : m_BuffType(static_cast<uint8_t>(buffType)), m_Owner(owner) {
     m_Record.PlayerID = owner ? static_cast<uint32_t>(owner->GetID()) : 0;

@@ -1,8 +1,8 @@
 #pragma once
 #include "GameLogic/GameWorld/Actor/Buff/CBuffEff.h"
 #include "ShareDefine/AList.h"
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
-#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/PlayerDefineConstants.h"
 
 // Buff categories: one buff manager per category. Defined once, in the scripts' constant table
-// (GameLogic/Script/Constants/PlayerDefine.tsv): bfBuff 1 .. btBufMax 11.
+// (GameLogic/ScriptBase/Constants/PlayerDefine.tsv): bfBuff 1 .. btBufMax 11.
 using PlayerDefine::TBuffType;
 using enum PlayerDefine::TBuffType;
 

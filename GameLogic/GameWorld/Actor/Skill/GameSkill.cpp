@@ -4,7 +4,7 @@
 #include "GameLogic/GameWorld/Actor/ActorGameData.h"
 #include "Platform/Interfaces/IGameData.h"
 #include "ShareDefine/Records/Outgoing/ActionRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 void SendSkillNotice(Actor* owner, const char* data, int length) {
     if (owner != nullptr && owner->GetGameObjType() == 1)

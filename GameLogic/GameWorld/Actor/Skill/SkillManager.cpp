@@ -6,7 +6,7 @@
 #include "GameLogic/GameWorld/Actor/Skill/GameSkill.h"
 #include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "ShareDefine/Records/Outgoing/ActionRecords.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 namespace {
 uint32_t TypeKey(const GameSkill* skill) {

@@ -1,7 +1,7 @@
 #pragma once
 #include "GameLogic/GameWorld/Actor/Skill/GameSkill.h"
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "ShareDefine/AIndexList.h"
 #include "ShareDefine/AList.h"
 

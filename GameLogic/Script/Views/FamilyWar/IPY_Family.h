@@ -1,7 +1,7 @@
 #pragma once
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
 #include "GameLogic/Script/Binding/ScriptTypes.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 #include "GameLogic/Script/Views/FamilyWar/IPY_Family_methods.h"
 
 class FamilyVS;

@@ -2,7 +2,7 @@
 #include "GameLogic/Script/Binding/ScriptGuard.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "ShareDefine/Binding/EventShellProxy.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 // While the event shell carries the server logs, this older road stays closed. The record type and
 // the flag travel in 16 and 8 bits.

@@ -1,7 +1,7 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/Script/Binding/ScriptGuard.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 // The script gives the bytes and how many of them to send; never more than it gave.
 void IPY_Player::SendFakePack(const char* data, DWORD dataLength, int length) {

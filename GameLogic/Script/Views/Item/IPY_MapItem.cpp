@@ -7,7 +7,7 @@
 #include "GameLogic/Script/Binding/ScriptGuard.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
 #include "GameLogic/Script/Views/Item/IPY_SingleItem.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 IPY_MapItem* MapItem::GetInterface() {
     return m_ItemInterface.Get<IPY_MapItem>(

@@ -5,7 +5,7 @@
 #include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/Script/Binding/ScriptGuard.h"
-#include "GameLogic/Script/Constants/GameDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/GameDefineConstants.h"
 #include "GameLogic/Script/Views/Item/IPY_SingleItem.h"
 
 IPY_RoleItemManager* RoleItemManager::GetInterface() {

@@ -4,7 +4,7 @@
 #include "GameLogic/GameWorld/Item/SingleItem.h"
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/Script/Binding/ScriptGuard.h"
-#include "GameLogic/Script/Constants/GameDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/GameDefineConstants.h"
 
 #include <cstring>
 

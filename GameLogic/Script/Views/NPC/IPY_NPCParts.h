@@ -1,7 +1,7 @@
 #pragma once
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
 #include "GameLogic/Script/Binding/ScriptTypes.h"
-#include "GameLogic/Script/Binding/ScriptView.h"
+#include "GameLogic/ScriptBase/ScriptView.h"
 
 class CustomNPCRefresh;
 class IPY_CustomNPCRefresh;

@@ -6,7 +6,7 @@
 #include "GameLogic/Script/Views/NPC/IPY_NPCParts.h"
 #include "GameLogic/Script/Views/NPC/IPY_RolePet.h"
 #include "Platform/Interfaces/IGameTables.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 // The script gives the bytes and a length of its own: a length past the bytes would send what
 // lies behind them, so it is refused.

@@ -6,7 +6,7 @@
 #include "GameLogic/GameWorld/World/SightPeers.h" // Team's member list needs the complete player type
 #include "GameLogic/Script/Binding/ScriptGuard.h"
 #include "GameLogic/Script/Views/GameObj/IPY_Player.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 namespace {
 // Members are players in the server; anything else a team may hold has no player view.

@@ -4,9 +4,8 @@
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
 #include "GameLogic/GameWorld/NPC/GameNPC.h"
 #include "GameLogic/GameWorld/Player/Player.h"
-#include "GameLogic/Logic/CGameLogic.h"
 #include "GameLogic/Script/Binding/ScriptGuard.h"
-#include "GameLogic/Script/Constants/PlayerDefineConstants.h"
+#include "GameLogic/ScriptBase/Constants/PlayerDefineConstants.h"
 #include "GameLogic/GameWorld/FB/GameFB.h"
 #include "GameLogic/Script/Views/FB/IPY_GameFB.h"
 #include "GameLogic/Script/Views/FlyObj/IPY_GameFlyObj.h"
@@ -20,7 +19,7 @@
 #include "ShareDefine/Binding/EventShellProxy.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "ShareDefine/Binding/TickwellProxy.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -205,7 +204,8 @@ int IPY_GameWorld::GetTmpTimeCorrect(const char* name) {
 
 // The line id the GameServer gave at registration, -1 before it.
 int IPY_GameWorld::GetLineNO() {
-    return GetGameWorldManager()->GetGameLogic()->GetLineID();
+    const IWorldLogic* logic = GetGameWorldManager()->GetWorldLogic();
+    return logic != nullptr ? logic->GetLineID() : -1;
 }
 
 // While the event shell carries the server logs, this older road stays closed.

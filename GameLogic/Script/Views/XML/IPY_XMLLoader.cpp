@@ -5,7 +5,7 @@
 #include "GameLogic/Script/Views/XML/IPY_XMLNodeList.h"
 #include "GameLogic/Script/Views/XML/XMLLoaderFactory.h"
 #include "GameLogic/Script/Views/XML/XMLViewSupport.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <filesystem>
 

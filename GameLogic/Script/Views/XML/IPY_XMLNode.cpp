@@ -3,7 +3,7 @@
 #include "GameLogic/Script/Binding/ScriptGuard.h"
 #include "GameLogic/Script/Views/XML/IPY_XMLNodeList.h"
 #include "GameLogic/Script/Views/XML/XMLViewSupport.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 using Kind = XMLNodeListRef::Kind;
 

@@ -1,7 +1,7 @@
 #include "GameLogic/Script/Views/XML/XMLViewSupport.h"
 
 #include "GameLogic/Script/Views/XML/XMLDom.h"
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
 #include <unistd.h>
 

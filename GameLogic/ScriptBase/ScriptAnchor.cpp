@@ -1,4 +1,4 @@
-#include "GameLogic/Script/Binding/ScriptAnchor.h"
+#include "GameLogic/ScriptBase/ScriptAnchor.h"
 
 namespace {
 int g_LiveAnchors = 0;

@@ -1,4 +1,4 @@
-#include "GameLogic/Server/ConsoleLibrariesBinding.h"
+#include "GameLogic/Console/ConsoleLibrariesBinding.h"
 
 #include "GameLogic/PythonHost/PythonScriptEx.h"
 #include "Platform/Interfaces/ILogger.h"

@@ -1,4 +1,4 @@
-#include "GameLogic/Script/Constants/ScriptConstantTable.h"
+#include "GameLogic/ScriptBase/Constants/ScriptConstantTable.h"
 
 #include "GameLogic/PythonHost/PyText.h"
 

@@ -1,6 +1,6 @@
-#include "ShareDefine/ServerLog.h"
+#include "Platform/ServerLog.h"
 
-#include "ShareDefine/TextHelpers.h"
+#include "Platform/FormatText.h"
 
 #include <atomic>
 #include <cstdarg>
