@@ -1,5 +1,7 @@
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SanitizerReport.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 // What the sanitizers write, as a server under the harness wrote it, among the server's own lines.
@@ -62,4 +64,11 @@ TEST(SanitizerReport, TheReportOpensAtItsFirstLineAndKeepsTheLinesThatFollowUpTo
     output += "x.cpp:1:1: runtime error: later\n";
     const std::string report = FindSanitizerReport(output, 3);
     EXPECT_EQ(report, "==3==ERROR: LeakSanitizer: detected memory leaks\n    #0 frame\n    #1 frame\n");
+}
+
+// A probe's report fails the test that ran it even where the test reads only its output.
+TEST(SanitizerReport, AChildProcessThatReportsFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(RunChild("{ echo probe; echo '==7==ERROR: LeakSanitizer: detected memory leaks' >&2; } 2>&1"),
+                            "==7==ERROR: LeakSanitizer: detected memory leaks");
+    EXPECT_EQ(RunChild("{ echo probe; echo done >&2; } 2>&1").Output, "probe\ndone\n");
 }
