@@ -244,14 +244,16 @@ std::optional<int> ServerHarness::Stop(Ms wait) {
         if (!WaitExit(wait).has_value()) {
             Kill();
             const std::string log = Log();
-            ADD_FAILURE() << m_Process << " was still running " << wait.count() << " ms after SIGTERM and was killed\n"
+            ADD_FAILURE() << m_Process << " was still running " << wait.count()
+                          << " ms after SIGTERM and was killed\n"
                           << log.substr(log.size() - std::min<size_t>(log.size(), 4000));
             return m_ExitCode;
         }
         // A signal before its handler is in place ends it as well; any other death is a fault of the close.
         const int code = m_ExitCode.value_or(0);
         if (code > 128 && code != 128 + SIGTERM && SanitizerReport().empty())
-            ADD_FAILURE() << m_Process << " died of signal " << code - 128 << " on SIGTERM\n" << OutputAndLog();
+            ADD_FAILURE() << m_Process << " died of signal " << code - 128 << " on SIGTERM\n"
+                          << OutputAndLog();
     }
     ExpectNoNewSanitizerReport();
     return m_ExitCode;
@@ -268,7 +270,9 @@ void ServerHarness::Kill() {
     ExpectNoNewSanitizerReport();
 }
 
-std::string ServerHarness::SanitizerReport() const { return FindSanitizerReport(Output()); }
+std::string ServerHarness::SanitizerReport() const {
+    return FindSanitizerReport(Output());
+}
 
 void ServerHarness::ExpectNoNewSanitizerReport() {
     // Only once the process has ended is its output whole; each run's output is reported once.
