@@ -3,6 +3,7 @@
 #include "Platform/FileSystem.h"
 #include "Platform/SharedMem.h"
 #include "Platform/TabText.h"
+#include "tests/support/SanitizerReport.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ ServerHarness::ServerHarness(const std::string& world, const std::string& proces
 }
 
 ServerHarness::~ServerHarness() {
-    Kill();
+    Stop();
     m_GameServer.Stop();
     // The block outlives the server as it would for its map manager; nobody else removes it here.
     CSharedMem::Remove(StatusBlockName());
@@ -237,14 +238,53 @@ void ServerHarness::Signal(int signal) const {
         kill(m_Pid, signal);
 }
 
+std::optional<int> ServerHarness::Stop(Ms wait) {
+    if (IsRunning()) {
+        kill(m_Pid, SIGTERM);
+        if (!WaitExit(wait).has_value()) {
+            Kill();
+            const std::string log = Log();
+            ADD_FAILURE() << m_Process << " was still running " << wait.count()
+                          << " ms after SIGTERM and was killed\n"
+                          << log.substr(log.size() - std::min<size_t>(log.size(), 4000));
+            return m_ExitCode;
+        }
+        // A signal before its handler is in place ends it as well; any other death is a fault of the close.
+        const int code = m_ExitCode.value_or(0);
+        if (code > 128 && code != 128 + SIGTERM && SanitizerReport().empty())
+            ADD_FAILURE() << m_Process << " died of signal " << code - 128 << " on SIGTERM\n"
+                          << OutputAndLog();
+    }
+    ExpectNoNewSanitizerReport();
+    return m_ExitCode;
+}
+
 void ServerHarness::Kill() {
-    if (m_Pid <= 0)
+    if (m_Pid > 0) {
+        kill(m_Pid, SIGKILL);
+        int status = 0;
+        waitpid(m_Pid, &status, 0);
+        m_ExitCode = 128 + SIGKILL;
+        m_Pid = -1;
+    }
+    ExpectNoNewSanitizerReport();
+}
+
+std::string ServerHarness::SanitizerReport() const {
+    return FindSanitizerReport(Output());
+}
+
+void ServerHarness::ExpectNoNewSanitizerReport() {
+    // Only once the process has ended is its output whole; each run's output is reported once.
+    if (m_Pid > 0)
         return;
-    kill(m_Pid, SIGKILL);
-    int status = 0;
-    waitpid(m_Pid, &status, 0);
-    m_ExitCode = 128 + SIGKILL;
-    m_Pid = -1;
+    const std::string output = Output();
+    if (output.size() <= m_OutputChecked)
+        return;
+    const std::string report = FindSanitizerReport(std::string_view(output).substr(m_OutputChecked));
+    m_OutputChecked = output.size();
+    if (!report.empty())
+        ADD_FAILURE() << "a sanitizer report in the output of " << m_Process << ":\n" << report;
 }
 
 std::string ServerHarness::Output() const { return ReadText(m_Dir.Path() + "/output.txt"); }

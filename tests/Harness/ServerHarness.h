@@ -14,8 +14,9 @@
 // The real MapServer run as the map manager runs it, for end-to-end tests: a run folder laid from
 // the build (executable, sibling libraries, script modules) and a fixture world, the server started
 // headless there, its control socket driven through scripts/control.py, a test GameServer beside it
-// and its log read back. Everything it started is ended, within a bounded time, on destruction, and
-// the server's status block removed.
+// and its log read back. On destruction the server is closed as its operator closes it (Stop), the
+// GameServer ended and the server's status block removed. The server's standard output and error go
+// to a file of the run folder; a sanitizer's report there fails the test.
 class ServerHarness {
 public:
     using Ms = std::chrono::milliseconds;
@@ -52,7 +53,16 @@ public:
     // Exit code once the process ended within the wait (a signal death gives 128 + the signal).
     std::optional<int> WaitExit(Ms wait = Ms(20000));
     void Signal(int signal) const;
+    // Closes a running server as its operator does (SIGTERM: the console's close road) and waits for
+    // its exit; one that is still running after the wait, or that dies of another signal, is killed
+    // and fails the test. Then checks its output (see SanitizerReport). The exit code, if it ended.
+    static constexpr Ms kStopWait = Ms(60000);
+    std::optional<int> Stop(Ms wait = kStopWait);
+    // A hard kill (SIGKILL), for tests of what survives one; the output is checked all the same.
     void Kill();
+    // The first sanitizer report in the server's output, empty when there is none. Stop, Kill and
+    // the destructor fail the test on one they have not reported yet.
+    std::string SanitizerReport() const;
 
     // Standard output and error of the server, and its log file (process: this harness's when empty).
     std::string Output() const;
@@ -79,6 +89,7 @@ public:
 
 private:
     std::string SettingsPath() const;
+    void ExpectNoNewSanitizerReport();
     const std::string& Named(const std::string& process) const { return process.empty() ? m_Process : process; }
 
     TempDir m_Dir;
@@ -87,6 +98,7 @@ private:
     uint16_t m_Port = 0;
     pid_t m_Pid = -1;
     std::optional<int> m_ExitCode;
+    size_t m_OutputChecked = 0; // the output up to here was checked for sanitizer reports
 };
 
 size_t CountText(const std::string& text, const std::string& fragment);

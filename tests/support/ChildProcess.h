@@ -1,6 +1,10 @@
 #pragma once
 // Runs a shell command as a child process and keeps what it wrote and how it ended, for tests of
 // code that must end or block a whole process.
+#include "tests/support/SanitizerReport.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -20,5 +24,10 @@ inline ChildResult RunChild(const std::string& command) {
         r.Output += buf;
     const int status = pclose(f);
     r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // A caller that reads only the output would miss a fault the child's sanitizer reported (with
+    // its standard error taken in, as every caller here does).
+    const std::string report = FindSanitizerReport(r.Output);
+    if (!report.empty())
+        ADD_FAILURE() << "a sanitizer report in the output of " << command << ":\n" << report;
     return r;
 }

@@ -1,6 +1,6 @@
 # The end-to-end tests' script: every class prints one line "<class> <value>" on standard output,
 # which the test reads. harness_switches.txt, written by a test beside this file, can make a class raise or
-# start a thread.
+# read a freed block ("readfreed:<class>"), or start a thread.
 import os
 import sys
 import threading
@@ -20,6 +20,8 @@ def _say(name, value):
     print(name, value, flush=True)
     if _wants("raise:" + name):
         raise ValueError("harness raised in " + name)
+    if _wants("readfreed:" + name):
+        _read_freed()
 
 
 def InitPython():
@@ -34,6 +36,19 @@ def InitPython():
         threading.Thread(target=_forever, name="harness-forever").start()
     if _wants("modules"):
         _modules()
+
+
+def _read_freed():
+    # A faulty extension's read of a freed block, through the C library the server runs on.
+    import ctypes
+    libc = ctypes.CDLL(None)
+    libc.malloc.restype = ctypes.c_void_p
+    libc.malloc.argtypes = [ctypes.c_size_t]
+    libc.free.argtypes = [ctypes.c_void_p]
+    block = libc.malloc(64)
+    libc.free(block)
+    copy = ctypes.create_string_buffer(64)
+    ctypes.memmove(copy, block, 64)
 
 
 def _modules():
