@@ -294,14 +294,8 @@ void DataSaveControler::WriteDeparted() {
     bytes.push_back(static_cast<char>((m_Departed.size() >> 8) & 0xFF));
     for (int id : m_Departed)
         AppendU32(bytes, static_cast<uint32_t>(id));
-    const std::string temp = path + "_Temp";
-    bool written = false;
-    if (std::FILE* file = std::fopen(temp.c_str(), "wb")) {
-        written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        written = std::fclose(file) == 0 && written;
-        written = written && std::rename(temp.c_str(), path.c_str()) == 0;
-    }
-    if (!written)
+    // As durable as the backup it amends: a list lost to a crash of the machine resends the older data.
+    if (!WriteFileAtomic(path, bytes.data(), bytes.size()))
         LogError("RealTimeBackup departed list %s not written: %s; a restart before the next backup resends "
                  "the older data of PlayerID = %d",
                  path.c_str(), std::strerror(errno), m_Departed.back());
