@@ -1,6 +1,7 @@
 #pragma once
 #include "Platform/Interfaces/INetCore.h"
 #include "Platform/ZoneNetCore/EnvelopeQueue.h"
+#include "Platform/ZoneNetCore/NetDeliverLists.h"
 #include "Platform/ZoneNetCore/PacketPool.h"
 #include "Platform/ZoneNetCore/PacketRecorder.h"
 #include "Platform/ZoneNetCore/RateCounter.h"
@@ -54,7 +55,7 @@ public:
     // On a worker thread, when the link drops.
     void NotifyDisconnect();
     // Received envelopes into the relay, system or receive queue, in arrival order within each.
-    void Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets);
+    void Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets, NetDeliverLists& sorted);
 
     void StartThreads();
     void StopThreads();
