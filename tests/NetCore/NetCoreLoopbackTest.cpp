@@ -615,3 +615,41 @@ TEST_F(NetCoreLoopback, PacketCountAndPeakAreExactAcrossThreadsAndBatches) {
     EXPECT_EQ(GetNetPacketPeak(), top) << "the peak stays the most there ever were";
     EXPECT_EQ(m_Peer.Read(static_cast<size_t>(half) * 15).size(), static_cast<size_t>(half) * 15);
 }
+
+// A peak read only after the envelopes are back still counts them, whichever way they came back and
+// whichever thread took them.
+TEST_F(NetCoreLoopback, PeakCountsEnvelopesThatAreBackBeforeItIsRead) {
+    enum class Back { FreedOneByOne, SentOneByOne, SentInABatch, FreedOnAnotherThread };
+    size_t sentFrames = 0;
+    for (Back way : {Back::FreedOneByOne, Back::SentOneByOne, Back::SentInABatch, Back::FreedOnAnotherThread}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        const int base = GetNetPacketCount();
+        const int top = std::max(GetNetPacketPeak(), base) + 5;
+        const std::vector<std::string> payloads(static_cast<size_t>(top - base), "k");
+        std::vector<MMORPGPacket*> held;
+        const auto takeAndGiveBack = [&] {
+            held = PoolEnvelopes(payloads);
+            switch (way) {
+            case Back::SentOneByOne:
+                for (MMORPGPacket* p : held)
+                    m_Proxy->SendPlayerPacket(p);
+                sentFrames += held.size();
+                break;
+            case Back::SentInABatch:
+                m_Proxy->SendPlayerPackets(held.data(), static_cast<int>(held.size()));
+                sentFrames += held.size();
+                break;
+            default:
+                for (MMORPGPacket* p : held)
+                    FreeNetPacket(p);
+            }
+        };
+        if (way == Back::FreedOnAnotherThread)
+            std::thread(takeAndGiveBack).join();
+        else
+            takeAndGiveBack();
+        EXPECT_EQ(GetNetPacketCount(), base);
+        EXPECT_EQ(GetNetPacketPeak(), top);
+    }
+    EXPECT_EQ(m_Peer.Read(sentFrames * 15).size(), sentFrames * 15);
+}
