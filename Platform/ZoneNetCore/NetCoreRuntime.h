@@ -28,9 +28,10 @@ public:
 
     // Declared first: destroyed last, after every queue has given its envelopes back.
     PacketPool Pool;
-    EnvelopeQueue RecvQueue;
-    EnvelopeQueue SystemQueue;
-    EnvelopeQueue RelayQueue;
+    // The pool's per-envelope thread (the frame step's) pops without a locked instruction.
+    EnvelopeQueue RecvQueue{Pool.FastOwner()};
+    EnvelopeQueue SystemQueue{Pool.FastOwner()};
+    EnvelopeQueue RelayQueue{Pool.FastOwner()};
     PacketRecorder Recorder;
     RateCounter ServerRate;
     RateCounter ClientRate;

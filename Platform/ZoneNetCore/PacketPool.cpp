@@ -1,6 +1,7 @@
 #include "Platform/ZoneNetCore/PacketPool.h"
 
 #include "Platform/ZoneNetCore/Prefetch.h"
+#include "Platform/ZoneNetCore/ThreadMark.h"
 #include "ShareDefine/ServerLog.h"
 
 #include <algorithm>
@@ -75,22 +76,8 @@ PacketPoolThreadCache& CacheOf(PacketPool* pool, bool perEnvelope) {
 
 static_assert(std::is_same_v<pthread_t, unsigned long>, "thread ids are kept in an atomic unsigned long");
 
-namespace {
-// A number of the calling thread's own, without a call: on x86-64 the word the thread pointer points
-// at is the thread pointer itself.
-inline unsigned long ThisThread() {
-#if defined(__x86_64__)
-    unsigned long self;
-    asm("mov %%fs:0, %0" : "=r"(self));
-    return self;
-#else
-    return pthread_self();
-#endif
-}
-} // namespace
-
 PacketPoolThreadCache* PacketPool::FastCache() const {
-    return m_FastOwner.load(std::memory_order_relaxed) == ThisThread() ? m_FastCache : nullptr;
+    return m_FastOwner.load(std::memory_order_relaxed) == NetThisThread() ? m_FastCache : nullptr;
 }
 
 void PacketPool::ClaimFast(PacketPoolThreadCache* cache) {
@@ -102,7 +89,7 @@ void PacketPool::ClaimFast(PacketPoolThreadCache* cache) {
     // Only the owner reads m_FastCache, after it has seen its own id here.
     m_FastCache = cache;
     cache->Fast = true;
-    m_FastOwner.store(ThisThread(), std::memory_order_relaxed);
+    m_FastOwner.store(NetThisThread(), std::memory_order_relaxed);
 }
 
 void PacketPool::DropFast(PacketPoolThreadCache* cache) {

@@ -51,6 +51,9 @@ public:
     // claims that place when it is free, and gives it up when it ends.
     PacketPoolThreadCache* FastCache() const;
     void ClaimFast(PacketPoolThreadCache* cache);
+    // The id of that thread (NetThisThread), 0 when none; only that thread sets it, and clears it when
+    // it ends.
+    const std::atomic<unsigned long>& FastOwner() const { return m_FastOwner; }
     void DropFast(PacketPoolThreadCache* cache);
 
     // StateInUseRead: handed out by AllocMany (the link's reader), so it goes back to the reader's list.
