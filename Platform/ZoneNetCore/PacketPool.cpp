@@ -59,9 +59,7 @@ thread_local PacketPoolThreadCache t_Cache;
 // The thread's cache. A thread-local of a loaded library is reached through the loader on every use;
 // the thread that allocs and frees envelope by envelope (the first to do so, the frame step's) finds
 // its cache through the pool instead, by its thread id. perEnvelope: the caller may claim that.
-PacketPoolThreadCache& CacheOf(PacketPool* pool, bool perEnvelope) {
-    if (PacketPoolThreadCache* fast = pool->FastCache())
-        return *fast;
+[[gnu::noinline]] PacketPoolThreadCache& CacheOfOther(PacketPool* pool, bool perEnvelope) {
     PacketPoolThreadCache& mine = t_Cache;
     if (mine.Pool != pool) {
         mine.Leave();
@@ -71,6 +69,13 @@ PacketPoolThreadCache& CacheOf(PacketPool* pool, bool perEnvelope) {
     if (perEnvelope)
         pool->ClaimFast(&mine);
     return mine;
+}
+
+// The owner's test stays inline in every alloc and free; the rest is out of the way.
+inline PacketPoolThreadCache& CacheOf(PacketPool* pool, bool perEnvelope) {
+    if (PacketPoolThreadCache* fast = pool->FastCache())
+        return *fast;
+    return CacheOfOther(pool, perEnvelope);
 }
 } // namespace
 
