@@ -1,5 +1,7 @@
 #pragma once
+#include "Platform/ZoneNetCore/Prefetch.h"
 #include "Platform/ZoneNetCore/SpinMutex.h"
+#include "Platform/ZoneNetCore/ThreadMark.h"
 #include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
 #include <atomic>
@@ -29,7 +31,45 @@ public:
         // The pump asks on every idle turn: an empty queue costs no lock.
         if (Count() == 0)
             return nullptr;
+        const unsigned long me = NetThisThread();
+        if (m_Owner.load(std::memory_order_relaxed) == me) {
+            // The thread that pops nearly always: a plain store says it is inside, and it goes on
+            // unless another thread asked for the front. That thread's process-wide barrier makes sure
+            // one of the two sees the other's store.
+            m_OwnerInside.store(true, std::memory_order_relaxed);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (!m_Wanted.load(std::memory_order_acquire)) {
+                MMORPG::MMORPGPacket* p = PopFront();
+                m_OwnerInside.store(false, std::memory_order_release);
+                return p;
+            }
+            m_OwnerInside.store(false, std::memory_order_release);
+            FrontLock lock(m_FrontBusy);
+            return PopFront();
+        }
         FrontLock lock(m_FrontBusy);
+        m_Wanted.store(true, std::memory_order_relaxed);
+        NetProcessBarrier();
+        while (m_OwnerInside.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        MMORPG::MMORPGPacket* p = PopFront();
+        m_Wanted.store(false, std::memory_order_release);
+        return p;
+    }
+    // Read without a lock.
+    int Count() const {
+        const int back = m_BackCount.load(std::memory_order_acquire);
+        return back + m_FrontCount.load(std::memory_order_acquire);
+    }
+
+    // owner: the id of the thread that pops without a locked instruction (0: none), which only that
+    // thread changes; where the process-wide barrier is missing, nobody.
+    explicit EnvelopeQueue(const std::atomic<unsigned long>& owner)
+        : m_Owner(NetProcessBarrierReady() ? owner : m_NoOwner) {}
+
+private:
+    // With the front held.
+    MMORPG::MMORPGPacket* PopFront() {
         if (m_Next == m_Front.size()) {
             m_Front.clear();
             m_Next = 0;
@@ -42,17 +82,15 @@ public:
         if (m_Next == m_Front.size())
             return nullptr;
         MMORPG::MMORPGPacket* p = m_Front[m_Next++];
+        // The consumer frees what it pops, a store on the envelope's first line, which the reader
+        // filled on its core; the next pop would wait for that line. Fetched owned ahead.
+        if (m_Next + 1 < m_Front.size())
+            NetPrefetch::ForWrite(m_Front[m_Next + 1]);
         // Only the holder of the front writes this count: a store, not a locked add.
         m_FrontCount.store(static_cast<int>(m_Front.size() - m_Next), std::memory_order_release);
         return p;
     }
-    // Read without a lock.
-    int Count() const {
-        const int back = m_BackCount.load(std::memory_order_acquire);
-        return back + m_FrontCount.load(std::memory_order_acquire);
-    }
 
-private:
     // The front is almost always taken by one consumer thread and held for a few instructions: a
     // flag costs one locked instruction where a mutex costs two calls and two.
     class FrontLock {
@@ -69,8 +107,13 @@ private:
         std::atomic<bool>& m_Busy;
     };
 
-    // Taken before m_BackMutex.
+    const std::atomic<unsigned long> m_NoOwner{0};
+    const std::atomic<unsigned long>& m_Owner;
+    // Pops other than the owner's take this flag, and the owner takes it too when one of them is
+    // inside. Taken before m_BackMutex.
     alignas(64) std::atomic<bool> m_FrontBusy{false};
+    std::atomic<bool> m_Wanted{false};
+    std::atomic<bool> m_OwnerInside{false};
     std::vector<MMORPG::MMORPGPacket*> m_Front;
     size_t m_Next = 0;
     std::atomic<int> m_FrontCount{0};

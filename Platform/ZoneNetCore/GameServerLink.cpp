@@ -2,6 +2,7 @@
 
 #include "Platform/ZoneNetCore/FrameCodec.h"
 #include "Platform/ZoneNetCore/NetCoreRuntime.h"
+#include "Platform/ZoneNetCore/Prefetch.h"
 #include "Platform/ServerLog.h"
 
 #include <asio/post.hpp>
@@ -26,11 +27,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
-
-// A prefetch for writing (the line is fetched for ownership, not shared); where the processor lacks the
-// instruction, nothing.
-bool HasPrefetchW() {
+namespace NetPrefetch {
+bool HasWriteHint() {
 #if defined(__x86_64__)
     unsigned a = 0, b = 0, c = 0, d = 0;
     return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 8)) != 0;
@@ -38,16 +36,10 @@ bool HasPrefetchW() {
     return false;
 #endif
 }
-const bool g_PrefetchW = HasPrefetchW();
+const bool WriteHint = HasWriteHint();
+} // namespace NetPrefetch
 
-inline void PrefetchForWrite(const char* at) {
-#if defined(__x86_64__)
-    if (g_PrefetchW)
-        asm volatile("prefetchw %0" : : "m"(*at));
-#else
-    (void)at;
-#endif
-}
+namespace {
 
 struct Endpoint {
     sockaddr_storage Addr{};
@@ -235,7 +227,7 @@ void GameServerLink::OnRead(const std::error_code& ec, size_t n) {
 }
 
 bool GameServerLink::ParseFrames() {
-    thread_local std::vector<MMORPG::MMORPGPacket*> batch;
+    std::vector<MMORPG::MMORPGPacket*>& batch = m_Batch;
     batch.clear();
     // One pool visit for all the frames of this read, not one per frame.
     m_Runtime.Pool.AllocMany(batch, m_Reader.WholeFrames());
@@ -249,7 +241,7 @@ bool GameServerLink::ParseFrames() {
         },
         badLength);
     // The frames ahead of a bad one are whole: they are delivered.
-    m_Runtime.Deliver(batch);
+    m_Runtime.Deliver(batch, m_Sorted);
     if (!ok)
         Drop("GameServer link dropped: frame length " + std::to_string(badLength) + " out of range");
     return ok;
@@ -275,7 +267,7 @@ GameServerLink::Queued GameServerLink::QueueLocked(const MMORPG::tagMMORPGPacket
     // fill must first be taken from that core, and the next send's lock waits for it. Asking for the
     // lines a few frames ahead, for writing, lets those fetches run while the sender works.
     if (m_Pending.size() + PrefetchAhead < m_Pending.capacity())
-        PrefetchForWrite(m_Pending.data() + m_Pending.size() + PrefetchAhead);
+        NetPrefetch::ForWrite(m_Pending.data() + m_Pending.size() + PrefetchAhead);
     if (m_WriteActive || m_WritePosted)
         return Queued::Done;
     m_WritePosted = true;

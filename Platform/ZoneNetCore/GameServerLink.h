@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/ZoneNetCore/FrameReader.h"
+#include "Platform/ZoneNetCore/NetDeliverLists.h"
 #include "Platform/ZoneNetCore/SpinMutex.h"
 #include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
@@ -68,8 +69,10 @@ private:
     // Socket operations: the worker starts reads and writes, a closing thread closes. Taken before
     // m_Mutex when both are needed; Send never takes it, so a queued frame never waits for a syscall.
     std::mutex m_SocketMutex;
-    // Only the read chain touches it (one read outstanding at a time).
+    // Only the read chain touches these (one read outstanding at a time).
     FrameReader m_Reader;
+    std::vector<MMORPG::MMORPGPacket*> m_Batch;
+    NetDeliverLists m_Sorted;
     std::string m_Writing;
     // The state and the send buffers (the runtime's link mutex).
     SpinMutex& m_Mutex;

@@ -59,21 +59,23 @@ void NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendF
     // One lock for the link pointer and its queue; the owner is counted only when the worker must
     // be woken (once a write) or the link dropped.
     std::shared_ptr<GameServerLink> link;
-    GameServerLink::Queued what;
+    GameServerLink::Queued what = GameServerLink::Queued::Done;
     size_t unsent = 0;
     {
         std::lock_guard<SpinMutex> lock(m_LinkMutex);
-        if (!m_Link)
-            return;
-        if (Recorder.IsRecording())
-            Recorder.Record(true, head, sendFlag, static_cast<uint32_t>(length));
-        what = m_Link->QueueLocked(head, sendFlag, data, static_cast<uint32_t>(length), unsent);
-        m_Link->NoteQueuedLocked();
-        if (what == GameServerLink::Queued::Done)
-            return;
-        link = m_Link;
+        if (m_Link) {
+            if (Recorder.IsRecording())
+                Recorder.Record(true, head, sendFlag, static_cast<uint32_t>(length));
+            what = m_Link->QueueLocked(head, sendFlag, data, static_cast<uint32_t>(length), unsent);
+            m_Link->NoteQueuedLocked();
+            if (what != GameServerLink::Queued::Done)
+                link = m_Link;
+        }
     }
-    link->AfterQueue(what, unsent);
+    // The lock's locked instruction is the barrier the envelope's count waited for.
+    Pool.AfterBarrier();
+    if (link)
+        link->AfterQueue(what, unsent);
 }
 
 void NetCoreRuntime::SendMany(MMORPG::MMORPGPacket* const* packets, size_t count) {
@@ -110,6 +112,7 @@ void NetCoreRuntime::SendMany(MMORPG::MMORPGPacket* const* packets, size_t count
             if (what != GameServerLink::Queued::Done)
                 link = m_Link;
         }
+        Pool.AfterBarrier();
         if (link)
             link->AfterQueue(what, unsent);
     }
@@ -151,8 +154,10 @@ void NetCoreRuntime::NotifyDisconnect() {
 // stands. A login, a heartbeat (kind 7, which the server ignores) or a packet that names no player
 // is a system packet. Everything else is for a
 // player's queue; what names no pooled player comes back through ReturnPacket.
-void NetCoreRuntime::Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets) {
-    thread_local std::vector<MMORPG::MMORPGPacket*> relay, system, recv;
+void NetCoreRuntime::Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets, NetDeliverLists& sorted) {
+    std::vector<MMORPG::MMORPGPacket*>& relay = sorted.Relay;
+    std::vector<MMORPG::MMORPGPacket*>& system = sorted.System;
+    std::vector<MMORPG::MMORPGPacket*>& recv = sorted.Recv;
     relay.clear();
     system.clear();
     recv.clear();

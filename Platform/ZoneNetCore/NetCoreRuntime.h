@@ -1,6 +1,7 @@
 #pragma once
 #include "Platform/Interfaces/INetCore.h"
 #include "Platform/ZoneNetCore/EnvelopeQueue.h"
+#include "Platform/ZoneNetCore/NetDeliverLists.h"
 #include "Platform/ZoneNetCore/PacketPool.h"
 #include "Platform/ZoneNetCore/PacketRecorder.h"
 #include "Platform/ZoneNetCore/RateCounter.h"
@@ -27,9 +28,10 @@ public:
 
     // Declared first: destroyed last, after every queue has given its envelopes back.
     PacketPool Pool;
-    EnvelopeQueue RecvQueue;
-    EnvelopeQueue SystemQueue;
-    EnvelopeQueue RelayQueue;
+    // The pool's per-envelope thread (the frame step's) pops without a locked instruction.
+    EnvelopeQueue RecvQueue{Pool.FastOwner()};
+    EnvelopeQueue SystemQueue{Pool.FastOwner()};
+    EnvelopeQueue RelayQueue{Pool.FastOwner()};
     PacketRecorder Recorder;
     RateCounter ServerRate;
     RateCounter ClientRate;
@@ -54,7 +56,7 @@ public:
     // On a worker thread, when the link drops.
     void NotifyDisconnect();
     // Received envelopes into the relay, system or receive queue, in arrival order within each.
-    void Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets);
+    void Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets, NetDeliverLists& sorted);
 
     void StartThreads();
     void StopThreads();

@@ -1,5 +1,7 @@
 #include "Platform/ZoneNetCore/PacketPool.h"
 
+#include "Platform/ZoneNetCore/Prefetch.h"
+#include "Platform/ZoneNetCore/ThreadMark.h"
 #include "Platform/ServerLog.h"
 
 #include <algorithm>
@@ -35,6 +37,10 @@ struct PacketPoolThreadCache {
     std::vector<MMORPGPacket*> ReadItems;
     // The thread's own count in Pool, or -1 for the shared one.
     int Slot = -1;
+    // The thread that finds this cache by its id (see PacketPool::Counted).
+    bool Fast = false;
+    // A rise counted with a plain store whose peak is still to be taken.
+    bool PeakDue = false;
     void Leave() {
         if (!Pool)
             return;
@@ -53,9 +59,7 @@ thread_local PacketPoolThreadCache t_Cache;
 // The thread's cache. A thread-local of a loaded library is reached through the loader on every use;
 // the thread that allocs and frees envelope by envelope (the first to do so, the frame step's) finds
 // its cache through the pool instead, by its thread id. perEnvelope: the caller may claim that.
-PacketPoolThreadCache& CacheOf(PacketPool* pool, bool perEnvelope) {
-    if (PacketPoolThreadCache* fast = pool->FastCache())
-        return *fast;
+[[gnu::noinline]] PacketPoolThreadCache& CacheOfOther(PacketPool* pool, bool perEnvelope) {
     PacketPoolThreadCache& mine = t_Cache;
     if (mine.Pool != pool) {
         mine.Leave();
@@ -66,12 +70,19 @@ PacketPoolThreadCache& CacheOf(PacketPool* pool, bool perEnvelope) {
         pool->ClaimFast(&mine);
     return mine;
 }
+
+// The owner's test stays inline in every alloc and free; the rest is out of the way.
+inline PacketPoolThreadCache& CacheOf(PacketPool* pool, bool perEnvelope) {
+    if (PacketPoolThreadCache* fast = pool->FastCache())
+        return *fast;
+    return CacheOfOther(pool, perEnvelope);
+}
 } // namespace
 
 static_assert(std::is_same_v<pthread_t, unsigned long>, "thread ids are kept in an atomic unsigned long");
 
 PacketPoolThreadCache* PacketPool::FastCache() const {
-    return m_FastOwner.load(std::memory_order_relaxed) == pthread_self() ? m_FastCache : nullptr;
+    return m_FastOwner.load(std::memory_order_relaxed) == NetThisThread() ? m_FastCache : nullptr;
 }
 
 void PacketPool::ClaimFast(PacketPoolThreadCache* cache) {
@@ -82,13 +93,18 @@ void PacketPool::ClaimFast(PacketPoolThreadCache* cache) {
         return;
     // Only the owner reads m_FastCache, after it has seen its own id here.
     m_FastCache = cache;
-    m_FastOwner.store(pthread_self(), std::memory_order_relaxed);
+    cache->Fast = true;
+    m_FastOwner.store(NetThisThread(), std::memory_order_relaxed);
 }
 
 void PacketPool::DropFast(PacketPoolThreadCache* cache) {
     std::lock_guard<SpinMutex> lock(m_Mutex);
     if (m_FastCache != cache)
         return;
+    // A rise not yet taken into the peak is taken before the figure can fall.
+    if (cache->PeakDue)
+        TakePeak(*cache);
+    cache->Fast = false;
     m_FastOwner.store(0, std::memory_order_relaxed);
     m_FastCache = nullptr;
 }
@@ -134,8 +150,19 @@ void PacketPool::Counted(PacketPoolThreadCache& mine, int n) {
     }
     std::atomic<int>& out = m_Slots[slot].Out;
     if (n < 0) {
+        if (mine.PeakDue)
+            TakePeak(mine);
         // A fall never makes a peak: a plain store on the thread's own line.
         out.store(out.load(std::memory_order_relaxed) + n, std::memory_order_release);
+        return;
+    }
+    if (mine.Fast) {
+        // The thread that takes envelopes one by one would pay a locked instruction for each. It stores
+        // the rise plainly and takes the peak after its next full barrier, which a send's lock gives it
+        // (AfterBarrier), or before its count next falls: a rise of another thread at the same time
+        // still sees this one, or is seen by it.
+        out.store(out.load(std::memory_order_relaxed) + n, std::memory_order_release);
+        mine.PeakDue = true;
         return;
     }
     // A rise may make the peak. Two threads that rise at once must each see the other's rise, or both
@@ -143,6 +170,31 @@ void PacketPool::Counted(PacketPoolThreadCache& mine, int n) {
     // orders its store before the reads of the other lines.
     out.fetch_add(n, std::memory_order_seq_cst);
     RaisePeak(Count());
+}
+
+void PacketPool::TakePeak(PacketPoolThreadCache& mine) {
+    mine.PeakDue = false;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    RaisePeak(Count());
+}
+
+void PacketPool::AfterBarrier() {
+    PacketPoolThreadCache* fast = FastCache();
+    if (!fast || !fast->PeakDue)
+        return;
+    fast->PeakDue = false;
+#if !defined(__x86_64__) && !defined(__i386__)
+    // Elsewhere an acquiring lock does not order earlier stores before later loads.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
+    RaisePeak(Count());
+}
+
+int PacketPool::Peak() {
+    // What is out now counts too: the thread that takes envelopes one by one may not have taken its
+    // latest rise into the peak yet.
+    RaisePeak(Count());
+    return m_Peak.load(std::memory_order_relaxed);
 }
 
 void PacketPool::RaisePeak(int now) {
@@ -187,6 +239,14 @@ MMORPGPacket* PacketPool::Alloc() {
     } else {
         p = cache.back();
         cache.pop_back();
+        // The envelope after the next, and the next one's payload buffer (its pointer on a line fetched
+        // at the last alloc), are fetched owned now, so their
+        // stores at the next alloc do not hold up the send's lock that follows.
+        const size_t left = cache.size();
+        if (left >= 2)
+            NetPrefetch::ForWrite(cache[left - 2]);
+        if (left >= 1)
+            NetPrefetch::ForWrite(cache[left - 1]->Payload().data());
         Clean(p);
     }
     p->PoolState() = StateInUse;

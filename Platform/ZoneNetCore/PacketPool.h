@@ -38,7 +38,10 @@ public:
     // Handed out and not yet back: the sum of every thread's own count, so a read from any thread sees
     // every alloc and free that has happened before it.
     int Count() const;
-    int Peak() const { return m_Peak.load(std::memory_order_relaxed); }
+    int Peak();
+    // Called by a thread right after a locked instruction of its own (a send's lock): takes the peak
+    // of a rise that the thread counted with a plain store.
+    void AfterBarrier();
 
     // A thread's own count: only that thread writes it. The thread's cache takes one when the thread
     // first uses the pool and gives it back when the thread ends (its figure stays in the sum).
@@ -48,6 +51,9 @@ public:
     // claims that place when it is free, and gives it up when it ends.
     PacketPoolThreadCache* FastCache() const;
     void ClaimFast(PacketPoolThreadCache* cache);
+    // The id of that thread (NetThisThread), 0 when none; only that thread sets it, and clears it when
+    // it ends.
+    const std::atomic<unsigned long>& FastOwner() const { return m_FastOwner; }
     void DropFast(PacketPoolThreadCache* cache);
 
     // StateInUseRead: handed out by AllocMany (the link's reader), so it goes back to the reader's list.
@@ -57,6 +63,8 @@ private:
     // Adds n to the calling thread's count (negative when envelopes come back).
     void Counted(PacketPoolThreadCache& mine, int n);
     void RaisePeak(int now);
+    // Takes the peak of the thread's last rise after a full barrier.
+    void TakePeak(PacketPoolThreadCache& mine);
     static void Clean(MMORPG::MMORPGPacket* packet);
     // Resets the envelope into the thread's free list; true when it was handed out (to be counted back).
     bool Release(PacketPoolThreadCache& mine, MMORPG::MMORPGPacket* packet);

@@ -615,3 +615,80 @@ TEST_F(NetCoreLoopback, PacketCountAndPeakAreExactAcrossThreadsAndBatches) {
     EXPECT_EQ(GetNetPacketPeak(), top) << "the peak stays the most there ever were";
     EXPECT_EQ(m_Peer.Read(static_cast<size_t>(half) * 15).size(), static_cast<size_t>(half) * 15);
 }
+
+// The frame step's thread pops without a lock of its own; a pop from any other thread at the same time
+// still takes each envelope once, and each thread takes its envelopes in arrival order.
+TEST_F(NetCoreLoopback, PopsFromTwoThreadsAtOnceTakeEachEnvelopeOnceInOrder) {
+    FreeNetPacket(AllocNetPacket()); // this thread is the one that takes envelopes one by one
+    constexpr uint32_t kFrames = 10000;
+    std::string frames;
+    for (uint32_t i = 0; i < kFrames; ++i)
+        frames += Frame(i, 3, 1, 0, 0, 0, "p");
+    // A few rounds, each a fresh race for the front.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<uint32_t> taken{0};
+        const auto popAll = [&](std::vector<uint32_t>& got) {
+            while (taken.load() < kFrames) {
+                if (MMORPGPacket* p = m_Proxy->PopRecvPacket()) {
+                    got.push_back(p->SessionID());
+                    m_Proxy->FreePacket(p);
+                    taken.fetch_add(1);
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+        };
+        std::vector<uint32_t> mine, other;
+        std::thread second([&] { popAll(other); });
+        ASSERT_TRUE(m_Peer.Send(frames));
+        popAll(mine);
+        second.join();
+        for (const std::vector<uint32_t>* got : {&mine, &other})
+            EXPECT_TRUE(std::is_sorted(got->begin(), got->end()));
+        std::vector<uint32_t> all = mine;
+        all.insert(all.end(), other.begin(), other.end());
+        std::sort(all.begin(), all.end());
+        ASSERT_EQ(all.size(), kFrames);
+        for (uint32_t i = 0; i < kFrames; ++i)
+            ASSERT_EQ(all[i], i) << "every envelope once";
+    }
+}
+
+// A peak read only after the envelopes are back still counts them, whichever way they came back and
+// whichever thread took them.
+TEST_F(NetCoreLoopback, PeakCountsEnvelopesThatAreBackBeforeItIsRead) {
+    enum class Back { FreedOneByOne, SentOneByOne, SentInABatch, FreedOnAnotherThread };
+    size_t sentFrames = 0;
+    for (Back way : {Back::FreedOneByOne, Back::SentOneByOne, Back::SentInABatch, Back::FreedOnAnotherThread}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        const int base = GetNetPacketCount();
+        const int top = std::max(GetNetPacketPeak(), base) + 5;
+        const std::vector<std::string> payloads(static_cast<size_t>(top - base), "k");
+        std::vector<MMORPGPacket*> held;
+        const auto takeAndGiveBack = [&] {
+            held = PoolEnvelopes(payloads);
+            switch (way) {
+            case Back::SentOneByOne:
+                for (MMORPGPacket* p : held)
+                    m_Proxy->SendPlayerPacket(p);
+                sentFrames += held.size();
+                break;
+            case Back::SentInABatch:
+                m_Proxy->SendPlayerPackets(held.data(), static_cast<int>(held.size()));
+                sentFrames += held.size();
+                break;
+            default:
+                for (MMORPGPacket* p : held)
+                    FreeNetPacket(p);
+            }
+        };
+        if (way == Back::FreedOnAnotherThread)
+            std::thread(takeAndGiveBack).join();
+        else
+            takeAndGiveBack();
+        EXPECT_EQ(GetNetPacketCount(), base);
+        EXPECT_EQ(GetNetPacketPeak(), top);
+    }
+    EXPECT_EQ(m_Peer.Read(sentFrames * 15).size(), sentFrames * 15);
+}

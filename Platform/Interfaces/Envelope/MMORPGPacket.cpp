@@ -17,20 +17,12 @@ MMORPGPacket::~MMORPGPacket() {
     ReleasePackageDispatcher(m_Dispatcher);
 }
 
-// m_PoolState belongs to the pool and survives a reset.
+// m_PoolState belongs to the pool and survives a reset. The fields on the second cache line are
+// never written after construction, so a reset leaves that line alone: only read, it would still cost
+// a miss per envelope.
 void MMORPGPacket::Reset() {
     m_Data.clear();
     m_SendFlag = 0;
-    // These sit on the second cache line and are almost always zero already: only read, that line
-    // stays shared between the threads an envelope passes through.
-    if (m_Tag)
-        m_Tag = 0;
-    if (m_Reserved1)
-        m_Reserved1 = 0;
-    if (m_Reserved2)
-        m_Reserved2 = 0;
-    if (m_Reserved3)
-        m_Reserved3 = 0;
 }
 
 int MMORPGPacket::ReadData(const char* data, int length) {
