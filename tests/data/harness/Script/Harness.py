@@ -269,6 +269,9 @@ def PlayerLogin(index, tick):
     if _wants("keptviews"):
         import HarnessKept
         HarnessKept.kept_views(_player_at(index))
+    if _wants("poolstate"):
+        import HarnessKept
+        HarnessKept.pool_state(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -501,7 +504,8 @@ def PlayerDisconnect(index, tick):
         HarnessStall.leaving(_player_at(index))
     if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink") \
             or _wants("petviews") or _wants("drop") or _wants("logout") or _wants("party") or _wants("holder") \
-            or _wants("bigtruck") or _wants("trade") or _wants("stall") or _wants("keptviews"):
+            or _wants("bigtruck") or _wants("trade") or _wants("stall") or _wants("keptviews") \
+            or _wants("poolstate"):
         _player_at(index).DoDisconnect(0)
     if _wants("mailtake"):
         import HarnessMailTake
