@@ -266,6 +266,9 @@ def PlayerLogin(index, tick):
     if _wants("talkpar"):
         import HarnessKept
         HarnessKept.talk_par(_player_at(index))
+    if _wants("keptvector"):
+        import HarnessKept
+        HarnessKept.kept_vector(_player_at(index))
     if _wants("keptviews"):
         import HarnessKept
         HarnessKept.kept_views(_player_at(index))

@@ -1,10 +1,12 @@
 # What a script keeps past the object that handed it out, driven from Harness.PlayerLogin: a talk
 # message's parameter list kept past the message's explicit delete ("talkpar"), a view of each
 # kind of a player's belongings kept past its logout and the reuse of its pool entry ("keptviews"),
-# and what a script changed on a player, its summon and its pet ("poolstate").
+# parameter vectors kept past their delete ("keptvector"), and what a script changed on a player, its
+# summon and its pet ("poolstate").
 import IPY_GameObj
 import IPY_GameWorld1
 import _IPY_GameObj
+import _IPY_GameWorld1
 
 
 def _entries(params):
@@ -228,3 +230,50 @@ def pool_state(player):
             shown = "%s %s" % (type(e).__name__, e)
         print("poolstate", pid, name, "=", shown, flush=True)
     print("poolstate done", pid, flush=True)
+
+
+# "keptvector": a script keeps an iterator over a parameter vector, or one of its entries, past the
+# vector's explicit delete, or iterates a vector filled from a message it deleted. Each use answers
+# from the entries or raises; none reads what the delete freed.
+def _filled(kind):
+    vector = getattr(IPY_GameWorld1, kind)()
+    msg = IPY_GameObj.IPY_TalkMsg()
+    msg.GetMsgPar().AddInt(5)
+    msg.GetMsgPar().AddStr("five")
+    msg.GetMsgPar().AssignData(vector)
+    return vector, msg
+
+
+def _iterated(kind):
+    vector, _ = _filled(kind)
+    entries = iter(vector)
+    first = next(entries)
+    getattr(_IPY_GameWorld1, "delete_" + kind)(vector)
+    return [(first.Value, first.Text)] + [(e.Value, e.Text) for e in entries]
+
+
+def _entry(kind):
+    vector, _ = _filled(kind)
+    entry = vector[1]
+    getattr(_IPY_GameWorld1, "delete_" + kind)(vector)
+    return (entry.Value, entry.Text)
+
+
+def _from_deleted_message(kind):
+    vector, msg = _filled(kind)
+    _IPY_GameObj.delete_IPY_TalkMsg(msg)
+    return [(e.Value, e.Text) for e in vector]
+
+
+VECTOR_ROWS = [("iterator", _iterated), ("entry", _entry), ("message", _from_deleted_message)]
+
+
+def kept_vector(player):
+    for kind in ("NotifyStrVector", "MsgParStrVector"):
+        for name, use in VECTOR_ROWS:
+            try:
+                shown = use(kind)
+            except Exception as e:
+                shown = type(e).__name__
+            print("keptvector", kind, name, shown, flush=True)
+    print("keptvector done", flush=True)
