@@ -241,3 +241,24 @@ TEST(PoolReuse, WhatAScriptChangedOnALeftPlayerItsSummonAndItsPetStartsAfreshFor
     }
     EXPECT_FALSE(LogoutSaveOf(server, nia, 0x44, 822).empty()) << server.OutputAndLog();
 }
+
+// Ivo's login script changes his action, which queues his action event, then logs him out and makes
+// a mirror of him, which takes his pool entry before the event runs. Only the mirror's own action
+// event reaches the mirror: the one queued for Ivo runs on nobody else.
+TEST(PoolReuse, AnEventQueuedForAPlayerWhoLeftNeverRunsOnTheNextPlayerOfHisPoolEntry) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "staleevent"));
+    const int ivo = Arrive(server, 3, 0x33, 831, "Ivo");
+    ASSERT_GE(ivo, 0) << server.Log();
+    ASSERT_TRUE(server.WaitForText("staleevent mirror ")) << server.OutputAndLog();
+    const std::string out = server.Output();
+    const std::string made = out.substr(out.find("staleevent mirror "));
+    const std::string pool = std::to_string(ivo);
+    ASSERT_EQ(made.compare(18, pool.size() * 2 + 2, pool + " " + pool + " "), 0) << "the mirror takes Ivo's entry\n"
+                                                                              << out;
+    const std::string mirrorID = made.substr(20 + pool.size() * 2, made.find('\n') - 20 - pool.size() * 2);
+    ASSERT_TRUE(server.WaitForText("staleevent ran ")) << server.OutputAndLog();
+    EXPECT_EQ(server.Count("staleevent ran "), 1u) << server.Output();
+    EXPECT_NE(server.Output().find("staleevent ran " + pool + " " + mirrorID + "\n"), std::string::npos)
+        << server.Output();
+}

@@ -259,7 +259,7 @@ def PlayerLogin(index, tick):
     if _wants("stall"):
         import HarnessStall
         HarnessStall.login(_player_at(index))
-    for leaving in ("party", "holder", "bigtruck"):
+    for leaving in ("party", "holder", "bigtruck", "staleevent"):
         if _wants(leaving):
             import HarnessLeaving
             getattr(HarnessLeaving, leaving)(_player_at(index))
@@ -522,6 +522,11 @@ def PlayerDisconnect(index, tick):
             print("road disconnect answered", index, flush=True)
         except RuntimeError as e:
             print("road disconnect", index, type(e).__name__, e.args, flush=True)
+
+
+def PlayerChangeAction(index, tick):
+    if _wants("staleevent"):
+        print("staleevent ran", index, _player_at(index).GetPlayerID(), flush=True)
 
 
 def PlayerCanResetWorldPos(index, tick):
