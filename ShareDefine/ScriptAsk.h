@@ -18,6 +18,9 @@ struct tagScriptAsk {
     // Runs even after its function failed: a player's packet or event, or a call that leads to a save,
     // must not be lost to another player's failure.
     bool RunsPastErrors = false;
+    // The id of the player a player's event was queued for (0: no player's): the pool index alone
+    // would run it on whoever holds the entry by then.
+    int32_t Owner = 0;
 
     // The fields a queue pop hands to its caller (the in-use flag stays with the pooled ask). The texts
     // are swapped, not copied: the pooled ask takes the caller's old buffers for its next use.
@@ -30,6 +33,7 @@ struct tagScriptAsk {
         target.Script = Script;
         target.Registration = Registration;
         target.RunsPastErrors = RunsPastErrors;
+        target.Owner = Owner;
     }
 
     static tagScriptAsk* GetAsk();

@@ -39,6 +39,14 @@ bool ClientPacketGuard::FilterScriptAsk(int32_t playerIndex) {
     return !info.IsEmpty && !info.IsOffline;
 }
 
+// The player an event was queued for may have left and its pool entry gone to another player.
+bool ClientPacketGuard::FilterPlayerEvent(int32_t playerIndex, int32_t playerID) {
+    ClientPlayerInfo info;
+    if (!m_Players.FindPlayer(playerIndex, info) || info.IsEmpty)
+        return true;
+    return info.PlayerID == playerID;
+}
+
 void ClientPacketGuard::OnError(int32_t playerIndex, const char* data, int length, bool isServerPacket) {
     LogWarning("GameControlerManager::OnError, PlayerIndex = %d, data = %s", playerIndex,
                PacketDumpLimit::Dump(data, length, isServerPacket).c_str());
@@ -55,6 +63,7 @@ void ClientPacketGuard::Bind(ScriptLoader& loader) {
         OnPlayerPackError(index, data, length, isServer);
     };
     loader.OnAskFilter = [this](int32_t index) { return FilterScriptAsk(index); };
+    loader.OnEventFilter = [this](int32_t index, int32_t playerID) { return FilterPlayerEvent(index, playerID); };
 }
 
 void ClientPacketGuard::Bind(ServerPacketParse& parse) {

@@ -18,6 +18,8 @@ public:
     void OnPlayerPackError(int32_t playerIndex, const char* data, int length, bool isServerPacket = false);
     // False when the player at that index is empty or logged off; true otherwise, also with no player.
     bool FilterScriptAsk(int32_t playerIndex);
+    // False when another player than the one the event was queued for holds that index.
+    bool FilterPlayerEvent(int32_t playerIndex, int32_t playerID);
     // A packet the handler table refused, or whose native record does not read: kick with 12.
     void OnError(int32_t playerIndex, const char* data, int length, bool isServerPacket = false);
 

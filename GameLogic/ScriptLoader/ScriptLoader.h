@@ -63,6 +63,9 @@ public:
     // ask may still run.
     std::function<void(int32_t playerIndex, const char* data, int length)> OnPackError;
     std::function<bool(int32_t playerIndex)> OnAskFilter;
+    // Bound likewise: whether a player's event may still run, which holds while no other player
+    // holds its pool index.
+    std::function<bool(int32_t playerIndex, int32_t playerID)> OnEventFilter;
 
     // The asks and the frame run (ScriptLoaderAsks.cpp and ScriptLoaderFrame.cpp).
     enum QueueIndex {
@@ -79,7 +82,8 @@ public:
         QueueCount
     };
     void PostPacketAsk(int32_t id, int32_t value, uint8_t cmd, uint8_t subCmd, std::string_view packet);
-    void AddPlayerEventAsk(const std::string& className, int32_t id, int32_t value);
+    // owner: the id of the player at pool index id the event is for, 0 for an event of no player.
+    void AddPlayerEventAsk(const std::string& className, int32_t id, int32_t value, int32_t owner = 0);
     void RunPlayerBackgroundScript(const std::string& className, int32_t value);
     void RunNPCBackgroundScript(const std::string& className, int32_t value);
     void RunNPCRefreshBackgroundScript(const std::string& className, int32_t value);

@@ -34,7 +34,7 @@ bool ScriptLoader::AddPacketAsk(int32_t id, int32_t value, const tagPyMemIni& en
     return true;
 }
 
-void ScriptLoader::AddPlayerEventAsk(const std::string& className, int32_t id, int32_t value) {
+void ScriptLoader::AddPlayerEventAsk(const std::string& className, int32_t id, int32_t value, int32_t owner) {
     tagIniScript* entry = FindClassScript(className);
     if (!entry)
         return;
@@ -45,6 +45,7 @@ void ScriptLoader::AddPlayerEventAsk(const std::string& className, int32_t id, i
     ask->FuncName = entry->FuncName;
     ask->ID = id;
     ask->Value = value;
+    ask->Owner = owner;
     // Likewise a player's event: a logout's save comes from it.
     ask->RunsPastErrors = true;
     m_Queues[PlayerMessageQueue].Push(ask);

@@ -162,6 +162,8 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
             if (!ReadPacketAsk(ask))
                 continue;
         }
+        if (mode == AskMode::Event && ask.Owner != 0 && OnEventFilter && !OnEventFilter(ask.ID, ask.Owner))
+            continue;
         tagIniScript* entry = nullptr;
         if (m_IsLoaded) {
             entry = ScriptEntryOf(ask);

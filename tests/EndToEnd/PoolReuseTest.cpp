@@ -188,3 +188,77 @@ TEST(PoolReuse, EveryViewOfALeftPlayersBelongingsFailsAndNothingReachesTheNextPl
     EXPECT_EQ(saved.find("GUID-3001"), std::string::npos);
     EXPECT_EQ(saved.find("kept"), std::string::npos);
 }
+
+namespace {
+// One row per thing a script can change on a player, its summon or its pet, with what the keeper
+// shows after the change and what a fresh holder of the pool entry shows; the names are those the
+// harness script prints (tests/data/harness/Script/HarnessKept.py, STATE_ROWS).
+struct LeftState {
+    const char* Row;
+    const char* Changed;
+    const char* Fresh;
+};
+constexpr LeftState kLeftStates[] = {
+    {"packs", "7", "6"},
+    {"pack slots", "5", "30"},
+    {"forbidden skill types", "1", "0"},
+    {"summon forbidden skill types", "1", "0"},
+    {"pet hatred", "3 [821:50]", "0 []"},
+};
+} // namespace
+
+// Kee (821) adds a pack with an item in it and resizes another, forbids a skill type to herself and
+// to her summon, and makes her pet hate her. She leaves; Nia takes her pool entry, and Nia's summon
+// and pet those of Kee's: each of them shows what a fresh one shows.
+TEST(PoolReuse, WhatAScriptChangedOnALeftPlayerItsSummonAndItsPetStartsAfreshForTheNext) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "poolstate"));
+    const int kee = Arrive(server, 3, 0x33, 821, "Kee");
+    ASSERT_GE(kee, 0) << server.Log();
+    ASSERT_TRUE(server.WaitForText("poolstate done 821")) << server.OutputAndLog();
+    for (const LeftState& state : kLeftStates) {
+        SCOPED_TRACE(state.Row);
+        EXPECT_NE(server.Output().find(std::string("poolstate 821 ") + state.Row + " = " + state.Changed + "\n"),
+                  std::string::npos)
+            << server.Output();
+    }
+    ASSERT_TRUE(LogOutWithSave(server, kee, 0x33, 821)) << server.OutputAndLog();
+
+    const int nia = Arrive(server, 4, 0x44, 822, "Nia");
+    ASSERT_EQ(nia, kee) << "Nia takes the pool entry Kee left";
+    ASSERT_TRUE(server.WaitForText("poolstate done 822")) << server.OutputAndLog();
+    const std::string out = server.Output();
+    const auto entries = [&](const std::string& id) {
+        const size_t at = out.find("poolstate entries " + id + " ");
+        return at == std::string::npos ? std::string() : out.substr(at + 22, out.find('\n', at) - at - 22);
+    };
+    ASSERT_FALSE(entries("821").empty()) << out;
+    EXPECT_EQ(entries("822"), entries("821")) << "Nia's summon and pet take the entries of Kee's";
+    for (const LeftState& state : kLeftStates) {
+        SCOPED_TRACE(state.Row);
+        EXPECT_NE(out.find(std::string("poolstate 822 ") + state.Row + " = " + state.Fresh + "\n"), std::string::npos)
+            << out;
+    }
+    EXPECT_FALSE(LogoutSaveOf(server, nia, 0x44, 822).empty()) << server.OutputAndLog();
+}
+
+// Ivo's login script changes his action, which queues his action event, then logs him out and makes
+// a mirror of him, which takes his pool entry before the event runs. Only the mirror's own action
+// event reaches the mirror: the one queued for Ivo runs on nobody else.
+TEST(PoolReuse, AnEventQueuedForAPlayerWhoLeftNeverRunsOnTheNextPlayerOfHisPoolEntry) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "staleevent"));
+    const int ivo = Arrive(server, 3, 0x33, 831, "Ivo");
+    ASSERT_GE(ivo, 0) << server.Log();
+    ASSERT_TRUE(server.WaitForText("staleevent mirror ")) << server.OutputAndLog();
+    const std::string out = server.Output();
+    const std::string made = out.substr(out.find("staleevent mirror "));
+    const std::string pool = std::to_string(ivo);
+    ASSERT_EQ(made.compare(18, pool.size() * 2 + 2, pool + " " + pool + " "), 0) << "the mirror takes Ivo's entry\n"
+                                                                              << out;
+    const std::string mirrorID = made.substr(20 + pool.size() * 2, made.find('\n') - 20 - pool.size() * 2);
+    ASSERT_TRUE(server.WaitForText("staleevent ran ")) << server.OutputAndLog();
+    EXPECT_EQ(server.Count("staleevent ran "), 1u) << server.Output();
+    EXPECT_NE(server.Output().find("staleevent ran " + pool + " " + mirrorID + "\n"), std::string::npos)
+        << server.Output();
+}

@@ -109,3 +109,38 @@ TEST(ScriptViews, ATalkMessagesParameterListKeptPastItsDeleteStaysItsOwn) {
     // Under the sanitizer build nothing of it read or wrote freed memory.
     EXPECT_EQ(server.Output().find("Sanitizer"), std::string::npos) << server.Output();
 }
+
+namespace {
+// One row per way a script keeps something of a parameter vector: the harness script's rows
+// (tests/data/harness/Script/HarnessKept.py, VECTOR_ROWS) and what each answers.
+struct KeptVectorUse {
+    const char* Row;
+    const char* Shown;
+};
+constexpr KeptVectorUse kKeptVectorUses[] = {
+    {"iterator", "[(5, ''), (0, 'five')]"},
+    {"entry", "(0, 'five')"},
+    {"message", "[(5, ''), (0, 'five')]"},
+};
+} // namespace
+
+// A script fills each kind of parameter vector from a talk message, keeps an iterator over it or one
+// of its entries past the vector's explicit delete, or deletes the message first: each kept thing
+// still answers the entries, and nothing read freed memory (under the sanitizer build too).
+TEST(ScriptViews, AnIteratorOrEntryKeptPastItsParameterVectorsDeleteReadsNoFreedMemory) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "keptvector"));
+    const int pool = LogIn(server, 4, 0x44, SavedBody(801, "Ann"));
+    ASSERT_GE(pool, 0) << server.Log();
+    ASSERT_TRUE(Welcome(server, pool, 0x44)) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("keptvector done")) << server.OutputAndLog();
+    const std::string out = server.Output();
+    for (const char* kind : {"NotifyStrVector", "MsgParStrVector"})
+        for (const KeptVectorUse& use : kKeptVectorUses) {
+            SCOPED_TRACE(std::string(kind) + " " + use.Row);
+            EXPECT_NE(out.find(std::string("keptvector ") + kind + " " + use.Row + " " + use.Shown + "\n"),
+                      std::string::npos)
+                << out;
+        }
+    EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+}

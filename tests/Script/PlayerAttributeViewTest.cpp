@@ -330,8 +330,7 @@ TEST_F(PlayerAttributeView, RefusedArgumentsChangeNothing) {
 }
 
 // A player handed out again by the pool starts with its experience rates at 100 and no forbidden item
-// types, but keeps the forbidden skill types of the previous player; a view bound before the logout
-// fails its check.
+// or skill types of the previous player; a view bound before the logout fails its check.
 TEST_F(PlayerAttributeView, PoolReuse) {
     ASSERT_EQ(Run("(view.SetFightExpRate(150), view.SetFightPetExpRate(1), view.SetGameEventExpRate(2), "
                   "view.SetSTR(5), view.SetSpeed(6), view.ForbiddenItemTypeList_Append(4), "
@@ -349,7 +348,7 @@ TEST_F(PlayerAttributeView, PoolReuse) {
     EXPECT_EQ(Run("[view.GetFightExpRate(), view.GetFightPetExpRate(), view.GetGameEventExpRate(), "
                   "view.GetSTR(), view.GetSpeed(), view.ForbiddenItemTypeList_Count(), "
                   "view.ForbiddenSkillTypeList_At(0)]"),
-              "('ok', [100, 100, 100, 0, 0, 0, 6])");
+              "('ok', [100, 100, 100, 0, 0, 0, -1])");
 }
 
 // The change of speed restarts a move in progress from where the player stands toward the same

@@ -431,6 +431,9 @@ void RoleItemManager::Init() {
     InitPackType(typeCount);
     for (int i = 0; i < typeCount; ++i)
         m_Packs.GetAt(first + i)->InitItems(env.GetPackSetting(FormatText("PackCnt%02d", i)));
+    m_Configured.clear();
+    for (int i = 0; i < m_Packs.Count(); ++i)
+        m_Configured.push_back(m_Packs.GetAt(i)->GetMaxCount());
 }
 
 void RoleItemManager::InitPackType(int count) {
@@ -530,6 +533,13 @@ void RoleItemManager::Clear() {
     for (int i = 0; i < m_Packs.Count(); ++i)
         m_Packs.GetAt(i)->Clear();
     ClearKept();
+    // Packs a script added, and slot counts it changed, would reach the next player of the pool
+    // entry: the packs go back to the configured ones.
+    while (m_Packs.Count() > static_cast<int>(m_Configured.size()))
+        m_Packs.Delete(m_Packs.Count() - 1);
+    for (int i = 0; i < m_Packs.Count(); ++i)
+        if (RolePack* pack = m_Packs.GetAt(i); pack->GetMaxCount() != m_Configured[static_cast<size_t>(i)])
+            pack->InitItems(m_Configured[static_cast<size_t>(i)]);
 }
 
 void RoleItemManager::Keep(const char* record, int length) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class GameObj;
 class IPlayerObj;
@@ -176,7 +177,7 @@ public:
     // Reads the saved item list (count records within length bytes) into the slots. Answers the
     // number of items placed; a record that cannot be placed is kept as it came and saved after them.
     int LoadSaveData(const char* data, int length, uint32_t count);
-    // Every item back to the pool and the kept records forgotten.
+    // Every item back to the pool, the kept records forgotten and the packs as Init made them.
     void Clear();
 
     IPY_RoleItemManager* GetInterface();
@@ -190,6 +191,8 @@ private:
     void ClearKept();
 
     AList<RolePack> m_Packs{true, 10};
+    // The slot count of each pack Init made.
+    std::vector<int> m_Configured;
     GameObj* m_Owner;
     // The saved records this map could not place (unknown type, pack or slot), byte for byte.
     std::string m_Kept;

@@ -356,6 +356,7 @@ void GameNPC::Clear() {
     // it forget it before it is reused.
     m_NPCAngry.ForgetAttackers();
     m_NPCAngry.ExpireScriptViews();
+    m_NPCAngry.DropSlots();
     for (int i = 0; i < GetWatcherCount(); ++i)
         if (IPlayerObj* watcher = GetWatcherAt(i))
             watcher->GetObj()->DropFromSight(GetUID());
@@ -366,6 +367,8 @@ void GameNPC::Clear() {
     m_RefreshPoint = nullptr;
     EndOwnSummons();
     Actor::Clear();
+    // The next NPC of the pool entry is bound by none of this one's forbidden skill types.
+    ForbiddenSkillTypeList_Clear();
     m_IsNeedProcess = 0;
     m_LastProcessTick = 0;
     PutDownAllPlayer();

@@ -134,6 +134,12 @@ void NPCAngry::ForgetAttackers() {
             attacker->DeleteAngryNPC(m_Owner);
 }
 
+void NPCAngry::DropSlots() {
+    m_Slots.clear();
+    m_LastResortTick = 0;
+    m_Changed = 0;
+}
+
 void NPCAngry::Init(int count) {
     m_LastResortTick = 0;
     if (count == GetAngryCount()) {

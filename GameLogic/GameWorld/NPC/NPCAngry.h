@@ -76,6 +76,8 @@ public:
     // Removes the owner from the angry-NPC list of every attacker that was linked to it and not
     // unlinked since, so no actor keeps the owner once it is cleared for reuse or freed.
     void ForgetAttackers();
+    // After ForgetAttackers, for the next NPC of the pool entry: no slot, as before the first Init.
+    void DropSlots();
 
     IPY_NPCAngry* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }

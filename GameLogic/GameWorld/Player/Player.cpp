@@ -257,6 +257,8 @@ void Player::Clear() {
     m_ChangeLine2 = 0;
     m_CarrierNPC = 0;
     m_ForbiddenItemTypes.Clear();
+    // Kept, a script's forbidden skill types would bind the next player of the pool entry.
+    ForbiddenSkillTypeList_Clear();
     m_FightAssistant = 0;
     m_ProficiencyRate = 100;
     m_PhoneVIPStartText.clear();

@@ -26,8 +26,8 @@ template <class TBuildArgs> PyObject* CallClassScript(const char* className, TBu
 }
 } // namespace
 
-void QueuePlayerEvent(int playerIndex, const char* eventName, uint32_t tick) {
-    GetClientScriptLoader()->AddPlayerEventAsk(eventName, playerIndex, static_cast<int32_t>(tick));
+void QueuePlayerEvent(int playerIndex, int playerID, const char* eventName, uint32_t tick) {
+    GetClientScriptLoader()->AddPlayerEventAsk(eventName, playerIndex, static_cast<int32_t>(tick), playerID);
 }
 
 bool CallFlyObjScript(const char* className, int flyObjID, uint32_t tick) {

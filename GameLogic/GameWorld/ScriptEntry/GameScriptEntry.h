@@ -26,8 +26,8 @@ constexpr const char* FlyObjBombOnArrive = "FlyObjBombOnArrive";
 constexpr const char* ParseItemUserData = "ParseItemUserData";
 } // namespace GameClassScript
 
-// Queues the event for the player at that pool index with the frame's tick.
-void QueuePlayerEvent(int playerIndex, const char* eventName, uint32_t tick);
+// Queues the event for the player (its id) at that pool index with the frame's tick.
+void QueuePlayerEvent(int playerIndex, int playerID, const char* eventName, uint32_t tick);
 
 // Calls "FlyObjAttack" or "FlyObjBombOnArrive" with (flying-object id, frame tick). False when the
 // class has no registration (the look-up logs it) or the call failed (the script host reports it).

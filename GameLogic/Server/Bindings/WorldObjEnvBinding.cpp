@@ -87,7 +87,8 @@ public:
         Py_XDECREF(result);
     }
     void QueuePlayerEvent(int playerIndex, const char* eventName) override {
-        ::QueuePlayerEvent(playerIndex, eventName, m_Manager->GetTick());
+        Player* player = m_Manager->GetPlayerManager()->GetPlayerByIndex(playerIndex);
+        ::QueuePlayerEvent(playerIndex, player ? player->GetID() : 0, eventName, m_Manager->GetTick());
     }
     uint32_t GetTick() override { return m_Manager->GetTick(); }
     ClassScriptCall CallFlyObjScript(const char* className, int flyObjID) override {

@@ -36,15 +36,15 @@ protected:
 } // namespace
 
 TEST_F(GameScriptEntry, PlayerEventsRunInALaterFrame) {
-    QueuePlayerEvent(7, GameScriptEvent::PlayerLogin, 5);
-    QueuePlayerEvent(8, GameScriptEvent::PlayerChangeAction, 9);
+    QueuePlayerEvent(7, 801, GameScriptEvent::PlayerLogin, 5);
+    QueuePlayerEvent(8, 802, GameScriptEvent::PlayerChangeAction, 9);
     EXPECT_EQ(GetClientScriptLoader()->QueueSize(ScriptLoader::PlayerMessageQueue), 2);
     EXPECT_EQ(TakeCalls(), "[]");
     GetClientScriptLoader()->ProcessFrame(100, 1, 1, 1);
     EXPECT_EQ(TakeCalls(), "[('event', 7, 5), ('event', 8, 9)]");
 
     LogCapture log;
-    QueuePlayerEvent(7, GameScriptEvent::PlayerDisconnect, 6);
+    QueuePlayerEvent(7, 801, GameScriptEvent::PlayerDisconnect, 6);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "ScriptLoader::FindClassScript, curScript Name = PlayerDisconnect"));
     EXPECT_EQ(GetClientScriptLoader()->QueueSize(ScriptLoader::PlayerMessageQueue), 0);
 }

@@ -274,16 +274,22 @@ def PlayerLogin(index, tick):
     if _wants("stall"):
         import HarnessStall
         HarnessStall.login(_player_at(index))
-    for leaving in ("party", "holder", "bigtruck"):
+    for leaving in ("party", "holder", "bigtruck", "staleevent"):
         if _wants(leaving):
             import HarnessLeaving
             getattr(HarnessLeaving, leaving)(_player_at(index))
     if _wants("talkpar"):
         import HarnessKept
         HarnessKept.talk_par(_player_at(index))
+    if _wants("keptvector"):
+        import HarnessKept
+        HarnessKept.kept_vector(_player_at(index))
     if _wants("keptviews"):
         import HarnessKept
         HarnessKept.kept_views(_player_at(index))
+    if _wants("poolstate"):
+        import HarnessKept
+        HarnessKept.pool_state(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
@@ -516,7 +522,8 @@ def PlayerDisconnect(index, tick):
         HarnessStall.leaving(_player_at(index))
     if _wants("belongings") or _wants("items") or _wants("summon") or _wants("pets") or _wants("trucklink") \
             or _wants("petviews") or _wants("drop") or _wants("logout") or _wants("party") or _wants("holder") \
-            or _wants("bigtruck") or _wants("trade") or _wants("stall") or _wants("keptviews"):
+            or _wants("bigtruck") or _wants("trade") or _wants("stall") or _wants("keptviews") \
+            or _wants("poolstate"):
         _player_at(index).DoDisconnect(0)
     if _wants("mailtake"):
         import HarnessMailTake
@@ -530,6 +537,11 @@ def PlayerDisconnect(index, tick):
             print("road disconnect answered", index, flush=True)
         except RuntimeError as e:
             print("road disconnect", index, type(e).__name__, e.args, flush=True)
+
+
+def PlayerChangeAction(index, tick):
+    if _wants("staleevent"):
+        print("staleevent ran", index, _player_at(index).GetPlayerID(), flush=True)
 
 
 def PlayerCanResetWorldPos(index, tick):

@@ -1,9 +1,12 @@
 # What a script keeps past the object that handed it out, driven from Harness.PlayerLogin: a talk
-# message's parameter list kept past the message's explicit delete ("talkpar"), and a view of each
-# kind of a player's belongings kept past its logout and the reuse of its pool entry ("keptviews").
+# message's parameter list kept past the message's explicit delete ("talkpar"), a view of each
+# kind of a player's belongings kept past its logout and the reuse of its pool entry ("keptviews"),
+# parameter vectors kept past their delete ("keptvector"), and what a script changed on a player, its
+# summon and its pet ("poolstate").
 import IPY_GameObj
 import IPY_GameWorld1
 import _IPY_GameObj
+import _IPY_GameWorld1
 
 
 def _entries(params):
@@ -153,3 +156,124 @@ def kept_views(player):
         except RuntimeError as e:
             print("kept", name, type(e).__name__, e.args, flush=True)
     print("kept tried", pid, player.GetItemManager().GetPack(2).GetAt(1).IsEmpty(), flush=True)
+
+
+# "poolstate": what a script leaves on the first player (KEEPER) and on its summon and pet must not
+# reach the next holder of their pool entries. Rows: name, the change made on the keeper (answering
+# what the keeper then shows) and the reading taken the same way on the newcomer.
+def _packs(player):
+    manager = player.GetItemManager()
+    first = manager.GetPackCount()
+    manager.InitPackType(1)
+    added = manager.GetPack(first)
+    added.InitItems(3)
+    added.GetAt(0).AssignItem(_new_item(), False)
+    return manager.GetPackCount()
+
+
+def _pack_slots(player):
+    player.GetItemManager().GetPack(3).InitItems(5)
+    return player.GetItemManager().GetPack(3).GetMaxCount()
+
+
+def _hatred(pet):
+    angry = pet.GetNPCAngry()
+    held = [angry.GetAngryValueTag(i) for i in range(angry.GetAngryCount())]
+    return "%d [%s]" % (len(held), " ".join("%d:%d" % (v.GetObjID(), v.GetAngryValue()) for v in held
+                                            if v.GetObjID() != 0))
+
+
+def _hated_pet(player):
+    pet = _pets[player.GetPlayerID()]
+    angry = pet.GetNPCAngry()
+    angry.Init(3)
+    angry.AddAngry(player.GetPlayerID(), 1, 50, 0)
+    return _hatred(pet)
+
+
+def _forbidden_summon(player):
+    _own_summons[player.GetPlayerID()].ForbiddenSkillTypeList_Append(12)
+    return _own_summons[player.GetPlayerID()].ForbiddenSkillTypeList_Count()
+
+
+def _forbidden(player):
+    player.ForbiddenSkillTypeList_Append(12)
+    return player.ForbiddenSkillTypeList_Count()
+
+
+STATE_ROWS = [
+    ("packs", _packs, lambda p: p.GetItemManager().GetPackCount()),
+    ("pack slots", _pack_slots, lambda p: p.GetItemManager().GetPack(3).GetMaxCount()),
+    ("forbidden skill types", _forbidden, lambda p: p.ForbiddenSkillTypeList_Count()),
+    ("summon forbidden skill types", _forbidden_summon,
+     lambda p: _own_summons[p.GetPlayerID()].ForbiddenSkillTypeList_Count()),
+    ("pet hatred", _hated_pet, lambda p: _hatred(_pets[p.GetPlayerID()])),
+]
+
+_own_summons = {}
+_pets = {}
+
+
+def pool_state(player):
+    player.SetInitOK(True)
+    pid = player.GetPlayerID()
+    summon = player.SummonNewNPC()
+    summon.SetNPCTypeID(5001)
+    summon.Reborn(player.GetPosX() + 1, player.GetPosY())
+    _own_summons[pid] = summon
+    _pets[pid] = player.GetPetMgr().PetList_Add(5001)
+    print("poolstate entries", pid, summon.GetIndex(), _pets[pid].GetIndex(), flush=True)
+    for name, change, read in STATE_ROWS:
+        try:
+            shown = change(player) if pid == KEEPER else read(player)
+        except Exception as e:
+            shown = "%s %s" % (type(e).__name__, e)
+        print("poolstate", pid, name, "=", shown, flush=True)
+    print("poolstate done", pid, flush=True)
+
+
+# "keptvector": a script keeps an iterator over a parameter vector, or one of its entries, past the
+# vector's explicit delete, or iterates a vector filled from a message it deleted. Each use answers
+# from the entries or raises; none reads what the delete freed.
+def _filled(kind):
+    vector = getattr(IPY_GameWorld1, kind)()
+    msg = IPY_GameObj.IPY_TalkMsg()
+    msg.GetMsgPar().AddInt(5)
+    msg.GetMsgPar().AddStr("five")
+    msg.GetMsgPar().AssignData(vector)
+    return vector, msg
+
+
+def _iterated(kind):
+    vector, _ = _filled(kind)
+    entries = iter(vector)
+    first = next(entries)
+    getattr(_IPY_GameWorld1, "delete_" + kind)(vector)
+    return [(first.Value, first.Text)] + [(e.Value, e.Text) for e in entries]
+
+
+def _entry(kind):
+    vector, _ = _filled(kind)
+    entry = vector[1]
+    getattr(_IPY_GameWorld1, "delete_" + kind)(vector)
+    return (entry.Value, entry.Text)
+
+
+def _from_deleted_message(kind):
+    vector, msg = _filled(kind)
+    _IPY_GameObj.delete_IPY_TalkMsg(msg)
+    return [(e.Value, e.Text) for e in vector]
+
+
+VECTOR_ROWS = [("iterator", _iterated), ("entry", _entry), ("message", _from_deleted_message)]
+
+
+def kept_vector(player):
+    for kind in ("NotifyStrVector", "MsgParStrVector"):
+        for name, use in VECTOR_ROWS:
+            try:
+                shown = use(kind)
+            except Exception as e:
+                shown = type(e).__name__
+            print("keptvector", kind, name, shown, flush=True)
+    print("keptvector done", flush=True)

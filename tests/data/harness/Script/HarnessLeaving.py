@@ -1,6 +1,7 @@
 # What a player that logs out leaves behind for the next player its pool entry serves, driven from
 # Harness.PlayerLogin: a team of the copy ("party"), a summon and a truck one player hands to another
-# ("holder"), and the truck of a player whose id times ten passes the int range ("bigtruck").
+# ("holder"), the truck of a player whose id times ten passes the int range ("bigtruck"), and an event
+# queued for a player that leaves before it runs while a mirror takes its pool entry ("staleevent").
 import IPY_GameWorld1
 
 PARTY_ID = 77
@@ -83,3 +84,15 @@ def bigtruck(player):
         return
     truck = npcs.FindTruckByID(_handed["bigtruck"])
     print("bigtruck after", pid, _id_of(truck), _id_of(truck.GetOwner()), truck.GetOwnerID(), flush=True)
+
+
+def staleevent(player):
+    # The action change queues the player's event; the player leaves and a mirror of it takes the
+    # pool entry before the event runs. Only the mirror's own action change may reach the mirror.
+    index = player.GetIndex()
+    data = player.GetPackData()
+    player.ChangeAction(3)
+    player.DoDisconnect(0)
+    mirror = IPY_GameWorld1.IPY_GameWorld(0).CreateMirrorPlayer(data, 20, 21)
+    print("staleevent mirror", index, mirror.GetIndex(), mirror.GetPlayerID(), flush=True)
+    mirror.ChangeAction(4)
