@@ -32,6 +32,7 @@ tagScriptAsk* tagScriptAsk::GetAsk() {
     ask->Script = nullptr;
     ask->Registration = 0;
     ask->RunsPastErrors = false;
+    ask->Owner = 0;
     return ask;
 }
 

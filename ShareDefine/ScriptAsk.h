@@ -18,8 +18,8 @@ struct tagScriptAsk {
     // Runs even after its function failed: a player's packet or event, or a call that leads to a save,
     // must not be lost to another player's failure.
     bool RunsPastErrors = false;
-    // The id of the player a player's event was queued for (0: no player's): the pool index alone
-    // would run it on whoever holds the entry by then.
+    // The id of the player a player's packet or event was queued for (0: no player's): the pool index
+    // alone would run it on whoever holds the entry by then.
     int32_t Owner = 0;
 
     // The fields a queue pop hands to its caller (the in-use flag stays with the pooled ask). The texts

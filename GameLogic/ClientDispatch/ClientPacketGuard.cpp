@@ -47,6 +47,13 @@ bool ClientPacketGuard::FilterPlayerEvent(int32_t playerIndex, int32_t playerID)
     return info.PlayerID == playerID;
 }
 
+int32_t ClientPacketGuard::OwnerOf(int32_t playerIndex) {
+    ClientPlayerInfo info;
+    if (!m_Players.FindPlayer(playerIndex, info) || info.IsEmpty)
+        return 0;
+    return info.PlayerID;
+}
+
 void ClientPacketGuard::OnError(int32_t playerIndex, const char* data, int length, bool isServerPacket) {
     LogWarning("GameControlerManager::OnError, PlayerIndex = %d, data = %s", playerIndex,
                PacketDumpLimit::Dump(data, length, isServerPacket).c_str());
@@ -64,6 +71,7 @@ void ClientPacketGuard::Bind(ScriptLoader& loader) {
     };
     loader.OnAskFilter = [this](int32_t index) { return FilterScriptAsk(index); };
     loader.OnEventFilter = [this](int32_t index, int32_t playerID) { return FilterPlayerEvent(index, playerID); };
+    loader.OnAskOwner = [this](int32_t index) { return OwnerOf(index); };
 }
 
 void ClientPacketGuard::Bind(ServerPacketParse& parse) {

@@ -20,6 +20,8 @@ public:
     bool FilterScriptAsk(int32_t playerIndex);
     // False when another player than the one the event was queued for holds that index.
     bool FilterPlayerEvent(int32_t playerIndex, int32_t playerID);
+    // The id of the player at that index, 0 when none holds it.
+    int32_t OwnerOf(int32_t playerIndex);
     // A packet the handler table refused, or whose native record does not read: kick with 12.
     void OnError(int32_t playerIndex, const char* data, int length, bool isServerPacket = false);
 

@@ -63,9 +63,10 @@ public:
     // ask may still run.
     std::function<void(int32_t playerIndex, const char* data, int length)> OnPackError;
     std::function<bool(int32_t playerIndex)> OnAskFilter;
-    // Bound likewise: whether a player's event may still run, which holds while no other player
-    // holds its pool index.
+    // Bound likewise: whether a player's packet or event may still run, which holds while no other
+    // player holds its pool index, and the id of the player at an index a packet is queued for (0: none).
     std::function<bool(int32_t playerIndex, int32_t playerID)> OnEventFilter;
+    std::function<int32_t(int32_t playerIndex)> OnAskOwner;
 
     // The asks and the frame run (ScriptLoaderAsks.cpp and ScriptLoaderFrame.cpp).
     enum QueueIndex {

@@ -24,6 +24,7 @@ bool ScriptLoader::AddPacketAsk(int32_t id, int32_t value, const tagPyMemIni& en
     ask->FuncName = entry.FuncName;
     ask->ID = id;
     ask->Value = value;
+    ask->Owner = OnAskOwner ? OnAskOwner(id) : 0;
     // The one copy of the packet: the ask outlives the player's queue entry it came from.
     ask->Data.assign(packet.data(), packet.size());
     ask->Script = entry.Script;

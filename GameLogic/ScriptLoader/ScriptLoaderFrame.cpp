@@ -156,14 +156,16 @@ void ScriptLoader::RunPacketAsks(QueueIndex queue, uint32_t /*tick*/, const char
     tagScriptAsk ask;
     // Asks posted by the called functions, also to this queue, run in this same run.
     while (asks.PacketPop(&ask)) {
+        // Before the read: a packet of a player who left is neither read nor answered for the next one.
+        if ((mode == AskMode::Packet || mode == AskMode::Event) && ask.Owner != 0 && OnEventFilter &&
+            !OnEventFilter(ask.ID, ask.Owner))
+            continue;
         if (mode == AskMode::Packet) {
             if (OnAskFilter && !OnAskFilter(ask.ID))
                 continue;
             if (!ReadPacketAsk(ask))
                 continue;
         }
-        if (mode == AskMode::Event && ask.Owner != 0 && OnEventFilter && !OnEventFilter(ask.ID, ask.Owner))
-            continue;
         tagIniScript* entry = nullptr;
         if (m_IsLoaded) {
             entry = ScriptEntryOf(ask);

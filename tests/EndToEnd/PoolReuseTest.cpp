@@ -262,3 +262,40 @@ TEST(PoolReuse, AnEventQueuedForAPlayerWhoLeftNeverRunsOnTheNextPlayerOfHisPoolE
     EXPECT_NE(server.Output().find("staleevent ran " + pool + " " + mirrorID + "\n"), std::string::npos)
         << server.Output();
 }
+
+namespace {
+// A client's machine note evaluating one expression on its player (HarnessOrders.py).
+TestEnvelope Note(int pool, uint32_t session, uint32_t number, const std::string& expression) {
+    TestEnvelope e;
+    e.SessionID = session;
+    e.PlayerIndex = static_cast<uint16_t>(pool);
+    e.Kind = kKindClient;
+    e.Payload = Bytes({1, 32}) + Le(number, 4) + Le(static_cast<uint32_t>(expression.size()), 2) + expression;
+    return e;
+}
+} // namespace
+
+// Ivo's client sends two script packets in one burst, so both wait in the script queue together. The
+// first one's script logs him out and makes a mirror of him, which takes his pool entry; the second
+// one, still queued, is his and never runs on the mirror. Una's later packet runs as ever.
+TEST(PoolReuse, AQueuedClientPacketOfAPlayerWhoLeftNeverRunsOnTheNextPlayerOfHisPoolEntry) {
+    ServerHarness server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
+    const int ivo = Arrive(server, 3, 0x33, 831, "Ivo");
+    ASSERT_GE(ivo, 0) << server.Log();
+    ASSERT_TRUE(server.WaitForText("PlayerLogin " + std::to_string(ivo) + " ")) << server.OutputAndLog();
+    const int una = Arrive(server, 4, 0x44, 832, "Una", 14);
+    ASSERT_GE(una, 0) << server.Log();
+    ASSERT_TRUE(server.WaitForText("PlayerLogin " + std::to_string(una) + " ")) << server.OutputAndLog();
+    ASSERT_TRUE(server.GameServer().SendBurst({Note(ivo, 0x33, 901, "__import__('HarnessLeaving').staleask(p)"),
+                                               Note(ivo, 0x33, 902, "p.GetPlayerID()")}));
+    ASSERT_TRUE(server.WaitForText("staleask mirror ")) << server.OutputAndLog();
+    const std::string out = server.Output();
+    const std::string pool = std::to_string(ivo);
+    ASSERT_EQ(out.compare(out.find("staleask mirror ") + 16, pool.size() * 2 + 2, pool + " " + pool + " "), 0)
+        << "the mirror takes Ivo's entry\n"
+        << out;
+    // Una's packet comes in a later frame, after whatever of Ivo's was queued.
+    EXPECT_EQ(RunOnPlayer(server, una, 0x44, 4, 903, "p.GetPlayerID()"), "832");
+    EXPECT_EQ(server.Output().find("orders 902 "), std::string::npos) << server.Output();
+}

@@ -122,11 +122,37 @@ constexpr KeptVectorUse kKeptVectorUses[] = {
     {"entry", "(0, 'five')"},
     {"message", "[(5, ''), (0, 'five')]"},
 };
+
+// An iterator from begin(), end(), rbegin() or rend() of a vector, kept past the script's last
+// reference to the vector ("del") or past its explicit delete ("delete"), and the entry it reads: the
+// harness script's ITERATOR_ROWS. One past the end reads nothing.
+enum class Entry { First, Last, None };
+struct KeptIteratorUse {
+    const char* Row;
+    Entry Reads;
+};
+constexpr KeptIteratorUse kKeptIteratorUses[] = {
+    {"begin", Entry::First}, {"end", Entry::Last},     {"rbegin", Entry::Last},
+    {"rend", Entry::First},  {"pastend", Entry::None},
+};
+// Every vector kind the script modules give scripts, holding two entries.
+struct VectorKind {
+    const char* Kind;
+    const char* First;
+    const char* Last;
+};
+constexpr VectorKind kVectorKinds[] = {
+    {"IntVector", "5", "7"},
+    {"DoubleVector", "5.0", "7.5"},
+    {"NotifyStrVector", "(5, '')", "(0, 'five')"},
+    {"MsgParStrVector", "(5, '')", "(0, 'five')"},
+};
 } // namespace
 
 // A script fills each kind of parameter vector from a talk message, keeps an iterator over it or one
-// of its entries past the vector's explicit delete, or deletes the message first: each kept thing
-// still answers the entries, and nothing read freed memory (under the sanitizer build too).
+// of its entries past the vector's explicit delete, or deletes the message first; it keeps an
+// iterator from each end of every vector kind past the vector's last reference or delete: each kept
+// thing still answers the entries, and nothing read freed memory (under the sanitizer build too).
 TEST(ScriptViews, AnIteratorOrEntryKeptPastItsParameterVectorsDeleteReadsNoFreedMemory) {
     ServerHarness server;
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "keptvector"));
@@ -142,5 +168,15 @@ TEST(ScriptViews, AnIteratorOrEntryKeptPastItsParameterVectorsDeleteReadsNoFreed
                       std::string::npos)
                 << out;
         }
+    for (const VectorKind& kind : kVectorKinds)
+        for (const KeptIteratorUse& use : kKeptIteratorUses)
+            for (const char* gone : {"del", "delete"}) {
+                const char* shown = use.Reads == Entry::First ? kind.First
+                                    : use.Reads == Entry::Last ? kind.Last
+                                                               : "StopIteration";
+                const std::string line =
+                    std::string("keptvector ") + kind.Kind + " " + use.Row + " " + gone + " " + shown + "\n";
+                EXPECT_NE(out.find(line), std::string::npos) << line << out;
+            }
     EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
 }

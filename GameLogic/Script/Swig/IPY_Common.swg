@@ -162,6 +162,49 @@ class String;
 }
 %enddef
 
+/* ---- sequences: what a script holds of a vector keeps the vector ----
+   An iterator from begin(), end(), rbegin(), rend(), insert() or erase() holds the vector's proxy, as
+   iter() does, and stops at the vector's ends instead of reading past them. An explicit delete_ hands
+   the vector to an owner chained to the emptied proxy, which frees it with the proxy, so an iterator
+   or entry kept past it still reads a live vector; the collector's own delete frees it at once.
+   Use before the %template: IPY_SEQUENCE(std::vector<int>) */
+%fragment("IPY_SequenceKeeping", "header", fragment="SwigPyIterator_T") {
+#include <type_traits>
+template <class TVector, class TIterator>
+static PyObject* MakeKeptIterator(TVector* vector, const TIterator& current, PyObject* sequence) {
+  swig::SwigPyIterator* made;
+  if constexpr (std::is_same_v<TIterator, typename TVector::reverse_iterator> ||
+                std::is_same_v<TIterator, typename TVector::const_reverse_iterator>)
+    made = swig::make_output_iterator(current, TIterator(vector->rbegin()), TIterator(vector->rend()), sequence);
+  else
+    made = swig::make_output_iterator(current, TIterator(vector->begin()), TIterator(vector->end()), sequence);
+  return SWIG_NewPointerObj(made, swig::SwigPyIterator::descriptor(), SWIG_POINTER_OWN);
+}
+template <class TVector> static void DeleteScriptSequence(PyObject* arg, TVector* vector) {
+  SwigPyObject* proxy = Py_REFCNT(arg) > 0 ? SWIG_Python_GetSwigThis(arg) : nullptr;
+  PyObject* owner = proxy ? SwigPyObject_New(vector, proxy->ty, SWIG_POINTER_OWN) : nullptr;
+  if (!owner) {
+    PyErr_Clear();
+    delete vector;
+    return;
+  }
+  Py_XDECREF(SwigPyObject_append(reinterpret_cast<PyObject*>(proxy), owner));
+  Py_DECREF(owner);
+}
+}
+%define IPY_SEQUENCE(Vector...)
+%fragment("IPY_SequenceKeeping");
+%feature("action") Vector::~vector "DeleteScriptSequence(swig_obj[0], arg1);"
+/* Named, so they come before the vector's own iterator typemaps. */
+%typemap(out, noblock=1) Vector::iterator begin, Vector::iterator end, Vector::iterator insert,
+                         Vector::iterator erase, Vector::reverse_iterator rbegin,
+                         Vector::reverse_iterator rend, Vector::const_iterator begin,
+                         Vector::const_iterator end, Vector::const_reverse_iterator rbegin,
+                         Vector::const_reverse_iterator rend {
+  $result = MakeKeptIterator(arg1, $1, swig_obj[0]);
+}
+%enddef
+
 /* ---- standard containers ----
    They live in the first module only: the types are shared by every module through the SWIG runtime,
    and registering them 21 times would leave each type's script class to whichever module came last.

@@ -83,24 +83,8 @@ struct tagMsgParStr {
 %{
 #define SWIGPY_SLICE_ARG(obj) ((PyObject*)(obj))
 %}
-/* An iterator over a parameter vector, or an entry taken from it, keeps the vector's proxy but reads
-   the vector itself. An explicit delete_ therefore hands the vector to an owner chained to the
-   emptied proxy, which frees it with the proxy; the collector's own delete frees it at once. */
-%{
-template <class TVector> static void DeleteParameterVector(PyObject* arg, TVector* vector) {
-  SwigPyObject* proxy = Py_REFCNT(arg) > 0 ? SWIG_Python_GetSwigThis(arg) : nullptr;
-  PyObject* owner = proxy ? SwigPyObject_New(vector, proxy->ty, SWIG_POINTER_OWN) : nullptr;
-  if (!owner) {
-    PyErr_Clear();
-    delete vector;
-    return;
-  }
-  Py_XDECREF(SwigPyObject_append(reinterpret_cast<PyObject*>(proxy), owner));
-  Py_DECREF(owner);
-}
-%}
-%feature("action") std::vector<tagNotifyStr>::~vector "DeleteParameterVector(swig_obj[0], arg1);"
-%feature("action") std::vector<tagMsgParStr>::~vector "DeleteParameterVector(swig_obj[0], arg1);"
+IPY_SEQUENCE(std::vector<tagNotifyStr>)
+IPY_SEQUENCE(std::vector<tagMsgParStr>)
 %template(NotifyStrVector) std::vector<tagNotifyStr>;
 %template(MsgParStrVector) std::vector<tagMsgParStr>;
 /* None picks the first AssignData, whose conversion refuses it as a null reference (ValueError). */

@@ -1,7 +1,7 @@
 # What a script keeps past the object that handed it out, driven from Harness.PlayerLogin: a talk
 # message's parameter list kept past the message's explicit delete ("talkpar"), a view of each
 # kind of a player's belongings kept past its logout and the reuse of its pool entry ("keptviews"),
-# parameter vectors kept past their delete ("keptvector"), and what a script changed on a player, its
+# parameter vectors and iterators over any vector kept past their delete ("keptvector"), and what a script changed on a player, its
 # summon and its pet ("poolstate").
 import IPY_GameObj
 import IPY_GameWorld1
@@ -268,6 +268,31 @@ def _from_deleted_message(kind):
 VECTOR_ROWS = [("iterator", _iterated), ("entry", _entry), ("message", _from_deleted_message)]
 
 
+# An iterator from begin(), end(), rbegin() or rend(), kept past the script's last reference to its
+# vector or past the vector's explicit delete, read where it stands (value) or one step back (previous);
+# "pastend" reads end() where it stands.
+ITERATOR_ROWS = [("begin", "begin", "value"), ("end", "end", "previous"), ("rbegin", "rbegin", "value"),
+                 ("rend", "rend", "previous"), ("pastend", "end", "value")]
+
+
+def _made(kind):
+    if kind == "IntVector":
+        return IPY_GameWorld1.IntVector((5, 7))
+    if kind == "DoubleVector":
+        return IPY_GameWorld1.DoubleVector((5, 7.5))
+    return _filled(kind)[0]
+
+
+def _kept_iterator(kind, start, step, deleted):
+    vector = _made(kind)
+    it = getattr(vector, start)()
+    if deleted:
+        type(vector).__swig_destroy__(vector)
+    del vector
+    entry = getattr(it, step)()
+    return (entry.Value, entry.Text) if hasattr(entry, "Text") else entry
+
+
 def kept_vector(player):
     for kind in ("NotifyStrVector", "MsgParStrVector"):
         for name, use in VECTOR_ROWS:
@@ -276,4 +301,12 @@ def kept_vector(player):
             except Exception as e:
                 shown = type(e).__name__
             print("keptvector", kind, name, shown, flush=True)
+    for kind in ("IntVector", "DoubleVector", "NotifyStrVector", "MsgParStrVector"):
+        for row, start, step in ITERATOR_ROWS:
+            for deleted in (False, True):
+                try:
+                    shown = _kept_iterator(kind, start, step, deleted)
+                except Exception as e:
+                    shown = type(e).__name__
+                print("keptvector", kind, row, "delete" if deleted else "del", shown, flush=True)
     print("keptvector done", flush=True)

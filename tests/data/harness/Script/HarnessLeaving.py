@@ -1,7 +1,8 @@
 # What a player that logs out leaves behind for the next player its pool entry serves, driven from
 # Harness.PlayerLogin: a team of the copy ("party"), a summon and a truck one player hands to another
-# ("holder"), the truck of a player whose id times ten passes the int range ("bigtruck"), and an event
-# queued for a player that leaves before it runs while a mirror takes its pool entry ("staleevent").
+# ("holder"), the truck of a player whose id times ten passes the int range ("bigtruck"), an event
+# queued for a player that leaves before it runs while a mirror takes its pool entry ("staleevent"),
+# and likewise a client packet's script that makes such a mirror (staleask, from a machine note).
 import IPY_GameWorld1
 
 PARTY_ID = 77
@@ -96,3 +97,14 @@ def staleevent(player):
     mirror = IPY_GameWorld1.IPY_GameWorld(0).CreateMirrorPlayer(data, 20, 21)
     print("staleevent mirror", index, mirror.GetIndex(), mirror.GetPlayerID(), flush=True)
     mirror.ChangeAction(4)
+
+
+def staleask(player):
+    # A client packet's script logs the player out and makes a mirror of it, which takes the pool entry
+    # while the player's next packets still wait in the script queue.
+    index = player.GetIndex()
+    data = player.GetPackData()
+    player.DoDisconnect(0)
+    mirror = IPY_GameWorld1.IPY_GameWorld(0).CreateMirrorPlayer(data, 20, 21)
+    print("staleask mirror", index, mirror.GetIndex(), mirror.GetPlayerID(), flush=True)
+    return mirror.GetPlayerID()
