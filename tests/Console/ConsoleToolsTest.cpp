@@ -88,7 +88,8 @@ TEST(ConsoleTools, GetTestReportSavesAReportAndNeverClaimsAFailedOne) {
 
     const std::string failed = ConsoleTools::SaveTestReport("", path);
     EXPECT_EQ(failed.rfind("Error while saving test report to file[" + path + "]:\nException:", 0), 0u) << failed;
-    EXPECT_EQ(failed.find("OK"), std::string::npos) << failed;
+    // "OK!" and not "OK": the temporary folder's random name may hold the letters.
+    EXPECT_EQ(failed.find("OK!"), std::string::npos) << failed;
     EXPECT_EQ(ReadAll(path), "a.py 50%\r\nb.py 100%\r\n");
 
     const std::string fresh = dir.Path() + "/Fresh.txt";
