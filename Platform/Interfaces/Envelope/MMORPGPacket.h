@@ -65,11 +65,12 @@ private:
     uint8_t m_SendFlag = 0;
     uint8_t m_PoolState = 0;
     std::string m_Data;
-    uint32_t m_Tag = 0;
+    // The envelope's own fields past its payload: set once when it is made, read by nobody.
+    [[maybe_unused]] uint32_t m_Tag = 0;
     uint32_t m_Alive = 0;
-    uint32_t m_Reserved1 = 0;
-    uint32_t m_Reserved2 = 0;
-    uint8_t m_Reserved3 = 0;
+    [[maybe_unused]] uint32_t m_Reserved1 = 0;
+    [[maybe_unused]] uint32_t m_Reserved2 = 0;
+    [[maybe_unused]] uint8_t m_Reserved3 = 0;
 };
 
 // A local envelope that the library fills on a pop.
