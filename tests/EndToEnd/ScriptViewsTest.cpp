@@ -135,6 +135,20 @@ constexpr KeptIteratorUse kKeptIteratorUses[] = {
     {"begin", Entry::First}, {"end", Entry::Last},     {"rbegin", Entry::Last},
     {"rend", Entry::First},  {"pastend", Entry::None},
 };
+// An iterator kept while the script changes its vector (the harness script's CHANGE_ROWS): it reads
+// the entry the vector holds now, stops, or insert() and erase() refuse it; "grow for" counts what a
+// for loop read while it appended up to 40 entries.
+enum class Change { First, Last, Stops, Refused, Forty };
+struct KeptChangeUse {
+    const char* Row;
+    Change Shows;
+};
+constexpr KeptChangeUse kKeptChangeUses[] = {
+    {"grow begin", Change::First},     {"grow iter", Change::First},     {"grow rbegin", Change::Last},
+    {"grow for", Change::Forty},       {"clear begin", Change::Stops},   {"pop end-1", Change::Stops},
+    {"insert grown", Change::Last},    {"erase end", Change::Refused},   {"erase popped", Change::Refused},
+    {"erase range", Change::Refused},
+};
 // Every vector kind the script modules give scripts, holding two entries.
 struct VectorKind {
     const char* Kind;
@@ -151,8 +165,9 @@ constexpr VectorKind kVectorKinds[] = {
 
 // A script fills each kind of parameter vector from a talk message, keeps an iterator over it or one
 // of its entries past the vector's explicit delete, or deletes the message first; it keeps an
-// iterator from each end of every vector kind past the vector's last reference or delete: each kept
-// thing still answers the entries, and nothing read freed memory (under the sanitizer build too).
+// iterator from each end of every vector kind past the vector's last reference or delete, or while it
+// grows, shrinks or takes the iterator back: each kept thing answers the entries the vector holds, and
+// nothing read freed memory (under the sanitizer build too).
 TEST(ScriptViews, AnIteratorOrEntryKeptPastItsParameterVectorsDeleteReadsNoFreedMemory) {
     ServerHarness server;
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "keptvector"));
@@ -178,5 +193,15 @@ TEST(ScriptViews, AnIteratorOrEntryKeptPastItsParameterVectorsDeleteReadsNoFreed
                     std::string("keptvector ") + kind.Kind + " " + use.Row + " " + gone + " " + shown + "\n";
                 EXPECT_NE(out.find(line), std::string::npos) << line << out;
             }
+    for (const VectorKind& kind : kVectorKinds)
+        for (const KeptChangeUse& use : kKeptChangeUses) {
+            const char* shown = use.Shows == Change::First   ? kind.First
+                                : use.Shows == Change::Last  ? kind.Last
+                                : use.Shows == Change::Stops ? "StopIteration"
+                                : use.Shows == Change::Forty ? "40"
+                                                             : "IndexError";
+            const std::string line = std::string("keptvector ") + kind.Kind + " " + use.Row + " " + shown + "\n";
+            EXPECT_NE(out.find(line), std::string::npos) << line << out;
+        }
     EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
 }

@@ -163,22 +163,90 @@ class String;
 %enddef
 
 /* ---- sequences: what a script holds of a vector keeps the vector ----
-   An iterator from begin(), end(), rbegin(), rend(), insert() or erase() holds the vector's proxy, as
-   iter() does, and stops at the vector's ends instead of reading past them. An explicit delete_ hands
-   the vector to an owner chained to the emptied proxy, which frees it with the proxy, so an iterator
-   or entry kept past it still reads a live vector; the collector's own delete frees it at once.
+   Every iterator a vector hands out (iter(), begin(), end(), rbegin(), rend(), insert(), erase())
+   holds the vector's proxy and an index, not a position: the script may grow, shrink or clear the
+   vector under it, so each step and read checks the index against the vector's size as it is then
+   and stops (StopIteration) at its ends. insert() and erase() turn a kept iterator back into a
+   position of the same vector and refuse one outside it (IndexError). An explicit delete_ hands the
+   vector to an owner chained to the emptied proxy, which frees it with the proxy, so an iterator or
+   entry kept past it still reads a live vector; the collector's own delete frees it at once.
    Use before the %template: IPY_SEQUENCE(std::vector<int>) */
 %fragment("IPY_SequenceKeeping", "header", fragment="SwigPyIterator_T") {
+#include <cstddef>
+#include <limits>
+#include <string_view>
 #include <type_traits>
+/* Reverse iterators hold the index of the entry after the one they read, as std::reverse_iterator's
+   base() does, so both kinds keep their entry while the vector grows at the back. */
+template <class TVector, bool Reverse> class KeptIndexIterator : public swig::SwigPyIterator {
+public:
+  KeptIndexIterator(TVector* vector, std::ptrdiff_t index, PyObject* sequence)
+      : swig::SwigPyIterator(sequence), vector_(vector), index_(index) {}
+  PyObject* value() const override {
+    const std::ptrdiff_t at = Reverse ? index_ - 1 : index_;
+    if (at < 0 || at >= Size()) throw swig::stop_iteration();
+    return swig::from(static_cast<const typename TVector::value_type&>((*vector_)[static_cast<std::size_t>(at)]));
+  }
+  swig::SwigPyIterator* incr(std::size_t n = 1) override { return Step(n, !Reverse); }
+  swig::SwigPyIterator* decr(std::size_t n = 1) override { return Step(n, Reverse); }
+  std::ptrdiff_t distance(const swig::SwigPyIterator& other) const override {
+    const std::ptrdiff_t ahead = Same(other).index_ - index_;
+    return Reverse ? -ahead : ahead;
+  }
+  bool equal(const swig::SwigPyIterator& other) const override { return Same(other).index_ == index_; }
+  swig::SwigPyIterator* copy() const override { return new KeptIndexIterator(*this); }
+  /* The position in the vector insert() or erase() was called on; an entry's position must hold one. */
+  bool Position(const TVector* vector, bool entry, typename TVector::iterator& position) const {
+    if (vector != vector_ || index_ < 0 || index_ > Size() - (entry ? 1 : 0)) return false;
+    position = vector_->begin() + index_;
+    return true;
+  }
+
+private:
+  std::ptrdiff_t Size() const { return static_cast<std::ptrdiff_t>(vector_->size()); }
+  const KeptIndexIterator& Same(const swig::SwigPyIterator& other) const {
+    const auto* same = dynamic_cast<const KeptIndexIterator*>(&other);
+    if (!same || same->vector_ != vector_) throw std::invalid_argument("bad iterator type");
+    return *same;
+  }
+  /* Moves by n toward the back (up) or the front, never past either end; a shrunk vector's kept
+     index beyond the end stays there and only stops. */
+  swig::SwigPyIterator* Step(std::size_t n, bool up) {
+    if (n > static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max())) throw swig::stop_iteration();
+    const std::ptrdiff_t to = up ? index_ + static_cast<std::ptrdiff_t>(n) : index_ - static_cast<std::ptrdiff_t>(n);
+    if (to < 0 || to > Size()) throw swig::stop_iteration();
+    index_ = to;
+    return this;
+  }
+
+  TVector* vector_;
+  std::ptrdiff_t index_;
+};
 template <class TVector, class TIterator>
-static PyObject* MakeKeptIterator(TVector* vector, const TIterator& current, PyObject* sequence) {
-  swig::SwigPyIterator* made;
+static swig::SwigPyIterator* NewKeptIterator(TVector* vector, const TIterator& current, PyObject* sequence) {
   if constexpr (std::is_same_v<TIterator, typename TVector::reverse_iterator> ||
                 std::is_same_v<TIterator, typename TVector::const_reverse_iterator>)
-    made = swig::make_output_iterator(current, TIterator(vector->rbegin()), TIterator(vector->rend()), sequence);
+    return new KeptIndexIterator<TVector, true>(vector, current.base() - vector->cbegin(), sequence);
   else
-    made = swig::make_output_iterator(current, TIterator(vector->begin()), TIterator(vector->end()), sequence);
-  return SWIG_NewPointerObj(made, swig::SwigPyIterator::descriptor(), SWIG_POINTER_OWN);
+    return new KeptIndexIterator<TVector, false>(vector, current - vector->cbegin(), sequence);
+}
+template <class TVector, class TIterator>
+static PyObject* MakeKeptIterator(TVector* vector, const TIterator& current, PyObject* sequence) {
+  return SWIG_NewPointerObj(NewKeptIterator(vector, current, sequence), swig::SwigPyIterator::descriptor(),
+                            SWIG_POINTER_OWN);
+}
+template <class TVector> static const KeptIndexIterator<TVector, false>* KeptForwardIterator(PyObject* input) {
+  swig::SwigPyIterator* iterator = nullptr;
+  if (!SWIG_IsOK(SWIG_ConvertPtr(input, reinterpret_cast<void**>(&iterator), swig::SwigPyIterator::descriptor(), 0)))
+    return nullptr;
+  return dynamic_cast<const KeptIndexIterator<TVector, false>*>(iterator);
+}
+/* 0: not a forward iterator of this vector kind; -1: not a position of this vector (entry: an entry's). */
+template <class TVector>
+static int KeptPosition(PyObject* input, const TVector* vector, bool entry, typename TVector::iterator& position) {
+  const auto* kept = KeptForwardIterator<TVector>(input);
+  if (!kept) return 0;
+  return kept->Position(vector, entry, position) ? 1 : -1;
 }
 template <class TVector> static void DeleteScriptSequence(PyObject* arg, TVector* vector) {
   SwigPyObject* proxy = Py_REFCNT(arg) > 0 ? SWIG_Python_GetSwigThis(arg) : nullptr;
@@ -195,6 +263,7 @@ template <class TVector> static void DeleteScriptSequence(PyObject* arg, TVector
 %define IPY_SEQUENCE(Vector...)
 %fragment("IPY_SequenceKeeping");
 %feature("action") Vector::~vector "DeleteScriptSequence(swig_obj[0], arg1);"
+%feature("action") Vector::iterator "result = NewKeptIterator(arg1, arg1->begin(), *arg2);"
 /* Named, so they come before the vector's own iterator typemaps. */
 %typemap(out, noblock=1) Vector::iterator begin, Vector::iterator end, Vector::iterator insert,
                          Vector::iterator erase, Vector::reverse_iterator rbegin,
@@ -202,6 +271,35 @@ template <class TVector> static void DeleteScriptSequence(PyObject* arg, TVector
                          Vector::const_iterator end, Vector::const_reverse_iterator rbegin,
                          Vector::const_reverse_iterator rend {
   $result = MakeKeptIterator(arg1, $1, swig_obj[0]);
+}
+/* erase(pos) needs an entry there, insert(pos, ...) may stand at the end; erase(first, last) needs
+   first at or before last. */
+%typemap(in, noblock=1) Vector::iterator pos (int kept) {
+  kept = KeptPosition($input, arg1, std::string_view("$symname").ends_with("_erase"), $1);
+  if (kept == 0) {
+    %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
+  }
+  if (kept < 0) {
+    SWIG_exception_fail(SWIG_IndexError, "in method '$symname', argument $argnum is out of range");
+  }
+}
+%typemap(in, noblock=1) Vector::iterator first (int kept), Vector::iterator last (int kept) {
+  kept = KeptPosition($input, arg1, false, $1);
+  if (kept == 0) {
+    %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
+  }
+  if (kept < 0) {
+    SWIG_exception_fail(SWIG_IndexError, "in method '$symname', argument $argnum is out of range");
+  }
+}
+%typemap(check, noblock=1) Vector::iterator last {
+  if ($1 < arg2) {
+    SWIG_exception_fail(SWIG_IndexError, "in method '$symname', argument $argnum is out of range");
+  }
+}
+%typemap(typecheck, precedence=%checkcode(ITERATOR), noblock=1) Vector::iterator pos, Vector::iterator first,
+                                                                 Vector::iterator last {
+  $1 = KeptForwardIterator<Vector >($input) != nullptr;
 }
 %enddef
 

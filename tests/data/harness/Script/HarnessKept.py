@@ -1,8 +1,8 @@
 # What a script keeps past the object that handed it out, driven from Harness.PlayerLogin: a talk
 # message's parameter list kept past the message's explicit delete ("talkpar"), a view of each
 # kind of a player's belongings kept past its logout and the reuse of its pool entry ("keptviews"),
-# parameter vectors and iterators over any vector kept past their delete ("keptvector"), and what a script changed on a player, its
-# summon and its pet ("poolstate").
+# parameter vectors and iterators over any vector kept past their delete or while it changes
+# ("keptvector"), and what a script changed on a player, its summon and its pet ("poolstate").
 import IPY_GameObj
 import IPY_GameWorld1
 import _IPY_GameObj
@@ -293,6 +293,56 @@ def _kept_iterator(kind, start, step, deleted):
     return (entry.Value, entry.Text) if hasattr(entry, "Text") else entry
 
 
+# An iterator kept while the script changes its vector: grown past its storage (push_back or append
+# inside a for loop), cleared or shortened, or handed back to insert() or erase() afterwards. Each
+# reads an entry the vector holds now, stops, or is refused; none reads the storage the vector left.
+def _grow(vector, count=100):
+    for _ in range(count):
+        vector.push_back(vector[0])
+
+
+def _grown_for(vector):
+    seen = 0
+    for entry in vector:
+        seen += 1
+        if len(vector) < 40:
+            vector.append(entry)
+    return seen
+
+
+def _last(vector):
+    it = vector.end()
+    it.decr()
+    return it
+
+
+def _unchanged(vector):
+    pass
+
+
+# Rows: name, how the iterator is taken, the change made to the vector, and what is tried after it.
+CHANGE_ROWS = [
+    ("grow begin", lambda v: v.begin(), _grow, lambda v, it: it.value()),
+    ("grow iter", iter, _grow, lambda v, it: next(it)),
+    ("grow rbegin", lambda v: v.rbegin(), _grow, lambda v, it: it.value()),
+    ("grow for", iter, _unchanged, lambda v, it: _grown_for(v)),
+    ("clear begin", lambda v: v.begin(), lambda v: v.clear(), lambda v, it: it.value()),
+    ("pop end-1", _last, lambda v: v.pop(), lambda v, it: it.value()),
+    ("insert grown", lambda v: v.begin(), _grow, lambda v, it: v.insert(it, v[1]).value()),
+    ("erase end", lambda v: v.end(), _unchanged, lambda v, it: v.erase(it)),
+    ("erase popped", _last, lambda v: v.pop(), lambda v, it: v.erase(it)),
+    ("erase range", lambda v: v.end(), _unchanged, lambda v, it: v.erase(it, v.begin())),
+]
+
+
+def _changed(kind, take, change, use):
+    vector = _made(kind)
+    it = take(vector)
+    change(vector)
+    entry = use(vector, it)
+    return (entry.Value, entry.Text) if hasattr(entry, "Text") else entry
+
+
 def kept_vector(player):
     for kind in ("NotifyStrVector", "MsgParStrVector"):
         for name, use in VECTOR_ROWS:
@@ -309,4 +359,10 @@ def kept_vector(player):
                 except Exception as e:
                     shown = type(e).__name__
                 print("keptvector", kind, row, "delete" if deleted else "del", shown, flush=True)
+        for row, take, change, use in CHANGE_ROWS:
+            try:
+                shown = _changed(kind, take, change, use)
+            except Exception as e:
+                shown = type(e).__name__
+            print("keptvector", kind, row, shown, flush=True)
     print("keptvector done", flush=True)
