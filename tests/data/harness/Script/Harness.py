@@ -278,18 +278,11 @@ def PlayerLogin(index, tick):
         if _wants(leaving):
             import HarnessLeaving
             getattr(HarnessLeaving, leaving)(_player_at(index))
-    if _wants("talkpar"):
-        import HarnessKept
-        HarnessKept.talk_par(_player_at(index))
-    if _wants("keptvector"):
-        import HarnessKept
-        HarnessKept.kept_vector(_player_at(index))
-    if _wants("keptviews"):
-        import HarnessKept
-        HarnessKept.kept_views(_player_at(index))
-    if _wants("poolstate"):
-        import HarnessKept
-        HarnessKept.pool_state(_player_at(index))
+    for switch, step in (("talkpar", "talk_par"), ("keptvector", "kept_vector"), ("keptviews", "kept_views"),
+                         ("poolstate", "pool_state")):
+        if _wants(switch):
+            import HarnessKept
+            getattr(HarnessKept, step)(_player_at(index))
     if _wants("remap"):
         # Another line of this map, line 2; the balance server's answer raises the next step.
         _player_at(index).ResetWorldPosReq(1001, 30, 40, 7, 2, "hop")
