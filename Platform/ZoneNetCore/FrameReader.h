@@ -11,8 +11,11 @@
 class FrameReader {
 public:
     static constexpr size_t Chunk = 64 * 1024;
+    // What the buffer keeps between bursts: a burst of a thousand small frames comes in one read, not
+    // in 64 KiB pieces each cut and delivered on its own.
+    static constexpr size_t Kept = 4 * Chunk;
 
-    FrameReader() : m_Buf(Chunk) {}
+    FrameReader() : m_Buf(Kept) {}
 
     // Room for the next read.
     char* WritePtr() {
@@ -64,8 +67,8 @@ public:
             std::memmove(m_Buf.data(), m_Buf.data() + pos, m_Len - pos);
             m_Len -= pos;
         }
-        if (m_Len == 0 && m_Buf.size() > 4 * Chunk) {
-            m_Buf.resize(Chunk);
+        if (m_Len == 0 && m_Buf.size() > Kept) {
+            m_Buf.resize(Kept);
             m_Buf.shrink_to_fit();
         }
         return true;

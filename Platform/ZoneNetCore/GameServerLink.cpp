@@ -332,8 +332,12 @@ void GameServerLink::StartWrite() {
     // Only this thread touches m_Writing until the write completes.
     std::lock_guard<std::mutex> socketLock(m_SocketMutex);
     auto self = shared_from_this();
-    asio::async_write(m_Socket, asio::buffer(m_Writing),
-                      [self](const std::error_code& ec, size_t n) { self->OnWrite(ec, n); });
+    // The whole burst in one send where the socket takes it: by default each send is cut at 64 KiB,
+    // and on a shared core every cut costs the peer a wake-up of its own.
+    asio::async_write(
+        m_Socket, asio::buffer(m_Writing),
+        [](const std::error_code& ec, size_t) -> size_t { return ec ? 0 : MaxUnsentBytes; },
+        [self](const std::error_code& ec, size_t n) { self->OnWrite(ec, n); });
 }
 
 void GameServerLink::OnWrite(const std::error_code& ec, size_t n) {
