@@ -93,6 +93,13 @@ protected:
             ids.push_back(blob.size() >= 12 ? U32(blob, 8) : 0);
         return ids;
     }
+    // Whether the player's logout save has gone to the GameServer on the disconnect road.
+    bool LogoutSaveSent(uint32_t playerID) {
+        for (const TestEnvelope& e : StartingWith(m_Server, kKindDisconnect, Bytes({0, 80})))
+            if (e.Payload.size() >= 13 && U32(e.Payload, 9) == playerID)
+                return true;
+        return false;
+    }
 };
 } // namespace
 
@@ -147,12 +154,7 @@ TEST_F(BackupWithPlayers, ALoggedOutPlayerLeavesTheBackupAndOnlyTheFirstLinkOfAP
 
     // Ann logs out with save; her save leaves on the disconnect road, Ben stays.
     ASSERT_TRUE(SendToPlayer(m_Server, ann, 0x11, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
-    ASSERT_TRUE(m_Server.WaitUntil([&] {
-        for (const TestEnvelope& e : StartingWith(m_Server, kKindDisconnect, Bytes({0, 80})))
-            if (e.Payload.size() >= 13 && U32(e.Payload, 9) == 1101)
-                return true;
-        return false;
-    })) << m_Server.OutputAndLog();
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return LogoutSaveSent(1101); })) << m_Server.OutputAndLog();
     ASSERT_TRUE(m_Server.WaitUntil([&] { return BackedUpIDs() == std::vector<uint32_t>{1102}; }))
         << "Ann is still in the backup\n"
         << m_Server.Log();
@@ -213,12 +215,7 @@ TEST_P(BackupAfterADeparture, AKillBeforeTheNextBackupDoesNotResendTheDepartedPl
         ASSERT_GE(LogIn(m_Server, 3, 0x33, WithAccount(SavedBody(1103, "Ann2"), "acc1101")), 0)
             << m_Server.Log();
     }
-    ASSERT_TRUE(m_Server.WaitUntil([&] {
-        for (const TestEnvelope& e : StartingWith(m_Server, kKindDisconnect, Bytes({0, 80})))
-            if (e.Payload.size() >= 13 && U32(e.Payload, 9) == 1101)
-                return true;
-        return false;
-    })) << m_Server.OutputAndLog();
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return LogoutSaveSent(1101); })) << m_Server.OutputAndLog();
     ASSERT_TRUE(m_Server.WaitForText("RealTimeBackup failed, the backup request is kept")) << m_Server.Log();
     ASSERT_EQ(BackedUpIDs(), (std::vector<uint32_t>{1101, 1102})) << "the older data is still on disk";
 
