@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 // The GameServer wire: u32 LE count N of the bytes that follow, the 9-byte routing header
 // (little-endian), the send-flag byte, then N - 10 payload bytes.
@@ -32,12 +34,60 @@ inline uint16_t GetU16(const char* p) {
     return static_cast<uint16_t>(u[0] | (u[1] << 8));
 }
 
+// Bytes queued for the socket. Unlike a string it never fills what it grows with zeros first: every
+// byte a frame takes is written by the frame.
+class SendBuffer {
+public:
+    SendBuffer() = default;
+    SendBuffer(const SendBuffer&) = delete;
+    SendBuffer& operator=(const SendBuffer&) = delete;
+
+    const char* Data() const { return m_Data.get(); }
+    size_t Size() const { return m_Size; }
+    size_t Capacity() const { return m_Capacity; }
+    void Clear() { m_Size = 0; }
+    // Empties it and gives its memory back.
+    void Release() {
+        m_Data.reset();
+        m_Size = m_Capacity = 0;
+    }
+    void Swap(SendBuffer& other) noexcept {
+        std::swap(m_Data, other.m_Data);
+        std::swap(m_Size, other.m_Size);
+        std::swap(m_Capacity, other.m_Capacity);
+    }
+    // n more bytes at the end, to be written by the caller.
+    char* Extend(size_t n) {
+        if (m_Capacity - m_Size < n)
+            Grow(m_Size + n);
+        char* at = m_Data.get() + m_Size;
+        m_Size += n;
+        return at;
+    }
+    // Where the next frame starts, for a prefetch (valid while Size() < Capacity()).
+    const char* End() const { return m_Data.get() + m_Size; }
+
+private:
+    void Grow(size_t need) {
+        size_t capacity = m_Capacity ? m_Capacity * 2 : 4096;
+        while (capacity < need)
+            capacity *= 2;
+        std::unique_ptr<char[]> data(new char[capacity]);
+        if (m_Size)
+            std::memcpy(data.get(), m_Data.get(), m_Size);
+        m_Data = std::move(data);
+        m_Capacity = capacity;
+    }
+
+    std::unique_ptr<char[]> m_Data;
+    size_t m_Size = 0;
+    size_t m_Capacity = 0;
+};
+
 // Appends one whole frame to out.
-inline void Append(std::string& out, const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag,
+inline void Append(SendBuffer& out, const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag,
                    const char* data, uint32_t length) {
-    size_t at = out.size();
-    out.resize(at + PrefixSize + HeadSize + length);
-    char* p = out.data() + at;
+    char* p = out.Extend(PrefixSize + HeadSize + length);
     PutU32(p, HeadSize + length);
     PutU32(p + 4, head.SessionID);
     p[8] = static_cast<char>(head.PlayerIndex);
@@ -50,7 +100,7 @@ inline void Append(std::string& out, const MMORPG::tagMMORPGPacketHead& head, ui
         std::memcpy(p + 14, data, length);
 }
 
-// Fills an envelope from a frame body of n bytes (n >= HeadSize).
+// Fills an envelope from a frame body of n bytes (n >= HeadSize): every field a reset would clear.
 inline void Decode(const char* body, uint32_t n, MMORPG::MMORPGPacket& packet) {
     MMORPG::tagMMORPGPacketHead& h = packet.Head();
     h.SessionID = GetU32(body);
@@ -59,6 +109,10 @@ inline void Decode(const char* body, uint32_t n, MMORPG::MMORPGPacket& packet) {
     h.RouteA = static_cast<uint8_t>(body[7]);
     h.RouteB = static_cast<uint8_t>(body[8]);
     packet.SetSendFlag(static_cast<uint8_t>(body[9]));
-    packet.Payload().assign(body + HeadSize, n - HeadSize);
+    // Clear and append: a copy into the room the payload already has, where assign takes the long road
+    // that allows for overlap.
+    std::string& payload = packet.Payload();
+    payload.clear();
+    payload.append(body + HeadSize, n - HeadSize);
 }
 } // namespace FrameCodec

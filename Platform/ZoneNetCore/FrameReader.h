@@ -28,20 +28,6 @@ public:
     // Bytes of a frame not yet whole.
     size_t Pending() const { return m_Len; }
 
-    // Whole frames waiting, as many as Cut will hand out.
-    size_t WholeFrames() const {
-        size_t pos = 0, count = 0;
-        while (m_Len - pos >= FrameCodec::PrefixSize) {
-            const uint32_t n = FrameCodec::GetU32(m_Buf.data() + pos);
-            if (n < FrameCodec::HeadSize || n > FrameCodec::MaxFrameLength ||
-                m_Len - pos - FrameCodec::PrefixSize < n)
-                break;
-            pos += FrameCodec::PrefixSize + n;
-            ++count;
-        }
-        return count;
-    }
-
     // Calls onFrame(body, n) for every whole frame (n >= HeadSize). False when a count is out of
     // range: badLength holds it, and nothing after it is cut.
     template <class OnFrame> bool Cut(OnFrame onFrame, uint32_t& badLength) {

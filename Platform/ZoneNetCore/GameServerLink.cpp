@@ -140,6 +140,8 @@ GameServerLink::GameServerLink(NetCoreRuntime& runtime, asio::io_context& io, Sp
 GameServerLink::~GameServerLink() {
     std::error_code ec;
     m_Socket.close(ec);
+    std::vector<MMORPG::MMORPGPacket*> none;
+    m_Runtime.Pool.GiveBack(none, m_Spare);
 }
 
 bool GameServerLink::Open(const std::string& ip, int port) {
@@ -229,17 +231,17 @@ void GameServerLink::OnRead(const std::error_code& ec, size_t n) {
 bool GameServerLink::ParseFrames() {
     std::vector<MMORPG::MMORPGPacket*>& batch = m_Batch;
     batch.clear();
-    // One pool visit for all the frames of this read, not one per frame.
-    m_Runtime.Pool.AllocMany(batch, m_Reader.WholeFrames());
-    size_t used = 0;
+    PacketPool& pool = m_Runtime.Pool;
     uint32_t badLength = 0;
+    // One pass over the read: each frame is cut and decoded into an envelope as it is reached.
     bool ok = m_Reader.Cut(
         [&](const char* body, uint32_t n) {
-            if (used == batch.size())
-                batch.push_back(m_Runtime.Pool.Alloc());
-            FrameCodec::Decode(body, n, *batch[used++]);
+            MMORPG::MMORPGPacket* p = pool.TakeRead(m_Spare);
+            FrameCodec::Decode(body, n, *p);
+            batch.push_back(p);
         },
         badLength);
+    pool.CountRead(batch.size());
     // The frames ahead of a bad one are whole: they are delivered.
     m_Runtime.Deliver(batch, m_Sorted);
     if (!ok)
@@ -251,13 +253,13 @@ GameServerLink::Queued GameServerLink::QueueLocked(const MMORPG::tagMMORPGPacket
                                                    const char* data, uint32_t length, size_t& unsent) {
     if (!m_Open)
         return Queued::Done;
-    unsent = m_Pending.size() + (m_WriteActive ? m_Writing.size() : 0) + FrameCodec::PrefixSize +
+    unsent = m_Pending.Size() + (m_WriteActive ? m_Writing.Size() : 0) + FrameCodec::PrefixSize +
              FrameCodec::HeadSize + length;
     // The figure said is the total the refused frame would have made, so it stands above the bound.
     if (unsent > MaxUnsentBytes) {
         // The GameServer has stopped taking what is sent: the link goes, and the queue with it.
         m_Open = false;
-        std::string().swap(m_Pending);
+        m_Pending.Release();
         m_PendingFrames = 0;
         return Queued::Overflow;
     }
@@ -266,8 +268,8 @@ GameServerLink::Queued GameServerLink::QueueLocked(const MMORPG::tagMMORPGPacket
     // The kernel read this buffer on the worker's core at the last write, so each new line the frames
     // fill must first be taken from that core, and the next send's lock waits for it. Asking for the
     // lines a few frames ahead, for writing, lets those fetches run while the sender works.
-    if (m_Pending.size() + PrefetchAhead < m_Pending.capacity())
-        NetPrefetch::ForWrite(m_Pending.data() + m_Pending.size() + PrefetchAhead);
+    if (m_Pending.Size() + PrefetchAhead < m_Pending.Capacity())
+        NetPrefetch::ForWrite(m_Pending.End() + PrefetchAhead);
     if (m_WriteActive || m_WritePosted)
         return Queued::Done;
     m_WritePosted = true;
@@ -278,12 +280,12 @@ void GameServerLink::NoteQueuedLocked() {
     // The worker reads this line while it waits for a burst, so each store costs the sender a cache
     // miss: it is written once per NoteStep bytes queued (a worker's turn sees several), not per frame.
     // Written only under m_Mutex: plain stores, no locked add.
-    const size_t step = m_Pending.size() / NoteStep;
+    const size_t step = m_Pending.Size() / NoteStep;
     if (step == m_NotedStep)
         return;
     m_NotedStep = step;
     m_Appended.store(m_Appended.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    m_AppendedBytes.store(m_Pending.size(), std::memory_order_relaxed);
+    m_AppendedBytes.store(m_Pending.Size(), std::memory_order_relaxed);
 }
 
 void GameServerLink::AfterQueue(Queued what, size_t unsent) {
@@ -318,11 +320,11 @@ void GameServerLink::StartWrite() {
         m_WritePosted = false;
         if (!m_Open || m_WriteActive || m_PendingFrames == 0)
             return;
-        m_Writing.clear();
-        m_Writing.swap(m_Pending);
+        m_Writing.Clear();
+        m_Writing.Swap(m_Pending);
         // A burst leaves a large buffer behind; it is not kept for the quiet times after.
-        if (m_Pending.capacity() > 4 * FrameReader::Chunk)
-            std::string().swap(m_Pending);
+        if (m_Pending.Capacity() > 4 * FrameReader::Chunk)
+            m_Pending.Release();
         m_WritingFrames = m_PendingFrames;
         m_PendingFrames = 0;
         m_NotedStep = 0;
@@ -335,7 +337,7 @@ void GameServerLink::StartWrite() {
     // The whole burst in one send where the socket takes it: by default each send is cut at 64 KiB,
     // and on a shared core every cut costs the peer a wake-up of its own.
     asio::async_write(
-        m_Socket, asio::buffer(m_Writing),
+        m_Socket, asio::buffer(m_Writing.Data(), m_Writing.Size()),
         [](const std::error_code& ec, size_t) -> size_t { return ec ? 0 : MaxUnsentBytes; },
         [self](const std::error_code& ec, size_t n) { self->OnWrite(ec, n); });
 }

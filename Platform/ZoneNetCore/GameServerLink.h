@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/ZoneNetCore/FrameCodec.h"
 #include "Platform/ZoneNetCore/FrameReader.h"
 #include "Platform/ZoneNetCore/NetDeliverLists.h"
 #include "Platform/ZoneNetCore/SpinMutex.h"
@@ -72,8 +73,10 @@ private:
     // Only the read chain touches these (one read outstanding at a time).
     FrameReader m_Reader;
     std::vector<MMORPG::MMORPGPacket*> m_Batch;
+    // Free envelopes the reader fills next (PacketPool::TakeRead); back to the pool with the link.
+    std::vector<MMORPG::MMORPGPacket*> m_Spare;
     NetDeliverLists m_Sorted;
-    std::string m_Writing;
+    FrameCodec::SendBuffer m_Writing;
     // The state and the send buffers (the runtime's link mutex).
     SpinMutex& m_Mutex;
 
@@ -81,7 +84,7 @@ private:
     // reads must not pull these lines away between two sends.
     // Written under m_Mutex; the worker's reads look at it without the lock.
     alignas(64) std::atomic<bool> m_Open{false};
-    std::string m_Pending;
+    FrameCodec::SendBuffer m_Pending;
     int m_PendingFrames = 0;
     int m_WritingFrames = 0;
     bool m_WriteActive = false;

@@ -140,7 +140,20 @@ int PacketPool::Count() const {
     return sum;
 }
 
-void PacketPool::Counted(PacketPoolThreadCache& mine, int n) {
+// The cases of every alloc and free, inline: a fall, and a rise of the thread that takes envelopes one
+// by one, each a plain store on the thread's own line.
+inline void PacketPool::Counted(PacketPoolThreadCache& mine, int n) {
+    const int slot = mine.Slot;
+    if (slot >= 0 && !mine.PeakDue && (n < 0 || mine.Fast)) {
+        std::atomic<int>& out = m_Slots[slot].Out;
+        out.store(out.load(std::memory_order_relaxed) + n, std::memory_order_release);
+        mine.PeakDue = n > 0;
+        return;
+    }
+    CountedOther(mine, n);
+}
+
+void PacketPool::CountedOther(PacketPoolThreadCache& mine, int n) {
     const int slot = mine.Slot;
     if (slot < 0) {
         m_Shared.fetch_add(n, std::memory_order_seq_cst);
@@ -254,24 +267,15 @@ MMORPGPacket* PacketPool::Alloc() {
     return p;
 }
 
-void PacketPool::AllocMany(std::vector<MMORPGPacket*>& out, size_t n) {
-    if (n == 0)
-        return;
-    PacketPoolThreadCache& mine = CacheOf(this, false);
-    std::vector<MMORPGPacket*>& own = mine.ReadItems;
-    const size_t first = out.size();
-    const size_t kept = std::min(n, own.size());
-    out.insert(out.end(), own.end() - static_cast<std::ptrdiff_t>(kept), own.end());
-    own.resize(own.size() - kept);
-    if (kept < n)
-        TakeShared(out, n - kept, true);
-    for (size_t i = first; i < out.size(); ++i)
-        Clean(out[i]);
-    while (out.size() - first < n)
-        out.push_back(new MMORPGPacket);
-    for (size_t i = first; i < out.size(); ++i)
-        out[i]->PoolState() = StateInUseRead;
-    Counted(mine, static_cast<int>(n));
+void PacketPool::RefillRead(std::vector<MMORPGPacket*>& spare) {
+    TakeShared(spare, 2 * Batch, true);
+    if (spare.empty())
+        spare.push_back(new MMORPGPacket);
+}
+
+void PacketPool::CountRead(size_t n) {
+    if (n)
+        Counted(CacheOf(this, false), static_cast<int>(n));
 }
 
 // A reused envelope must not carry the previous packet's routing or payload.

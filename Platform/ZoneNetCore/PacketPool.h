@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/ZoneNetCore/Prefetch.h"
 #include "Platform/ZoneNetCore/SpinMutex.h"
 #include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
@@ -21,8 +22,25 @@ public:
     PacketPool& operator=(const PacketPool&) = delete;
 
     MMORPG::MMORPGPacket* Alloc();
-    // Appends n envelopes to out, taking the pool's lock once.
-    void AllocMany(std::vector<MMORPG::MMORPGPacket*>& out, size_t n);
+    // The link's reader fills envelopes frame by frame from free ones of its own (spare), refilled a
+    // batch at a time. They are not reset, since decoding a frame writes every field a reset clears,
+    // and not counted until the read's frames are cut (CountRead), so the read is one pass.
+    MMORPG::MMORPGPacket* TakeRead(std::vector<MMORPG::MMORPGPacket*>& spare) {
+        if (spare.empty())
+            RefillRead(spare);
+        MMORPG::MMORPGPacket* p = spare.back();
+        spare.pop_back();
+        // As Alloc does: the next one's payload and the one after are fetched owned ahead.
+        const size_t left = spare.size();
+        if (left >= 2)
+            NetPrefetch::ForWrite(spare[left - 2]);
+        if (left >= 1)
+            NetPrefetch::ForWrite(spare[left - 1]->Payload().data());
+        p->PoolState() = StateInUseRead;
+        return p;
+    }
+    // Counts n envelopes the reader took as handed out.
+    void CountRead(size_t n);
     // Refuses (with a log line) a local envelope and one that is already free.
     void Free(MMORPG::MMORPGPacket* packet);
     // Free for each heap envelope of the n (null and local ones stay with the caller), counted in
@@ -56,12 +74,13 @@ public:
     const std::atomic<unsigned long>& FastOwner() const { return m_FastOwner; }
     void DropFast(PacketPoolThreadCache* cache);
 
-    // StateInUseRead: handed out by AllocMany (the link's reader), so it goes back to the reader's list.
+    // StateInUseRead: handed out by TakeRead (the link's reader), so it goes back to the reader's list.
     enum : uint8_t { StateForeign = 0, StateInUse = 1, StateFree = 2, StateInUseRead = 3 };
 
 private:
     // Adds n to the calling thread's count (negative when envelopes come back).
     void Counted(PacketPoolThreadCache& mine, int n);
+    void CountedOther(PacketPoolThreadCache& mine, int n);
     void RaisePeak(int now);
     // Takes the peak of the thread's last rise after a full barrier.
     void TakePeak(PacketPoolThreadCache& mine);
@@ -69,6 +88,7 @@ private:
     // Resets the envelope into the thread's free list; true when it was handed out (to be counted back).
     bool Release(PacketPoolThreadCache& mine, MMORPG::MMORPGPacket* packet);
 
+    void RefillRead(std::vector<MMORPG::MMORPGPacket*>& spare);
     // Takes up to n from the shared lists (the preferred one first) into out.
     void TakeShared(std::vector<MMORPG::MMORPGPacket*>& out, size_t n, bool forReader);
 

@@ -34,7 +34,16 @@ int MMORPGPacket::ReadData(const char* data, int length) {
         m_Data.clear();
         return 0;
     }
-    m_Data.assign(data, static_cast<size_t>(length));
+    const size_t n = static_cast<size_t>(length);
+    // Clear and append copy into the room the payload has; only bytes of the payload itself need the
+    // road that allows for overlap.
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(data) - reinterpret_cast<uintptr_t>(m_Data.data());
+    if (offset <= m_Data.capacity()) {
+        m_Data.assign(data, n);
+        return length;
+    }
+    m_Data.clear();
+    m_Data.append(data, n);
     return length;
 }
 
