@@ -229,21 +229,26 @@ void GameServerLink::OnRead(const std::error_code& ec, size_t n) {
 }
 
 bool GameServerLink::ParseFrames() {
-    std::vector<MMORPG::MMORPGPacket*>& batch = m_Batch;
-    batch.clear();
+    NetDeliverLists& sorted = m_Sorted;
+    sorted.Clear();
     PacketPool& pool = m_Runtime.Pool;
+    PacketRecorder& recorder = m_Runtime.Recorder;
+    const bool recording = recorder.IsRecording();
     uint32_t badLength = 0;
-    // One pass over the read: each frame is cut and decoded into an envelope as it is reached.
+    // One pass over the read: each frame is cut, decoded into an envelope and sorted to its queue as
+    // it is reached, while the envelope's line is at hand.
     bool ok = m_Reader.Cut(
         [&](const char* body, uint32_t n) {
             MMORPG::MMORPGPacket* p = pool.TakeRead(m_Spare);
             FrameCodec::Decode(body, n, *p);
-            batch.push_back(p);
+            if (recording)
+                recorder.Record(false, p->Head(), p->GetSendFlag(), n - FrameCodec::HeadSize);
+            sorted.Add(p);
         },
         badLength);
-    pool.CountRead(batch.size());
+    pool.CountRead(sorted.Total);
     // The frames ahead of a bad one are whole: they are delivered.
-    m_Runtime.Deliver(batch, m_Sorted);
+    m_Runtime.Deliver(sorted);
     if (!ok)
         Drop("GameServer link dropped: frame length " + std::to_string(badLength) + " out of range");
     return ok;

@@ -72,7 +72,6 @@ private:
     std::mutex m_SocketMutex;
     // Only the read chain touches these (one read outstanding at a time).
     FrameReader m_Reader;
-    std::vector<MMORPG::MMORPGPacket*> m_Batch;
     // Free envelopes the reader fills next (PacketPool::TakeRead); back to the pool with the link.
     std::vector<MMORPG::MMORPGPacket*> m_Spare;
     NetDeliverLists m_Sorted;

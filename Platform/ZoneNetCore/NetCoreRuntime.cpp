@@ -153,39 +153,15 @@ void NetCoreRuntime::NotifyDisconnect() {
         func(context);
 }
 
-// Routes set on an incoming packet mean it is passing through this server: it goes back out as it
-// stands. A login, a heartbeat (kind 7, which the server ignores) or a packet that names no player
-// is a system packet. Everything else is for a
-// player's queue; what names no pooled player comes back through ReturnPacket.
-void NetCoreRuntime::Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets, NetDeliverLists& sorted) {
-    std::vector<MMORPG::MMORPGPacket*>& relay = sorted.Relay;
-    std::vector<MMORPG::MMORPGPacket*>& system = sorted.System;
-    std::vector<MMORPG::MMORPGPacket*>& recv = sorted.Recv;
-    relay.clear();
-    system.clear();
-    recv.clear();
-    uint32_t client = 0;
-    const bool recording = Recorder.IsRecording();
-    for (MMORPG::MMORPGPacket* p : packets) {
-        const MMORPG::tagMMORPGPacketHead& h = p->Head();
-        if (recording)
-            Recorder.Record(false, h, p->GetSendFlag(), static_cast<uint32_t>(p->Length()));
-        client += h.Type == 1;
-        if (h.RouteA || h.RouteB)
-            relay.push_back(p);
-        else if (h.Type == 4 || h.Type == 7 || h.PlayerIndex == MMORPG::NoPlayerIndex)
-            system.push_back(p);
-        else
-            recv.push_back(p);
-    }
+void NetCoreRuntime::Deliver(NetDeliverLists& sorted) {
     // The whole read arrived at one time: one count per kind, not one per packet.
-    if (client)
-        ClientRate.Add(client);
-    if (packets.size() > client)
-        ServerRate.Add(static_cast<uint32_t>(packets.size()) - client);
-    RelayQueue.PushAll(relay);
-    SystemQueue.PushAll(system);
-    RecvQueue.PushAll(recv);
+    if (sorted.Client)
+        ClientRate.Add(sorted.Client);
+    if (sorted.Total > sorted.Client)
+        ServerRate.Add(sorted.Total - sorted.Client);
+    RelayQueue.PushAll(sorted.Relay);
+    SystemQueue.PushAll(sorted.System);
+    RecvQueue.PushAll(sorted.Recv);
 }
 
 void NetCoreRuntime::StartThreads() {

@@ -55,8 +55,9 @@ public:
     void SetDisconnectCallback(NetDisconnectFunc func, void* context);
     // On a worker thread, when the link drops.
     void NotifyDisconnect();
-    // Received envelopes into the relay, system or receive queue, in arrival order within each.
-    void Deliver(const std::vector<MMORPG::MMORPGPacket*>& packets, NetDeliverLists& sorted);
+    // A read's envelopes, sorted as they were cut, into the relay, system and receive queues, in
+    // arrival order within each.
+    void Deliver(NetDeliverLists& sorted);
 
     void StartThreads();
     void StopThreads();

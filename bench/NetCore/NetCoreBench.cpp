@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -57,6 +58,20 @@ private:
     std::thread m_Thread;
 };
 
+// Context switches of every thread of the process (the echo peer's too) so far.
+long Switches() {
+    rusage r{};
+    ::getrusage(RUSAGE_SELF, &r);
+    return r.ru_nvcsw + r.ru_nivcsw;
+}
+
+// Switches per iteration since `from`: where one core is shared, each switch costs more than the
+// frames a round trip hands over.
+void CountSwitches(benchmark::State& state, long from) {
+    state.counters["switches"] =
+        benchmark::Counter(static_cast<double>(Switches() - from), benchmark::Counter::kAvgIterations);
+}
+
 // One SendPlayerPacket per envelope, or SendPlayerPackets in bursts of at most BurstSize as the
 // server's sends to many receivers hand them over.
 constexpr size_t BurstSize = 256;
@@ -74,6 +89,7 @@ template <bool Batched> void RoundTrip(benchmark::State& state) {
     std::vector<MMORPG::MMORPGPacket*> held;
     // Where an iteration's time goes: handing the batch over, then waiting for it and popping it.
     std::chrono::steady_clock::duration handOver{}, back{};
+    const long switchesBefore = Switches();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < batch; ++i) {
@@ -109,6 +125,7 @@ template <bool Batched> void RoundTrip(benchmark::State& state) {
         return benchmark::Counter(std::chrono::duration<double, std::micro>(d).count(),
                                   benchmark::Counter::kAvgIterations);
     };
+    CountSwitches(state, switchesBefore);
     state.counters["handover_us"] = us(handOver);
     state.counters["back_us"] = us(back);
     state.SetBytesProcessed(state.iterations() * batch * FrameSize * 2);
@@ -133,6 +150,7 @@ void PlainSocketEcho(benchmark::State& state) {
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     std::string frames(static_cast<size_t>(batch) * FrameSize, 'p');
     std::string back(frames.size(), '\0');
+    const long switchesBefore = Switches();
     for (auto _ : state) {
         // Same bytes as the envelope run; the writer and reader take turns so neither side stalls.
         size_t sent = 0, read = 0;
@@ -150,6 +168,7 @@ void PlainSocketEcho(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(back.data());
     }
+    CountSwitches(state, switchesBefore);
     state.SetBytesProcessed(state.iterations() * batch * FrameSize * 2);
     ::close(s);
 }
