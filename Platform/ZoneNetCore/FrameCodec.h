@@ -1,6 +1,7 @@
 #pragma once
 #include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,20 @@ constexpr uint32_t MaxFrameLength = 16u * 1024u * 1024u;
 // What a peer takes as one frame's payload.
 inline bool PayloadFits(const char* data, int length) {
     return length >= 0 && static_cast<uint32_t>(length) <= MaxFrameLength - HeadSize && (length == 0 || data);
+}
+
+// A copy of the few dozen bytes a frame's payload usually holds, inline: the library's memcpy costs a
+// call and a choice of method per payload, more than copying the bytes. Longer ones go to memcpy.
+inline void CopyPayload(char* to, const char* from, size_t n) {
+    constexpr size_t Block = 32;
+    if (n < Block || n > 8 * Block) {
+        std::memcpy(to, from, n);
+        return;
+    }
+    // Whole blocks, then the last block again ending at the last byte (it may overlap the one before).
+    for (size_t at = 0; at + Block < n; at += Block)
+        __builtin_memcpy(to + at, from + at, Block);
+    __builtin_memcpy(to + n - Block, from + n - Block, Block);
 }
 
 inline void PutU32(char* p, uint32_t v) {
@@ -68,7 +83,8 @@ public:
     const char* End() const { return m_Data.get() + m_Size; }
 
 private:
-    void Grow(size_t need) {
+    // Rare once the buffer has grown to a burst's size: out of the way of every frame's append.
+    [[gnu::noinline]] void Grow(size_t need) {
         size_t capacity = m_Capacity ? m_Capacity * 2 : 4096;
         while (capacity < need)
             capacity *= 2;
@@ -89,15 +105,21 @@ inline void Append(SendBuffer& out, const MMORPG::tagMMORPGPacketHead& head, uin
                    const char* data, uint32_t length) {
     char* p = out.Extend(PrefixSize + HeadSize + length);
     PutU32(p, HeadSize + length);
-    PutU32(p + 4, head.SessionID);
-    p[8] = static_cast<char>(head.PlayerIndex);
-    p[9] = static_cast<char>(head.PlayerIndex >> 8);
-    p[10] = static_cast<char>(head.Type);
-    p[11] = static_cast<char>(head.RouteA);
-    p[12] = static_cast<char>(head.RouteB);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The packed header is the wire's little-endian header byte for byte.
+        static_assert(sizeof(head) == 9);
+        std::memcpy(p + 4, &head, sizeof(head));
+    } else {
+        PutU32(p + 4, head.SessionID);
+        p[8] = static_cast<char>(head.PlayerIndex);
+        p[9] = static_cast<char>(head.PlayerIndex >> 8);
+        p[10] = static_cast<char>(head.Type);
+        p[11] = static_cast<char>(head.RouteA);
+        p[12] = static_cast<char>(head.RouteB);
+    }
     p[13] = static_cast<char>(sendFlag);
     if (length)
-        std::memcpy(p + 14, data, length);
+        CopyPayload(p + 14, data, length);
 }
 
 // Fills an envelope from a frame body of n bytes (n >= HeadSize): every field a reset would clear.
@@ -109,10 +131,10 @@ inline void Decode(const char* body, uint32_t n, MMORPG::MMORPGPacket& packet) {
     h.RouteA = static_cast<uint8_t>(body[7]);
     h.RouteB = static_cast<uint8_t>(body[8]);
     packet.SetSendFlag(static_cast<uint8_t>(body[9]));
-    // Clear and append: a copy into the room the payload already has, where assign takes the long road
-    // that allows for overlap.
+    // Resized in place (no reallocation when it has the room, nothing filled when it shrinks), then
+    // copied: assign takes the long road that allows for overlap.
     std::string& payload = packet.Payload();
-    payload.clear();
-    payload.append(body + HeadSize, n - HeadSize);
+    payload.resize(n - HeadSize);
+    CopyPayload(payload.data(), body + HeadSize, n - HeadSize);
 }
 } // namespace FrameCodec

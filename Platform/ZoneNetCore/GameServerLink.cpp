@@ -254,43 +254,12 @@ bool GameServerLink::ParseFrames() {
     return ok;
 }
 
-GameServerLink::Queued GameServerLink::QueueLocked(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag,
-                                                   const char* data, uint32_t length, size_t& unsent) {
-    if (!m_Open)
-        return Queued::Done;
-    unsent = m_Pending.Size() + (m_WriteActive ? m_Writing.Size() : 0) + FrameCodec::PrefixSize +
-             FrameCodec::HeadSize + length;
-    // The figure said is the total the refused frame would have made, so it stands above the bound.
-    if (unsent > MaxUnsentBytes) {
-        // The GameServer has stopped taking what is sent: the link goes, and the queue with it.
-        m_Open = false;
-        m_Pending.Release();
-        m_PendingFrames = 0;
-        return Queued::Overflow;
-    }
-    FrameCodec::Append(m_Pending, head, sendFlag, data, length);
-    ++m_PendingFrames;
-    // The kernel read this buffer on the worker's core at the last write, so each new line the frames
-    // fill must first be taken from that core, and the next send's lock waits for it. Asking for the
-    // lines a few frames ahead, for writing, lets those fetches run while the sender works.
-    if (m_Pending.Size() + PrefetchAhead < m_Pending.Capacity())
-        NetPrefetch::ForWrite(m_Pending.End() + PrefetchAhead);
-    if (m_WriteActive || m_WritePosted)
-        return Queued::Done;
-    m_WritePosted = true;
-    return Queued::WakeWorker;
-}
-
-void GameServerLink::NoteQueuedLocked() {
-    // The worker reads this line while it waits for a burst, so each store costs the sender a cache
-    // miss: it is written once per NoteStep bytes queued (a worker's turn sees several), not per frame.
-    // Written only under m_Mutex: plain stores, no locked add.
-    const size_t step = m_Pending.Size() / NoteStep;
-    if (step == m_NotedStep)
-        return;
-    m_NotedStep = step;
-    m_Appended.store(m_Appended.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    m_AppendedBytes.store(m_Pending.Size(), std::memory_order_relaxed);
+GameServerLink::Queued GameServerLink::OverflowLocked() {
+    // The GameServer has stopped taking what is sent: the link goes, and the queue with it.
+    m_Open = false;
+    m_Pending.Release();
+    m_PendingFrames = 0;
+    return Queued::Overflow;
 }
 
 void GameServerLink::AfterQueue(Queued what, size_t unsent) {

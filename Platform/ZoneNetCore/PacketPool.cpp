@@ -35,20 +35,14 @@ struct PacketPoolThreadCache {
     std::vector<MMORPGPacket*> Items;
     // Freed envelopes that the link's reader filled, on their way back to it.
     std::vector<MMORPGPacket*> ReadItems;
-    // The thread's own count in Pool, or -1 for the shared one.
-    int Slot = -1;
-    // The thread that finds this cache by its id (see PacketPool::Counted).
+    // The thread that finds this cache by its id; it counts with plain stores (see PacketPool::Counted).
     bool Fast = false;
-    // A rise counted with a plain store whose peak is still to be taken.
-    bool PeakDue = false;
     void Leave() {
         if (!Pool)
             return;
         Pool->DropFast(this);
         Pool->GiveBack(Items, ReadItems);
-        Pool->GiveSlot(Slot);
         Pool = nullptr;
-        Slot = -1;
     }
     ~PacketPoolThreadCache() { Leave(); }
 };
@@ -64,7 +58,6 @@ thread_local PacketPoolThreadCache t_Cache;
     if (mine.Pool != pool) {
         mine.Leave();
         mine.Pool = pool;
-        mine.Slot = pool->TakeSlot();
     }
     if (perEnvelope)
         pool->ClaimFast(&mine);
@@ -102,100 +95,55 @@ void PacketPool::DropFast(PacketPoolThreadCache* cache) {
     if (m_FastCache != cache)
         return;
     // A rise not yet taken into the peak is taken before the figure can fall.
-    if (cache->PeakDue)
-        TakePeak(*cache);
+    if (m_FastPeakDue)
+        TakePeak();
     cache->Fast = false;
     m_FastOwner.store(0, std::memory_order_relaxed);
     m_FastCache = nullptr;
 }
 
-int PacketPool::TakeSlot() {
-    std::lock_guard<SpinMutex> lock(m_Mutex);
-    if (!m_FreeSlots.empty()) {
-        const int slot = m_FreeSlots.back();
-        m_FreeSlots.pop_back();
-        return slot;
-    }
-    const int used = m_SlotsUsed.load(std::memory_order_relaxed);
-    if (used == Slots)
-        return -1;
-    // Readers sum the slots below this figure; a new slot holds 0 until its thread counts.
-    m_SlotsUsed.store(used + 1, std::memory_order_release);
-    return used;
-}
-
-void PacketPool::GiveSlot(int slot) {
-    if (slot < 0)
-        return;
-    std::lock_guard<SpinMutex> lock(m_Mutex);
-    m_FreeSlots.push_back(slot);
-}
-
 // Sequentially consistent loads (plain loads on x86), so a rise's sum sees every rise before it.
 int PacketPool::Count() const {
-    int sum = m_Shared.load(std::memory_order_seq_cst);
-    const int used = m_SlotsUsed.load(std::memory_order_acquire);
-    for (int i = 0; i < used; ++i)
-        sum += m_Slots[i].Out.load(std::memory_order_seq_cst);
-    return sum;
+    return m_Shared.load(std::memory_order_seq_cst) + m_FastOut.load(std::memory_order_seq_cst);
 }
 
-// The cases of every alloc and free, inline: a fall, and a rise of the thread that takes envelopes one
-// by one, each a plain store on the thread's own line.
+// The cases of nearly every alloc and free, inline: the per-envelope thread's plain store.
 inline void PacketPool::Counted(PacketPoolThreadCache& mine, int n) {
-    const int slot = mine.Slot;
-    if (slot >= 0 && !mine.PeakDue && (n < 0 || mine.Fast)) {
-        std::atomic<int>& out = m_Slots[slot].Out;
-        out.store(out.load(std::memory_order_relaxed) + n, std::memory_order_release);
-        mine.PeakDue = n > 0;
+    if (mine.Fast && !m_FastPeakDue) {
+        m_FastOut.store(m_FastOut.load(std::memory_order_relaxed) + n, std::memory_order_release);
+        m_FastPeakDue = n > 0;
         return;
     }
     CountedOther(mine, n);
 }
 
 void PacketPool::CountedOther(PacketPoolThreadCache& mine, int n) {
-    const int slot = mine.Slot;
-    if (slot < 0) {
-        m_Shared.fetch_add(n, std::memory_order_seq_cst);
-        if (n > 0)
-            RaisePeak(Count());
-        return;
-    }
-    std::atomic<int>& out = m_Slots[slot].Out;
-    if (n < 0) {
-        if (mine.PeakDue)
-            TakePeak(mine);
-        // A fall never makes a peak: a plain store on the thread's own line.
-        out.store(out.load(std::memory_order_relaxed) + n, std::memory_order_release);
-        return;
-    }
     if (mine.Fast) {
         // The thread that takes envelopes one by one would pay a locked instruction for each. It stores
-        // the rise plainly and takes the peak after its next full barrier, which a send's lock gives it
+        // a rise plainly and takes the peak after its next full barrier, which a send's lock gives it
         // (AfterBarrier), or before its count next falls: a rise of another thread at the same time
         // still sees this one, or is seen by it.
-        out.store(out.load(std::memory_order_relaxed) + n, std::memory_order_release);
-        mine.PeakDue = true;
+        if (n < 0 && m_FastPeakDue)
+            TakePeak();
+        m_FastOut.store(m_FastOut.load(std::memory_order_relaxed) + n, std::memory_order_release);
+        m_FastPeakDue = m_FastPeakDue || n > 0;
         return;
     }
-    // A rise may make the peak. Two threads that rise at once must each see the other's rise, or both
-    // could add up a figure below the real one: the locked add on the thread's own (uncontended) line
-    // orders its store before the reads of the other lines.
-    out.fetch_add(n, std::memory_order_seq_cst);
-    RaisePeak(Count());
+    // A rise may make the peak: the locked add orders it before the sum's loads, so of two rises at
+    // once each sees the other's.
+    m_Shared.fetch_add(n, std::memory_order_seq_cst);
+    if (n > 0)
+        RaisePeak(Count());
 }
 
-void PacketPool::TakePeak(PacketPoolThreadCache& mine) {
-    mine.PeakDue = false;
+void PacketPool::TakePeak() {
+    m_FastPeakDue = false;
     std::atomic_thread_fence(std::memory_order_seq_cst);
     RaisePeak(Count());
 }
 
-void PacketPool::AfterBarrier() {
-    PacketPoolThreadCache* fast = FastCache();
-    if (!fast || !fast->PeakDue)
-        return;
-    fast->PeakDue = false;
+void PacketPool::PeakAfterBarrier() {
+    m_FastPeakDue = false;
 #if !defined(__x86_64__) && !defined(__i386__)
     // Elsewhere an acquiring lock does not order earlier stores before later loads.
     std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -241,6 +189,45 @@ void PacketPool::TakeShared(std::vector<MMORPGPacket*>& out, size_t n, bool forR
     }
 }
 
+// Inline in Free and FreeMany: what every free does; the rare cases are out of the way, so the common
+// one saves no registers.
+inline bool PacketPool::Release(PacketPoolThreadCache& mine, MMORPGPacket* p) {
+    const uint8_t state = p->PoolState();
+    if (state == StateFree) [[unlikely]] {
+        RefuseFreeTwice();
+        return false;
+    }
+    // Only the first line is touched here: the envelope is cleaned when it is handed out again, by the
+    // thread that is about to fill it.
+    p->PoolState() = StateFree;
+    // The string's capacity sits on the first line too.
+    if (p->Payload().capacity() > KeepPayloadBytes) [[unlikely]]
+        DropPayload(p);
+    const bool read = state == StateInUseRead;
+    std::vector<MMORPGPacket*>& cache = read ? mine.ReadItems : mine.Items;
+    cache.push_back(p);
+    if (cache.size() >= Batch) [[unlikely]]
+        PassOn(cache, read);
+    return read || state == StateInUse;
+}
+
+void PacketPool::RefuseFreeTwice() {
+    LogError("ZoneNetCore: FreePacket refused an envelope that is already free");
+}
+
+void PacketPool::DropPayload(MMORPGPacket* p) {
+    std::string().swap(p->Payload());
+}
+
+// A thread that frees more than it allocates (the frame step frees what the worker made) passes its
+// envelopes on once it holds a batch, so the worker reuses them instead of making new ones.
+void PacketPool::PassOn(std::vector<MMORPGPacket*>& cache, bool read) {
+    std::lock_guard<SpinMutex> lock(m_Mutex);
+    std::vector<MMORPGPacket*>& shared = read ? m_ReadFree : m_Free;
+    shared.insert(shared.end(), cache.begin(), cache.end());
+    cache.clear();
+}
+
 MMORPGPacket* PacketPool::Alloc() {
     PacketPoolThreadCache& mine = CacheOf(this, true);
     std::vector<MMORPGPacket*>& cache = mine.Items;
@@ -278,12 +265,6 @@ void PacketPool::CountRead(size_t n) {
         Counted(CacheOf(this, false), static_cast<int>(n));
 }
 
-// A reused envelope must not carry the previous packet's routing or payload.
-void PacketPool::Clean(MMORPGPacket* p) {
-    p->Reset();
-    std::memset(&p->Head(), 0, sizeof(MMORPG::tagMMORPGPacketHead));
-}
-
 void PacketPool::Free(MMORPGPacket* p) {
     if (!p)
         return;
@@ -305,32 +286,6 @@ void PacketPool::FreeMany(MMORPGPacket* const* packets, size_t n) {
     // The envelopes are all back before the count says so: it never shows fewer than are out.
     if (back)
         Counted(mine, -back);
-}
-
-bool PacketPool::Release(PacketPoolThreadCache& mine, MMORPGPacket* p) {
-    if (p->PoolState() == StateFree) {
-        LogError("ZoneNetCore: FreePacket refused an envelope that is already free");
-        return false;
-    }
-    const bool read = p->PoolState() == StateInUseRead;
-    const bool counted = read || p->PoolState() == StateInUse;
-    // Only the first line is touched here: the envelope is cleaned when it is handed out again, by the
-    // thread that is about to fill it.
-    p->PoolState() = StateFree;
-    // The string's capacity sits on the first line too.
-    if (p->Payload().capacity() > KeepPayloadBytes)
-        std::string().swap(p->Payload());
-    // A thread that frees more than it allocates (the frame step frees what the worker made) passes
-    // its envelopes on once it holds a batch, so the worker reuses them instead of making new ones.
-    std::vector<MMORPGPacket*>& cache = read ? mine.ReadItems : mine.Items;
-    cache.push_back(p);
-    if (cache.size() >= Batch) {
-        std::lock_guard<SpinMutex> lock(m_Mutex);
-        std::vector<MMORPGPacket*>& shared = read ? m_ReadFree : m_Free;
-        shared.insert(shared.end(), cache.begin(), cache.end());
-        cache.clear();
-    }
-    return counted;
 }
 
 MMORPGPacket* PacketPool::TakeOver(MMORPGPacket* p) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "Platform/ZoneNetCore/Prefetch.h"
 #include "Platform/ZoneNetCore/SpinMutex.h"
+#include "Platform/ZoneNetCore/ThreadMark.h"
 #include "Platform/Interfaces/Envelope/MMORPGPacket.h"
 
 #include <atomic>
@@ -59,12 +60,11 @@ public:
     int Peak();
     // Called by a thread right after a locked instruction of its own (a send's lock): takes the peak
     // of a rise that the thread counted with a plain store.
-    void AfterBarrier();
+    void AfterBarrier() {
+        if (m_FastOwner.load(std::memory_order_relaxed) == NetThisThread() && m_FastPeakDue)
+            PeakAfterBarrier();
+    }
 
-    // A thread's own count: only that thread writes it. The thread's cache takes one when the thread
-    // first uses the pool and gives it back when the thread ends (its figure stays in the sum).
-    int TakeSlot();
-    void GiveSlot(int slot);
     // The cache of the one thread that finds it by its id (null for every other thread); a thread
     // claims that place when it is free, and gives it up when it ends.
     PacketPoolThreadCache* FastCache() const;
@@ -83,10 +83,18 @@ private:
     void CountedOther(PacketPoolThreadCache& mine, int n);
     void RaisePeak(int now);
     // Takes the peak of the thread's last rise after a full barrier.
-    void TakePeak(PacketPoolThreadCache& mine);
-    static void Clean(MMORPG::MMORPGPacket* packet);
+    void TakePeak();
+    void PeakAfterBarrier();
+    // A reused envelope must not carry the previous packet's routing or payload.
+    static void Clean(MMORPG::MMORPGPacket* packet) {
+        packet->Reset();
+        packet->Head() = MMORPG::tagMMORPGPacketHead{};
+    }
     // Resets the envelope into the thread's free list; true when it was handed out (to be counted back).
     bool Release(PacketPoolThreadCache& mine, MMORPG::MMORPGPacket* packet);
+    [[gnu::noinline, gnu::cold]] static void RefuseFreeTwice();
+    [[gnu::noinline, gnu::cold]] static void DropPayload(MMORPG::MMORPGPacket* packet);
+    [[gnu::noinline]] void PassOn(std::vector<MMORPG::MMORPGPacket*>& cache, bool read);
 
     void RefillRead(std::vector<MMORPG::MMORPGPacket*>& spare);
     // Takes up to n from the shared lists (the preferred one first) into out.
@@ -99,21 +107,17 @@ private:
     SpinMutex m_Mutex;
     std::vector<MMORPG::MMORPGPacket*> m_Free;
     std::vector<MMORPG::MMORPGPacket*> m_ReadFree;
-    std::vector<int> m_FreeSlots;
 
     // An alloc and a free each change the count. On one shared line every change was a locked
-    // instruction on a line the other threads wrote too. Each thread counts on a line of its own
-    // instead and readers add them up: a free is a plain store there, an alloc a locked add on that
-    // line (a rise must see every other rise, or two at once could both miss the peak). Threads
-    // beyond the slots share one count.
-    static constexpr int Slots = 32;
-    struct alignas(64) Slot {
-        std::atomic<int> Out{0};
-    };
-    Slot m_Slots[Slots];
+    // instruction on a line the other threads wrote too. The per-envelope thread (the frame step's)
+    // counts on a line of its own with plain stores; the others (the link's reader once a read) share
+    // a count with a locked add. When the per-envelope thread ends, the next one goes on with its count.
+    alignas(64) std::atomic<int> m_FastOut{0};
+    // Only the per-envelope thread reads and writes it: a rise it counted whose peak is still to be
+    // taken.
+    bool m_FastPeakDue = false;
     alignas(64) std::atomic<unsigned long> m_FastOwner{0};
     PacketPoolThreadCache* m_FastCache = nullptr;
-    alignas(64) std::atomic<int> m_SlotsUsed{0};
-    std::atomic<int> m_Shared{0};
+    alignas(64) std::atomic<int> m_Shared{0};
     std::atomic<int> m_Peak{0};
 };

@@ -17,14 +17,6 @@ MMORPGPacket::~MMORPGPacket() {
     ReleasePackageDispatcher(m_Dispatcher);
 }
 
-// m_PoolState belongs to the pool and survives a reset. The fields on the second cache line are
-// never written after construction, so a reset leaves that line alone: only read, it would still cost
-// a miss per envelope.
-void MMORPGPacket::Reset() {
-    m_Data.clear();
-    m_SendFlag = 0;
-}
-
 int MMORPGPacket::ReadData(const char* data, int length) {
     if (length < 0) {
         LogError("MMORPGPacket::ReadData(char *lpData, int Len), Len = %d", length);

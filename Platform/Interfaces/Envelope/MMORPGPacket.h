@@ -30,7 +30,13 @@ public:
     MMORPGPacket(const MMORPGPacket&) = delete;
     MMORPGPacket& operator=(const MMORPGPacket&) = delete;
 
-    void Reset();
+    // m_PoolState belongs to the pool and survives a reset. The fields on the second cache line are
+    // never written after construction, so a reset leaves that line alone: only read, it would still
+    // cost a miss per envelope.
+    void Reset() {
+        m_Data.clear();
+        m_SendFlag = 0;
+    }
 
     uint8_t Type() const { return m_Head.Type; }
     uint32_t SessionID() const { return m_Head.SessionID; }
