@@ -125,11 +125,15 @@ inline void Append(SendBuffer& out, const MMORPG::tagMMORPGPacketHead& head, uin
 // Fills an envelope from a frame body of n bytes (n >= HeadSize): every field a reset would clear.
 inline void Decode(const char* body, uint32_t n, MMORPG::MMORPGPacket& packet) {
     MMORPG::tagMMORPGPacketHead& h = packet.Head();
-    h.SessionID = GetU32(body);
-    h.PlayerIndex = GetU16(body + 4);
-    h.Type = static_cast<uint8_t>(body[6]);
-    h.RouteA = static_cast<uint8_t>(body[7]);
-    h.RouteB = static_cast<uint8_t>(body[8]);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&h, body, sizeof(h));
+    } else {
+        h.SessionID = GetU32(body);
+        h.PlayerIndex = GetU16(body + 4);
+        h.Type = static_cast<uint8_t>(body[6]);
+        h.RouteA = static_cast<uint8_t>(body[7]);
+        h.RouteB = static_cast<uint8_t>(body[8]);
+    }
     packet.SetSendFlag(static_cast<uint8_t>(body[9]));
     // Resized in place (no reallocation when it has the room, nothing filled when it shrinks), then
     // copied: assign takes the long road that allows for overlap.

@@ -45,11 +45,15 @@ template <class Fn> void BindOrDie(const SharedLibrary& lib, const char* name, F
                     " function in ZoneNetCore.dll module!!!Fail to start server!!!");
 }
 
-// The library is never unloaded.
-NetCoreBinding& Net() {
+NetCoreBinding& Binding() {
     static NetCoreBinding b;
-    if (b.Bound)
-        return b;
+    return b;
+}
+
+// The first call loads and binds the library; out of the way of every later call, which the server
+// makes for each envelope it allocates and frees.
+[[gnu::noinline]] NetCoreBinding& Load() {
+    NetCoreBinding& b = Binding();
     std::lock_guard<std::recursive_mutex> lock(g_LoadMutex);
     if (!b.Bound) {
         if (g_Failing)
@@ -71,6 +75,14 @@ NetCoreBinding& Net() {
         b.Bound = true;
     }
     return b;
+}
+
+// The library is never unloaded.
+inline NetCoreBinding& Net() {
+    NetCoreBinding& b = Binding();
+    if (b.Bound.load(std::memory_order_acquire)) [[likely]]
+        return b;
+    return Load();
 }
 } // namespace
 
