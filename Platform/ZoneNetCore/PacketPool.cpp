@@ -237,16 +237,7 @@ MMORPGPacket* PacketPool::Alloc() {
     if (cache.empty()) {
         p = new MMORPGPacket;
     } else {
-        p = cache.back();
-        cache.pop_back();
-        // The envelope after the next, and the next one's payload buffer (its pointer on a line fetched
-        // at the last alloc), are fetched owned now, so their
-        // stores at the next alloc do not hold up the send's lock that follows.
-        const size_t left = cache.size();
-        if (left >= 2)
-            NetPrefetch::ForWrite(cache[left - 2]);
-        if (left >= 1)
-            NetPrefetch::ForWrite(cache[left - 1]->Payload().data());
+        p = PopFree(cache);
         Clean(p);
     }
     p->PoolState() = StateInUse;

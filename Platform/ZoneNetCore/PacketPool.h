@@ -29,14 +29,7 @@ public:
     MMORPG::MMORPGPacket* TakeRead(std::vector<MMORPG::MMORPGPacket*>& spare) {
         if (spare.empty())
             RefillRead(spare);
-        MMORPG::MMORPGPacket* p = spare.back();
-        spare.pop_back();
-        // As Alloc does: the next one's payload and the one after are fetched owned ahead.
-        const size_t left = spare.size();
-        if (left >= 2)
-            NetPrefetch::ForWrite(spare[left - 2]);
-        if (left >= 1)
-            NetPrefetch::ForWrite(spare[left - 1]->Payload().data());
+        MMORPG::MMORPGPacket* p = PopFree(spare);
         p->PoolState() = StateInUseRead;
         return p;
     }
@@ -78,6 +71,19 @@ public:
     enum : uint8_t { StateForeign = 0, StateInUse = 1, StateFree = 2, StateInUseRead = 3 };
 
 private:
+    // The last of a non-empty free list. The envelope after the next, and the next one's payload buffer
+    // (its pointer on a line fetched at the last take), are fetched owned now, so the stores that fill
+    // them next do not wait for lines another core holds.
+    static MMORPG::MMORPGPacket* PopFree(std::vector<MMORPG::MMORPGPacket*>& list) {
+        MMORPG::MMORPGPacket* p = list.back();
+        list.pop_back();
+        const size_t left = list.size();
+        if (left >= 2)
+            NetPrefetch::ForWrite(list[left - 2]);
+        if (left >= 1)
+            NetPrefetch::ForWrite(list[left - 1]->Payload().data());
+        return p;
+    }
     // Adds n to the calling thread's count (negative when envelopes come back).
     void Counted(PacketPoolThreadCache& mine, int n);
     void CountedOther(PacketPoolThreadCache& mine, int n);
