@@ -3,9 +3,6 @@
 #include "Platform/ZoneNetCore/FrameCodec.h"
 #include "Platform/ZoneNetCore/GameServerLink.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 NetCoreRuntime& NetCoreRuntime::Instance() {
     static NetCoreRuntime runtime;
     return runtime;
@@ -171,14 +168,11 @@ void NetCoreRuntime::StartThreads() {
     if (m_Io.stopped())
         m_Io.restart();
     m_Work.emplace(asio::make_work_guard(m_Io));
-    m_Threads.emplace_back([this] {
-        // Woken by a send, the worker does not take the core from the sender: where they share one, it
-        // ran at the first envelope of a burst, met the sender inside the executor's lock, and wrote
-        // the burst in pieces. It runs when the sender waits, or on another core; its share is the same.
-        sched_param none{};
-        pthread_setschedparam(pthread_self(), SCHED_BATCH, &none);
-        m_Io.run();
-    });
+    // The worker keeps the ordinary policy. Under SCHED_BATCH a wake-up never takes the core from the
+    // task running there: on one core that spared the sender a switch at a burst's first envelope, but
+    // behind any busy process, even one at the lowest priority, every wake of the worker waited for that
+    // process's whole time slice (2 to 3 ms a round trip instead of 0.15).
+    m_Threads.emplace_back([this] { m_Io.run(); });
     m_Running = true;
 }
 
