@@ -88,7 +88,7 @@ void MapServerNetProxy::SendPlayerPacket(MMORPGPacket* packet) {
         return;
     if (PayloadFits(packet->Data(), packet->Length(), "SendPlayerPacket"))
         m_Rt.Send(packet->Head(), packet->GetSendFlag(), packet->Data(), packet->Length());
-    if (packet->IsHeapPacket())
+    if (PacketPool::IsHeap(packet))
         m_Rt.Pool.Free(packet);
 }
 

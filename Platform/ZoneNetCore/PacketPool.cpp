@@ -259,7 +259,7 @@ void PacketPool::CountRead(size_t n) {
 void PacketPool::Free(MMORPGPacket* p) {
     if (!p)
         return;
-    if (!p->IsHeapPacket()) {
+    if (!IsHeap(p)) {
         LogError("ZoneNetCore: FreePacket refused a local envelope");
         return;
     }
@@ -272,7 +272,7 @@ void PacketPool::FreeMany(MMORPGPacket* const* packets, size_t n) {
     PacketPoolThreadCache& mine = CacheOf(this, true);
     int back = 0;
     for (size_t i = 0; i < n; ++i)
-        if (packets[i] && packets[i]->IsHeapPacket())
+        if (packets[i] && IsHeap(packets[i]))
             back += Release(mine, packets[i]);
     // The envelopes are all back before the count says so: it never shows fewer than are out.
     if (back)

@@ -67,6 +67,13 @@ public:
     const std::atomic<unsigned long>& FastOwner() const { return m_FastOwner; }
     void DropFast(PacketPoolThreadCache* cache);
 
+    // Whether an envelope is a heap one, without the virtual call where the pool's own mark says so:
+    // only the pool marks an envelope as handed out, and it never hands out a local one.
+    static bool IsHeap(MMORPG::MMORPGPacket* p) {
+        const uint8_t state = p->PoolState();
+        return state == StateInUse || state == StateInUseRead || p->IsHeapPacket();
+    }
+
     // StateInUseRead: handed out by TakeRead (the link's reader), so it goes back to the reader's list.
     enum : uint8_t { StateForeign = 0, StateInUse = 1, StateFree = 2, StateInUseRead = 3 };
 

@@ -45,7 +45,8 @@ template <class Fn> void BindOrDie(const SharedLibrary& lib, const char* name, F
                     " function in ZoneNetCore.dll module!!!Fail to start server!!!");
 }
 
-NetCoreBinding& Binding() {
+// Inline in every call: the static's guard is one test once it is made.
+[[gnu::always_inline]] inline NetCoreBinding& Binding() {
     static NetCoreBinding b;
     return b;
 }
