@@ -29,7 +29,9 @@ inline void CopyPayload(char* to, const char* from, size_t n) {
         return;
     }
     // Whole blocks, then the last block again ending at the last byte (it may overlap the one before).
-    for (size_t at = 0; at + Block < n; at += Block)
+    // Up to two blocks, the usual size, without the loop.
+    __builtin_memcpy(to, from, Block);
+    for (size_t at = Block; at + Block < n; at += Block)
         __builtin_memcpy(to + at, from + at, Block);
     __builtin_memcpy(to + n - Block, from + n - Block, Block);
 }
