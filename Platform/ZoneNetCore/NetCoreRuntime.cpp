@@ -54,6 +54,34 @@ bool NetCoreRuntime::IsConnected() {
     return m_Link && m_Link->IsOpenLocked();
 }
 
+namespace {
+// With the link lock held: records and queues one frame. Of the answers of several frames the drop
+// outweighs a wake-up; after it the link takes nothing more.
+inline void QueueOneLocked(GameServerLink& link, PacketRecorder& recorder, bool recording,
+                           const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
+                           uint32_t length, GameServerLink::Queued& what, size_t& unsent) {
+    if (recording)
+        recorder.Record(true, head, sendFlag, length);
+    size_t unsentHere = 0;
+    const GameServerLink::Queued one = link.QueueLocked(head, sendFlag, data, length, unsentHere);
+    if (one == GameServerLink::Queued::Overflow) {
+        what = one;
+        unsent = unsentHere;
+    } else if (one == GameServerLink::Queued::WakeWorker) {
+        what = one;
+    }
+}
+
+// After the link lock: its locked instruction is the barrier the envelopes' count waited for; then the
+// worker is woken or the link dropped, when a frame asked for it.
+inline void AfterSend(PacketPool& pool, const std::shared_ptr<GameServerLink>& link, GameServerLink::Queued what,
+                      size_t unsent) {
+    pool.AfterBarrier();
+    if (link)
+        link->AfterQueue(what, unsent);
+}
+} // namespace
+
 void NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
                           int length) {
     // One lock for the link pointer and its queue; the owner is counted only when the worker must
@@ -64,18 +92,14 @@ void NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendF
     {
         std::lock_guard<SpinMutex> lock(m_LinkMutex);
         if (m_Link) {
-            if (Recorder.IsRecording())
-                Recorder.Record(true, head, sendFlag, static_cast<uint32_t>(length));
-            what = m_Link->QueueLocked(head, sendFlag, data, static_cast<uint32_t>(length), unsent);
+            QueueOneLocked(*m_Link, Recorder, Recorder.IsRecording(), head, sendFlag, data,
+                           static_cast<uint32_t>(length), what, unsent);
             m_Link->NoteQueuedLocked();
             if (what != GameServerLink::Queued::Done)
                 link = m_Link;
         }
     }
-    // The lock's locked instruction is the barrier the envelope's count waited for.
-    Pool.AfterBarrier();
-    if (link)
-        link->AfterQueue(what, unsent);
+    AfterSend(Pool, link, what, unsent);
 }
 
 void NetCoreRuntime::SendMany(MMORPG::MMORPGPacket* const* packets, size_t count) {
@@ -94,27 +118,15 @@ void NetCoreRuntime::SendMany(MMORPG::MMORPGPacket* const* packets, size_t count
                 if (!p || !FrameCodec::PayloadFits(p->Data(), p->Length()))
                     continue;
                 const uint32_t length = static_cast<uint32_t>(p->Length());
-                if (recording)
-                    Recorder.Record(true, p->Head(), p->GetSendFlag(), length);
-                size_t unsentHere = 0;
-                const GameServerLink::Queued one =
-                    m_Link->QueueLocked(p->Head(), p->GetSendFlag(), p->Data(), length, unsentHere);
-                // The drop outweighs a wake-up; after it the link takes nothing more.
-                if (one == GameServerLink::Queued::Overflow) {
-                    what = one;
-                    unsent = unsentHere;
-                } else if (one == GameServerLink::Queued::WakeWorker) {
-                    what = one;
-                }
+                QueueOneLocked(*m_Link, Recorder, recording, p->Head(), p->GetSendFlag(), p->Data(), length, what,
+                               unsent);
                 bytes += FrameCodec::PrefixSize + FrameCodec::HeadSize + length;
             }
             m_Link->NoteQueuedLocked();
             if (what != GameServerLink::Queued::Done)
                 link = m_Link;
         }
-        Pool.AfterBarrier();
-        if (link)
-            link->AfterQueue(what, unsent);
+        AfterSend(Pool, link, what, unsent);
     }
 }
 

@@ -1,11 +1,9 @@
 #include "Platform/ZoneNetCore/PacketPool.h"
 
-#include "Platform/ZoneNetCore/Prefetch.h"
 #include "Platform/ZoneNetCore/ThreadMark.h"
 #include "Platform/ServerLog.h"
 
 #include <algorithm>
-#include <cstring>
 #include <malloc.h>
 #include <pthread.h>
 #include <type_traits>
