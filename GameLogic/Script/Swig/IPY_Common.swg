@@ -304,8 +304,8 @@ template <class TVector> static void DeleteScriptSequence(PyObject* arg, TVector
 }
 /* An entry (v[i], front(), back()) is the script's own copy, as an iterator's read is: a reference
    into the storage would read the freed block once the vector grew, or whichever entry took its
-   place after a clear(), pop() or resize(). A copy needs no owner, so the vector's own ret typemap,
-   which ties the entry to the vector's proxy, is emptied. */
+   place after a clear(), pop() or resize(). A copy needs no owner: the empty ret typemap (const,
+   so it comes first) stands in for the vector's own, which ties an entry to the vector's proxy. */
 %typemap(out, noblock=1) const Vector::value_type& __getitem__, const Vector::value_type& front,
                          const Vector::value_type& back {
   $result = swig::from(static_cast<const Vector::value_type&>(*$1));
