@@ -167,9 +167,10 @@ class String;
    holds the vector's proxy and an index, not a position: the script may grow, shrink or clear the
    vector under it, so each step and read checks the index against the vector's size as it is then
    and stops (StopIteration) at its ends. insert() and erase() turn a kept iterator back into a
-   position of the same vector and refuse one outside it (IndexError). An explicit delete_ hands the
-   vector to an owner chained to the emptied proxy, which frees it with the proxy, so an iterator or
-   entry kept past it still reads a live vector; the collector's own delete frees it at once.
+   position of the same vector and refuse one outside it (IndexError). An entry is a copy, so it
+   outlives any change of its vector. An explicit delete_ hands the vector to an owner chained to the
+   emptied proxy, which frees it with the proxy, so an iterator kept past it still reads a live
+   vector; the collector's own delete frees it at once.
    Use before the %template: IPY_SEQUENCE(std::vector<int>) */
 %fragment("IPY_SequenceKeeping", "header", fragment="SwigPyIterator_T") {
 #include <cstddef>
@@ -301,6 +302,16 @@ template <class TVector> static void DeleteScriptSequence(PyObject* arg, TVector
                                                                  Vector::iterator last {
   $1 = KeptForwardIterator<Vector >($input) != nullptr;
 }
+/* An entry (v[i], front(), back()) is the script's own copy, as an iterator's read is: a reference
+   into the storage would read the freed block once the vector grew, or whichever entry took its
+   place after a clear(), pop() or resize(). A copy needs no owner: the empty ret typemap (const,
+   so it comes first) stands in for the vector's own, which ties an entry to the vector's proxy. */
+%typemap(out, noblock=1) const Vector::value_type& __getitem__, const Vector::value_type& front,
+                         const Vector::value_type& back {
+  $result = swig::from(static_cast<const Vector::value_type&>(*$1));
+}
+%typemap(ret) const Vector::value_type& __getitem__, const Vector::value_type& front,
+              const Vector::value_type& back ""
 %enddef
 
 /* ---- standard containers ----

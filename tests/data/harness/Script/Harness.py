@@ -36,6 +36,9 @@ def InitPython():
         threading.Thread(target=_forever, name="harness-forever").start()
     if _wants("modules"):
         _modules()
+    if _wants("keptentries"):
+        import HarnessKeptEntries
+        HarnessKeptEntries.run()
 
 
 def _read_freed():
