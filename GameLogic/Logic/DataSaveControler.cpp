@@ -272,6 +272,12 @@ void DataSaveControler::OnPlayerLeaving(int playerID) {
 }
 
 void DataSaveControler::OnPlayerStays(int playerID) {
+    // Its data went nowhere, so the backup is all the next start can resend of it: written again
+    // with what the player holds now, not left at the last interval's.
+    LogNotice("RealTimeBackup: PlayerID = %d stays, its data did not leave: the backup is written again "
+              "with it",
+              playerID);
+    GetGameWorldManager()->SetNeedSavePlayerBackupFile(true);
     const auto at = std::find(m_Departed.begin(), m_Departed.end(), playerID);
     if (at == m_Departed.end())
         return;

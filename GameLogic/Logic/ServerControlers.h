@@ -105,7 +105,7 @@ public:
     // A player's data is about to leave this server (its logout save, its change of map): when the
     // backup on disk holds the player, the player is first listed beside that backup as departed, so
     // that a restart before the next backup does not resend its older entry. OnPlayerStays takes it
-    // off again when the data did not leave after all.
+    // off again when the data did not leave after all, and asks for a backup that holds its data.
     void OnPlayerLeaving(int playerID);
     void OnPlayerStays(int playerID);
     // One player's save body, compressed, into the given file.

@@ -41,8 +41,11 @@ public:
     // Envelopes waiting in the players' queues.
     virtual int GetRecvPacketCount() = 0;
     virtual bool PopRelayPacket(MMORPG::MMORPGPacket* packet) = 0;
-    // Takes the envelope over (it returns to the pool once framed).
-    virtual void SendPlayerPacket(MMORPG::MMORPGPacket* packet) = 0;
+    // Takes the envelope over (it returns to the pool once framed). True when the frame joined the send
+    // queue of a connected link; false when it went nowhere (no link, a closed one, a payload the peer
+    // would refuse, the frame that overflowed the queue). A queued frame is still lost if the link
+    // drops before it is written: true is "taken", never "delivered".
+    virtual bool SendPlayerPacket(MMORPG::MMORPGPacket* packet) = 0;
     // Number of relay packets waiting.
     virtual int HasRelayPacket() = 0;
     virtual MMORPG::MMORPGPacket* NewPacket() = 0;

@@ -83,13 +83,14 @@ bool MapServerNetProxy::PopRelayPacket(MMORPGPacket* packet) {
     return PopInto(m_Rt.RelayQueue, m_Rt.Pool, packet);
 }
 
-void MapServerNetProxy::SendPlayerPacket(MMORPGPacket* packet) {
+bool MapServerNetProxy::SendPlayerPacket(MMORPGPacket* packet) {
     if (!packet)
-        return;
-    if (PayloadFits(packet->Data(), packet->Length(), "SendPlayerPacket"))
-        m_Rt.Send(packet->Head(), packet->GetSendFlag(), packet->Data(), packet->Length());
+        return false;
+    const bool taken = PayloadFits(packet->Data(), packet->Length(), "SendPlayerPacket") &&
+                       m_Rt.Send(packet->Head(), packet->GetSendFlag(), packet->Data(), packet->Length());
     if (PacketPool::IsHeap(packet))
         m_Rt.Pool.Free(packet);
+    return taken;
 }
 
 int MapServerNetProxy::HasRelayPacket() {

@@ -20,7 +20,7 @@ public:
     void ForwardPlayerPacket(MMORPG::MMORPGPacket* packet) override;
     int GetRecvPacketCount() override;
     bool PopRelayPacket(MMORPG::MMORPGPacket* packet) override;
-    void SendPlayerPacket(MMORPG::MMORPGPacket* packet) override;
+    bool SendPlayerPacket(MMORPG::MMORPGPacket* packet) override;
     int HasRelayPacket() override;
     MMORPG::MMORPGPacket* NewPacket() override;
     void FreePacket(MMORPG::MMORPGPacket* packet) override;

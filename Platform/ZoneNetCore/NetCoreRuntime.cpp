@@ -82,16 +82,19 @@ inline void AfterSend(PacketPool& pool, const std::shared_ptr<GameServerLink>& l
 }
 } // namespace
 
-void NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
+bool NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
                           int length) {
     // One lock for the link pointer and its queue; the owner is counted only when the worker must
     // be woken (once a write) or the link dropped.
     std::shared_ptr<GameServerLink> link;
     GameServerLink::Queued what = GameServerLink::Queued::Done;
     size_t unsent = 0;
+    bool open = false;
     {
         std::lock_guard<SpinMutex> lock(m_LinkMutex);
         if (m_Link) {
+            // A closed link drops the frame; the answer says so.
+            open = m_Link->IsOpenLocked();
             QueueOneLocked(*m_Link, Recorder, Recorder.IsRecording(), head, sendFlag, data,
                            static_cast<uint32_t>(length), what, unsent);
             m_Link->NoteQueuedLocked();
@@ -100,6 +103,7 @@ void NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendF
         }
     }
     AfterSend(Pool, link, what, unsent);
+    return open && what != GameServerLink::Queued::Overflow;
 }
 
 void NetCoreRuntime::SendMany(MMORPG::MMORPGPacket* const* packets, size_t count) {

@@ -43,7 +43,8 @@ public:
     bool Connect(const std::string& ip, int port);
     void CloseLink();
     bool IsConnected();
-    void Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data, int length);
+    // True when the frame joined the queue of an open link (see IMapServerNetProxy::SendPlayerPacket).
+    bool Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data, int length);
     // Send for each envelope in order, taking the link's lock once per SendChunkBytes; null entries and
     // payloads the peer would refuse are skipped. The envelopes stay the caller's.
     void SendMany(MMORPG::MMORPGPacket* const* packets, size_t count);

@@ -56,10 +56,11 @@ void FakeLoopLibraries::Record(uint32_t sessionID, uint16_t playerIndex, uint8_t
 }
 
 // The library owns an envelope once it is sent.
-void FakeLoopLibraries::SendPlayerPacket(MMORPG::MMORPGPacket* packet) {
+bool FakeLoopLibraries::SendPlayerPacket(MMORPG::MMORPGPacket* packet) {
     ++SingleSends;
     Record(packet->SessionID(), packet->PlayerIndex(), packet->Type(), packet->Data(), packet->Length());
     delete packet;
+    return true;
 }
 
 void FakeLoopLibraries::SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) {

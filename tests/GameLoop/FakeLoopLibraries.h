@@ -66,7 +66,7 @@ public:
     void ForwardPlayerPacket(MMORPG::MMORPGPacket*) override {}
     int GetRecvPacketCount() override { return 0; }
     bool PopRelayPacket(MMORPG::MMORPGPacket* packet) override;
-    void SendPlayerPacket(MMORPG::MMORPGPacket* packet) override;
+    bool SendPlayerPacket(MMORPG::MMORPGPacket* packet) override;
     void SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) override;
     int HasRelayPacket() override { return static_cast<int>(m_Relay.size()); }
     MMORPG::MMORPGPacket* NewPacket() override;

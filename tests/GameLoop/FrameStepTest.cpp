@@ -221,7 +221,9 @@ private:
 
 // What a frame sends (a player's records, a routed record, a bare server record) reaches the library
 // through its batch send when the frame ends, in the order it was sent, with each record's routing;
-// the same sends made outside a frame go out one by one at once. A refused record keeps its place:
+// the same sends made outside a frame go out one by one at once. A record with the send flag (a
+// logout's save) goes at once, behind what the frame held, so its sender learns whether the link
+// took it. A refused record keeps its place:
 // what was held before it goes out first.
 TEST_F(FrameStep, TheFrameSendsGoOutThroughTheBatchSendInTheirOrder) {
     LoopNetLink link(&m_Libs);
@@ -256,19 +258,19 @@ TEST_F(FrameStep, TheFrameSendsGoOutThroughTheBatchSendInTheirOrder) {
 
     Logic()->OnSpecialPacket = [&](MMORPG::MMORPGPacket&) {
         sendAll();
-        EXPECT_TRUE(m_Libs.Sent.empty()) << "sent before the frame's end";
+        EXPECT_EQ(m_Libs.Sent.size(), 3u) << "the flagged record goes at once with what was held before it";
     };
     m_Libs.AddSystem(1);
     ASSERT_EQ(StepAt(m_Now), 0);
-    EXPECT_EQ(m_Libs.BatchSends, 1);
-    EXPECT_EQ(m_Libs.SingleSends, 0);
+    EXPECT_EQ(m_Libs.BatchSends, 2);
+    EXPECT_EQ(m_Libs.SingleSends, 1);
     EXPECT_EQ(CountEvents("relay "), 0);
     same(m_Libs.Sent);
 
     m_Libs.Sent.clear();
     sendAll();
-    EXPECT_EQ(m_Libs.BatchSends, 1);
-    EXPECT_EQ(m_Libs.SingleSends, 2);
+    EXPECT_EQ(m_Libs.BatchSends, 2);
+    EXPECT_EQ(m_Libs.SingleSends, 3);
     EXPECT_EQ(CountEvents("relay "), 1);
     same(m_Libs.Sent);
 

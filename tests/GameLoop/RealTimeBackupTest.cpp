@@ -486,6 +486,26 @@ TEST_F(Backup, APlayerWhoLeavesWhileOthersStayIsWrittenOutOfTheBackup) {
     EXPECT_FALSE(m_Manager->GetNeedSavePlayerBackupFile());
 }
 
+// A player whose logout save or remap the link did not take stays, and its data since the last
+// backup is all the next start could resend of it: the next frame writes the backup again with it.
+TEST_F(Backup, APlayerWhoseDataDidNotLeaveIsBackedUpAgainWithWhatItHoldsNow) {
+    Player* ann = Login(7, "Ann");
+    m_Manager->SetFirstPlayerLogin(true);
+    ASSERT_TRUE(Saver()->OnRealTimeBackupTick());
+    ann->GetDBPlayer()->Gold = 777;
+    LogCapture log;
+    Saver()->OnPlayerLeaving(7);
+    Saver()->OnPlayerStays(7);
+    EXPECT_TRUE(log.Has(LogLevel::Notice,
+                        "RealTimeBackup: PlayerID = 7 stays, its data did not leave: the backup is written again "
+                        "with it"));
+    EXPECT_TRUE(m_Manager->GetNeedSavePlayerBackupFile());
+    StepAt(m_Now + 1000);
+    EXPECT_FALSE(m_Manager->GetNeedSavePlayerBackupFile());
+    EXPECT_EQ(RealTimeBackupRecord::Entries(LoadBackup(BackupPath())),
+              std::vector<std::string>{ann->GetPackSaveData(0, 81)});
+}
+
 TEST_F(Backup, TheLastPlayerLeavingWritesAnEmptyBackup) {
     Player* p = Login(9, "Dan");
     m_Manager->GetPlayerManager()->DeletePlayerByIndex(p->GetIndex());

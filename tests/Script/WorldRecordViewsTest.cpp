@@ -55,7 +55,7 @@ public:
     }
     MMORPG::MMORPGPacket* NewPacket() override { return nullptr; }
     void FreePacket(MMORPG::MMORPGPacket*) override {}
-    void SendPlayerPacket(MMORPG::MMORPGPacket*) override {}
+    bool SendPlayerPacket(MMORPG::MMORPGPacket*) override { return true; }
     void SendPlayerPackets(MMORPG::MMORPGPacket* const*, int) override {}
     void SendServerPacket(const char*, int) override {}
     MMORPG::MMORPGPacket* PopRecvPacket() override { return nullptr; }

@@ -183,7 +183,8 @@ public:
 
     // The link (PlayerLink.cpp).
     // False when the packet was not handed to the link (logged off, empty, no link, no free packet,
-    // or a client packet while client syncs are forbidden).
+    // or a client packet while client syncs are forbidden). With the send flag set it is also false
+    // when the GameServer link did not take it (down, or closed since): see PlayerLink.cpp.
     bool PushSend(const void* data, int length, uint8_t kind, uint8_t sendFlag);
     void PushPacket(MMORPG::MMORPGPacket* packet);
     int GetPacketCount();

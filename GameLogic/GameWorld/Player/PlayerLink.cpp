@@ -48,9 +48,14 @@ bool Player::PushSend(const void* data, int length, uint8_t kind, uint8_t sendFl
                 traffic->Add(static_cast<uint32_t>(length), nttType2);
         }
     }
-    if (!SendBurst::Hold(proxy, packet))
-        proxy->SendPlayerPacket(packet);
-    return true;
+    // A record with the send flag ends the player's stay here and its caller clears the player once
+    // it went, so it goes now and the answer is the link's own: nothing sent into a link that is down
+    // counts as gone. Any other record held for the frame's batch counts as taken.
+    if (sendFlag != 0)
+        return SendBurst::SendNow(proxy, packet);
+    if (SendBurst::Hold(proxy, packet))
+        return true;
+    return proxy->SendPlayerPacket(packet);
 }
 
 // The queue is taken from the network library with the first packet received, so a pool grown

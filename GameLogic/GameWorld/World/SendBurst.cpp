@@ -46,6 +46,12 @@ bool SendBurst::Hold(IMapServerNetProxy* proxy, MMORPG::MMORPGPacket* packet) {
     return true;
 }
 
+bool SendBurst::SendNow(IMapServerNetProxy* proxy, MMORPG::MMORPGPacket* packet) {
+    if (!t_Held.Packets.empty())
+        t_Held.Flush();
+    return proxy->SendPlayerPacket(packet);
+}
+
 namespace {
 // Holds the record, wrapped in an envelope of the proxy's own pool with that routing, when a burst is
 // open; false when the caller is to send it directly: no burst, no envelope to be had, or a record

@@ -31,7 +31,7 @@ void FakeNet::FreePacketQueue(IMMORPGPacketQueue* queue) {
     }
 }
 
-void FakeNet::SendPlayerPacket(MMORPG::MMORPGPacket* packet) {
+bool FakeNet::SendPlayerPacket(MMORPG::MMORPGPacket* packet) {
     SentEnvelope sent;
     sent.SessionID = packet->SessionID();
     sent.PlayerIndex = packet->PlayerIndex();
@@ -40,6 +40,7 @@ void FakeNet::SendPlayerPacket(MMORPG::MMORPGPacket* packet) {
     sent.Payload.assign(packet->Data(), static_cast<size_t>(packet->Length()));
     Sent.push_back(sent);
     delete packet;
+    return true;
 }
 
 void FakeNet::SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) {

@@ -54,7 +54,7 @@ public:
         ++Freed;
         delete packet;
     }
-    void SendPlayerPacket(MMORPG::MMORPGPacket* packet) override;
+    bool SendPlayerPacket(MMORPG::MMORPGPacket* packet) override;
     void SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) override;
     void SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_t playerIndex, uint8_t kind, const char* data,
                     int length) override {
