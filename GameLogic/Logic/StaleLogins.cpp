@@ -7,31 +7,34 @@ namespace {
 bool Expired(uint32_t since, uint32_t now) { return now - since >= StaleLogins::KeepMs; }
 } // namespace
 
+void StaleLogins::Forget(int playerID) {
+    const auto at = m_Entries.find(playerID);
+    if (at == m_Entries.end())
+        return;
+    m_Order.erase(at->second);
+    m_Entries.erase(at);
+}
+
 void StaleLogins::DropExpired(uint32_t now) {
-    for (auto at = m_Entries.begin(); at != m_Entries.end();)
-        at = Expired(at->second.Since, now) ? m_Entries.erase(at) : std::next(at);
+    while (!m_Order.empty() && Expired(m_Order.front().Since, now))
+        Forget(m_Order.front().PlayerID);
 }
 
 void StaleLogins::Remember(int playerID, Digest loggedInWith, uint32_t now) {
+    Forget(playerID);
     DropExpired(now);
-    m_Entries[playerID] = Entry{loggedInWith, now};
-    if (m_Entries.size() <= MaxEntries)
-        return;
-    // The entry just made is the newest, also when others came in the same millisecond.
-    auto oldest = m_Entries.end();
-    for (auto at = m_Entries.begin(); at != m_Entries.end(); ++at)
-        if (at->first != playerID &&
-            (oldest == m_Entries.end() || now - at->second.Since > now - oldest->second.Since))
-            oldest = at;
-    m_Entries.erase(oldest);
+    m_Order.push_back(Entry{playerID, loggedInWith, now});
+    m_Entries[playerID] = std::prev(m_Order.end());
+    if (m_Order.size() > MaxEntries)
+        Forget(m_Order.front().PlayerID);
 }
 
 bool StaleLogins::IsStale(int playerID, Digest carried, uint32_t now) {
     const auto at = m_Entries.find(playerID);
     if (at == m_Entries.end())
         return false;
-    if (!Expired(at->second.Since, now) && at->second.Data == carried)
+    if (!Expired(at->second->Since, now) && at->second->Data == carried)
         return true;
-    m_Entries.erase(at);
+    Forget(playerID);
     return false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <list>
+#include <unordered_map>
 
 // The saved data a character's last session logged in with, once that session left with a save
 // that differs from it: the GameServer's copy from before that save, which a login already in flight
@@ -29,10 +30,14 @@ public:
 
 private:
     struct Entry {
+        int PlayerID = 0;
         Digest Data;
         uint32_t Since = 0;
     };
     void DropExpired(uint32_t now);
+    void Forget(int playerID);
 
-    std::map<int, Entry> m_Entries;
+    // Oldest first: the clock only goes on, so the order they came in is the order of their times.
+    std::list<Entry> m_Order;
+    std::unordered_map<int, std::list<Entry>::iterator> m_Entries;
 };
