@@ -91,6 +91,10 @@ void CGameLogic::OnPlayerStays(int playerID) {
         controler->OnPlayerStays(playerID);
 }
 
+void CGameLogic::OnLoginDataOutdated(int playerID, StaleLogins::Digest loggedInWith) {
+    m_StaleLogins.Remember(playerID, loggedInWith, timeGetTime());
+}
+
 void CGameLogic::OnMapServerPrepared() {
     if (MapServerLoginControler* login = m_Controlers->GetMapServerLoginControler())
         login->SetMapServerPrepared();

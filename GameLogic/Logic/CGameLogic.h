@@ -1,5 +1,6 @@
 #pragma once
 #include "GameLogic/GameWorld/Manager/IWorldLogic.h"
+#include "GameLogic/Logic/StaleLogins.h"
 #include "ShareDefine/Counters.h"
 #include "ShareDefine/TickManager.h"
 
@@ -57,6 +58,9 @@ public:
     // departed list).
     void OnPlayerLeaving(int playerID);
     void OnPlayerStays(int playerID);
+    // A session left with a save that differs from the data it logged in with: a later login that
+    // carries that data is older than the save.
+    void OnLoginDataOutdated(int playerID, StaleLogins::Digest loggedInWith);
     void OnMapServerPrepared() override;
     void OnGameServerLinkLost() override;
     // The same backup with every step logged, for a login when "chkSaveOnLogin" is set.
@@ -141,6 +145,7 @@ private:
     int32_t m_LineID = -1;
     IGameLogicLibraries* m_Libraries;
     IManagerStatusSources* m_StatusSources = nullptr;
+    StaleLogins m_StaleLogins;
 };
 
 // The game loop of a world manager: made and installed on the manager at the first ask.

@@ -13,6 +13,7 @@
 #include "GameLogic/Logic/GameLogicLibraries.h"
 #include "GameLogic/ScriptBase/Constants/PlayerDefineConstants.h"
 #include "GameLogic/ScriptBase/Constants/ServerDefineConstants.h"
+#include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Interfaces/INetCore.h"
 #include "ShareDefine/Binding/ServerCommon.h"
@@ -196,6 +197,16 @@ void CGameLogic::OnPlayerLogin(MMORPG::MMORPGPacket& packet) {
         RefuseLogin(packet.SessionID(), login.Index, kRefuseDataError);
         return;
     }
+    // A session of this character has left here with a save newer than this data: the login was on
+    // its way before that save reached the GameServer, and the next one will carry the save.
+    const StaleLogins::Digest carried{ReadU32(data.data()), static_cast<uint32_t>(bodyLength)};
+    if (m_StaleLogins.IsStale(static_cast<int>(saved.PlayerID), carried, timeGetTime())) {
+        LogWarning("CGameLogic::ProcessSpecialPacket login index = %d, id = %d refused: it carries the data its "
+                   "last session here logged in with, older than the save that session left with",
+                   static_cast<int>(login.Index), static_cast<int>(saved.PlayerID));
+        RefuseLogin(packet.SessionID(), login.Index, static_cast<uint8_t>(PlayerDefine::disRelogin));
+        return;
+    }
 
     int copy = -1;
     if (info.MapFBType != fbtNone) {
@@ -278,6 +289,7 @@ void CGameLogic::OnPlayerLogin(MMORPG::MMORPGPacket& packet) {
         RefuseLogin(packet.SessionID(), login.Index, kRefuseDataError);
         return;
     }
+    player->SetLoginData(carried.Crc, carried.Length);
     player->GetPetMgr()->CreatePetList();
     LogWarning("玩家登录 index = %d, id = %d, accID = %s", player->GetIndex(), player->GetID(),
                GameTextToUtf8(player->GetAccID()).c_str());

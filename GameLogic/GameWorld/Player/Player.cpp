@@ -187,6 +187,8 @@ void Player::Clear() {
     // The last occupant's friends and their views never reach the next one.
     m_Friends.Clear();
     m_LoginOff = 0;
+    m_LoginDataCrc = 0;
+    m_LoginDataLength = 0;
     m_ClientMoveTick = 0;
     m_EventLock = 0;
     m_PowerLV = 0;

@@ -231,6 +231,14 @@ public:
     // The save of a logout: the blob to the GameServer on the disconnect road, then back to the pool.
     // The reason is not read.
     void DoDisconnect(int reason);
+    // The saved body this session logged in with: its CRC-32 and length (0: none, as for an arrival
+    // by change of map).
+    void SetLoginData(uint32_t crc, uint32_t length) {
+        m_LoginDataCrc = crc;
+        m_LoginDataLength = length;
+    }
+    // A save as GetPackSaveData builds it has gone to the GameServer at the session's end.
+    void OnSessionSaveSent(const char* save, size_t length);
     void StartInit();
     void QueueDisconnectEvent();
     void ChangeMapInit();
@@ -1329,6 +1337,8 @@ private:
     int32_t m_FamilyMemberLV = 0;
     FriendList m_Friends; // emptied by Clear
     int32_t m_LoginOff = 0;
+    uint32_t m_LoginDataCrc = 0;
+    uint32_t m_LoginDataLength = 0;
     uint32_t m_ClientMoveTick = 0;
     uint8_t m_EventLock = 0;
     int32_t m_PowerLV = 0;

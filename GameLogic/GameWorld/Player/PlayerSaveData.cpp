@@ -327,6 +327,16 @@ bool Player::AppendPackSaveData(std::string& out, uint8_t subtype, uint8_t type)
     return true;
 }
 
+void Player::OnSessionSaveSent(const char* save, size_t length) {
+    if (m_LoginDataLength == 0 || length < SaveHeaderLength)
+        return;
+    int cursor = 3;
+    const uint32_t crc = ReadDWordAt(save, cursor);
+    if (crc == m_LoginDataCrc && length - SaveHeaderLength == m_LoginDataLength)
+        return;
+    GetGameObjEnv().OnLoginDataOutdated(GetID(), m_LoginDataCrc, m_LoginDataLength);
+}
+
 std::string Player::GetBuffSaveData() {
     std::string records;
     for (int type : kSavedBuffTypes) {

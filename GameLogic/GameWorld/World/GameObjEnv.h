@@ -37,6 +37,9 @@ public:
     // and again (stays) when the send did not go: the backup must not bring that data back.
     virtual void OnPlayerDataLeaving(int /*playerID*/) {}
     virtual void OnPlayerDataStays(int /*playerID*/) {}
+    // A session's save went out and differs from the saved body it logged in with (its CRC-32 and
+    // length): a login still carrying that body is older than the save.
+    virtual void OnLoginDataOutdated(int /*playerID*/, uint32_t /*crc*/, uint32_t /*length*/) {}
     // The line id the GameServer gave this server when it registered; -1 before.
     virtual int GetLineID() = 0;
     // The shared map list's line number of (map id, copy-map id); -1 for a map it does not list.

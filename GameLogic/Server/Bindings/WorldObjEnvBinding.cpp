@@ -102,6 +102,9 @@ public:
     }
     void OnPlayerDataLeaving(int playerID) override { GetGameLogic(m_Manager)->OnPlayerLeaving(playerID); }
     void OnPlayerDataStays(int playerID) override { GetGameLogic(m_Manager)->OnPlayerStays(playerID); }
+    void OnLoginDataOutdated(int playerID, uint32_t crc, uint32_t length) override {
+        GetGameLogic(m_Manager)->OnLoginDataOutdated(playerID, {crc, length});
+    }
     int GetLineID() override { return GetGameLogic(m_Manager)->GetLineID(); }
     bool SetCopyPropertyID(int copyIndex, uint32_t propertyID) override {
         GameWorld* world = m_Manager->GetGameWorldByIndex(copyIndex);
