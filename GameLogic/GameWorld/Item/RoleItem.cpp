@@ -455,7 +455,7 @@ std::string RoleItemManager::GetSaveData() {
     // The count goes in front once the items are counted; the records are written after it directly.
     std::string out(4, '\0');
     uint32_t count = 0;
-    for (int type = 1; type < m_Packs.Count(); ++type) {
+    for (int type = kFirstSavedPack; type < m_Packs.Count(); ++type) {
         RolePack* pack = m_Packs.GetAt(type);
         for (int i = 0; i < pack->GetMaxCount(); ++i) {
             SingleItem* item = pack->GetAt(i)->GetItem();
@@ -495,7 +495,9 @@ int RoleItemManager::LoadSaveData(const char* data, int length, uint32_t count) 
             at += used;
             continue;
         }
-        RolePack* pack = GetPack(record.ItemPlaceType);
+        // A pack the save does not write is one this map cannot keep: placed there, the item would
+        // be gone at the next save.
+        RolePack* pack = record.ItemPlaceType >= kFirstSavedPack ? GetPack(record.ItemPlaceType) : nullptr;
         if (pack == nullptr) {
             ObjLogError(index, id, "%d Player::ReadInitData , 人物物品出错! : %s%s", id, rest().c_str(), kKeptNote);
             Keep(entry, entryLength);
