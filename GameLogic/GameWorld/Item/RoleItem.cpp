@@ -544,6 +544,30 @@ void RoleItemManager::Clear() {
             pack->InitItems(m_Configured[static_cast<size_t>(i)]);
 }
 
+bool RoleItemManager::HoldsGUID(const std::string& guid) {
+    for (int type = 0; type < m_Packs.Count(); ++type) {
+        RolePack* pack = m_Packs.GetAt(type);
+        for (int i = 0; i < pack->GetMaxCount(); ++i) {
+            SingleItem* item = pack->GetAt(i)->GetItem();
+            if (item != nullptr && item->GetGUID() == guid)
+                return true;
+        }
+    }
+    // Each kept record opens with its GUID field.
+    for (size_t at = 0, n = 0; n < m_KeptCount && at < m_Kept.size(); ++n) {
+        const char* record = m_Kept.data() + at;
+        const size_t left = m_Kept.size() - at;
+        const int used = tagRoleItem::MeasureLength(record, static_cast<int>(left));
+        if (used <= 0)
+            break;
+        const size_t width = std::min<size_t>(tagRoleItem::GUID_LENGTH, left);
+        if (std::string(record, strnlen(record, width)) == guid)
+            return true;
+        at += static_cast<size_t>(used);
+    }
+    return false;
+}
+
 void RoleItemManager::Keep(const char* record, int length) {
     m_Kept.append(record, static_cast<size_t>(length));
     ++m_KeptCount;

@@ -182,6 +182,8 @@ public:
     int LoadSaveData(const char* data, int length, uint32_t count);
     // Every item back to the pool, the kept records forgotten and the packs as Init made them.
     void Clear();
+    // An item of any pack, or a kept record, carries this GUID.
+    bool HoldsGUID(const std::string& guid);
 
     IPY_RoleItemManager* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
