@@ -56,6 +56,12 @@ public:
             LogError("Free Error : EmptyCount(%d) > Count(%d)", EmptyCount(), Count());
     }
 
+    // The free elements that usable accepts, as GetEmptyIf would see them.
+    template <class Usable> int EmptyCountIf(Usable usable) const {
+        TLockObj lock(&m_Lock);
+        return static_cast<int>(std::count_if(m_Free.begin(), m_Free.end(), usable));
+    }
+
     bool IsFree(const T* element) {
         TLockObj lock(&m_Lock);
         return std::find(m_Free.begin(), m_Free.end(), element) != m_Free.end();
@@ -95,5 +101,5 @@ private:
     AList<T> m_All;
     std::deque<T*> m_Free;
     int m_GrowStep = 1000;
-    CriticalSection m_Lock;
+    mutable CriticalSection m_Lock;
 };

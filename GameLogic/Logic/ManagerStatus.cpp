@@ -44,7 +44,7 @@ void CGameLogic::UpdateManagerStatus(uint32_t now) {
     data->ProcessID = Word(getpid());
     data->XMLCount = Word(m_StatusSources != nullptr ? m_StatusSources->GetXMLCount() : 0);
     data->NetPacketCount = Word(proxy != nullptr ? proxy->GetPacketCount() : 0);
-    data->UsedGameWorldCount = Word(manager->GetGameWorldCount() - manager->GetFreeGameWorldCount());
+    data->UsedGameWorldCount = Word(manager->GetGameWorldCount() - manager->GetUsableGameWorldCount());
     data->UsedPlayerCount = Word(players->GetPlayerCount() - players->GetFreePlayerCount());
     data->ItemRecordCount = Word(manager->GetItemFactory()->GetRecordCount());
     const DataSaveControler* backup = m_Controlers->GetDataSaveControler();

@@ -1,6 +1,7 @@
 // GameControlerManager: the packets on a player's link that are neither client, server nor merge
 // packets: the logout notice, the GameServer's per-player notices and the DataServer's answers.
 #include "GameLogic/GameWorld/Item/Expiation.h"
+#include "GameLogic/GameWorld/Item/RoleItem.h"
 #include "GameLogic/GameWorld/Mail/PlayerMail.h"
 #include "GameLogic/GameWorld/Player/NotifyCodeList.h"
 #include "GameLogic/GameWorld/Player/Player.h"
@@ -256,7 +257,7 @@ void OnMailDetail(Player* player, MMORPG::MMORPGPacket& packet) {
     if (mail->GetMailItemCount() > 0) {
         LogError("GameControlerManager::OnRecvSpecialPacket curPlayerMail->GetMailItemCount() = %d",
                  mail->GetMailItemCount());
-        mail->ClearMailItem();
+        mail->DropMailItems();
     }
     mail->SetDBMail(header);
     mail->SetIsLoaded(true);
@@ -266,8 +267,21 @@ void OnMailDetail(Player* player, MMORPG::MMORPGPacket& packet) {
         LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d mail %s: %d attachments fit "
                    "their block",
                    player->GetID(), mailID.c_str(), static_cast<int>(items.size()));
-    for (const tagDBMailItemList& item : items)
+    // A detail the DataServer sent before it learned of a take still lists what was taken: an item
+    // has one holder, so what the player holds or took from this mail is not given again.
+    const std::string heldID = mail->GetMailID();
+    for (const tagDBMailItemList& item : items) {
+        const std::string guid(item.ItemGUID, strnlen(item.ItemGUID, sizeof(item.ItemGUID)));
+        const bool taken = player->GetPlayerMail()->WasTaken(heldID, guid);
+        if (taken || (!guid.empty() && player->GetItemManager()->HoldsGUID(guid))) {
+            LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d mail %s: attachment %s "
+                       "left out, %s",
+                       player->GetID(), heldID.c_str(), guid.c_str(),
+                       taken ? "it was taken from this mail already" : "the player holds it already");
+            continue;
+        }
         mail->AddDBMailItem(item);
+    }
     player->OnMailDetailArrived();
 }
 

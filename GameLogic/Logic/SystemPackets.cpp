@@ -39,7 +39,8 @@ constexpr int kSystemDataOffset = 6;
 constexpr uint64_t kMaxReloadData = uint64_t{256} << 20;
 
 // The reload's data is a zlib stream that opens with the uint32 version; the tables behind it are
-// not ours to read. The stream is checked to its end; only its first four bytes are kept.
+// not ours to read. The stream is checked to its end; only its first four bytes are kept, and what
+// follows the stream's end (a sender's padding) is left unread.
 bool InflateReloadVersion(const char* data, int length, uint32_t& version, std::string& error) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) {
@@ -67,7 +68,6 @@ bool InflateReloadVersion(const char* data, int length, uint32_t& version, std::
         if (result == Z_OK && zs.avail_in == 0 && zs.avail_out != 0)
             result = Z_BUF_ERROR;
     }
-    const bool trailing = result == Z_STREAM_END && zs.avail_in != 0;
     inflateEnd(&zs);
     if (result == Z_MEM_ERROR)
         error = "it inflates to more than 256 MiB";
@@ -75,8 +75,6 @@ bool InflateReloadVersion(const char* data, int length, uint32_t& version, std::
         error = "the stream is cut short";
     else if (result != Z_STREAM_END)
         error = "the stream is damaged";
-    else if (trailing)
-        error = "bytes follow the end of the stream";
     else if (produced < sizeof(head))
         error = "it inflates to " + std::to_string(produced) + " bytes, without a version";
     else {

@@ -319,7 +319,7 @@ TEST_F(PlayerValues, AWarehousePasswordReadsBackTheSameAfterTheNextLogin) {
     const struct {
         size_t Length;
         bool Kept;
-    } rows[] = {{14, true}, {15, true}, {16, false}, {20, false}};
+    } rows[] = {{14, true}, {15, false}, {16, false}, {20, false}};
     // A pool entry may have been welcomed before: the welcome is done when its line comes once more.
     const auto welcome = [&](int pool, uint32_t session) {
         const std::string login = "PlayerLogin " + std::to_string(pool) + " ";

@@ -99,10 +99,10 @@ TEST(LoginRecords, PlayerRecordIsTolerant) {
     // Every text ends in a zero byte, whatever the sender put there.
     std::string full(846, 'z');
     ASSERT_EQ(player.ReadData(full.data(), 846), 846);
-    for (size_t at : {68, 101, 179, 423, 510, 535, 565, 720, 770, 797})
+    for (size_t at : {68, 101, 179, 423, 450, 510, 535, 565, 720, 770, 797})
         EXPECT_EQ(reinterpret_cast<const char*>(&player)[at], 0) << at;
-    // The warehouse password is the one field a full text fills: it reads back whole.
-    EXPECT_EQ(std::string(player.WarehousePsw, 15), std::string(15, 'z'));
+    // The warehouse password reads its first 14 bytes, as the client's password records do.
+    EXPECT_EQ(std::string(player.WarehousePsw, 15), std::string(14, 'z') + std::string(1, '\0'));
     EXPECT_EQ(reinterpret_cast<const char*>(&player)[845], 'z');
 }
 

@@ -455,7 +455,7 @@ std::string RoleItemManager::GetSaveData() {
     // The count goes in front once the items are counted; the records are written after it directly.
     std::string out(4, '\0');
     uint32_t count = 0;
-    for (int type = 1; type < m_Packs.Count(); ++type) {
+    for (int type = kFirstSavedPack; type < m_Packs.Count(); ++type) {
         RolePack* pack = m_Packs.GetAt(type);
         for (int i = 0; i < pack->GetMaxCount(); ++i) {
             SingleItem* item = pack->GetAt(i)->GetItem();
@@ -495,7 +495,9 @@ int RoleItemManager::LoadSaveData(const char* data, int length, uint32_t count) 
             at += used;
             continue;
         }
-        RolePack* pack = GetPack(record.ItemPlaceType);
+        // A pack the save does not write is one this map cannot keep: placed there, the item would
+        // be gone at the next save.
+        RolePack* pack = record.ItemPlaceType >= kFirstSavedPack ? GetPack(record.ItemPlaceType) : nullptr;
         if (pack == nullptr) {
             ObjLogError(index, id, "%d Player::ReadInitData , 人物物品出错! : %s%s", id, rest().c_str(), kKeptNote);
             Keep(entry, entryLength);
@@ -540,6 +542,30 @@ void RoleItemManager::Clear() {
     for (int i = 0; i < m_Packs.Count(); ++i)
         if (RolePack* pack = m_Packs.GetAt(i); pack->GetMaxCount() != m_Configured[static_cast<size_t>(i)])
             pack->InitItems(m_Configured[static_cast<size_t>(i)]);
+}
+
+bool RoleItemManager::HoldsGUID(const std::string& guid) {
+    for (int type = 0; type < m_Packs.Count(); ++type) {
+        RolePack* pack = m_Packs.GetAt(type);
+        for (int i = 0; i < pack->GetMaxCount(); ++i) {
+            SingleItem* item = pack->GetAt(i)->GetItem();
+            if (item != nullptr && item->GetGUID() == guid)
+                return true;
+        }
+    }
+    // Each kept record opens with its GUID field.
+    for (size_t at = 0, n = 0; n < m_KeptCount && at < m_Kept.size(); ++n) {
+        const char* record = m_Kept.data() + at;
+        const size_t left = m_Kept.size() - at;
+        const int used = tagRoleItem::MeasureLength(record, static_cast<int>(left));
+        if (used <= 0)
+            break;
+        const size_t width = std::min<size_t>(tagRoleItem::GUID_LENGTH, left);
+        if (std::string(record, strnlen(record, width)) == guid)
+            return true;
+        at += static_cast<size_t>(used);
+    }
+    return false;
 }
 
 void RoleItemManager::Keep(const char* record, int length) {

@@ -172,13 +172,18 @@ public:
     RolePack* GetPack(int packType) const { return m_Packs.GetAt(packType); }
     int GetPackCount() const { return m_Packs.Count(); }
     bool DeleteItem(RoleItem* slot);
+    // The save writes the packs from this type upward.
+    static constexpr int kFirstSavedPack = 1;
     // The count, then the saved records of every held item of packs 1 upward, slot by slot.
     std::string GetSaveData();
     // Reads the saved item list (count records within length bytes) into the slots. Answers the
-    // number of items placed; a record that cannot be placed is kept as it came and saved after them.
+    // number of items placed; a record that cannot be placed, or names a pack the save does not
+    // write, is kept as it came and saved after them.
     int LoadSaveData(const char* data, int length, uint32_t count);
     // Every item back to the pool, the kept records forgotten and the packs as Init made them.
     void Clear();
+    // An item of any pack, or a kept record, carries this GUID.
+    bool HoldsGUID(const std::string& guid);
 
     IPY_RoleItemManager* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }

@@ -160,6 +160,15 @@ MailItem* PlayerMail::AddDBMailItem(const tagDBMailItemList& record) {
     return item;
 }
 
+void PlayerMail::ClearMailItem() {
+    if (m_Mailbox != nullptr) {
+        const std::string mailID = GetMailID();
+        for (int i = 0; i < m_Items.Count(); ++i)
+            m_Mailbox->NoteTaken(mailID, m_Items.GetAt(i)->GetItemGUID());
+    }
+    m_Items.Clear();
+}
+
 void PlayerMail::SetDBMail(const tagDBMailList& record) {
     m_Header.SenderID = record.SenderID;
     m_Header.ReceverID = record.ReceverID;
@@ -248,6 +257,7 @@ PlayerMailList::~PlayerMailList() {
 
 PlayerMail* PlayerMailList::AddMail(const std::string& mailID) {
     auto* mail = new PlayerMail();
+    mail->SetMailbox(this);
     mail->SetMailID(mailID);
     // The key is the id as the mail keeps it, cut like the field.
     const std::string key = mail->GetMailID();
@@ -261,6 +271,7 @@ PlayerMail* PlayerMailList::AddMail(const std::string& mailID) {
 
 void PlayerMailList::AddMailInfo(const tagDBMailInfo& entry) {
     auto* mail = new PlayerMail();
+    mail->SetMailbox(this);
     const std::string id(entry.MailID, strnlen(entry.MailID, sizeof(entry.MailID)));
     mail->SetMailID(id);
     mail->SetMailType(entry.MailType);

@@ -6,11 +6,14 @@
 #include "ShareDefine/Records/PlayerServer.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 
 class IPY_MailItem;
 class IPY_PlayerMail;
 class IPY_PlayerMailList;
+class PlayerMailList;
 
 // One attachment of a mail: the DataServer's attachment record as it was read or as scripts filled
 // it. Numbers are stored cut to their field's width; texts keep at most their field's width minus one.
@@ -131,7 +134,11 @@ public:
     MailItem* AddDBMailItem(const tagDBMailItemList& record);
     int GetMailItemCount() const { return m_Items.Count(); }
     MailItem* GetMailItem(int index) const { return m_Items.GetAt(index); }
-    void ClearMailItem() { m_Items.Clear(); }
+    // The scripts' take: a mail of a mailbox tells the mailbox which attachments left it.
+    void ClearMailItem();
+    // The attachments go without being taken (a detail that replaces them).
+    void DropMailItems() { m_Items.Clear(); }
+    void SetMailbox(PlayerMailList* mailbox) { m_Mailbox = mailbox; }
     // The header, content and flags; attachments, send tick, tag name and loaded flag stay.
     void SetDBMail(const tagDBMailList& record);
     void Clear();
@@ -153,6 +160,7 @@ private:
     uint32_t m_SendTick = 0;
     std::string m_TagName;
     bool m_IsLoaded = false;
+    PlayerMailList* m_Mailbox = nullptr;
 };
 
 // A player's mailbox: its mails keyed by mail id (so in mail-id order), and the mail whose details
@@ -175,6 +183,14 @@ public:
     const std::string& GenerateMailID();
     void Clear();
 
+    // The attachments taken from its mails (mail id, GUID): a detail sent before the DataServer
+    // learned of a take must not give them again. Kept across a new list; forgotten with the player.
+    void NoteTaken(const std::string& mailID, const std::string& guid) { m_Taken.emplace(mailID, guid); }
+    bool WasTaken(const std::string& mailID, const std::string& guid) const {
+        return m_Taken.count({mailID, guid}) != 0;
+    }
+    void ForgetTaken() { m_Taken.clear(); }
+
     PlayerMail* GetCurrentMail() const { return m_Current; }
     // Only a mail of this list can be current; anything else leaves none.
     void SetCurrentMail(PlayerMail* mail);
@@ -189,6 +205,7 @@ private:
     AIndexListPro<std::string, PlayerMail> m_Mails{true};
     PlayerMail* m_Current = nullptr;
     std::string m_LastMailID;
+    std::set<std::pair<std::string, std::string>> m_Taken;
 };
 
 // A new mail id: the GUID as "%08X-%04X-%04X-" and its last 8 bytes as 16 hex digits (35 characters).

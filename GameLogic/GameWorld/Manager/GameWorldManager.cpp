@@ -154,19 +154,26 @@ int GameWorldManager::GetRandomGameWorldIndex() {
     return static_cast<int>(random() % static_cast<uint32_t>(count));
 }
 
+namespace {
+// A copy entered by its family's pairing, by a named copy or by a login stays queued while it is held:
+// handing it out would put two owners in one copy, and dropping it would lose it for good.
+bool CanHandOut(const GameWorld* candidate) {
+    return candidate != nullptr && candidate->IsEmpty() && !candidate->IsPaired();
+}
+} // namespace
+
+int GameWorldManager::GetUsableGameWorldCount() const { return m_GameWorlds.EmptyCountIf(CanHandOut); }
+
 GameWorld* GameWorldManager::GetEmptyMap() {
     if (m_GameWorlds.EmptyCount() == 0)
         return nullptr;
-    LogNotice("Create FB, CurEmpty = %d", m_GameWorlds.EmptyCount());
-    // A copy entered by its family's pairing, by a named copy or by a login stays queued while it is
-    // held: handing it out would put two owners in one copy, and dropping it would lose it for good.
-    GameWorld* world = m_GameWorlds.GetEmptyIf([](GameWorld* candidate) {
-        return candidate != nullptr && candidate->IsEmpty() && !candidate->IsPaired();
-    });
-    if (world == nullptr)
-        LogNotice("GameWorldManager::GetEmptyMap every free copy is held, CurEmpty = %d",
-                  m_GameWorlds.EmptyCount());
-    return world;
+    const int usable = GetUsableGameWorldCount();
+    if (usable == 0) {
+        LogNotice("GameWorldManager::GetEmptyMap every free copy is held, CurEmpty = %d", usable);
+        return nullptr;
+    }
+    LogNotice("Create FB, CurEmpty = %d", usable);
+    return m_GameWorlds.GetEmptyIf(CanHandOut);
 }
 
 void GameWorldManager::OnCloseFB(int index) {
@@ -176,19 +183,24 @@ void GameWorldManager::OnCloseFB(int index) {
         return;
     }
     LogNotice("GameWorld fbIndex = %d index = %d close", index, world->GetCurGameWorldIndex());
+    // A copy held while queued (its pairing, or players who came in since its last close) was never
+    // taken out: its close is the normal end, not a second close.
+    const bool entered = world->GetMapCopyPlayerManager()->TakeEntered();
+    const bool held = entered || world->IsPaired();
     world->Clear();
     if (!world->IsEmpty())
         LogError("GameWorld is not null, when FB is closed!");
     // Queued twice, one copy would be handed to two instances.
     if (m_GameWorlds.IsFree(world)) {
-        LogWarning("OnCloseFB!gameWorld is already free, index = %d", index);
+        if (!held)
+            LogWarning("OnCloseFB!gameWorld is already free, index = %d", index);
         return;
     }
     m_GameWorlds.Free(world);
 }
 
 bool GameWorldManager::IsMapCopyFull(int count) const {
-    return m_GameWorlds.EmptyCount() - m_KeepMapCopyCount - count < 0;
+    return GetUsableGameWorldCount() - m_KeepMapCopyCount - count < 0;
 }
 
 void GameWorldManager::SetNPCIdleProcessTick(int value) {

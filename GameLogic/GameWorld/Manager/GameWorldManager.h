@@ -100,6 +100,8 @@ public:
     void CreateGameWorlds(int count);
     int GetGameWorldCount() const { return m_GameWorlds.Count(); }
     int GetFreeGameWorldCount() const { return m_GameWorlds.EmptyCount(); }
+    // The free copies GetEmptyMap can hand out: one held by its pairing or its players is not among them.
+    int GetUsableGameWorldCount() const;
     GameWorld* GetGameWorldByIndex(int index) const { return m_GameWorlds.GetAt(index); }
     GameWorld* GetCurrentGameWorld() const { return m_GameWorlds.GetAt(m_CurGameWorldIndex); }
     void SetCurGameWorldIndex(int index) { m_CurGameWorldIndex = index; }

@@ -152,6 +152,7 @@ void Player::Clear() {
     m_WaitingForDBMailType = 0;
     // The mails and their views belonged to the previous occupant.
     m_MailList->Clear();
+    m_MailList->ForgetTaken();
     m_MailList->ExpireScriptViews();
     m_EditMail->Clear();
     m_EditMail->ExpireScriptViews();

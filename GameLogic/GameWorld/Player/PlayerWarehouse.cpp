@@ -53,28 +53,31 @@ void Player::SetHaveWarehousePsw(int has) {
         m_DBPlayer->HaveWarehousePsw = static_cast<uint8_t>(has);
 }
 
+// The client's password records hand the scripts at most 14 characters, and the saved field is read
+// to its first 14 bytes: a password longer than that could never match what the player types.
+constexpr size_t kWarehousePswChars = 14;
+
 std::string Player::GetWarehousePsw() {
     if (m_DBPlayer == nullptr)
         return std::string();
     const char* field = m_DBPlayer->WarehousePsw;
-    return std::string(field, strnlen(field, sizeof(m_DBPlayer->WarehousePsw)));
+    return std::string(field, strnlen(field, kWarehousePswChars));
 }
 
-// The field holds the whole password, 15 bytes with no terminator at most, and the saved record reads
-// back that way; a longer one would come back cut, so it is refused and the old one stays.
+// A longer password is refused, not cut: the old one stays and still opens the warehouse.
 void Player::SetWarehousePsw(const std::string& password) {
     if (m_DBPlayer == nullptr)
         return;
-    constexpr size_t width = sizeof(m_DBPlayer->WarehousePsw);
-    if (password.size() > width) {
+    static_assert(sizeof(tagDBPlayer::WarehousePsw) > kWarehousePswChars, "the field ends with a zero byte");
+    if (password.size() > kWarehousePswChars) {
         ObjLogWarning(GetIndex(), GetID(),
                       "Player::SetWarehousePsw PlayerID = %d a password of %zu bytes is refused: the record "
                       "keeps at most %zu, the password is not changed",
-                      GetID(), password.size(), width);
+                      GetID(), password.size(), kWarehousePswChars);
         return;
     }
     char* field = m_DBPlayer->WarehousePsw;
-    std::memset(field, 0, width);
+    std::memset(field, 0, sizeof(m_DBPlayer->WarehousePsw));
     std::memcpy(field, password.data(), password.size());
 }
 

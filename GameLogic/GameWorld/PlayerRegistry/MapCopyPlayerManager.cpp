@@ -15,6 +15,7 @@ MapCopyPlayerManager::MapCopyPlayerManager() : m_PlayersByID(false), m_PlayersBy
 MapCopyPlayerManager::~MapCopyPlayerManager() = default;
 
 void MapCopyPlayerManager::AddPlayer(Player* player) {
+    m_Entered = true;
     GameWorld* world = GetGameWorldManager()->GetGameWorldByIndex(m_WorldIndex);
     player->SetCurrentGameWorld(world);
     // The copy is the player's world: it stands on the copy's grid where it was saved, and leaves

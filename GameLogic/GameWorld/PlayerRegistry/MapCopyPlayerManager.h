@@ -22,6 +22,12 @@ public:
 
     void AddPlayer(Player* player);
     void DeletePlayer(Player* player);
+    // Whether a player came in since the last call (the copy's last close); the mark is taken.
+    bool TakeEntered() {
+        const bool entered = m_Entered;
+        m_Entered = false;
+        return entered;
+    }
 
     int GetPlayerCount() const { return m_PlayersByID.Count(); }
     Player* GetPlayerByIndex(int position);
@@ -65,6 +71,7 @@ private:
     ScriptTarget m_ScriptTarget{this};
     ScriptViewSlot<ScriptViewBase> m_Interface;
     AIndexList<Player> m_PlayersByID;
+    bool m_Entered = false;
     int m_MaxPlayerCount = 0;
     AIndexListPro<std::string, Player> m_PlayersByName;
     AList<Player> m_DuePlayers;

@@ -221,6 +221,8 @@ TEST_F(SaveBlobTest, ItemRecordsWithoutAPlaceAreKeptForTheSave) {
     } rows[] = {
         {"unknown type", Item(kPlayerID, 4999, 1, 3, "{}"), "0x0\t4242\trole 4242 item 4999 Not Exist!"},
         {"no such pack", Item(kPlayerID, 5001, 4, 0, "{}"), "0x0\t4242\t4242 Player::ReadInitData , 人物物品出错! : "},
+        // Configured, but the save does not write pack 0: placed there, the item would be in no save.
+        {"pack 0", Item(kPlayerID, 5001, 0, 1, "{}"), "0x0\t4242\t4242 Player::ReadInitData , 人物物品出错! : "},
         {"no such slot", Item(kPlayerID, 5001, 1, 10, "{}"),
          "0x0\t4242\t4242 Player::ReadInitData roleItem, 人物物品出错! curItem.ItemPlaceIndex = 10 ,RolePackType = 1 "
          "rolePack->GetCount() = 0, rolePack->GetMaxCount() = 10,: "},
@@ -245,14 +247,6 @@ TEST_F(SaveBlobTest, ItemRecordsWithoutAPlaceAreKeptForTheSave) {
         player.Clear();
         EXPECT_EQ(player.GetItemManager()->GetSaveData(), List(0));
     }
-    // Items in pack 0 are never saved.
-    Lists lists = EmptyLists();
-    lists[ssItems] = List(1, Item(kPlayerID, 5001, 0, 1, "{}"));
-    Player player;
-    player.SetIndex(0);
-    ASSERT_TRUE(Login(player, Body(PlayerRecord(), lists)));
-    EXPECT_NE(player.GetItemManager()->GetPack(0)->GetAt(1)->GetItem(), nullptr);
-    EXPECT_EQ(player.GetItemManager()->GetSaveData(), List(0));
 }
 
 TEST_F(SaveBlobTest, ReadLogsEveryListAndTheLogin) {

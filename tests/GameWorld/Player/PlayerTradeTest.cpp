@@ -96,21 +96,21 @@ TEST(PlayerTrade, ThePartnerHearsFirstAndNoPartnerHearsNothing) {
     EXPECT_EQ(list->GetSilverPaper(), 4u);
 }
 
-// The password fills at most the field's 15 bytes and nothing of the fields around it; a longer one
-// is refused, never cut, and the password before it stays.
+// The password fills at most 14 of the field's 15 bytes and nothing of the fields around it; a longer
+// one is refused, never cut, and the password before it stays.
 TEST(PlayerTrade, TheWarehousePasswordStaysInItsField) {
     PlayerScene scene;
     Player* player = scene.Login(4242, 10, 10);
     player->SetHaveWarehousePsw(0x101);
     player->SetWarehouseLocked(7);
-    player->SetWarehousePsw("abcdefghijklmno");
-    EXPECT_EQ(player->GetWarehousePsw(), "abcdefghijklmno");
+    player->SetWarehousePsw("abcdefghijklmn");
+    EXPECT_EQ(player->GetWarehousePsw(), "abcdefghijklmn");
     EXPECT_EQ(player->GetHaveWarehousePsw(), 1);
     EXPECT_EQ(player->GetWarehouseLocked(), 7);
-    for (const char* longer : {"abcdefghijklmnop", "abcdefghijklmnopqrst"}) {
+    for (const char* longer : {"abcdefghijklmno", "abcdefghijklmnop", "abcdefghijklmnopqrst"}) {
         LogCapture log;
         player->SetWarehousePsw(longer);
-        EXPECT_EQ(player->GetWarehousePsw(), "abcdefghijklmno");
+        EXPECT_EQ(player->GetWarehousePsw(), "abcdefghijklmn");
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_NE(log.Lines()[0].Text.find("a password of " + std::to_string(std::strlen(longer)) +
                                            " bytes is refused"),

@@ -19,9 +19,9 @@ def detailed(player):
     _report("take detail %s %d" % (mail.GetMailID(), mail.GetMailItemCount()))
 
 
-def leaving(player):
-    # Each attachment becomes an item of its type, count and GUID in the first free slot; the mail
-    # then holds none. The logout save follows.
+def take(player):
+    # Each attachment of the mail shown last becomes an item of its type, count and GUID in the first
+    # free slot; the mail then holds none. Answers the GUIDs taken.
     mail = player.GetCurrentMailFromDataServer()
     pack = player.GetItemManager().GetPack(ITEM_PACK)
     factory = IPY_SingleItem.IPY_ItemFactory()
@@ -36,4 +36,21 @@ def leaving(player):
         taken.append(attachment.GetItemGUID())
     mail.ClearMailItem()
     print("take taken", ",".join(taken), flush=True)
+    return ",".join(taken)
+
+
+def drop(player, guid):
+    # The item of that GUID leaves the pack (sold, destroyed): answers whether one did.
+    manager = player.GetItemManager()
+    pack = manager.GetPack(ITEM_PACK)
+    for j in range(pack.GetMaxCount()):
+        slot = pack.GetAt(j)
+        if not slot.IsEmpty() and slot.GetGUID() == guid:
+            return manager.DeleteItem(slot)
+    return False
+
+
+def leaving(player):
+    # The player takes what the mail holds as it leaves; the logout save follows.
+    take(player)
     player.DoDisconnect(0)

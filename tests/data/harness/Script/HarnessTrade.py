@@ -234,7 +234,7 @@ def OnBuyWarehouse(index, tick):
     player.Frm_ChangeWarehousePsw()
     player.Frm_SetWarehousePsw()
     player.Sync_ForgetWarehousePswTime(70000, 2, 259, 4, 5, 6)
-    # A password longer than the field's 15 bytes is refused and the saved one stays; none is the empty one.
+    # A password longer than the 14 characters the client's records carry is refused and the saved one stays; none is the empty one.
     player.SetWarehousePsw("x" * 20)
     cut = len(player.GetWarehousePsw())
     player.SetWarehousePsw(None)
