@@ -3,6 +3,8 @@
 #include "Platform/ZoneNetCore/FrameCodec.h"
 #include "Platform/ZoneNetCore/GameServerLink.h"
 
+#include <asio/post.hpp>
+
 NetCoreRuntime& NetCoreRuntime::Instance() {
     static NetCoreRuntime runtime;
     return runtime;
@@ -18,10 +20,12 @@ NetCoreRuntime::~NetCoreRuntime() {
     DrainQueues();
 }
 
+// At exit this runs after the exiting thread's thread-locals are destroyed, its pool cache among them:
+// the envelopes go straight to the shared lists.
 void NetCoreRuntime::DrainQueues() {
     for (EnvelopeQueue* q : {&RecvQueue, &SystemQueue, &RelayQueue})
         while (MMORPG::MMORPGPacket* p = q->Pop())
-            Pool.Free(p);
+            Pool.FreeShared(&p, 1);
 }
 
 bool NetCoreRuntime::Connect(const std::string& ip, int port) {
@@ -198,6 +202,20 @@ void NetCoreRuntime::StopThreads() {
         t.join();
     m_Threads.clear();
     m_Running = false;
+}
+
+void NetCoreRuntime::OnWorker(std::function<void()> work) {
+    // On the worker itself (a disconnect callback that stops the link) without the thread lock, which
+    // a StopThreads waiting for this thread holds.
+    if (m_Io.get_executor().running_in_this_thread()) {
+        work();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_ThreadMutex);
+    if (m_Running)
+        asio::post(m_Io, std::move(work));
+    else
+        work();
 }
 
 NetRows NetCoreRuntime::ThreadRows() {
