@@ -227,6 +227,9 @@ void GameServerLink::OnRead(const std::error_code& ec, size_t n) {
             Drop("GameServer link dropped: read error: " + ec.message());
         return;
     }
+    // A link closed by its owner delivers nothing more, though its socket waits for this thread.
+    if (!IsOpen())
+        return;
     m_Runtime.RecvTotal.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
     m_Reader.Commit(n);
     if (!ParseFrames())

@@ -35,7 +35,8 @@ bool WaitForCalls(const WorkerHold& hold, int calls) {
 // The worker writes a burst in steps and uses the socket between them without a lock, so a close
 // from another thread could pull the socket (and its number) from under a write. Stop, a new Connect
 // and the send bound therefore leave the close to the worker: while the worker is busy elsewhere the
-// link reads as closed at once, and its socket closes when the worker gets to it.
+// link reads as closed at once and delivers nothing more, and its socket closes when the worker gets
+// to it.
 TEST(NetCoreClose, ALinkIsClosedOnTheWorkerThread) {
     IGameServerProcess* process = GetGameServerProcess();
     WorkerHold hold;
@@ -57,12 +58,16 @@ TEST(NetCoreClose, ALinkIsClosedOnTheWorkerThread) {
     ASSERT_TRUE(second.Accept());
     process->Stop();
     EXPECT_FALSE(process->IsConnected());
-    EXPECT_FALSE(second.WaitClosed(200)) << "the socket was closed by the calling thread";
+    EXPECT_FALSE(second.WaitGone(200)) << "the socket was closed by the calling thread";
+    // What the peer sends while the close waits for the worker is not delivered: the link is closed.
+    ASSERT_TRUE(second.Send(Frame(0, 0xFFFF, 9, 0, 0, 0, "after the stop")));
     hold.Released = true;
-    EXPECT_TRUE(second.WaitClosed());
+    EXPECT_TRUE(second.WaitGone());
     EXPECT_EQ(hold.Calls, 1) << "a Stop is not a lost link";
 
     GetThreadManagerInterface()->StopThreads();
-    EXPECT_EQ(process->GetNetProxy()->GetPacketCount(), 0);
+    IMapServerNetProxy* proxy = process->GetNetProxy();
+    EXPECT_FALSE(proxy->HasSystemPacket());
+    EXPECT_EQ(proxy->GetPacketCount(), 0);
     FreeGameServerProcess();
 }
