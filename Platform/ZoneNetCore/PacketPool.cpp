@@ -97,7 +97,7 @@ void PacketPool::ClaimFast(PacketPoolThreadCache* cache) {
     m_FastCache = cache;
     cache->Fast = true;
     m_FastOwner.store(NetThisThread(), std::memory_order_relaxed);
-    // A queue's pop on another thread that read no owner does not wait for this thread: its first
+    // A pop on another thread that found no owner does not wait for this one, so this thread's first
     // pop must see that pop's request (EnvelopeQueue::Pop).
     std::atomic_thread_fence(std::memory_order_seq_cst);
 }
