@@ -196,10 +196,14 @@ void NetCoreRuntime::StopThreads() {
     std::lock_guard<std::mutex> lock(m_ThreadMutex);
     if (!m_Running)
         return;
-    m_Work.reset();
-    m_Io.stop();
+    // Behind what is queued for the worker, so a link's close asked before the stop still runs there
+    // (a Stop and the threads' stop come together at the server's Stop and close). The work guard
+    // stays until then: without it the context could stop by itself first and leave this stop queued
+    // for the next start.
+    asio::post(m_Io, [this] { m_Io.stop(); });
     for (std::thread& t : m_Threads)
         t.join();
+    m_Work.reset();
     m_Threads.clear();
     m_Running = false;
 }

@@ -71,3 +71,18 @@ TEST(NetCoreClose, ALinkIsClosedOnTheWorkerThread) {
     EXPECT_EQ(proxy->GetPacketCount(), 0);
     FreeGameServerProcess();
 }
+
+// A Stop just before the threads stop (the server's own Stop and close do both at once) still closes
+// the socket: the worker runs the close asked before the threads are stopped.
+TEST(NetCoreClose, AStopRightBeforeTheThreadsStopClosesTheSocket) {
+    IGameServerProcess* process = GetGameServerProcess();
+    GetThreadManagerInterface()->StartThreads();
+    LoopbackPeer peer;
+    ASSERT_TRUE(process->Connect("127.0.0.1", peer.Port()));
+    ASSERT_TRUE(peer.Accept());
+    process->Stop();
+    GetThreadManagerInterface()->StopThreads();
+    EXPECT_TRUE(peer.WaitGone()) << "the link's socket stayed open after the threads stopped";
+    EXPECT_EQ(process->GetNetProxy()->GetPacketCount(), 0);
+    FreeGameServerProcess();
+}
