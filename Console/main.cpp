@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <sys/socket.h>
@@ -70,6 +71,23 @@ private:
     }
 };
 
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// A map server runs on hosts without a display, where Qt's default platform would end the process
+// before it starts. With no display and no platform named (QT_QPA_PLATFORM or -platform), the server
+// takes the offscreen one; a named platform is the operator's choice and is kept.
+void ChooseHeadlessPlatform(int argc, char** argv) {
+    if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"))
+        return;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
 void InstallCloseSignals(QObject* owner) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_SignalPipe) != 0)
         return;
@@ -93,6 +111,7 @@ int main(int argc, char** argv) {
     InstallCrashHandler();
     // The map manager's parameters as given; the application takes its own options out of argv.
     std::vector<std::string> params(argv, argv + argc);
+    ChooseHeadlessPlatform(argc, argv);
     MapServerApplication app(argc, argv);
     InstallConsoleMessageBox(QGuiApplication::platformName() != QStringLiteral("offscreen"));
     InstallCloseSignals(&app);

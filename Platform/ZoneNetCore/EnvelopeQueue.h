@@ -33,6 +33,13 @@ public:
             return nullptr;
         const unsigned long me = NetThisThread();
         if (m_Owner.load(std::memory_order_relaxed) == me) {
+            if (NetProcessBarrierLost()) [[unlikely]] {
+                // Another thread's barrier failed: from here on this thread takes the flag like the
+                // others. The store says so, after every pop it made without the flag.
+                m_OwnerLocked.store(true, std::memory_order_release);
+                FrontLock lock(m_FrontBusy);
+                return PopFront();
+            }
             // The thread that pops nearly always: a plain store says it is inside, and it goes on
             // unless another thread asked for the front. That thread's process-wide barrier makes sure
             // one of the two sees the other's store.
@@ -48,10 +55,20 @@ public:
             return PopFront();
         }
         FrontLock lock(m_FrontBusy);
-        m_Wanted.store(true, std::memory_order_relaxed);
-        NetProcessBarrier();
-        while (m_OwnerInside.load(std::memory_order_acquire))
-            std::this_thread::yield();
+        // Ordered before the owner's id is read: a thread that becomes the owner now passes a full
+        // barrier before its first pop (PacketPool::ClaimFast), so it sees the request.
+        m_Wanted.store(true, std::memory_order_seq_cst);
+        const bool owned = m_Owner.load(std::memory_order_seq_cst) != 0;
+        if (owned && !m_OwnerLocked.load(std::memory_order_acquire)) {
+            if (NetProcessBarrierLost() || !NetProcessBarrier()) {
+                // Without the barrier neither side can tell whether the other saw its store: the front
+                // stays the owner's until it says it takes the flag too, at its next pop.
+                m_Wanted.store(false, std::memory_order_release);
+                return nullptr;
+            }
+            while (m_OwnerInside.load(std::memory_order_acquire))
+                std::this_thread::yield();
+        }
         MMORPG::MMORPGPacket* p = PopFront();
         m_Wanted.store(false, std::memory_order_release);
         return p;
@@ -114,6 +131,8 @@ private:
     alignas(64) std::atomic<bool> m_FrontBusy{false};
     std::atomic<bool> m_Wanted{false};
     std::atomic<bool> m_OwnerInside{false};
+    // Set by the owner once a barrier has failed: it takes the flag for every pop from then on.
+    std::atomic<bool> m_OwnerLocked{false};
     std::vector<MMORPG::MMORPGPacket*> m_Front;
     size_t m_Next = 0;
     std::atomic<int> m_FrontCount{0};

@@ -177,7 +177,15 @@ void GameServerLink::Close() {
         std::lock_guard<SpinMutex> lock(m_Mutex);
         m_Open = false;
     }
-    CloseSocket();
+    CloseOnWorker();
+}
+
+// A write runs in steps, each a handler on the worker that uses the socket without a lock: closed from
+// another thread between two steps, the socket (and its number, which the system hands out again)
+// would go from under the write. So the worker closes it; while no worker runs nothing uses it.
+void GameServerLink::CloseOnWorker() {
+    auto self = shared_from_this();
+    m_Runtime.OnWorker([self] { self->CloseSocket(); });
 }
 
 // The worker asks after every read: no lock, so it never takes the senders' line away.
@@ -219,6 +227,9 @@ void GameServerLink::OnRead(const std::error_code& ec, size_t n) {
             Drop("GameServer link dropped: read error: " + ec.message());
         return;
     }
+    // A link closed by its owner delivers nothing more, though its socket waits for this thread.
+    if (!IsOpen())
+        return;
     m_Runtime.RecvTotal.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
     m_Reader.Commit(n);
     if (!ParseFrames())
@@ -270,7 +281,7 @@ void GameServerLink::AfterQueue(Queued what, size_t unsent) {
     }
     if (what != Queued::Overflow)
         return;
-    CloseSocket();
+    CloseOnWorker();
     LogWarning("GameServer link dropped: %zu bytes unsent with the refused frame, more than %zu", unsent,
                MaxUnsentBytes);
     // The disconnect callback runs on a library thread, as for every other drop.

@@ -66,11 +66,14 @@ private:
 
     // Closes the socket (under m_SocketMutex); m_Open is already false.
     void CloseSocket();
+    // CloseSocket on the worker's thread, or here while no worker runs.
+    void CloseOnWorker();
 
     NetCoreRuntime& m_Runtime;
     // The worker's side: only the worker's thread touches these while the link runs.
     asio::ip::tcp::socket m_Socket;
-    // Socket operations: the worker starts reads and writes, a closing thread closes. Taken before
+    // Socket operations: the worker starts reads and writes and closes (a connecting thread starts the
+    // first read). Taken before
     // m_Mutex when both are needed; Send never takes it, so a queued frame never waits for a syscall.
     std::mutex m_SocketMutex;
     // Only the read chain touches these (one read outstanding at a time).

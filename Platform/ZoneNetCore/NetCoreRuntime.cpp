@@ -3,6 +3,8 @@
 #include "Platform/ZoneNetCore/FrameCodec.h"
 #include "Platform/ZoneNetCore/GameServerLink.h"
 
+#include <asio/post.hpp>
+
 NetCoreRuntime& NetCoreRuntime::Instance() {
     static NetCoreRuntime runtime;
     return runtime;
@@ -18,10 +20,12 @@ NetCoreRuntime::~NetCoreRuntime() {
     DrainQueues();
 }
 
+// At exit this runs after the exiting thread's thread-locals are destroyed, its pool cache among them:
+// the envelopes go straight to the shared lists.
 void NetCoreRuntime::DrainQueues() {
     for (EnvelopeQueue* q : {&RecvQueue, &SystemQueue, &RelayQueue})
         while (MMORPG::MMORPGPacket* p = q->Pop())
-            Pool.Free(p);
+            Pool.FreeShared(&p, 1);
 }
 
 bool NetCoreRuntime::Connect(const std::string& ip, int port) {
@@ -196,12 +200,30 @@ void NetCoreRuntime::StopThreads() {
     std::lock_guard<std::mutex> lock(m_ThreadMutex);
     if (!m_Running)
         return;
-    m_Work.reset();
-    m_Io.stop();
+    // Behind what is queued for the worker, so a link's close asked before the stop still runs there
+    // (a Stop and the threads' stop come together at the server's Stop and close). The work guard
+    // stays until then: without it the context could stop by itself first and leave this stop queued
+    // for the next start.
+    asio::post(m_Io, [this] { m_Io.stop(); });
     for (std::thread& t : m_Threads)
         t.join();
+    m_Work.reset();
     m_Threads.clear();
     m_Running = false;
+}
+
+void NetCoreRuntime::OnWorker(std::function<void()> work) {
+    // On the worker itself (a disconnect callback that stops the link) without the thread lock, which
+    // a StopThreads waiting for this thread holds.
+    if (m_Io.get_executor().running_in_this_thread()) {
+        work();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_ThreadMutex);
+    if (m_Running)
+        asio::post(m_Io, std::move(work));
+    else
+        work();
 }
 
 NetRows NetCoreRuntime::ThreadRows() {

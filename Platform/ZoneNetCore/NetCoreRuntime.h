@@ -11,6 +11,7 @@
 #include <asio/io_context.hpp>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,6 +63,9 @@ public:
 
     void StartThreads();
     void StopThreads();
+    // Runs work on the worker thread: here and now when called there, else queued behind the worker's
+    // work while it runs, else here and now (the worker cannot start in between).
+    void OnWorker(std::function<void()> work);
     bool IsRunning() const { return m_Running.load(); }
     NetRows ThreadRows();
     void BindThreadView(NetRowsFunc func, void* context);

@@ -26,6 +26,11 @@ constexpr size_t KeepPayloadBytes = 64 * 1024;
 constexpr int OwnMappingBytes = 1 << 20;
 constexpr int TrimBytes = 2 * OwnMappingBytes;
 
+// Set when the thread's cache is destroyed. exit() runs the exiting thread's thread-local destructors
+// before the library's statics, whose queues still give envelopes back; a flag without a destructor
+// stays readable until the thread is gone.
+thread_local bool t_CacheGone = false;
+
 } // namespace
 
 struct PacketPoolThreadCache {
@@ -42,7 +47,10 @@ struct PacketPoolThreadCache {
         Pool->GiveBack(Items, ReadItems);
         Pool = nullptr;
     }
-    ~PacketPoolThreadCache() { Leave(); }
+    ~PacketPoolThreadCache() {
+        Leave();
+        t_CacheGone = true;
+    }
 };
 
 namespace {
@@ -50,8 +58,11 @@ thread_local PacketPoolThreadCache t_Cache;
 
 // The thread's cache. A thread-local of a loaded library is reached through the loader on every use;
 // the thread that allocs and frees envelope by envelope (the first to do so, the frame step's) finds
-// its cache through the pool instead, by its thread id. perEnvelope: the caller may claim that.
-[[gnu::noinline]] PacketPoolThreadCache& CacheOfOther(PacketPool* pool, bool perEnvelope) {
+// its cache through the pool instead, by its thread id. perEnvelope: the caller may claim that. Null
+// once the cache is destroyed: the caller goes to the shared lists.
+[[gnu::noinline]] PacketPoolThreadCache* CacheOfOther(PacketPool* pool, bool perEnvelope) {
+    if (t_CacheGone)
+        return nullptr;
     PacketPoolThreadCache& mine = t_Cache;
     if (mine.Pool != pool) {
         mine.Leave();
@@ -59,13 +70,13 @@ thread_local PacketPoolThreadCache t_Cache;
     }
     if (perEnvelope)
         pool->ClaimFast(&mine);
-    return mine;
+    return &mine;
 }
 
 // The owner's test stays inline in every alloc and free; the rest is out of the way.
-inline PacketPoolThreadCache& CacheOf(PacketPool* pool, bool perEnvelope) {
-    if (PacketPoolThreadCache* fast = pool->FastCache())
-        return *fast;
+inline PacketPoolThreadCache* CacheOf(PacketPool* pool, bool perEnvelope) {
+    if (PacketPoolThreadCache* fast = pool->FastCache()) [[likely]]
+        return fast;
     return CacheOfOther(pool, perEnvelope);
 }
 } // namespace
@@ -86,6 +97,9 @@ void PacketPool::ClaimFast(PacketPoolThreadCache* cache) {
     m_FastCache = cache;
     cache->Fast = true;
     m_FastOwner.store(NetThisThread(), std::memory_order_relaxed);
+    // A pop on another thread that found no owner does not wait for this one, so this thread's first
+    // pop must see that pop's request (EnvelopeQueue::Pop).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 void PacketPool::DropFast(PacketPoolThreadCache* cache) {
@@ -96,7 +110,9 @@ void PacketPool::DropFast(PacketPoolThreadCache* cache) {
     if (m_FastPeakDue)
         TakePeak();
     cache->Fast = false;
-    m_FastOwner.store(0, std::memory_order_relaxed);
+    // Released: a queue's pop that reads no owner goes on without waiting, after every pop this thread
+    // made without a lock.
+    m_FastOwner.store(0, std::memory_order_release);
     m_FastCache = nullptr;
 }
 
@@ -127,6 +143,10 @@ void PacketPool::CountedOther(PacketPoolThreadCache& mine, int n) {
         m_FastPeakDue = m_FastPeakDue || n > 0;
         return;
     }
+    AddShared(n);
+}
+
+void PacketPool::AddShared(int n) {
     // A rise may make the peak: the locked add orders it before the sum's loads, so of two rises at
     // once each sees the other's.
     m_Shared.fetch_add(n, std::memory_order_seq_cst);
@@ -227,7 +247,10 @@ void PacketPool::PassOn(std::vector<MMORPGPacket*>& cache, bool read) {
 }
 
 MMORPGPacket* PacketPool::Alloc() {
-    PacketPoolThreadCache& mine = CacheOf(this, true);
+    PacketPoolThreadCache* const own = CacheOf(this, true);
+    if (!own) [[unlikely]]
+        return AllocShared();
+    PacketPoolThreadCache& mine = *own;
     std::vector<MMORPGPacket*>& cache = mine.Items;
     if (cache.empty())
         TakeShared(cache, Batch, false);
@@ -250,8 +273,12 @@ void PacketPool::RefillRead(std::vector<MMORPGPacket*>& spare) {
 }
 
 void PacketPool::CountRead(size_t n) {
-    if (n)
-        Counted(CacheOf(this, false), static_cast<int>(n));
+    if (!n)
+        return;
+    if (PacketPoolThreadCache* mine = CacheOf(this, false))
+        Counted(*mine, static_cast<int>(n));
+    else
+        AddShared(static_cast<int>(n));
 }
 
 void PacketPool::Free(MMORPGPacket* p) {
@@ -261,13 +288,22 @@ void PacketPool::Free(MMORPGPacket* p) {
         LogError("ZoneNetCore: FreePacket refused a local envelope");
         return;
     }
-    PacketPoolThreadCache& mine = CacheOf(this, true);
-    if (Release(mine, p))
-        Counted(mine, -1);
+    PacketPoolThreadCache* const mine = CacheOf(this, true);
+    if (!mine) [[unlikely]] {
+        FreeShared(&p, 1);
+        return;
+    }
+    if (Release(*mine, p))
+        Counted(*mine, -1);
 }
 
 void PacketPool::FreeMany(MMORPGPacket* const* packets, size_t n) {
-    PacketPoolThreadCache& mine = CacheOf(this, true);
+    PacketPoolThreadCache* const own = CacheOf(this, true);
+    if (!own) [[unlikely]] {
+        FreeShared(packets, n);
+        return;
+    }
+    PacketPoolThreadCache& mine = *own;
     int back = 0;
     for (size_t i = 0; i < n; ++i)
         if (packets[i] && IsHeap(packets[i]))
@@ -275,6 +311,56 @@ void PacketPool::FreeMany(MMORPGPacket* const* packets, size_t n) {
     // The envelopes are all back before the count says so: it never shows fewer than are out.
     if (back)
         Counted(mine, -back);
+}
+
+// Release's rules, straight into the shared lists under their lock.
+void PacketPool::FreeShared(MMORPGPacket* const* packets, size_t n) {
+    int back = 0;
+    int twice = 0;
+    {
+        std::lock_guard<SpinMutex> lock(m_Mutex);
+        for (size_t i = 0; i < n; ++i) {
+            MMORPGPacket* p = packets[i];
+            if (!p || !IsHeap(p))
+                continue;
+            const uint8_t state = p->PoolState();
+            if (state == StateFree) {
+                ++twice;
+                continue;
+            }
+            p->PoolState() = StateFree;
+            if (p->Payload().capacity() > KeepPayloadBytes)
+                DropPayload(p);
+            const bool read = state == StateInUseRead;
+            (read ? m_ReadFree : m_Free).push_back(p);
+            back += read || state == StateInUse;
+        }
+    }
+    for (; twice > 0; --twice)
+        RefuseFreeTwice();
+    if (back)
+        AddShared(-back);
+}
+
+MMORPGPacket* PacketPool::AllocShared() {
+    MMORPGPacket* p = nullptr;
+    {
+        std::lock_guard<SpinMutex> lock(m_Mutex);
+        for (std::vector<MMORPGPacket*>* from : {&m_Free, &m_ReadFree}) {
+            if (!from->empty()) {
+                p = from->back();
+                from->pop_back();
+                break;
+            }
+        }
+    }
+    if (p)
+        Clean(p);
+    else
+        p = new MMORPGPacket;
+    p->PoolState() = StateInUse;
+    AddShared(1);
+    return p;
 }
 
 MMORPGPacket* PacketPool::TakeOver(MMORPGPacket* p) {

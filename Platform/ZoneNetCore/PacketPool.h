@@ -40,6 +40,9 @@ public:
     // Free for each heap envelope of the n (null and local ones stay with the caller), counted in
     // one step.
     void FreeMany(MMORPG::MMORPGPacket* const* packets, size_t n);
+    // FreeMany without the calling thread's cache, straight into the shared lists: for a thread whose
+    // cache may be destroyed already (the one that runs the statics' destructors at exit).
+    void FreeShared(MMORPG::MMORPGPacket* const* packets, size_t n);
     // An envelope handed in by the server: a heap one is taken over as it is, a local one is copied
     // into a pool envelope (the local one keeps an empty payload).
     MMORPG::MMORPGPacket* TakeOver(MMORPG::MMORPGPacket* packet);
@@ -94,6 +97,10 @@ private:
     // Adds n to the calling thread's count (negative when envelopes come back).
     void Counted(PacketPoolThreadCache& mine, int n);
     void CountedOther(PacketPoolThreadCache& mine, int n);
+    // The count of every thread but the per-envelope one.
+    void AddShared(int n);
+    // Alloc without the calling thread's cache.
+    MMORPG::MMORPGPacket* AllocShared();
     void RaisePeak(int now);
     // Takes the peak of the thread's last rise after a full barrier.
     void TakePeak();

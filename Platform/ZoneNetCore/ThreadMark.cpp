@@ -15,6 +15,9 @@ bool NetProcessBarrierReady() {
     return ready;
 }
 
-void NetProcessBarrier() {
-    syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+bool NetProcessBarrier() {
+    if (syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0)
+        return true;
+    g_NetProcessBarrierLost.store(true, std::memory_order_seq_cst);
+    return false;
 }

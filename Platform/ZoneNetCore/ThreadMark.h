@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <pthread.h>
 
 // A number of the calling thread's own, without a call: on x86-64 the word the thread pointer points
@@ -17,4 +18,12 @@ inline unsigned long NetThisThread() {
 // are next scheduled), so a thread that takes a lock often may take it with plain stores and loads,
 // and the rare other thread pays for both. False where the system does not offer it.
 bool NetProcessBarrierReady();
-void NetProcessBarrier();
+// False when the call failed: no barrier was made, and NetProcessBarrierLost answers true from then on.
+bool NetProcessBarrier();
+
+// Set once a barrier has failed; it is never cleared. The threads that relied on the barrier go over
+// to their locks, as where the system never offered it.
+inline std::atomic<bool> g_NetProcessBarrierLost{false};
+inline bool NetProcessBarrierLost() {
+    return g_NetProcessBarrierLost.load(std::memory_order_relaxed);
+}

@@ -1,6 +1,7 @@
 #include "tests/NetCore/LoopbackPeer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -68,6 +69,15 @@ bool LoopbackPeer::WaitClosed(int timeoutMs) {
     if (::poll(&p, 1, timeoutMs) != 1)
         return false;
     return ::recv(m_Conn, &c, 1, 0) == 0;
+}
+
+bool LoopbackPeer::WaitGone(int timeoutMs) {
+    char c;
+    pollfd p{m_Conn, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) != 1)
+        return false;
+    const ssize_t n = ::recv(m_Conn, &c, 1, 0);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
 }
 
 void LoopbackPeer::CloseConnection() {

@@ -14,6 +14,8 @@ public:
     std::string Read(size_t n, int timeoutMs = 3000);
     // True when the other side closed (read answers end of file) within the timeout.
     bool WaitClosed(int timeoutMs = 3000);
+    // As WaitClosed, a reset counting as well (a side that closes with bytes unread resets).
+    bool WaitGone(int timeoutMs = 3000);
     void CloseConnection();
 
 private:

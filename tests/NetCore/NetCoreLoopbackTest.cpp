@@ -561,12 +561,13 @@ TEST_F(NetCoreLoopback, BatchSendWhileThePeerDropsTheLink) {
     EXPECT_FALSE(m_Process->IsConnected());
     EXPECT_EQ(GetNetPacketCount(), base);
     EXPECT_EQ(log.Count("GameServer link "), 1);
-    // Later batches go nowhere and still give their envelopes back.
+    // Later batches go nowhere and still give their envelopes back. A write under way at the drop may
+    // still finish after the callback, so the send queue's count may fall; it never rises.
     const int queued = m_Process->GetSendQueueCount();
     std::vector<MMORPGPacket*> late = PoolEnvelopes({"x", "y"});
     m_Proxy->SendPlayerPackets(late.data(), 2);
     EXPECT_EQ(GetNetPacketCount(), base);
-    EXPECT_EQ(m_Process->GetSendQueueCount(), queued);
+    EXPECT_LE(m_Process->GetSendQueueCount(), queued);
 }
 
 // The figure the frame step sheds load by and its peak are exact whenever they are read, whichever
