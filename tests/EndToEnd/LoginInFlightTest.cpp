@@ -50,17 +50,6 @@ TestEnvelope Login(uint32_t index, uint32_t session, const std::string& body, ui
     return login;
 }
 
-int Enter(ServerHarness& server, uint32_t index, uint32_t session, const std::string& body) {
-    const int pool = LogIn(server, index, session, body);
-    if (pool >= 0 && !SendToPlayer(server, pool, session, kKindBalance, Bytes({5})))
-        return -1;
-    return pool;
-}
-
-bool LogOut(ServerHarness& server, int pool, uint32_t session) {
-    return SendToPlayer(server, pool, session, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1}));
-}
-
 // Every logout save the GameServer received, by player id, in the order they came.
 std::map<uint32_t, std::vector<std::string>> SavesByPlayer(ServerHarness& server) {
     std::map<uint32_t, std::vector<std::string>> saves;

@@ -145,6 +145,20 @@ inline bool SendToPlayer(ServerHarness& server, int pool, uint32_t session, uint
     return server.GameServer().Send(e);
 }
 
+// A login the client then finishes with its balance packet 5, without waiting for the scripts: the
+// pool index, -1 without an answer.
+inline int Enter(ServerHarness& server, uint32_t index, uint32_t session, const std::string& body) {
+    const int pool = LogIn(server, index, session, body);
+    if (pool >= 0 && !SendToPlayer(server, pool, session, kKindBalance, Bytes({5})))
+        return -1;
+    return pool;
+}
+
+// The client's logout (the logout notice with its save).
+inline bool LogOut(ServerHarness& server, int pool, uint32_t session) {
+    return SendToPlayer(server, pool, session, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1}));
+}
+
 // Finishes the login as the client does (its balance packet 5) and waits until the scripts have
 // taken the player in.
 inline bool Welcome(ServerHarness& server, int pool, uint32_t session) {

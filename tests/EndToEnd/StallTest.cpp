@@ -69,17 +69,6 @@ bool Client(ServerHarness& server, int pool, uint32_t session, const std::string
     return SendToPlayer(server, pool, session, kKindClient, bytes);
 }
 
-int Enter(ServerHarness& server, uint32_t index, uint32_t session, const std::string& body) {
-    const int pool = LogIn(server, index, session, body);
-    if (pool >= 0 && !SendToPlayer(server, pool, session, kKindBalance, Bytes({5})))
-        return -1;
-    return pool;
-}
-
-bool LogOut(ServerHarness& server, int pool, uint32_t session) {
-    return SendToPlayer(server, pool, session, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1}));
-}
-
 // The logout save's body of that player, once it came (empty if not).
 std::string LogoutSaveOf(ServerHarness& server, uint32_t playerID) {
     std::string body;

@@ -88,18 +88,6 @@ std::string LogoutSaveOf(ServerHarness& server, uint32_t playerID, size_t nth = 
     return body;
 }
 
-// A login the scripts then finish ("PlayerLogin"): the pool index, -1 without an answer.
-int Enter(ServerHarness& server, uint32_t index, uint32_t session, const std::string& body) {
-    const int pool = LogIn(server, index, session, body);
-    if (pool >= 0 && !SendToPlayer(server, pool, session, kKindBalance, Bytes({5})))
-        return -1;
-    return pool;
-}
-
-bool LogOut(ServerHarness& server, int pool, uint32_t session) {
-    return SendToPlayer(server, pool, session, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1}));
-}
-
 // The saved gold (offset of Gold in the record) and the number of saved items.
 uint32_t SavedGold(const std::string& body) {
     tagDBPlayer record;
