@@ -383,7 +383,8 @@ bool Player::ReadInitData(uint32_t sessionID, const char* blob, int blobLength, 
     if (m_DBPlayer == nullptr)
         return Refuse(*this, "login", "no player record", refusal);
 
-    // Everything that can refuse the blob is decided before the player changes.
+    // Everything that can refuse the blob is decided before the player changes, but a registration
+    // that an online holder of its keys could not make room for (its save did not go).
     SaveBodyFrame frame;
     std::string reason;
     if (!frame.Walk(blob, blobLength, reason))
