@@ -360,6 +360,19 @@ void CGameLogic::OnPlayerRemap(MMORPG::MMORPGPacket& packet) {
         return;
     }
     PlayerManager* players = manager->GetPlayerManager();
+    // An online session of this name, id or account leaves with its save first. One whose save the link
+    // would not take stays, in the world and in the backup, and the arrival is refused: the leaving
+    // server still holds the arriving data. Data whose record does not read, or reads as id 0, is
+    // refused below without touching anyone.
+    tagDBPlayer arriving;
+    if (arriving.ReadFrom(remap.Data.data(), static_cast<int>(remap.Data.size())) != 0 && arriving.PlayerID != 0 &&
+        players->MakeRoomForArrival(static_cast<int>(arriving.PlayerID), Player::RegisteredName(arriving),
+                                    Player::RegisteredAccID(arriving)) == PlayerManager::LoginRoom::Held) {
+        LogError("CGameLogic::ProcessSpecialPacket remap playerID = %d refused: the online session could not send "
+                 "its save",
+                 static_cast<int>(remap.PlayerID));
+        return;
+    }
     Player* player = players->AddPlayer(remap.SessionID);
     if (player == nullptr) {
         LogError("CGameLogic::ProcessSpecialPacket AddPlayer SessionID = 0x%x failed!", remap.SessionID);
@@ -382,7 +395,13 @@ void CGameLogic::OnPlayerRemap(MMORPG::MMORPGPacket& packet) {
         return;
     }
     LogWarning("玩家切换地图登录 index = %d, id = %d", player->GetIndex(), player->GetID());
-    players->RegistPlayer(player);
+    if (!players->RegistPlayer(player)) {
+        LogError("CGameLogic::ProcessSpecialPacket remap playerID = %d refused: the online session could not send "
+                 "its save",
+                 static_cast<int>(remap.PlayerID));
+        players->DeletePlayerByIndex(player->GetIndex());
+        return;
+    }
     player->SetChangeMapData(remap);
     player->SetIndexInGameServer(static_cast<int32_t>(remap.Index));
     player->SetIsOffline(false);

@@ -3,7 +3,7 @@
 // logout, a second login of the account) keeps the player instead, with a line, and the real-time
 // backup holds it with what it has now; after a hard kill the next start resends it with its items
 // and its gold.
-#include "ShareDefine/Binding/DataSaveWriter.h"
+#include "tests/EndToEnd/DownLinkKit.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
 
@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 using namespace e2e;
 
 namespace {
-const std::string kResendHead = Bytes({0x51, 0x51, 0x01, 0x3C, 0, 0, 0, 0, 0});
 const std::string kLogoutWithSave = Bytes({3, 0x59, 0x02, 0, 0, 1});
 constexpr uint32_t kAnn = 1101;
 constexpr uint32_t kSession = 0x11;
@@ -29,51 +28,6 @@ constexpr uint32_t kGoldAfterTheDrop = 654321;
 // What Ann holds: herbs and a staff in her item pack.
 std::string AnnsLists() {
     return ListsWithItems(ItemRecord(kAnn, 3001, 2, 0, "{}") + ItemRecord(kAnn, 4001, 2, 1, "{'3':['1']}"), 2);
-}
-
-std::string WithGold(std::string body, uint32_t gold) {
-    tagDBPlayer record;
-    const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(&record.Gold) -
-                                          reinterpret_cast<const char*>(&record));
-    body.replace(at, 4, Le(gold, 4));
-    return body;
-}
-
-// The players' blobs of a decompressed backup record (empty when it holds none or does not read).
-std::vector<std::string> BackupBlobs(const std::string& content) {
-    std::vector<std::string> blobs;
-    if (content.size() < 9)
-        return blobs;
-    const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(content[7]) |
-                                                 (static_cast<uint8_t>(content[8]) << 8));
-    size_t at = 9;
-    for (uint16_t i = 0; i < count && content.size() - at >= 4; ++i) {
-        const uint32_t length = U32(content, at);
-        at += 4;
-        if (content.size() - at < length)
-            break;
-        blobs.push_back(content.substr(at, length));
-        at += length;
-    }
-    return blobs;
-}
-
-// The saved body of the player's blob in a backup record, empty when it holds none.
-std::string BodyOf(const std::string& content, uint32_t playerID) {
-    constexpr size_t kBlobHead = 8;
-    for (const std::string& blob : BackupBlobs(content))
-        if (blob.size() >= kBlobHead + 4 && U32(blob, kBlobHead) == playerID)
-            return blob.substr(kBlobHead);
-    return std::string();
-}
-
-TestEnvelope Note(int pool, uint32_t number, const std::string& expression) {
-    TestEnvelope e;
-    e.SessionID = kSession;
-    e.PlayerIndex = static_cast<uint16_t>(pool);
-    e.Kind = kKindClient;
-    e.Payload = Bytes({1, 32}) + Le(number, 4) + Le(static_cast<uint32_t>(expression.size()), 2) + expression;
-    return e;
 }
 
 // The roads that send a player's data away and then clear the player.
@@ -120,18 +74,7 @@ const Road kRoads[] = {
 
 class DataIntoADownLink : public ::testing::TestWithParam<Road> {
 protected:
-    void TearDown() override { Go(); }
-    std::string BackupPath() const {
-        return m_Server.Folder() + "/ServerRealTimeBackup/MapServer/" + m_Server.Process();
-    }
-    std::string LoadBackup() const {
-        std::string content;
-        if (!fs::exists(BackupPath()) || !GetDataSaveWriter().LoadMemoryFile(content, BackupPath()))
-            return std::string();
-        return content;
-    }
-    // Lets the held note go on (and a failed test's server close).
-    void Go() { std::ofstream(m_Server.Folder() + "/Script/harness_linkdown_go.txt") << "go\n"; }
+    void TearDown() override { LetTheHeldStepGo(m_Server); }
 
     ServerHarness m_Server{"harness", "DownLink" + std::to_string(getpid()) + "_1"};
 };
@@ -157,8 +100,7 @@ TEST_P(DataIntoADownLink, ThePlayerStaysAndTheNextStartResendsItsItemsAndGold) {
     }
 
     // The note holds the frame step; what the GameServer sends now waits behind it, and the link drops.
-    const TestEnvelope note = Note(pool, 2, "__import__('HarnessLinkDown').after_drop(p, '" + std::string(road.Step) + "', " +
-                                    std::to_string(kGoldAfterTheDrop) + ")");
+    const TestEnvelope note = HeldStepNote(kSession, pool, road.Step, kGoldAfterTheDrop);
     ASSERT_TRUE(m_Server.GameServer().Send(note));
     ASSERT_TRUE(m_Server.WaitForText("linkdown held 1101")) << m_Server.OutputAndLog();
     if (road.Waiting) {
@@ -169,7 +111,7 @@ TEST_P(DataIntoADownLink, ThePlayerStaysAndTheNextStartResendsItsItemsAndGold) {
     }
     m_Server.GameServer().DropConnection();
     ASSERT_TRUE(m_Server.WaitForText("Disconnect From GameServer!")) << m_Server.Log();
-    Go();
+    LetTheHeldStepGo(m_Server);
 
     ASSERT_TRUE(m_Server.WaitForText("linkdown " + std::string(road.Step) + " 1101 ")) << m_Server.OutputAndLog();
     for (const std::string& line : road.Lines)
@@ -179,28 +121,14 @@ TEST_P(DataIntoADownLink, ThePlayerStaysAndTheNextStartResendsItsItemsAndGold) {
 
     // The backup holds the player as it is now, and no departed list leaves it out of the resend.
     const std::string expected = WithGold(body, kGoldAfterTheDrop);
-    ASSERT_TRUE(m_Server.WaitUntil([&] { return BodyOf(LoadBackup(), kAnn) == expected; }))
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return BodyOf(LoadBackup(m_Server), kAnn) == expected; }))
         << "the backup does not hold the player with its gold\n"
         << m_Server.Log();
-    EXPECT_FALSE(fs::exists(BackupPath() + "_Departed"));
+    EXPECT_FALSE(fs::exists(BackupPath(m_Server) + "_Departed"));
 
     // A hard kill, a new process and Start: the resend carries the player with its items and gold.
-    m_Server.Kill();
-    fs::remove(m_Server.ControlSocket());
-    const size_t before = m_Server.GameServer().Received().size();
-    ASSERT_TRUE(m_Server.Launch());
-    ASSERT_TRUE(m_Server.WaitForStartedUp()) << m_Server.OutputAndLog();
-    ASSERT_TRUE(m_Server.Control("start"));
     std::string resent;
-    ASSERT_TRUE(m_Server.WaitUntil([&] {
-        const std::vector<TestEnvelope> all = m_Server.GameServer().Received();
-        for (size_t i = before; i < all.size(); ++i)
-            if (all[i].Kind == kKindBalance && all[i].Payload.compare(0, kResendHead.size(), kResendHead) == 0) {
-                resent = all[i].Payload.substr(kResendHead.size());
-                return true;
-            }
-        return false;
-    })) << m_Server.OutputAndLog();
+    ASSERT_NO_FATAL_FAILURE(KillAndTakeTheResend(m_Server, resent));
     EXPECT_TRUE(BodyOf(resent, kAnn) == expected) << "the resend lost the player's play since its last save";
 }
 

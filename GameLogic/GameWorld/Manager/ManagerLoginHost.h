@@ -10,7 +10,7 @@ public:
     explicit ManagerLoginHost(GameWorldManager* manager) : m_Manager(manager) {}
 
     void SetFirstPlayerLogin() override { m_Manager->SetFirstPlayerLogin(true); }
-    void RegistPlayer(Player* player) override { m_Manager->GetPlayerManager()->RegistPlayer(player); }
+    bool RegistPlayer(Player* player) override { return m_Manager->GetPlayerManager()->RegistPlayer(player); }
     void RegistFBPlayer(Player* player) override { m_Manager->GetPlayerManager()->RegistFBPlayer(player); }
     Player* FindPlayerByID(int id) override { return m_Manager->GetPlayerManager()->FindPlayerByID(id); }
     Player* FindPlayerByName(const std::string& name) override {

@@ -4,7 +4,7 @@ namespace {
 class NoLoginHost final : public IPlayerLoginHost {
 public:
     void SetFirstPlayerLogin() override {}
-    void RegistPlayer(Player*) override {}
+    bool RegistPlayer(Player*) override { return true; }
     void RegistFBPlayer(Player*) override {}
     Player* FindPlayerByID(int) override { return nullptr; }
     Player* FindPlayerByName(const std::string&) override { return nullptr; }

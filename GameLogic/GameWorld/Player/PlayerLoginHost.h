@@ -11,7 +11,8 @@ class IPlayerLoginHost {
 public:
     virtual ~IPlayerLoginHost() = default;
     virtual void SetFirstPlayerLogin() = 0;
-    virtual void RegistPlayer(Player* player) = 0;
+    // False when the player is not registered: an online holder of its keys could not leave.
+    virtual bool RegistPlayer(Player* player) = 0;
     virtual void RegistFBPlayer(Player* player) = 0;
     virtual Player* FindPlayerByID(int id) = 0;
     virtual Player* FindPlayerByName(const std::string& name) = 0;

@@ -383,7 +383,8 @@ bool Player::ReadInitData(uint32_t sessionID, const char* blob, int blobLength, 
     if (m_DBPlayer == nullptr)
         return Refuse(*this, "login", "no player record", refusal);
 
-    // Everything that can refuse the blob is decided before the player changes.
+    // Everything that can refuse the blob is decided before the player changes, but a registration
+    // that an online holder of its keys could not make room for (its save did not go).
     SaveBodyFrame frame;
     std::string reason;
     if (!frame.Walk(blob, blobLength, reason))
@@ -410,7 +411,9 @@ bool Player::ReadInitData(uint32_t sessionID, const char* blob, int blobLength, 
     if (copyMapID != -1)
         SetCopyMapID(copyMapID);
     if (registerPlayer) {
-        host.RegistPlayer(this);
+        if (!host.RegistPlayer(this))
+            return Refuse(*this, "login", "an online player of its name, id or account could not send its save",
+                          refusal);
         host.RegistFBPlayer(this);
     }
     // The keep-from flag: an instance map keeps the place the player entered it from.
@@ -474,7 +477,9 @@ bool Player::ReadInitData(const char* blob, int blobLength, int x, int y, int da
     m_DBPlayer->PosY = static_cast<uint16_t>(y);
     SetFromFields(*m_DBPlayer, false, dataMapID);
     m_FromLineID = fromLineID;
-    host.RegistPlayer(this);
+    if (!host.RegistPlayer(this))
+        return Refuse(*this, "mirror", "an online player of its name, id or account could not send its save",
+                      nullptr);
     host.RegistFBPlayer(this);
 
     ReadSaveLists(*this, blob, frame, m_GMIPList);

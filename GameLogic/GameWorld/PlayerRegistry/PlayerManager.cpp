@@ -81,7 +81,7 @@ Player* PlayerManager::AddPlayer(uint32_t sessionID) {
     return player;
 }
 
-void PlayerManager::RegistPlayer(Player* player) {
+bool PlayerManager::RegistPlayer(Player* player) {
     LogNotice("PlayerManager::RegistPlayer playerIndex = %d,, playerID = %d, accid = %s", player->GetIndex(),
               player->GetID(), player->GetAccID().c_str());
     // A registration of the same object again only refreshes its entries.
@@ -90,31 +90,48 @@ void PlayerManager::RegistPlayer(Player* player) {
         m_PlayersByID.Delete(static_cast<uint32_t>(player->GetID()));
     if (m_PlayersByAccID.Find(player->GetAccID()) == player)
         m_PlayersByAccID.Delete(player->GetAccID());
-    if (Player* old = m_PlayersByName.Find(player->GetPlayerName()); old != nullptr)
-        Evict(old);
-    if (Player* old = m_PlayersByID.Find(static_cast<uint32_t>(player->GetID())); old != nullptr)
-        Evict(old);
-    if (Player* old = m_PlayersByAccID.Find(player->GetAccID()); old != nullptr)
-        Evict(old);
+    // Logins and arrivals make room first; a holder found here all the same is not removed bare.
+    Player* held = nullptr;
+    for (int key = 0; key < 3 && held == nullptr; ++key) {
+        Player* old = key == 0   ? m_PlayersByName.Find(player->GetPlayerName())
+                      : key == 1 ? FindPlayerByID(player->GetID())
+                                 : m_PlayersByAccID.Find(player->GetAccID());
+        if (old != nullptr && !Evict(old))
+            held = old;
+    }
+    if (held != nullptr) {
+        ObjLogError(held->GetIndex(), held->GetID(),
+                    "PlayerManager::RegistPlayer PlayerID = %d stays, its save could not go: PlayerID = %d "
+                    "is not registered",
+                    held->GetID(), player->GetID());
+        return false;
+    }
     m_PlayersByName.Append(player->GetPlayerName(), player);
     m_PlayersByID.Append(static_cast<uint32_t>(player->GetID()), player);
     m_PlayersByAccID.Append(player->GetAccID(), player);
+    return true;
 }
 
 // What a session holds since its login exists nowhere else: it goes to the GameServer as a logout's
-// save before the session is cleared. Only a save the link would not take leaves the removal bare.
-void PlayerManager::Evict(Player* old) {
+// save before the session is cleared. A save the link would not take keeps the session.
+bool PlayerManager::Evict(Player* old) {
     const int id = old->GetID();
     old->DoDisconnect(PlayerDefine::disRelogin);
-    if (FindPlayerByID(id) != old)
-        return;
-    ObjLogError(old->GetIndex(), id, "PlayerManager::RegistPlayer PlayerID = %d pushed out without its save",
-                id);
-    DeletePlayerByIndex(old->GetIndex());
+    return FindPlayerByID(id) != old;
 }
 
 PlayerManager::LoginRoom PlayerManager::MakeRoomForLogin(int id, const std::string& name,
                                                          const std::string& accID) {
+    return MakeRoom(id, name, accID, "MakeRoomForLogin", "logs in");
+}
+
+PlayerManager::LoginRoom PlayerManager::MakeRoomForArrival(int id, const std::string& name,
+                                                           const std::string& accID) {
+    return MakeRoom(id, name, accID, "MakeRoomForArrival", "arrives");
+}
+
+PlayerManager::LoginRoom PlayerManager::MakeRoom(int id, const std::string& name, const std::string& accID,
+                                                 const char* road, const char* comes) {
     // Each key is asked after the last one's holder has gone: one player may hold several.
     const auto holder = [&](int key) -> Player* {
         switch (key) {
@@ -132,10 +149,9 @@ PlayerManager::LoginRoom PlayerManager::MakeRoomForLogin(int id, const std::stri
         if (old == nullptr)
             continue;
         const int oldID = old->GetID();
-        LogWarning(
-            "PlayerManager::MakeRoomForLogin PlayerID = %d logs in while PlayerID = %d (index %d) is online: "
-            "it leaves with its save",
-            id, oldID, old->GetIndex());
+        LogWarning("PlayerManager::%s PlayerID = %d %s while PlayerID = %d (index %d) is online: it leaves "
+                   "with its save",
+                   road, id, comes, oldID, old->GetIndex());
         sameCharacter = sameCharacter || oldID == id;
         old->DoDisconnect(PlayerDefine::disRelogin);
         if (FindPlayerByID(oldID) == old)
@@ -184,11 +200,13 @@ void PlayerManager::DeletePlayerByIndex(int index) {
     }
     int copyMapID = player->GetCopyMapID();
     const int playerID = player->GetID();
-    if (!m_PlayersByID.Delete(static_cast<uint32_t>(player->GetID())))
+    // A player read but refused its registration has no entries; another's under its keys stay.
+    if (m_PlayersByID.Find(static_cast<uint32_t>(player->GetID())) != player ||
+        !m_PlayersByID.Delete(static_cast<uint32_t>(player->GetID())))
         LogWarning("PlayerManager::DeletePlayerByIndex m_PlayersByID delete %d failed!", player->GetID());
     if (!ForgetNameEntry(m_PlayersByName, player))
         LogWarning("PlayerManager::DeletePlayerByIndex m_PlayersByName delete %s failed!", player->GetPlayerName().c_str());
-    if (!m_PlayersByAccID.Delete(player->GetAccID()))
+    if (m_PlayersByAccID.Find(player->GetAccID()) != player || !m_PlayersByAccID.Delete(player->GetAccID()))
         LogWarning("PlayerManager::DeletePlayerByIndex m_PlayersByAccID delete %s failed!", player->GetAccID().c_str());
     LogWarning("PlayerManager::DeletePlayerByIndex(%d) ID(%d), curPlayer->GetFBRegistered() = %d fbIndex = %d", index,
                player->GetID(), player->GetFBRegistered() ? 1 : 0, copyMapID);

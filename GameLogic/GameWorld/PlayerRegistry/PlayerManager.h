@@ -20,13 +20,17 @@ public:
     PlayerManager& operator=(const PlayerManager&) = delete;
 
     Player* AddPlayer(uint32_t sessionID);
-    void RegistPlayer(Player* player);
+    // False when an online player of the same name, id or account could not leave with its save: it
+    // stays, and this player is not registered.
+    bool RegistPlayer(Player* player);
     // Before a login of that character registers: the online players it would push out (the same
     // name, the same id, the same account) leave as at a logout, each with its save sent first.
     // SameCharacterLeft: one of them was that very character, whose newer data its save now carries.
     // Held: one of them could not send its save and stays.
     enum class LoginRoom { Free, SameCharacterLeft, Held };
     LoginRoom MakeRoomForLogin(int id, const std::string& name, const std::string& accID);
+    // The same for an arrival by change of map, before it takes a slot.
+    LoginRoom MakeRoomForArrival(int id, const std::string& name, const std::string& accID);
     void RegistFBPlayer(Player* player);
     void DeletePlayerByIndex(int index);
 
@@ -68,8 +72,11 @@ private:
     void GrowPool();
     // Out of every copy's teams, its held summons and trucks released, then cleared for the pool.
     void LeaveWorld(Player* player);
-    // A registered player pushed out by another's registration: it leaves with its save.
-    void Evict(Player* old);
+    LoginRoom MakeRoom(int id, const std::string& name, const std::string& accID, const char* road,
+                       const char* comes);
+    // A registered player pushed out by another's registration: it leaves with its save. False when
+    // the save could not go: the player stays.
+    bool Evict(Player* old);
     // Taken from the pool and not yet returned, whether registered or not.
     void MarkInUse(Player* player, bool inUse);
 

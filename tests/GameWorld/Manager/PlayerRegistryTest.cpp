@@ -5,6 +5,8 @@
 #include "GameLogic/Logic/CGameLogic.h"
 #include "Platform/FileSystem.h"
 #include "tests/GameWorld/Manager/WorldFixture.h"
+#include "tests/GameLoop/LoginWorldKit.h"
+#include "tests/GameWorld/Player/PlayerKit.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -69,7 +71,10 @@ TEST_F(Registry, PoolGrowsInBatchesOfTwentyWithFixedIndexes) {
 TEST_F(Registry, SecondLoginEvictsTheOlderOfTheSameNameIdOrAccount) {
     m_Manager->CreateGameWorlds(1);
     FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{0, 0};
+    FakeNet net; // takes Ann's save, and the world removes her as it does at a logout
+    ManagerObjEnv env(m_Manager.get());
     Player* a = Login(1, "Ann", "acc1");
+    a->SetIndexInGameServer(11);
     Player* b = Login(2, "Bob", "acc2");
     int aIndex = a->GetIndex();
     Player* again = Login(3, "Cid", "acc1"); // same account as Ann
@@ -90,6 +95,45 @@ TEST_F(Registry, SecondLoginEvictsTheOlderOfTheSameNameIdOrAccount) {
     EXPECT_FALSE(Players()->UpdatePlayerNameIndex("Bob", "Zed"));
     EXPECT_FALSE(Players()->UpdatePlayerNameIndex("Rob", "Cid")); // taken: Bob leaves the name index
     EXPECT_EQ(Players()->FindPlayerByName("Rob"), nullptr);
+}
+
+// A holder of the name, id or account whose save the link would not take is never removed bare: it
+// stays registered and in its copy, and the newcomer is not registered.
+TEST_F(Registry, AHolderWhoseSaveCannotGoStaysAndTheNewcomerIsNotRegistered) {
+    m_Manager->CreateGameWorlds(1);
+    FakeWorldBindings::Get().MapInfos[0] = WorldMapInfo{0, 0};
+    struct Case {
+        const char* what;
+        int id;
+        const char* name;
+        const char* acc;
+    };
+    for (const Case& c : {Case{"name", 3, "Ann", "acc3"}, Case{"id", 1, "Cid", "acc3"}, Case{"account", 3, "Cid", "acc1"}}) {
+        SCOPED_TRACE(c.what);
+        Player* ann = Login(1, "Ann", "acc1"); // no index in the GameServer: its save cannot go
+        Player* newcomer = Players()->AddPlayer(2000);
+        newcomer->SetID(c.id);
+        newcomer->SetPlayerName(c.name);
+        newcomer->SetAccID(c.acc);
+        LogCapture log;
+        EXPECT_FALSE(Players()->RegistPlayer(newcomer));
+        EXPECT_EQ(log.Count("PlayerManager::RegistPlayer PlayerID = 1 stays, its save could not go: PlayerID = " +
+                            std::to_string(c.id) + " is not registered"),
+                  1);
+        EXPECT_EQ(Players()->FindPlayerByID(1), ann);
+        EXPECT_EQ(Players()->FindPlayerByName("Ann"), ann);
+        EXPECT_EQ(Players()->FindPlayerByAccID("acc1"), ann);
+        EXPECT_EQ(Players()->OnlineCount(), 1);
+        EXPECT_EQ(m_Manager->GetGameWorldByIndex(0)->GetMapCopyPlayerManager()->GetPlayerCount(), 1);
+        // The newcomer goes back to the pool without taking Ann's entries with it.
+        Players()->DeletePlayerByIndex(newcomer->GetIndex());
+        EXPECT_EQ(Players()->FindPlayerByID(1), ann);
+        EXPECT_EQ(Players()->FindPlayerByAccID("acc1"), ann);
+        EXPECT_EQ(Players()->FindPlayerByName("Ann"), ann);
+        EXPECT_EQ(Players()->GetPlayersInUse(), 1);
+        Players()->DeletePlayerByIndex(ann->GetIndex());
+        EXPECT_EQ(Players()->OnlineCount(), 0);
+    }
 }
 
 TEST_F(Registry, LastPlayerLeavingACopyToCloseFreesOrOnlyClearsIt) {

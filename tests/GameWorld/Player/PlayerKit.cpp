@@ -58,11 +58,12 @@ std::vector<SentEnvelope> FakeNet::SentTo(uint16_t playerIndex) const {
     return out;
 }
 
-void FakeLoginHost::RegistPlayer(Player* player) {
+bool FakeLoginHost::RegistPlayer(Player* player) {
     Registered.push_back({player, player->GetID(), player->GetPlayerName(), player->GetAccID()});
     ByID[player->GetID()] = player;
     ByName[player->GetPlayerName()] = player;
     ByAccID[player->GetAccID()] = player;
+    return true;
 }
 
 PlayerScene::PlayerScene(int width, int height) : Data(width, height) {

@@ -103,7 +103,7 @@ public:
     ~FakeLoginHost() override { SetPlayerLoginHost(nullptr); }
 
     void SetFirstPlayerLogin() override { FirstPlayerLogin = true; }
-    void RegistPlayer(Player* player) override;
+    bool RegistPlayer(Player* player) override;
     void RegistFBPlayer(Player* player) override { FBRegistered.push_back(player); }
     Player* FindPlayerByID(int id) override { return Find(ByID, id); }
     Player* FindPlayerByName(const std::string& name) override { return Find(ByName, name); }

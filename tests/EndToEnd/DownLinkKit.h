@@ -1,0 +1,103 @@
+#pragma once
+// What the tests of a GameServer link that drops under a held frame step share: the client note that
+// holds the step (HarnessLinkDown.py), the player's gold as its play since its last save, and the
+// real-time backup and the resend after a hard kill that must keep that play.
+#include "ShareDefine/Binding/DataSaveWriter.h"
+#include "tests/EndToEnd/PlayerLoginKit.h"
+#include "tests/Harness/ServerHarness.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+inline const std::string kResendHead = Bytes({0x51, 0x51, 0x01, 0x3C, 0, 0, 0, 0, 0});
+
+inline std::string WithGold(std::string body, uint32_t gold) {
+    tagDBPlayer record;
+    const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(&record.Gold) -
+                                          reinterpret_cast<const char*>(&record));
+    body.replace(at, 4, Le(gold, 4));
+    return body;
+}
+
+// The players' blobs of a decompressed backup record (empty when it holds none or does not read).
+inline std::vector<std::string> BackupBlobs(const std::string& content) {
+    std::vector<std::string> blobs;
+    if (content.size() < 9)
+        return blobs;
+    const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(content[7]) |
+                                                 (static_cast<uint8_t>(content[8]) << 8));
+    size_t at = 9;
+    for (uint16_t i = 0; i < count && content.size() - at >= 4; ++i) {
+        const uint32_t length = U32(content, at);
+        at += 4;
+        if (content.size() - at < length)
+            break;
+        blobs.push_back(content.substr(at, length));
+        at += length;
+    }
+    return blobs;
+}
+
+// The saved body of the player's blob in a backup record, empty when it holds none.
+inline std::string BodyOf(const std::string& content, uint32_t playerID) {
+    constexpr size_t kBlobHead = 8;
+    for (const std::string& blob : BackupBlobs(content))
+        if (blob.size() >= kBlobHead + 4 && U32(blob, kBlobHead) == playerID)
+            return blob.substr(kBlobHead);
+    return std::string();
+}
+
+// The client note that holds the frame step until LetTheHeldStepGo, then gives the player that gold
+// and takes the step ("remap", "disconnect" or "none").
+inline TestEnvelope HeldStepNote(uint32_t session, int pool, const std::string& step, uint32_t gold) {
+    const std::string expression =
+        "__import__('HarnessLinkDown').after_drop(p, '" + step + "', " + std::to_string(gold) + ")";
+    TestEnvelope e;
+    e.SessionID = session;
+    e.PlayerIndex = static_cast<uint16_t>(pool);
+    e.Kind = kKindClient;
+    e.Payload = Bytes({1, 32}) + Le(2u, 4) + Le(static_cast<uint32_t>(expression.size()), 2) + expression;
+    return e;
+}
+
+// Lets the held note go on (and a failed test's server close).
+inline void LetTheHeldStepGo(ServerHarness& server) {
+    std::ofstream(server.Folder() + "/Script/harness_linkdown_go.txt") << "go\n";
+}
+
+inline std::string BackupPath(ServerHarness& server) {
+    return server.Folder() + "/ServerRealTimeBackup/MapServer/" + server.Process();
+}
+
+// The real-time backup on disk, decompressed; empty when there is none or it does not read.
+inline std::string LoadBackup(ServerHarness& server) {
+    std::string content;
+    if (!std::filesystem::exists(BackupPath(server)) ||
+        !GetDataSaveWriter().LoadMemoryFile(content, BackupPath(server)))
+        return std::string();
+    return content;
+}
+
+// A hard kill, a new process and Start: the resend the new process sends, decompressed. Use with
+// ASSERT_NO_FATAL_FAILURE.
+inline void KillAndTakeTheResend(ServerHarness& server, std::string& resent) {
+    server.Kill();
+    std::filesystem::remove(server.ControlSocket());
+    const size_t before = server.GameServer().Received().size();
+    ASSERT_TRUE(server.Launch());
+    ASSERT_TRUE(server.WaitForStartedUp()) << server.OutputAndLog();
+    ASSERT_TRUE(server.Control("start"));
+    ASSERT_TRUE(server.WaitUntil([&] {
+        const std::vector<TestEnvelope> all = server.GameServer().Received();
+        for (size_t i = before; i < all.size(); ++i)
+            if (all[i].Kind == kKindBalance && all[i].Payload.compare(0, kResendHead.size(), kResendHead) == 0) {
+                resent = all[i].Payload.substr(kResendHead.size());
+                return true;
+            }
+        return false;
+    })) << server.OutputAndLog();
+}
+} // namespace e2e
