@@ -19,27 +19,7 @@ using namespace e2e;
 
 namespace {
 const std::string kRegistration = Bytes({1, 0xE9, 0x03, 0, 0});
-const std::string kResendHead = Bytes({0x51, 0x51, 0x01, 0x3C, 0, 0, 0, 0, 0});
 const std::string kStateReport2 = Bytes({8, 7, 0, 0xE9, 0x03, 0, 0, 2}); // map 1001 registered
-
-// The players' blobs of a decompressed backup (empty when it holds none or does not read).
-std::vector<std::string> BackupBlobs(const std::string& content) {
-    std::vector<std::string> blobs;
-    if (content.size() < 9)
-        return blobs;
-    const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(content[7]) |
-                                                 (static_cast<uint8_t>(content[8]) << 8));
-    size_t at = 9;
-    for (uint16_t i = 0; i < count && content.size() - at >= 4; ++i) {
-        const uint32_t length = U32(content, at);
-        at += 4;
-        if (content.size() - at < length)
-            break;
-        blobs.push_back(content.substr(at, length));
-        at += length;
-    }
-    return blobs;
-}
 
 class RealTimeBackup : public ::testing::Test {
 protected:

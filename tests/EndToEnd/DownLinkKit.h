@@ -12,33 +12,12 @@
 #include <vector>
 
 namespace e2e {
-inline const std::string kResendHead = Bytes({0x51, 0x51, 0x01, 0x3C, 0, 0, 0, 0, 0});
-
 inline std::string WithGold(std::string body, uint32_t gold) {
     tagDBPlayer record;
     const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(&record.Gold) -
                                           reinterpret_cast<const char*>(&record));
     body.replace(at, 4, Le(gold, 4));
     return body;
-}
-
-// The players' blobs of a decompressed backup record (empty when it holds none or does not read).
-inline std::vector<std::string> BackupBlobs(const std::string& content) {
-    std::vector<std::string> blobs;
-    if (content.size() < 9)
-        return blobs;
-    const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(content[7]) |
-                                                 (static_cast<uint8_t>(content[8]) << 8));
-    size_t at = 9;
-    for (uint16_t i = 0; i < count && content.size() - at >= 4; ++i) {
-        const uint32_t length = U32(content, at);
-        at += 4;
-        if (content.size() - at < length)
-            break;
-        blobs.push_back(content.substr(at, length));
-        at += length;
-    }
-    return blobs;
 }
 
 // The saved body of the player's blob in a backup record, empty when it holds none.

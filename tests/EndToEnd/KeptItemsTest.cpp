@@ -16,7 +16,6 @@ using namespace e2e;
 
 namespace {
 const std::string kLogoutWithSave = Bytes({3, 0x59, 0x02, 0, 0, 1});
-const std::string kResendHead = Bytes({0x51, 0x51, 0x01, 0x3C, 0, 0, 0, 0, 0});
 const char* const kKept = " (the record is kept and saved back unchanged)";
 
 // The logout save the GameServer received for that player after position from: its body, or empty.

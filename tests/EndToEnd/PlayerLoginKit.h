@@ -210,4 +210,26 @@ inline std::string RowOf(const std::string& page, const std::string& name) {
             return line;
     return std::string();
 }
+// The head of the backup's resend to the GameServer after a registration.
+inline const std::string kResendHead = Bytes({0x51, 0x51, 0x01, 0x3C, 0, 0, 0, 0, 0});
+
+// The players' blobs of a decompressed backup record (empty when it holds none or does not read).
+inline std::vector<std::string> BackupBlobs(const std::string& content) {
+    std::vector<std::string> blobs;
+    if (content.size() < 9)
+        return blobs;
+    const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(content[7]) |
+                                                 (static_cast<uint8_t>(content[8]) << 8));
+    size_t at = 9;
+    for (uint16_t i = 0; i < count && content.size() - at >= 4; ++i) {
+        const uint32_t length = U32(content, at);
+        at += 4;
+        if (content.size() - at < length)
+            break;
+        blobs.push_back(content.substr(at, length));
+        at += length;
+    }
+    return blobs;
+}
+
 } // namespace e2e
