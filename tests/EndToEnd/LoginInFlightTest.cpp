@@ -50,15 +50,6 @@ TestEnvelope Login(uint32_t index, uint32_t session, const std::string& body, ui
     return login;
 }
 
-// Every logout save the GameServer received, by player id, in the order they came.
-std::map<uint32_t, std::vector<std::string>> SavesByPlayer(ServerHarness& server) {
-    std::map<uint32_t, std::vector<std::string>> saves;
-    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindDisconnect))
-        if (e.SendFlag == 1 && e.Payload.size() > 13 && e.Payload.compare(0, 4, Bytes({0, 80, 2, 1})) == 0)
-            saves[U32(e.Payload, 9)].push_back(e.Payload.substr(9));
-    return saves;
-}
-
 size_t SaveCount(ServerHarness& server, uint32_t id) {
     const auto saves = SavesByPlayer(server);
     const auto at = saves.find(id);

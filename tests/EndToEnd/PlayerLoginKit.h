@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -230,6 +231,15 @@ inline std::vector<std::string> BackupBlobs(const std::string& content) {
         at += length;
     }
     return blobs;
+}
+
+inline // Every logout save the GameServer received, by player id, in the order they came.
+std::map<uint32_t, std::vector<std::string>> SavesByPlayer(ServerHarness& server) {
+    std::map<uint32_t, std::vector<std::string>> saves;
+    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindDisconnect))
+        if (e.SendFlag == 1 && e.Payload.size() > 13 && e.Payload.compare(0, 4, Bytes({0, 80, 2, 1})) == 0)
+            saves[U32(e.Payload, 9)].push_back(e.Payload.substr(9));
+    return saves;
 }
 
 } // namespace e2e

@@ -313,15 +313,6 @@ TEST(TradeScripts, TwoPlayersTradeAndALogoutMidTradeLeavesEveryItemOnce) {
 }
 
 namespace {
-// Every logout save the GameServer received, by player id, in the order they came.
-std::map<uint32_t, std::vector<std::string>> SavesByPlayer(ServerHarness& server) {
-    std::map<uint32_t, std::vector<std::string>> saves;
-    for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindDisconnect))
-        if (e.SendFlag == 1 && e.Payload.size() > 13 && e.Payload.compare(0, 4, Bytes({0, 80, 2, 1})) == 0)
-            saves[U32(e.Payload, 9)].push_back(e.Payload.substr(9));
-    return saves;
-}
-
 // The position among everything received of the first envelope of that kind to that GameServer index.
 size_t FirstTo(ServerHarness& server, uint8_t kind, uint16_t index) {
     const std::vector<TestEnvelope> all = server.GameServer().Received();
