@@ -364,13 +364,16 @@ void CGameLogic::OnPlayerRemap(MMORPG::MMORPGPacket& packet) {
     // would not take stays, in the world and in the backup, and the arrival is refused: the leaving
     // server still holds the arriving data. Data whose record does not read, or reads as id 0, is
     // refused below without touching anyone.
+    const auto refuseHeld = [&remap] {
+        LogError("CGameLogic::ProcessSpecialPacket remap playerID = %d refused: the online session could not send "
+                 "its save",
+                 static_cast<int>(remap.PlayerID));
+    };
     tagDBPlayer arriving;
     if (arriving.ReadFrom(remap.Data.data(), static_cast<int>(remap.Data.size())) != 0 && arriving.PlayerID != 0 &&
         players->MakeRoomForArrival(static_cast<int>(arriving.PlayerID), Player::RegisteredName(arriving),
                                     Player::RegisteredAccID(arriving)) == PlayerManager::LoginRoom::Held) {
-        LogError("CGameLogic::ProcessSpecialPacket remap playerID = %d refused: the online session could not send "
-                 "its save",
-                 static_cast<int>(remap.PlayerID));
+        refuseHeld();
         return;
     }
     Player* player = players->AddPlayer(remap.SessionID);
@@ -396,9 +399,7 @@ void CGameLogic::OnPlayerRemap(MMORPG::MMORPGPacket& packet) {
     }
     LogWarning("玩家切换地图登录 index = %d, id = %d", player->GetIndex(), player->GetID());
     if (!players->RegistPlayer(player)) {
-        LogError("CGameLogic::ProcessSpecialPacket remap playerID = %d refused: the online session could not send "
-                 "its save",
-                 static_cast<int>(remap.PlayerID));
+        refuseHeld();
         players->DeletePlayerByIndex(player->GetIndex());
         return;
     }

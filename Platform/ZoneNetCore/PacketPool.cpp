@@ -207,20 +207,28 @@ void PacketPool::TakeShared(std::vector<MMORPGPacket*>& out, size_t n, bool forR
     }
 }
 
-// Inline in Free and FreeMany: what every free does; the rare cases are out of the way, so the common
-// one saves no registers.
-inline bool PacketPool::Release(PacketPoolThreadCache& mine, MMORPGPacket* p) {
+// The first step of every free: the envelope marked free and a payload grown past what is kept
+// dropped. Answers its state before; StateFree (a second free) changes nothing. Only the first line is
+// touched: the envelope is cleaned when it is handed out again, by the thread about to fill it.
+inline uint8_t PacketPool::MarkFree(MMORPGPacket* p) {
     const uint8_t state = p->PoolState();
-    if (state == StateFree) [[unlikely]] {
-        RefuseFreeTwice();
-        return false;
-    }
-    // Only the first line is touched here: the envelope is cleaned when it is handed out again, by the
-    // thread that is about to fill it.
+    if (state == StateFree) [[unlikely]]
+        return state;
     p->PoolState() = StateFree;
     // The string's capacity sits on the first line too.
     if (p->Payload().capacity() > KeepPayloadBytes) [[unlikely]]
         DropPayload(p);
+    return state;
+}
+
+// Inline in Free and FreeMany: what every free does; the rare cases are out of the way, so the common
+// one saves no registers.
+inline bool PacketPool::Release(PacketPoolThreadCache& mine, MMORPGPacket* p) {
+    const uint8_t state = MarkFree(p);
+    if (state == StateFree) [[unlikely]] {
+        RefuseFreeTwice();
+        return false;
+    }
     const bool read = state == StateInUseRead;
     std::vector<MMORPGPacket*>& cache = read ? mine.ReadItems : mine.Items;
     cache.push_back(p);
@@ -323,14 +331,11 @@ void PacketPool::FreeShared(MMORPGPacket* const* packets, size_t n) {
             MMORPGPacket* p = packets[i];
             if (!p || !IsHeap(p))
                 continue;
-            const uint8_t state = p->PoolState();
+            const uint8_t state = MarkFree(p);
             if (state == StateFree) {
                 ++twice;
                 continue;
             }
-            p->PoolState() = StateFree;
-            if (p->Payload().capacity() > KeepPayloadBytes)
-                DropPayload(p);
             const bool read = state == StateInUseRead;
             (read ? m_ReadFree : m_Free).push_back(p);
             back += read || state == StateInUse;
@@ -343,21 +348,15 @@ void PacketPool::FreeShared(MMORPGPacket* const* packets, size_t n) {
 }
 
 MMORPGPacket* PacketPool::AllocShared() {
-    MMORPGPacket* p = nullptr;
-    {
-        std::lock_guard<SpinMutex> lock(m_Mutex);
-        for (std::vector<MMORPGPacket*>* from : {&m_Free, &m_ReadFree}) {
-            if (!from->empty()) {
-                p = from->back();
-                from->pop_back();
-                break;
-            }
-        }
-    }
-    if (p)
-        Clean(p);
-    else
+    std::vector<MMORPGPacket*> one;
+    TakeShared(one, 1, false);
+    MMORPGPacket* p;
+    if (one.empty()) {
         p = new MMORPGPacket;
+    } else {
+        p = one.back();
+        Clean(p);
+    }
     p->PoolState() = StateInUse;
     AddShared(1);
     return p;

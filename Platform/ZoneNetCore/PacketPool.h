@@ -110,6 +110,8 @@ private:
         packet->Reset();
         packet->Head() = MMORPG::tagMMORPGPacketHead{};
     }
+    // Marks the envelope free; answers its state before (StateFree: freed twice, nothing done).
+    static uint8_t MarkFree(MMORPG::MMORPGPacket* packet);
     // Resets the envelope into the thread's free list; true when it was handed out (to be counted back).
     bool Release(PacketPoolThreadCache& mine, MMORPG::MMORPGPacket* packet);
     [[gnu::noinline, gnu::cold]] static void RefuseFreeTwice();

@@ -2,73 +2,24 @@
 // of free copies (the "CurEmpty" notice, the status block's used count, IsMapCopyFull) count only
 // what GetEmptyMap can give, and the normal close of such a copy is no second close; a copy closed
 // twice still says so.
-#include "ShareDefine/Records/DBPlayer.h"
-#include "ShareDefine/Records/LoginRemap.h"
-#include "ShareDefine/Records/ServerToMap.h"
+#include "tests/EndToEnd/FamilyWarKit.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
-#include <sstream>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 using namespace e2e;
 
-constexpr uint8_t kKindServerPacket = 6;
 const std::string kAlreadyFree = "OnCloseFB!gameWorld is already free";
-
-// A player of that family who stands in a copy of map 1001 and came from map 2002.
-std::string FamilyBody(uint32_t id, uint32_t family) {
-    const std::string plain = SavedBody(id, "F" + std::to_string(id));
-    tagDBPlayer record;
-    EXPECT_NE(record.ReadFrom(plain.data(), static_cast<int>(plain.size())), 0);
-    record.FamilyID = family;
-    record.CopyMapID = 0;
-    record.FromMapID = 2002;
-    record.FromPosX = 5;
-    record.FromPosY = 6;
-    return std::string(record.GetBuffer(), kRecordLength) + plain.substr(kRecordLength);
-}
-
-// The GameServer's family-war set-up pairing family 100 with family 200 in copy 0.
-std::string OnePairing() {
-    tagMFamilyWarFB entry;
-    entry.FamilyID = 100;
-    entry.FamilyLV = 3;
-    PutText(entry.FamilyName, sizeof(entry.FamilyName), "Wolves");
-    entry.VSFamilyID = 200;
-    entry.VSFamilyLV = 4;
-    PutText(entry.VSFamilyName, sizeof(entry.VSFamilyName), "Bears");
-    tagMInitFamilyWarFB setUp;
-    setUp.FamilyFB = {entry};
-    setUp.FBList = 1;
-    return std::string(setUp.GetBuffer(), static_cast<size_t>(setUp.GetLength()));
-}
 
 // Sends the player to map 1001 by remap and waits until its scripts took it in: pool and copy.
 std::pair<int, int> Arrive(ServerHarness& server, uint32_t id, uint32_t family, uint32_t session, uint16_t index) {
-    tagMGPlayerRemap remap = RemapRecord(session, index, FamilyBody(id, family), 2002);
-    EXPECT_TRUE(server.GameServer().SendServerRecord(std::string(remap.GetBuffer(), static_cast<size_t>(remap.GetLength()))));
-    const std::string tail = ", playerid = " + std::to_string(id) + ",";
-    std::pair<int, int> placed{-1, -1};
-    EXPECT_TRUE(server.WaitUntil([&] {
-        std::istringstream lines(server.Log());
-        for (std::string line; std::getline(lines, line);) {
-            const size_t at = line.find("FB Add Player playerIndex = ");
-            if (at == std::string::npos || line.find(tail) == std::string::npos)
-                continue;
-            placed.first = std::stoi(line.substr(at + std::strlen("FB Add Player playerIndex = ")));
-            placed.second = std::stoi(line.substr(line.find("GameWorldIndex = ") + std::strlen("GameWorldIndex = ")));
-            return true;
-        }
-        return false;
-    })) << server.Log();
+    const std::pair<int, int> placed = ArriveByRemap(server, id, family, session, index);
     if (placed.first >= 0) {
         EXPECT_TRUE(server.WaitForText("ChangeMapInit " + std::to_string(placed.first) + " ")) << server.OutputAndLog();
     }
@@ -91,16 +42,9 @@ bool UsedCopiesAre(ServerHarness& server, const std::string& count) {
 TEST(HeldCopies, ACopyHeldByItsPairingIsNotCountedFreeAndItsCloseIsNoSecondClose) {
     ServerHarness server{"harness", "Held" + std::to_string(getpid()) + "_1"};
     // Map 1001 serves family wars (instance type 4) with three copies.
-    std::string table = ReadFile(server.Folder() + "/Map/MapInfo.txt");
-    const std::string ordinary = "\n1001\t0\t0\t0\t1\t";
-    ASSERT_NE(table.find(ordinary), std::string::npos) << table;
-    table.replace(table.find(ordinary), ordinary.size(), "\n1001\t0\t0\t4\t1\t");
-    server.Write("Map/MapInfo.txt", table);
+    ASSERT_NO_FATAL_FAILURE(MakeFamilyWarMap(server));
     ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
-    TestEnvelope setUp;
-    setUp.Kind = kKindServerPacket;
-    setUp.Payload = OnePairing();
-    ASSERT_TRUE(server.GameServer().Send(setUp));
+    ASSERT_TRUE(SendServerPacket(server, PairingsPacket({Pairing(100, 3, "Wolves", 200, 4, "Bears")})));
 
     // Copy 0 is its pairing's: the family's player lands there, and it counts as used.
     const auto [wolf, wolfCopy] = Arrive(server, 861, 100, 0x86, 8);

@@ -92,10 +92,8 @@ bool PlayerManager::RegistPlayer(Player* player) {
         m_PlayersByAccID.Delete(player->GetAccID());
     // Logins and arrivals make room first; a holder found here all the same is not removed bare.
     Player* held = nullptr;
-    for (int key = 0; key < 3 && held == nullptr; ++key) {
-        Player* old = key == 0   ? m_PlayersByName.Find(player->GetPlayerName())
-                      : key == 1 ? FindPlayerByID(player->GetID())
-                                 : m_PlayersByAccID.Find(player->GetAccID());
+    for (int key = 0; key < kHolderKeys && held == nullptr; ++key) {
+        Player* old = HolderOf(key, player->GetID(), player->GetPlayerName(), player->GetAccID());
         if (old != nullptr && !Evict(old))
             held = old;
     }
@@ -120,6 +118,17 @@ bool PlayerManager::Evict(Player* old) {
     return FindPlayerByID(id) != old;
 }
 
+Player* PlayerManager::HolderOf(int key, int id, const std::string& name, const std::string& accID) {
+    switch (key) {
+    case 0:
+        return FindPlayerByName(name);
+    case 1:
+        return FindPlayerByID(id);
+    default:
+        return FindPlayerByAccID(accID);
+    }
+}
+
 PlayerManager::LoginRoom PlayerManager::MakeRoomForLogin(int id, const std::string& name,
                                                          const std::string& accID) {
     return MakeRoom(id, name, accID, "MakeRoomForLogin", "logs in");
@@ -133,19 +142,9 @@ PlayerManager::LoginRoom PlayerManager::MakeRoomForArrival(int id, const std::st
 PlayerManager::LoginRoom PlayerManager::MakeRoom(int id, const std::string& name, const std::string& accID,
                                                  const char* road, const char* comes) {
     // Each key is asked after the last one's holder has gone: one player may hold several.
-    const auto holder = [&](int key) -> Player* {
-        switch (key) {
-        case 0:
-            return m_PlayersByName.Find(name);
-        case 1:
-            return FindPlayerByID(id);
-        default:
-            return FindPlayerByAccID(accID);
-        }
-    };
     bool sameCharacter = false;
-    for (int key = 0; key < 3; ++key) {
-        Player* old = holder(key);
+    for (int key = 0; key < kHolderKeys; ++key) {
+        Player* old = HolderOf(key, id, name, accID);
         if (old == nullptr)
             continue;
         const int oldID = old->GetID();
@@ -153,8 +152,7 @@ PlayerManager::LoginRoom PlayerManager::MakeRoom(int id, const std::string& name
                    "with its save",
                    road, id, comes, oldID, old->GetIndex());
         sameCharacter = sameCharacter || oldID == id;
-        old->DoDisconnect(PlayerDefine::disRelogin);
-        if (FindPlayerByID(oldID) == old)
+        if (!Evict(old))
             return LoginRoom::Held;
     }
     return sameCharacter ? LoginRoom::SameCharacterLeft : LoginRoom::Free;

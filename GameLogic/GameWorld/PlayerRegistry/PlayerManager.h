@@ -74,9 +74,12 @@ private:
     void LeaveWorld(Player* player);
     LoginRoom MakeRoom(int id, const std::string& name, const std::string& accID, const char* road,
                        const char* comes);
-    // A registered player pushed out by another's registration: it leaves with its save. False when
-    // the save could not go: the player stays.
+    // A registered player pushed out by another's registration or a login: it leaves with its save.
+    // False when the save could not go: the player stays.
     bool Evict(Player* old);
+    // The online player under one of the keys a newcomer takes (0 name, 1 id, 2 account).
+    static constexpr int kHolderKeys = 3;
+    Player* HolderOf(int key, int id, const std::string& name, const std::string& accID);
     // Taken from the pool and not yet returned, whether registered or not.
     void MarkInUse(Player* player, bool inUse);
 
