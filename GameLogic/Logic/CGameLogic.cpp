@@ -91,6 +91,26 @@ void CGameLogic::OnPlayerStays(int playerID) {
         controler->OnPlayerStays(playerID);
 }
 
+void CGameLogic::OnPlayerDataTaken(int playerID, uint64_t end) {
+    if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
+        controler->OnPlayerDataTaken(playerID, end);
+}
+
+void CGameLogic::KeepPlayerData(int playerID) {
+    if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
+        controler->KeepPlayerData(playerID);
+}
+
+void CGameLogic::SettleUnwritten() {
+    if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
+        controler->SettleUnwritten();
+}
+
+const UnwrittenDepartures* CGameLogic::GetUnwritten() const {
+    DataSaveControler* controler = m_Controlers->GetDataSaveControler();
+    return controler != nullptr ? &controler->GetUnwritten() : nullptr;
+}
+
 void CGameLogic::OnLoginDataOutdated(int playerID, StaleLogins::Digest loggedInWith) {
     m_StaleLogins.Remember(playerID, loggedInWith, timeGetTime());
 }

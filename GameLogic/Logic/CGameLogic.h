@@ -15,6 +15,7 @@ class GameWorld;
 class GameWorldManager;
 class IGameLogicLibraries;
 class IManagerStatusSources;
+class UnwrittenDepartures;
 struct tagDBPlayer;
 struct tagMapServerPlayerLogin;
 namespace MMORPG {
@@ -58,6 +59,14 @@ public:
     // departed list).
     void OnPlayerLeaving(int playerID);
     void OnPlayerStays(int playerID);
+    // The link took the frame of a leaving player's data (DataSaveControler::OnPlayerDataTaken).
+    void OnPlayerDataTaken(int playerID, uint64_t end);
+    // A player that can neither stay nor send its save: its data is kept for the next start.
+    void KeepPlayerData(int playerID);
+    // Once the GameServer link has closed at a Stop or close (DataSaveControler::SettleUnwritten).
+    void SettleUnwritten();
+    // The data kept for the next start; null without the backup controller.
+    const UnwrittenDepartures* GetUnwritten() const;
     // A session left with a save that differs from the data it logged in with: a later login that
     // carries that data is older than the save.
     void OnLoginDataOutdated(int playerID, StaleLogins::Digest loggedInWith);

@@ -40,12 +40,21 @@ constexpr size_t kResendHeadLength = 9;
 constexpr uint32_t kFirstRetryPause = 1000;
 // Beside the backup: the players who left since it was written.
 constexpr const char* kDepartedSuffix = "_Departed";
+// Beside the backup: the data of players whose frame has not been written (UnwrittenDepartures).
+constexpr const char* kUnwrittenSuffix = "_Unwritten";
 
 uint32_t ReadU32At(const std::string& bytes, size_t at) {
     uint32_t value = 0;
     for (size_t i = 4; i-- > 0;)
         value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
     return value;
+}
+
+// The player id of a backup entry's blob (its record's first field); 0 when it is too short.
+int BlobPlayerID(const std::string& blob) {
+    return blob.size() >= RealTimeBackupRecord::kBlobHeaderLength + 4
+               ? static_cast<int>(ReadU32At(blob, RealTimeBackupRecord::kBlobHeaderLength))
+               : 0;
 }
 
 void AppendU32(std::string& out, uint32_t value) {
@@ -118,6 +127,7 @@ uint32_t DataSaveControler::GetBackupInterval() {
 
 void DataSaveControler::OnProcess(uint32_t tick) {
     DailySave();
+    WatchUnwritten();
     GameWorldManager* manager = GetGameWorldManager();
     if (!StatusBlockAvailable(manager))
         return;
@@ -264,6 +274,9 @@ std::string DataSaveControler::DepartedPath() const {
 }
 
 void DataSaveControler::OnPlayerLeaving(int playerID) {
+    // First the data beside the backup, then the backup's older entry out of the resend: a kill
+    // between the two resends the newer data, never nothing.
+    AddUnwritten(playerID, UnwrittenDepartures::State::Sending);
     if (!std::binary_search(m_BackedUpIDs.begin(), m_BackedUpIDs.end(), playerID) ||
         std::find(m_Departed.begin(), m_Departed.end(), playerID) != m_Departed.end())
         return;
@@ -271,7 +284,137 @@ void DataSaveControler::OnPlayerLeaving(int playerID) {
     WriteDeparted();
 }
 
+bool DataSaveControler::AddUnwritten(int playerID, UnwrittenDepartures::State state) {
+    Player* player = GetGameWorldManager()->GetPlayerManager()->FindPlayerByID(playerID);
+    // Mirrors have no link and nothing of theirs is ever saved.
+    if (player == nullptr || player->IsEmpty() || playerID >= MirrorPlayerIDBase)
+        return false;
+    std::string blob;
+    try {
+        blob = player->GetPackSaveData(0, kSaveTypeBackup);
+    } catch (const std::exception& e) {
+        LogError("RealTimeBackup: PlayerID = %d, its data could not be kept beside the backup: %s", playerID,
+                 e.what());
+        return false;
+    }
+    if (blob.size() < RealTimeBackupRecord::kBlobHeaderLength)
+        return false;
+    m_Unwritten.Add(playerID, player->GetPlayerName(), std::move(blob), state);
+    WriteUnwritten();
+    return true;
+}
+
+void DataSaveControler::OnPlayerDataTaken(int playerID, uint64_t end) {
+    m_Unwritten.Taken(playerID, end);
+}
+
+void DataSaveControler::KeepPlayerData(int playerID) {
+    if (!AddUnwritten(playerID, UnwrittenDepartures::State::Kept))
+        return;
+    LogWarning("RealTimeBackup: PlayerID = %d leaves without its save: its data is kept for the next start",
+               playerID);
+    if (!std::binary_search(m_BackedUpIDs.begin(), m_BackedUpIDs.end(), playerID) ||
+        std::find(m_Departed.begin(), m_Departed.end(), playerID) != m_Departed.end())
+        return;
+    m_Departed.push_back(playerID);
+    WriteDeparted();
+}
+
+namespace {
+std::function<NetSendFate(uint64_t)> LinkFate() {
+    IMapServerNetProxy* proxy = GetGameLogic(GetGameWorldManager())->GetLibraries()->GetNetProxy();
+    return [proxy](uint64_t end) { return proxy != nullptr ? proxy->GetSendFate(end) : NetSendFate::Queued; };
+}
+} // namespace
+
+void DataSaveControler::WatchUnwritten() {
+    if (!m_Unwritten.HasTaken())
+        return;
+    std::vector<int> lost;
+    if (m_Unwritten.Watch(LinkFate(), lost))
+        WriteUnwritten();
+    SayLost(lost);
+}
+
+void DataSaveControler::SettleUnwritten() {
+    std::vector<int> lost;
+    if (m_Unwritten.Settle(LinkFate(), lost))
+        WriteUnwritten();
+    SayLost(lost);
+}
+
+void DataSaveControler::SayLost(const std::vector<int>& lost) const {
+    for (int id : lost)
+        LogWarning("RealTimeBackup: PlayerID = %d, its data was not written before the GameServer link closed: "
+                   "it is kept for the next start",
+                   id);
+}
+
+std::string DataSaveControler::UnwrittenPath() const {
+    return GetGameLogic(GetGameWorldManager())->GetRealTimeBackupPath() + kUnwrittenSuffix;
+}
+
+// Written through the backup's own writer: compressed, flushed and renamed over the file, so a kill
+// leaves the old or the new file whole.
+void DataSaveControler::WriteUnwritten() {
+    const std::string path = UnwrittenPath();
+    if (m_Unwritten.Empty()) {
+        if (std::remove(path.c_str()) != 0 && errno != ENOENT)
+            LogWarning("RealTimeBackup unwritten data %s not removed: %s", path.c_str(), std::strerror(errno));
+        return;
+    }
+    const std::string record = m_Unwritten.Record();
+    if (!m_Writer->WriteMemoryToFile(path, record.data(), record.size()))
+        LogError("RealTimeBackup unwritten data %s not written: a kill before the GameServer link writes the "
+                 "frames of %zu players loses their data",
+                 path.c_str(), m_Unwritten.Entries().size());
+}
+
+std::string DataSaveControler::WithUnwritten(const std::string& resend, const std::string& root) {
+    const std::string path = UnwrittenPath();
+    if (!PathFileExists(path))
+        return resend;
+    std::string loaded;
+    RealTimeBackupRecord::Record kept;
+    size_t needed = 0;
+    if (!m_Writer->LoadMemoryFile(loaded, path) || !RealTimeBackupRecord::Read(loaded, kept, needed) ||
+        RealTimeBackupRecord::StreamCrc(kept.StreamData.data(), kept.StreamData.size()) != kept.CRC) {
+        KeepAside(path, root + "CRCError/", "damaged unwritten-data");
+        return resend;
+    }
+    RealTimeBackupRecord::Record record;
+    std::vector<std::string> entries;
+    if (RealTimeBackupRecord::Read(resend, record, needed))
+        entries = RealTimeBackupRecord::Entries(record);
+    std::vector<int> held;
+    for (const std::string& blob : entries)
+        held.push_back(BlobPlayerID(blob));
+    RealTimeBackupRecord::Builder merged;
+    for (const std::string& blob : entries)
+        merged.Add(blob);
+    int added = 0;
+    for (const std::string& blob : RealTimeBackupRecord::Entries(kept)) {
+        const int id = BlobPlayerID(blob);
+        // The backup holds the player only when it was online here again after it left: that session
+        // is the newer data.
+        if (id == 0 || std::find(held.begin(), held.end(), id) != held.end()) {
+            LogNotice("DataSaveControler::RestoreStreamData PlayerID = %d is in the backup as a later session: "
+                      "its unwritten data is not resent",
+                      id);
+            continue;
+        }
+        LogNotice("DataSaveControler::RestoreStreamData PlayerID = %d: its data that was not written is resent",
+                  id);
+        merged.Add(blob);
+        ++added;
+    }
+    KeepAside(path, root + "Backup/", "unwritten-data");
+    return added == 0 ? resend : merged.Finish();
+}
+
 void DataSaveControler::OnPlayerStays(int playerID) {
+    if (m_Unwritten.Remove(playerID))
+        WriteUnwritten();
     // Its data went nowhere, so the backup is all the next start can resend of it: written again
     // with what the player holds now, not left at the last interval's.
     LogNotice("RealTimeBackup: PlayerID = %d stays, its data did not leave: the backup is written again "
@@ -336,9 +479,7 @@ std::string DataSaveControler::WithoutDeparted(const RealTimeBackupRecord::Recor
         return restored;
     RealTimeBackupRecord::Builder kept;
     for (const std::string& blob : RealTimeBackupRecord::Entries(record)) {
-        const int id = blob.size() >= RealTimeBackupRecord::kBlobHeaderLength + 4
-                           ? static_cast<int>(ReadU32At(blob, RealTimeBackupRecord::kBlobHeaderLength))
-                           : 0;
+        const int id = BlobPlayerID(blob);
         if (id != 0 && std::find(departed.begin(), departed.end(), id) != departed.end()) {
             LogNotice("DataSaveControler::RestoreStreamData PlayerID = %d had left with its data, its older "
                       "entry is not resent",
@@ -358,18 +499,18 @@ void DataSaveControler::RestoreStreamData() {
     const std::string root = FolderOf(path) + "/";
     std::string resend = RealTimeBackupRecord::EmptyRecord();
     if (!PathFileExists(path)) {
-        SendResend(resend);
+        SendResend(WithUnwritten(resend, root));
         return;
     }
     std::string loaded;
     if (!m_Writer->LoadMemoryFile(loaded, path)) {
         LogWarning("DataSaveControler::RestoreStreamData Load crash file %s failed!", path.c_str());
         KeepAside(path, root + "CRCError/", "damaged");
-        SendResend(resend);
+        SendResend(WithUnwritten(resend, root));
         return;
     }
     if (loaded.size() >= 2 && loaded[0] == 0 && loaded[1] == 0) {
-        SendResend(resend);
+        SendResend(WithUnwritten(resend, root));
         return;
     }
     RealTimeBackupRecord::Record record;
@@ -390,7 +531,7 @@ void DataSaveControler::RestoreStreamData() {
             return;
         }
         LogWarning("Have old version RealTimeBackup ,and SaveStreamCount = 0, Data Version Check Ok!");
-        SendResend(resend);
+        SendResend(WithUnwritten(resend, root));
         return;
     }
     if (!fits) {
@@ -430,11 +571,16 @@ void DataSaveControler::RestoreStreamData() {
         m_Departed.clear();
         WriteDeparted();
     }
+    resend = WithUnwritten(resend, root);
     if (IsDebugMarkerPresent()) {
         const std::string bytes = ResendRecord(resend);
         constexpr size_t streamAt = kResendHeadLength + RealTimeBackupRecord::kHeaderLength;
-        const std::vector<HexMaskRange> secrets =
-            crcOK ? RealTimeBackupRecord::StreamSecrets(record, streamAt) : std::vector<HexMaskRange>();
+        // The secrets of the record that goes, which the departed and the unwritten data changed.
+        RealTimeBackupRecord::Record sent;
+        size_t needed = 0;
+        const std::vector<HexMaskRange> secrets = RealTimeBackupRecord::Read(resend, sent, needed)
+                                                      ? RealTimeBackupRecord::StreamSecrets(sent, streamAt)
+                                                      : std::vector<HexMaskRange>();
         LogNotice("sendPack.GetBuffer()=%s, len = %d",
                   HexDumpMasked(bytes.data(), bytes.size(), secrets.data(), secrets.size()).c_str(),
                   static_cast<int>(bytes.size()));

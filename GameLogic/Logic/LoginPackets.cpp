@@ -459,6 +459,15 @@ void CGameLogic::OnPlayerRemap(MMORPG::MMORPGPacket& packet) {
             LogNotice("Disconnect palyer id = %d, PlayerName = %s, No fb left, fb type = %d", player->GetID(),
                       GameTextToUtf8(player->GetPlayerName()).c_str(), info.MapFBType);
             player->DoDisconnect(28);
+            // A save the link did not take keeps a player in no copy: it cannot stay, so its data is kept
+            // for the next start (the leaving server has let it go) and the slot is freed.
+            if (!player->IsEmpty() && player->GetIsLoginOff() == 0) {
+                LogError("CGameLogic::ProcessSpecialPacket remap playerID = %d: no copy is free and its save "
+                         "was not sent",
+                         player->GetID());
+                KeepPlayerData(player->GetID());
+                players->DeletePlayerByIndex(player->GetIndex());
+            }
             return;
         }
         copy = empty->GetCurGameWorldIndex();

@@ -1,6 +1,7 @@
 #pragma once
 #include "GameLogic/Logic/IGameControler.h"
 #include "GameLogic/Logic/RealTimeBackupRecord.h"
+#include "GameLogic/Logic/UnwrittenDepartures.h"
 
 #include <atomic>
 #include <cstdint>
@@ -106,8 +107,19 @@ public:
     // backup on disk holds the player, the player is first listed beside that backup as departed, so
     // that a restart before the next backup does not resend its older entry. OnPlayerStays takes it
     // off again when the data did not leave after all, and asks for a backup that holds its data.
+    // The player's data is also kept beside the backup until its frame has been written: a frame the
+    // link frees unwritten (it dropped or closed) leaves the data for the next start to resend.
     void OnPlayerLeaving(int playerID);
     void OnPlayerStays(int playerID);
+    // The link took the frame of the player's data; it ends there in the send stream.
+    void OnPlayerDataTaken(int playerID, uint64_t end);
+    // A player that can neither stay nor send its save leaves its data for the next start.
+    void KeepPlayerData(int playerID);
+    // After the GameServer link has closed at a Stop or close: a frame not written by then never
+    // will be, and its data stays for the next start.
+    void SettleUnwritten();
+    // The data kept for the next start, for the save files of the close.
+    const UnwrittenDepartures& GetUnwritten() const { return m_Unwritten; }
     // One player's save body, compressed, into the given file.
     void RealTimeBackupSinglePlayerLogic(const std::string& fileName, int playerID);
     float GetBackupCost() const { return m_BackupCost; }
@@ -124,6 +136,17 @@ private:
     std::string DatedName(const std::string& folder) const;
     std::string DepartedPath() const;
     void WriteDeparted();
+    std::string UnwrittenPath() const;
+    void WriteUnwritten();
+    // Adds the online player's data in that state and writes the file; false for a player without
+    // one (a mirror, an empty slot).
+    bool AddUnwritten(int playerID, UnwrittenDepartures::State state);
+    // Asks the link what became of the frames taken; a line for each lost.
+    void WatchUnwritten();
+    void SayLost(const std::vector<int>& lost) const;
+    // The resend record with the entries of the unwritten data the record does not hold; the file is
+    // then kept aside among the dated backups.
+    std::string WithUnwritten(const std::string& resend, const std::string& root);
     // The players the departed list names for the backup whose stream data has that CRC; none when
     // the list belongs to another backup or does not read.
     std::vector<int> ReadDeparted(uint32_t backupCrc) const;
@@ -146,6 +169,7 @@ private:
     // The CRC of that backup's stream data, and the players who left since it was written.
     uint32_t m_BackedUpCrc = 0;
     std::vector<int> m_Departed;
+    UnwrittenDepartures m_Unwritten;
     // After a failed backup request: the pause before the next try (0 while none failed) and when.
     uint32_t m_RetryPause = 0;
     uint32_t m_LastFailure = 0;

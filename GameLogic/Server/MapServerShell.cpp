@@ -25,7 +25,6 @@
 namespace {
 constexpr int kOldLogDays = 7;
 // The save files carry a plain save (not a backup), of subtype 0.
-constexpr uint8_t kSaveTypeSave = 80;
 
 std::string BackupRoot() { return PathAppend(GetDataRoot(), "ServerRealTimeBackup/MapServer") + "/"; }
 } // namespace
@@ -245,8 +244,10 @@ void MapServerShell::StopRunningServer() {
     LogNotice("Thread Stop...");
     StartupLibraries::StopThreads();
     SetStartStopButtons(false);
-    LogNotice("GameWorld DeInit...");
     GameWorldManager* manager = GetGameWorldManager();
+    // The link is closed: what it did not write by now it never will.
+    GetGameLogic(manager)->SettleUnwritten();
+    LogNotice("GameWorld DeInit...");
     GetGameLogic(manager)->StopGameControlers();
     m_GameDataReleased = true;
     if (manager->GetConfig()->GetBool("EventShellEnable", false))
@@ -280,6 +281,7 @@ void MapServerShell::FormClose() {
 void MapServerShell::CloseRunningServer() {
     SavePlayerData();
     StopRunningServer();
+    SaveKeptPlayerData();
     LogNotice("Thread FreeAll...");
     StartupLibraries::FreeAllThreads();
     LogNotice("Server Closed!");
@@ -293,8 +295,19 @@ void MapServerShell::CloseOnSignal() {
 
 void MapServerShell::SavePlayerData() {
     int notSaved = 0;
+    m_SavedAtClose.clear();
     SaveAllPlayerData(*GetGameWorldManager(), m_ExeDir, m_ProcessName,
-                      [](Player& player) { return player.GetPackSaveData(0, kSaveTypeSave); }, &notSaved);
+                      [](Player& player) { return player.GetPackSaveData(0, kSaveTypeSave); }, &notSaved,
+                      &m_SavedAtClose);
+    if (notSaved > 0)
+        m_SaveFailed = true;
+}
+
+void MapServerShell::SaveKeptPlayerData() {
+    const UnwrittenDepartures* kept = GetGameLogic(GetGameWorldManager())->GetUnwritten();
+    int notSaved = 0;
+    if (kept != nullptr)
+        ::SaveKeptPlayerData(*kept, m_SavedAtClose, m_ExeDir, m_ProcessName, &notSaved);
     if (notSaved > 0)
         m_SaveFailed = true;
 }

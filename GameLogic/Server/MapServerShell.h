@@ -32,6 +32,8 @@ public:
     // A supervisor's SIGTERM or SIGINT: the close of a running server without the close query.
     void CloseOnSignal();
     void SavePlayerData();
+    // After the close's Stop: the data of players whose save did not leave, beside the online ones.
+    void SaveKeptPlayerData();
     bool GetSaveFailed() const { return m_SaveFailed; }
     // The end of the session is never agreed to; while the server runs it is logged as an error.
     void QueryEndSession();
@@ -72,6 +74,8 @@ private:
     bool m_SharedTablesLoaded = false;
     // A player could not be saved on close: the process then ends with a failure code.
     bool m_SaveFailed = false;
+    // The players whose files the close's save wrote from their online session.
+    std::vector<int> m_SavedAtClose;
     // Stop released the game data with the map it had loaded; the next Start loads the map again.
     bool m_GameDataReleased = false;
     ProcessLock m_Lock;

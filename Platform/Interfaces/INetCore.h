@@ -11,6 +11,16 @@ namespace MMORPG {
 class MMORPGPacket;
 }
 
+// What became of a frame the link took (IMapServerNetProxy::GetSendFate).
+enum class NetSendFate : int {
+    // Still in the send queue, or in a write not yet finished.
+    Queued = 0,
+    // Every byte of it was taken by the socket.
+    Written = 1,
+    // Its link closed or dropped with some of it unwritten: the library freed it.
+    Lost = 2,
+};
+
 // The disconnect callback: called on a library thread when the GameServer link drops.
 using NetDisconnectFunc = int (*)(void* context);
 
@@ -56,6 +66,13 @@ public:
     // SendPlayerPacket for each of count envelopes in this order (null entries are skipped), for
     // about the price of one: the link's lock is taken once for many. Every envelope is taken over.
     virtual void SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) = 0;
+    // SendPlayerPacket that, when the frame is taken, also says where it ends in the send stream: every
+    // byte queued on any link of the process object has a position, one past the other, and a frame's is
+    // the position just past its last byte (never 0). A sender whose data must not be counted gone
+    // before it left the process asks GetSendFate of it.
+    virtual bool SendPlayerPacketAt(MMORPG::MMORPGPacket* packet, uint64_t* end) = 0;
+    // The fate of the frame that ends at that position (one SendPlayerPacketAt gave).
+    virtual NetSendFate GetSendFate(uint64_t end) = 0;
 
 protected:
     ~IMapServerNetProxy() = default;

@@ -175,9 +175,21 @@ void GameServerLink::CloseSocket() {
 void GameServerLink::Close() {
     {
         std::lock_guard<SpinMutex> lock(m_Mutex);
-        m_Open = false;
+        CloseLocked();
     }
     CloseOnWorker();
+}
+
+void GameServerLink::CloseLocked() {
+    ShutLocked();
+}
+
+bool GameServerLink::ShutLocked() {
+    if (!m_Open)
+        return false;
+    m_Open = false;
+    m_Runtime.SettleLocked(m_WrittenEnd, m_QueuedEnd);
+    return true;
 }
 
 // A write runs in steps, each a handler on the worker that uses the socket without a lock: closed from
@@ -196,9 +208,8 @@ bool GameServerLink::IsOpen() const {
 void GameServerLink::Drop(const std::string& why) {
     {
         std::lock_guard<SpinMutex> lock(m_Mutex);
-        if (!m_Open)
+        if (!ShutLocked())
             return;
-        m_Open = false;
     }
     CloseSocket();
     LogWarning("%s", why.c_str());
@@ -267,7 +278,7 @@ bool GameServerLink::ParseFrames() {
 
 GameServerLink::Queued GameServerLink::OverflowLocked() {
     // The GameServer has stopped taking what is sent: the link goes, and the queue with it.
-    m_Open = false;
+    ShutLocked();
     m_Pending.Release();
     m_PendingFrames = 0;
     return Queued::Overflow;
@@ -312,6 +323,7 @@ void GameServerLink::StartWrite() {
             m_Pending.Release();
         m_WritingFrames = m_PendingFrames;
         m_PendingFrames = 0;
+        m_WritingEnd = m_QueuedEnd;
         m_NotedStep = 0;
         m_AppendedBytes.store(0, std::memory_order_relaxed);
         m_WriteActive = true;
@@ -335,6 +347,9 @@ void GameServerLink::OnWrite(const std::error_code& ec, size_t n) {
         m_WritingFrames = 0;
         if (ec && !m_Open)
             return;
+        // A link closed meanwhile has settled this write as lost already: its answer stands.
+        if (!ec && m_Open)
+            m_WrittenEnd = m_WritingEnd;
     }
     if (ec) {
         Drop("GameServer link dropped: write error: " + ec.message());

@@ -33,7 +33,17 @@ public:
     bool Open(const std::string& ip, int port);
     // Closes without a disconnect notice.
     void Close();
+    // Close in two halves, for a caller that holds the state mutex: the link stops taking frames and
+    // settles its stream (CloseLocked), then its socket goes on the worker (CloseOnWorker, unlocked).
+    void CloseLocked();
+    // CloseSocket on the worker's thread, or here while no worker runs.
+    void CloseOnWorker();
     bool IsOpen() const;
+    // With the state mutex held, before the link takes its first frame: its stream starts there.
+    void StartStreamLocked(uint64_t at) { m_QueuedEnd = m_WritingEnd = m_WrittenEnd = at; }
+    // With the state mutex held: where the last frame queued ends in the send stream.
+    uint64_t QueuedEndLocked() const { return m_QueuedEnd; }
+    uint64_t WrittenEndLocked() const { return m_WrittenEnd; }
 
     // What a queued frame asks of its sender once the state mutex is released.
     enum class Queued { Done, WakeWorker, Overflow };
@@ -63,11 +73,12 @@ private:
     void OnWrite(const std::error_code& ec, size_t n);
     // Closes with a log line and the disconnect notice.
     void Drop(const std::string& why);
+    // With the state mutex held: false when the link was closed already; else it is closed now, and
+    // what it queued and did not write is settled as lost.
+    bool ShutLocked();
 
     // Closes the socket (under m_SocketMutex); m_Open is already false.
     void CloseSocket();
-    // CloseSocket on the worker's thread, or here while no worker runs.
-    void CloseOnWorker();
 
     NetCoreRuntime& m_Runtime;
     // The worker's side: only the worker's thread touches these while the link runs.
@@ -92,6 +103,11 @@ private:
     FrameCodec::SendBuffer m_Pending;
     int m_PendingFrames = 0;
     int m_WritingFrames = 0;
+    // Positions in the send stream: the end of the last frame queued, of the write under way, and of
+    // the last write the socket took whole.
+    uint64_t m_QueuedEnd = 0;
+    uint64_t m_WritingEnd = 0;
+    uint64_t m_WrittenEnd = 0;
     bool m_WriteActive = false;
     bool m_WritePosted = false;
     // The part of m_Pending last told to the worker, in NoteStep units.
@@ -117,6 +133,7 @@ inline GameServerLink::Queued GameServerLink::QueueLocked(const MMORPG::tagMMORP
         return OverflowLocked();
     FrameCodec::Append(m_Pending, head, sendFlag, data, length);
     ++m_PendingFrames;
+    m_QueuedEnd += FrameCodec::PrefixSize + FrameCodec::HeadSize + length;
     // The kernel read this buffer on the worker's core at the last write, so each new line the frames
     // fill must first be taken from that core, and the next send's lock waits for it. Asking for the
     // lines a few frames ahead, for writing, lets those fetches run while the sender works.

@@ -84,13 +84,21 @@ bool MapServerNetProxy::PopRelayPacket(MMORPGPacket* packet) {
 }
 
 bool MapServerNetProxy::SendPlayerPacket(MMORPGPacket* packet) {
+    return SendPlayerPacketAt(packet, nullptr);
+}
+
+bool MapServerNetProxy::SendPlayerPacketAt(MMORPGPacket* packet, uint64_t* end) {
     if (!packet)
         return false;
     const bool taken = PayloadFits(packet->Data(), packet->Length(), "SendPlayerPacket") &&
-                       m_Rt.Send(packet->Head(), packet->GetSendFlag(), packet->Data(), packet->Length());
+                       m_Rt.Send(packet->Head(), packet->GetSendFlag(), packet->Data(), packet->Length(), end);
     if (PacketPool::IsHeap(packet))
         m_Rt.Pool.Free(packet);
     return taken;
+}
+
+NetSendFate MapServerNetProxy::GetSendFate(uint64_t end) {
+    return m_Rt.SendFate(end);
 }
 
 int MapServerNetProxy::HasRelayPacket() {

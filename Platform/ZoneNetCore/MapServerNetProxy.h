@@ -27,6 +27,8 @@ public:
     int GetPacketCount() override;
     int GetPacketPeak() override;
     void SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) override;
+    bool SendPlayerPacketAt(MMORPG::MMORPGPacket* packet, uint64_t* end) override;
+    NetSendFate GetSendFate(uint64_t end) override;
 
 private:
     NetCoreRuntime& m_Rt;

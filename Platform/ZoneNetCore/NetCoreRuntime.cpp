@@ -5,6 +5,8 @@
 
 #include <asio/post.hpp>
 
+#include <algorithm>
+
 NetCoreRuntime& NetCoreRuntime::Instance() {
     static NetCoreRuntime runtime;
     return runtime;
@@ -36,10 +38,15 @@ bool NetCoreRuntime::Connect(const std::string& ip, int port) {
     {
         std::lock_guard<SpinMutex> lock(m_LinkMutex);
         old.swap(m_Link);
+        // The old link is settled before the new one's stream starts past its end, so no position is
+        // ever both.
+        if (old)
+            old->CloseLocked();
+        link->StartStreamLocked(m_StreamEnd);
         m_Link = link;
     }
     if (old)
-        old->Close();
+        old->CloseOnWorker();
     return true;
 }
 
@@ -87,7 +94,7 @@ inline void AfterSend(PacketPool& pool, const std::shared_ptr<GameServerLink>& l
 } // namespace
 
 bool NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data,
-                          int length) {
+                          int length, uint64_t* end) {
     // One lock for the link pointer and its queue; the owner is counted only when the worker must
     // be woken (once a write) or the link dropped.
     std::shared_ptr<GameServerLink> link;
@@ -102,6 +109,8 @@ bool NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendF
             QueueOneLocked(*m_Link, Recorder, Recorder.IsRecording(), head, sendFlag, data,
                            static_cast<uint32_t>(length), what, unsent);
             m_Link->NoteQueuedLocked();
+            if (end != nullptr)
+                *end = m_Link->QueuedEndLocked();
             if (what != GameServerLink::Queued::Done)
                 link = m_Link;
         }
@@ -136,6 +145,35 @@ void NetCoreRuntime::SendMany(MMORPG::MMORPGPacket* const* packets, size_t count
         }
         AfterSend(Pool, link, what, unsent);
     }
+}
+
+void NetCoreRuntime::SettleLocked(uint64_t writtenEnd, uint64_t queuedEnd) {
+    if (queuedEnd > writtenEnd) {
+        if (m_Lost.size() >= MaxLostStretches) {
+            m_LostForgottenEnd = m_Lost.front().second;
+            m_Lost.erase(m_Lost.begin());
+        }
+        m_Lost.emplace_back(writtenEnd, queuedEnd);
+    }
+    m_StreamEnd = std::max(m_StreamEnd, queuedEnd);
+}
+
+NetSendFate NetCoreRuntime::SendFate(uint64_t end) {
+    std::lock_guard<SpinMutex> lock(m_LinkMutex);
+    // Past the stretches still kept nothing tells a frame written from one lost: the sender keeps its
+    // data, as for a lost one.
+    if (end <= m_LostForgottenEnd)
+        return NetSendFate::Lost;
+    // The stretches lie one after the other: the first that ends at or past end is the only one that
+    // may hold it.
+    const auto at = std::lower_bound(m_Lost.begin(), m_Lost.end(), end,
+                                     [](const std::pair<uint64_t, uint64_t>& s, uint64_t e) { return s.second < e; });
+    if (at != m_Lost.end() && at->first < end)
+        return NetSendFate::Lost;
+    // Every link but an open current one is settled, so only its own frames may still wait.
+    if (m_Link && m_Link->IsOpenLocked() && end > m_Link->WrittenEndLocked())
+        return NetSendFate::Queued;
+    return NetSendFate::Written;
 }
 
 int NetCoreRuntime::SendQueueCount() {

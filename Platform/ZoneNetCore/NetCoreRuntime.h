@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class GameServerLink;
@@ -44,8 +45,17 @@ public:
     bool Connect(const std::string& ip, int port);
     void CloseLink();
     bool IsConnected();
-    // True when the frame joined the queue of an open link (see IMapServerNetProxy::SendPlayerPacket).
-    bool Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data, int length);
+    // True when the frame joined the queue of an open link (see IMapServerNetProxy::SendPlayerPacket);
+    // then end, when given, is where the frame ends in the send stream.
+    bool Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendFlag, const char* data, int length,
+              uint64_t* end = nullptr);
+    // What became of the frame that ends there (IMapServerNetProxy::GetSendFate).
+    NetSendFate SendFate(uint64_t end);
+    // With the link lock held, as a link stops taking frames (closed, dropped, past its bound): what it
+    // queued and did not write is lost, and the next link's stream goes on from its end.
+    void SettleLocked(uint64_t writtenEnd, uint64_t queuedEnd);
+    // The lost stretches kept for SendFate; a frame older than the oldest still kept counts as lost.
+    static constexpr size_t MaxLostStretches = 1024;
     // Send for each envelope in order, taking the link's lock once per SendChunkBytes; null entries and
     // payloads the peer would refuse are skipped. The envelopes stay the caller's.
     void SendMany(MMORPG::MMORPGPacket* const* packets, size_t count);
@@ -84,6 +94,12 @@ private:
     // Guards the link pointer and every link's state and send queue (see GameServerLink).
     SpinMutex m_LinkMutex;
     std::shared_ptr<GameServerLink> m_Link;
+    // Under m_LinkMutex. The send stream: the end of what every settled link queued (where the next
+    // link starts), and the stretches (after, up to] that links closed with unwritten, oldest first.
+    uint64_t m_StreamEnd = 0;
+    std::vector<std::pair<uint64_t, uint64_t>> m_Lost;
+    // Stretches forgotten past MaxLostStretches end at or below this.
+    uint64_t m_LostForgottenEnd = 0;
 
     std::mutex m_CallbackMutex;
     NetDisconnectFunc m_DisconnectFunc = nullptr;

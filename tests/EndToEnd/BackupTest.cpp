@@ -138,6 +138,8 @@ TEST_F(BackupWithPlayers, ALoggedOutPlayerLeavesTheBackupAndOnlyTheFirstLinkOfAP
     ASSERT_TRUE(m_Server.WaitUntil([&] { return BackedUpIDs() == std::vector<uint32_t>{1102}; }))
         << "Ann is still in the backup\n"
         << m_Server.Log();
+    // Her data has left once the map knows its frame was written; until then it waits beside the backup.
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return !fs::exists(BackupPath() + "_Unwritten"); })) << m_Server.Log();
     const std::string ben = BackupBlobs(LoadBackup())[0];
 
     long registration = -1;
@@ -197,6 +199,7 @@ TEST_P(BackupAfterADeparture, AKillBeforeTheNextBackupDoesNotResendTheDepartedPl
     }
     ASSERT_TRUE(m_Server.WaitUntil([&] { return LogoutSaveSent(1101); })) << m_Server.OutputAndLog();
     ASSERT_TRUE(m_Server.WaitForText("RealTimeBackup failed, the backup request is kept")) << m_Server.Log();
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return !fs::exists(BackupPath() + "_Unwritten"); })) << m_Server.Log();
     ASSERT_EQ(BackedUpIDs(), (std::vector<uint32_t>{1101, 1102})) << "the older data is still on disk";
 
     fs::remove_all(held);

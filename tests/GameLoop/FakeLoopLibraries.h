@@ -68,6 +68,14 @@ public:
     bool PopRelayPacket(MMORPG::MMORPGPacket* packet) override;
     bool SendPlayerPacket(MMORPG::MMORPGPacket* packet) override;
     void SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) override;
+    // A frame's end is its number; every frame meets the fate a test sets (written at once unless told).
+    bool SendPlayerPacketAt(MMORPG::MMORPGPacket* packet, uint64_t* end) override {
+        if (end != nullptr)
+            *end = static_cast<uint64_t>(SingleSends) + 1;
+        return SendPlayerPacket(packet);
+    }
+    NetSendFate GetSendFate(uint64_t) override { return Fate; }
+    NetSendFate Fate = NetSendFate::Written;
     int HasRelayPacket() override { return static_cast<int>(m_Relay.size()); }
     MMORPG::MMORPGPacket* NewPacket() override;
     void FreePacket(MMORPG::MMORPGPacket* packet) override;

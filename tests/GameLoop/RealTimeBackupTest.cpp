@@ -566,11 +566,28 @@ TEST_F(Backup, TheDepartedListLeavesOutOnlyPlayersWhoLeftAfterThatBackup) {
         const char* what;
         void (*after)(DataSaveControler& saver, const std::string& departedPath);
         std::vector<int> resent;
+        // What became of the frame of a departure the link took.
+        NetSendFate fate = NetSendFate::Written;
     };
     const Case cases[] = {
         {"left after the backup",
-         [](DataSaveControler& s, const std::string&) { s.OnPlayerLeaving(7); },
+         [](DataSaveControler& s, const std::string&) {
+             s.OnPlayerLeaving(7);
+             s.OnPlayerDataTaken(7, 1);
+             s.SettleUnwritten();
+         },
          {3}},
+        // Its newer data stayed beside the backup and goes in place of the backup's older entry.
+        {"its frame was freed unwritten",
+         [](DataSaveControler& s, const std::string&) {
+             s.OnPlayerLeaving(7);
+             s.OnPlayerDataTaken(7, 1);
+             s.SettleUnwritten();
+         },
+         {3, 7},
+         NetSendFate::Lost},
+        {"killed before its frame was taken", [](DataSaveControler& s, const std::string&) { s.OnPlayerLeaving(7); },
+         {3, 7}},
         {"in no backup", [](DataSaveControler& s, const std::string&) { s.OnPlayerLeaving(5); }, {3, 7}},
         {"its send did not go",
          [](DataSaveControler& s, const std::string&) {
@@ -601,6 +618,7 @@ TEST_F(Backup, TheDepartedListLeavesOutOnlyPlayersWhoLeftAfterThatBackup) {
         Login(3, "Bob");
         ASSERT_TRUE(Saver()->OnRealTimeBackupTick());
         const std::string departed = BackupPath() + "_Departed";
+        m_Libs.Fate = c.fate;
         c.after(*Saver(), departed);
         m_Libs.DataServerSends.clear();
         Saver()->RestoreStreamData();
@@ -614,5 +632,7 @@ TEST_F(Backup, TheDepartedListLeavesOutOnlyPlayersWhoLeftAfterThatBackup) {
             ids.push_back(static_cast<int>(blob[8] & 0xFF));
         EXPECT_EQ(ids, c.resent);
         EXPECT_FALSE(PathFileExists(departed)) << "emptied with the backup";
+        EXPECT_FALSE(PathFileExists(BackupPath() + "_Unwritten")) << "kept aside once resent";
     }
+    m_Libs.Fate = NetSendFate::Written;
 }

@@ -140,6 +140,16 @@ void TestGameServer::DropConnection() {
         shutdown(fd, SHUT_RDWR); // the server's thread sees the end and closes it
 }
 
+void TestGameServer::SetReading(bool reading) {
+    if (!reading) {
+        const int fd = m_Client.load();
+        const int small = 64 * 1024;
+        if (fd >= 0)
+            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    }
+    m_Reading.store(reading);
+}
+
 bool TestGameServer::WaitForConnection(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(m_Mutex);
     return m_Changed.wait_for(lock, timeout, [this] { return IsConnected(); });
@@ -185,9 +195,13 @@ void TestGameServer::Run() {
     std::string buffer;
     char chunk[65536];
     for (;;) {
-        pollfd fds[3] = {{m_Wake[0], POLLIN, 0}, {m_Listen, POLLIN, 0}, {m_Client.load(), POLLIN, 0}};
+        // While reading is stopped the link is not watched; a short wait notices the restart.
+        const bool reading = m_Reading.load();
+        pollfd fds[3] = {{m_Wake[0], POLLIN, 0},
+                         {m_Listen, POLLIN, 0},
+                         {m_Client.load(), static_cast<short>(reading ? POLLIN : 0), 0}};
         const nfds_t count = fds[2].fd >= 0 ? 3 : 2;
-        if (poll(fds, count, -1) < 0) {
+        if (poll(fds, count, reading ? -1 : 20) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -209,7 +223,7 @@ void TestGameServer::Run() {
             }
             continue;
         }
-        if (count < 3 || fds[2].revents == 0)
+        if (count < 3 || fds[2].revents == 0 || !reading)
             continue;
         const ssize_t got = recv(fds[2].fd, chunk, sizeof(chunk), 0);
         std::vector<TestEnvelope> envelopes;

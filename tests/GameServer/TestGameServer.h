@@ -42,6 +42,9 @@ public:
     bool WaitForConnection(std::chrono::milliseconds timeout);
     // Closes the map server's link as a GameServer that goes away would.
     void DropConnection();
+    // False: stops reading the link without closing it, as a GameServer that hangs; the socket's
+    // receive buffer is made small, so what the map server sends next soon waits in its own queue.
+    void SetReading(bool reading);
 
     bool Send(const TestEnvelope& envelope);
     // All of them in one write, as a burst arrives from a fast peer.
@@ -64,6 +67,7 @@ private:
 
     int m_Listen = -1;
     std::atomic<int> m_Client{-1};
+    std::atomic<bool> m_Reading{true};
     int m_Wake[2] = {-1, -1};
     uint16_t m_Port = 0;
     std::thread m_Thread;

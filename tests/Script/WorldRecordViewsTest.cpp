@@ -57,6 +57,12 @@ public:
     void FreePacket(MMORPG::MMORPGPacket*) override {}
     bool SendPlayerPacket(MMORPG::MMORPGPacket*) override { return true; }
     void SendPlayerPackets(MMORPG::MMORPGPacket* const*, int) override {}
+    bool SendPlayerPacketAt(MMORPG::MMORPGPacket*, uint64_t* end) override {
+        if (end != nullptr)
+            *end = 1;
+        return true;
+    }
+    NetSendFate GetSendFate(uint64_t) override { return NetSendFate::Written; }
     void SendServerPacket(const char*, int) override {}
     MMORPG::MMORPGPacket* PopRecvPacket() override { return nullptr; }
     int GetServerPacketsPerSec() override { return 0; }

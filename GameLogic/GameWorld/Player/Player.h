@@ -239,6 +239,8 @@ public:
     }
     // A save as GetPackSaveData builds it has gone to the GameServer at the session's end.
     void OnSessionSaveSent(const char* save, size_t length);
+    // The session's data left with a body of that CRC-32 and length (a save, a change of map).
+    void OnSessionDataSent(uint32_t crc, size_t bodyLength);
     void StartInit();
     void QueueDisconnectEvent();
     void ChangeMapInit();
@@ -1339,6 +1341,8 @@ private:
     int32_t m_LoginOff = 0;
     uint32_t m_LoginDataCrc = 0;
     uint32_t m_LoginDataLength = 0;
+    // Where the last record with the send flag that the link took ends in its send stream.
+    uint64_t m_SentEnd = 0;
     uint32_t m_ClientMoveTick = 0;
     uint8_t m_EventLock = 0;
     int32_t m_PowerLV = 0;

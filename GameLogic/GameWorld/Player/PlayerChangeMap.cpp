@@ -272,6 +272,10 @@ void Player::SendChangeMapRemap(int mapID, uint8_t destCopyMapID, int x, int y, 
                     GetID());
         return;
     }
+    env.OnPlayerDataTaken(GetID(), m_SentEnd);
+    // The remap carries the session's newer data as a save does: a login still on its way with the
+    // data the session logged in with is older.
+    OnSessionDataSent(remap.CRC, body.size());
     // The truck and the pets leave only with a remap that went: one that did not keeps the player
     // here with its truck and its pets out.
     if (truck != nullptr)

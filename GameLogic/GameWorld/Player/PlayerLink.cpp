@@ -52,7 +52,7 @@ bool Player::PushSend(const void* data, int length, uint8_t kind, uint8_t sendFl
     // it went, so it goes now and the answer is the link's own: nothing sent into a link that is down
     // counts as gone. Any other record held for the frame's batch counts as taken.
     if (sendFlag != 0)
-        return SendBurst::SendNow(proxy, packet);
+        return SendBurst::SendNow(proxy, packet, &m_SentEnd);
     if (SendBurst::Hold(proxy, packet))
         return true;
     return proxy->SendPlayerPacket(packet);

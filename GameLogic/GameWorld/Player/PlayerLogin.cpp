@@ -54,6 +54,8 @@ void Player::DoDisconnect(int) {
                     "Player::DoDisconnect PlayerId = %d: the save was not sent, the player stays", GetID());
         return;
     }
+    if (sent)
+        env.OnPlayerDataTaken(GetID(), m_SentEnd);
     OnSessionSaveSent(out.data() + 1, out.size() - 1);
     env.DeletePlayerByIndex(GetIndex());
     m_LoginOff = 1;

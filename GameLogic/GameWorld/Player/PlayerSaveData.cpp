@@ -328,11 +328,14 @@ bool Player::AppendPackSaveData(std::string& out, uint8_t subtype, uint8_t type)
 }
 
 void Player::OnSessionSaveSent(const char* save, size_t length) {
-    if (m_LoginDataLength == 0 || length < SaveHeaderLength)
+    if (length < SaveHeaderLength)
         return;
     int cursor = 3;
-    const uint32_t crc = ReadDWordAt(save, cursor);
-    if (crc == m_LoginDataCrc && length - SaveHeaderLength == m_LoginDataLength)
+    OnSessionDataSent(ReadDWordAt(save, cursor), length - SaveHeaderLength);
+}
+
+void Player::OnSessionDataSent(uint32_t crc, size_t bodyLength) {
+    if (m_LoginDataLength == 0 || (crc == m_LoginDataCrc && bodyLength == m_LoginDataLength))
         return;
     GetGameObjEnv().OnLoginDataOutdated(GetID(), m_LoginDataCrc, m_LoginDataLength);
 }

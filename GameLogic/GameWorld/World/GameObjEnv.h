@@ -37,6 +37,9 @@ public:
     // and again (stays) when the send did not go: the backup must not bring that data back.
     virtual void OnPlayerDataLeaving(int /*playerID*/) {}
     virtual void OnPlayerDataStays(int /*playerID*/) {}
+    // The link took that data's frame, which ends there in its send stream: the data has left once
+    // the frame is written, and stays for the next start when the link frees it unwritten.
+    virtual void OnPlayerDataTaken(int /*playerID*/, uint64_t /*end*/) {}
     // A session's save went out and differs from the saved body it logged in with (its CRC-32 and
     // length): a login still carrying that body is older than the save.
     virtual void OnLoginDataOutdated(int /*playerID*/, uint32_t /*crc*/, uint32_t /*length*/) {}

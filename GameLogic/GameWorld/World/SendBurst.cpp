@@ -46,10 +46,10 @@ bool SendBurst::Hold(IMapServerNetProxy* proxy, MMORPG::MMORPGPacket* packet) {
     return true;
 }
 
-bool SendBurst::SendNow(IMapServerNetProxy* proxy, MMORPG::MMORPGPacket* packet) {
+bool SendBurst::SendNow(IMapServerNetProxy* proxy, MMORPG::MMORPGPacket* packet, uint64_t* end) {
     if (!t_Held.Packets.empty())
         t_Held.Flush();
-    return proxy->SendPlayerPacket(packet);
+    return proxy->SendPlayerPacketAt(packet, end);
 }
 
 namespace {

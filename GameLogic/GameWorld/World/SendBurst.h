@@ -22,7 +22,8 @@ public:
     static bool Hold(IMapServerNetProxy* proxy, MMORPG::MMORPGPacket* packet);
     // Sends the envelope now, after whatever the burst holds, and answers whether the link took it:
     // for a record whose loss the caller must know of before it goes on.
-    static bool SendNow(IMapServerNetProxy* proxy, MMORPG::MMORPGPacket* packet);
+    // When taken, end is where the frame ends in the link's send stream (IMapServerNetProxy::GetSendFate).
+    static bool SendNow(IMapServerNetProxy* proxy, MMORPG::MMORPGPacket* packet, uint64_t* end = nullptr);
     // The proxy's SendPacket and SendServerPacket, in their place among the burst's envelopes when
     // one is open, at once otherwise.
     static void SendPacket(IMapServerNetProxy* proxy, uint8_t routeB, uint8_t routeA, uint32_t sessionID,

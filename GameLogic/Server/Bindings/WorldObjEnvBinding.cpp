@@ -102,6 +102,9 @@ public:
     }
     void OnPlayerDataLeaving(int playerID) override { GetGameLogic(m_Manager)->OnPlayerLeaving(playerID); }
     void OnPlayerDataStays(int playerID) override { GetGameLogic(m_Manager)->OnPlayerStays(playerID); }
+    void OnPlayerDataTaken(int playerID, uint64_t end) override {
+        GetGameLogic(m_Manager)->OnPlayerDataTaken(playerID, end);
+    }
     void OnLoginDataOutdated(int playerID, uint32_t crc, uint32_t length) override {
         GetGameLogic(m_Manager)->OnLoginDataOutdated(playerID, {crc, length});
     }

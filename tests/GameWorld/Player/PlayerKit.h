@@ -56,6 +56,13 @@ public:
     }
     bool SendPlayerPacket(MMORPG::MMORPGPacket* packet) override;
     void SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) override;
+    // Every frame is written at once; its end is its number.
+    bool SendPlayerPacketAt(MMORPG::MMORPGPacket* packet, uint64_t* end) override {
+        if (end != nullptr)
+            *end = Sent.size() + 1;
+        return SendPlayerPacket(packet);
+    }
+    NetSendFate GetSendFate(uint64_t) override { return NetSendFate::Written; }
     void SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_t playerIndex, uint8_t kind, const char* data,
                     int length) override {
         Routed.push_back({sessionID, playerIndex, kind, 0, std::string(data, data ? static_cast<size_t>(length) : 0)});
