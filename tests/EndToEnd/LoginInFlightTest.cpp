@@ -1,6 +1,7 @@
 // Logins that were on their way while a session of the character left with its save: they carry the
 // GameServer's copy from before that save, and the map must not go on from it. A login with other
 // data is taken as always.
+#include "ShareDefine/Records/LoginRemap.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
 
@@ -88,20 +89,39 @@ struct InFlight {
     bool firstRefused;
 };
 
-void TwoLoginsAfterATrade(const InFlight& c) {
-    ServerHarness server;
+// The GameServer's copy of Bob from before the trade: the logins in flight carry it.
+std::string BobBefore() { return WithGold(SavedBody(kBob, "Bob"), kBobGold); }
+
+// Ada (the staff, 400 gold) and Bob (200 gold) enter and Ada hands Bob the staff and 200 gold.
+void EnterAndTrade(ServerHarness& server, const std::string& switches, int& ada, int& bob) {
     server.Write("MapServerConfig.ini", kPacks);
-    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "trade"));
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, switches));
     const std::string staff = ItemRecord(kAda, kStaff, 2, 0, "{}");
-    const int ada = Enter(server, 4, 0x44, WithGold(SavedBody(kAda, "Ada", ListsWithItems(staff, 1)), kAdaGold));
-    // The GameServer's copy of Bob from before the trade: both logins below carry it.
-    const std::string bobBefore = WithGold(SavedBody(kBob, "Bob"), kBobGold);
-    const int bob = Enter(server, 5, 0x55, bobBefore);
+    ada = Enter(server, 4, 0x44, WithGold(SavedBody(kAda, "Ada", ListsWithItems(staff, 1)), kAdaGold));
+    bob = Enter(server, 5, 0x55, BobBefore());
     ASSERT_GE(ada, 0) << server.Log();
     ASSERT_GE(bob, 0) << server.Log();
     ASSERT_TRUE(server.WaitForText("tradelist 901 ended")) << server.OutputAndLog();
     ASSERT_TRUE(server.WaitForText("tradelist 902 ended")) << server.OutputAndLog();
     ASSERT_NO_FATAL_FAILURE(Trade(server, ada, bob));
+}
+
+void ExpectRefusedAsARelogin(ServerHarness& server, uint16_t index) {
+    const TestEnvelope answer = *AnswerTo(server, index);
+    EXPECT_EQ(answer.Kind, kKindDisconnect) << "the older data was taken\n" << server.Log();
+    EXPECT_EQ(answer.Payload, Bytes({1, 5})) << "refused as a relogin";
+    EXPECT_NE(server.Log().find("login index = " + std::to_string(index) +
+                                ", id = 902 refused: it carries the data its last session here logged in with"),
+              std::string::npos)
+        << server.Log();
+}
+
+void TwoLoginsAfterATrade(const InFlight& c) {
+    ServerHarness server;
+    int ada = -1;
+    int bob = -1;
+    ASSERT_NO_FATAL_FAILURE(EnterAndTrade(server, "trade", ada, bob));
+    const std::string bobBefore = BobBefore();
 
     // Both in one write: the second was on its way before the first was answered.
     const std::string first =
@@ -110,13 +130,7 @@ void TwoLoginsAfterATrade(const InFlight& c) {
     ASSERT_TRUE(server.WaitUntil([&] { return AnswerTo(server, 6) && AnswerTo(server, 7); }))
         << server.OutputAndLog();
     EXPECT_EQ(AnswerTo(server, 6)->Kind, c.firstRefused ? kKindDisconnect : kKindLogin);
-    const TestEnvelope second = *AnswerTo(server, 7);
-    EXPECT_EQ(second.Kind, kKindDisconnect) << "the older data was taken\n" << server.Log();
-    EXPECT_EQ(second.Payload, Bytes({1, 5})) << "refused as a relogin";
-    EXPECT_NE(server.Log().find("login index = 7, id = 902 refused: it carries the data its last session here "
-                                "logged in with"),
-              std::string::npos)
-        << server.Log();
+    ExpectRefusedAsARelogin(server, 7);
 
     // The pushed-out session's save holds the trade; a login that carries it goes on from it.
     ASSERT_TRUE(server.WaitUntil([&] { return SaveCount(server, kBob) >= 1; })) << server.Log();
@@ -156,4 +170,42 @@ TEST(LoginInFlight, ALoginWithTheDataOfASessionThatLeftWithANewerSaveIsRefused) 
         SCOPED_TRACE(c.what);
         TwoLoginsAfterATrade(c);
     }
+}
+
+// Bob leaves by a change of map right after the trade: the remap carries his newer data as a logout
+// save would, so a login still carrying his copy from before the trade is refused; a login with the
+// data the remap carried is taken. Across what the GameServer last had of both, the staff stands
+// once and the gold adds up.
+TEST(LoginInFlight, ALoginWithTheDataOfASessionThatLeftByChangeOfMapIsRefused) {
+    ServerHarness server;
+    int ada = -1;
+    int bob = -1;
+    ASSERT_NO_FATAL_FAILURE(EnterAndTrade(server, "trade remap", ada, bob));
+    ASSERT_TRUE(server.WaitForText("remap asked " + std::to_string(bob))) << server.OutputAndLog();
+    ASSERT_TRUE(SendToPlayer(server, bob, 0x55, kKindBalance,
+                             Bytes({6, 3, 0xE9, 0x03, 0, 0, 50, 0, 0, 0, 60, 0, 0, 0, 0, 0, 2, 0})));
+    ASSERT_TRUE(server.WaitForText("remap gone " + std::to_string(bob))) << server.OutputAndLog();
+    std::string carried;
+    ASSERT_TRUE(server.WaitUntil([&] {
+        for (const TestEnvelope& e : ReceivedOfKind(server.GameServer(), kKindBalance)) {
+            tagMGPlayerRemap remap;
+            if (e.SendFlag == 1 && !e.Payload.empty() && e.Payload[0] == 4 &&
+                remap.ReadData(e.Payload.data(), static_cast<int>(e.Payload.size())) != 0 && remap.PlayerID == kBob)
+                carried.assign(remap.Data.begin(), remap.Data.end());
+        }
+        return !carried.empty();
+    })) << server.OutputAndLog();
+    EXPECT_EQ(SavedGold(carried), kBobGold + kPaid);
+    EXPECT_EQ(CountText(carried, "GUID-4001"), 1u);
+
+    ASSERT_TRUE(server.GameServer().Send(Login(7, 0x77, BobBefore(), kBob)));
+    ASSERT_TRUE(server.WaitUntil([&] { return AnswerTo(server, 7).has_value(); })) << server.OutputAndLog();
+    ExpectRefusedAsARelogin(server, 7);
+
+    ASSERT_GE(Enter(server, 8, 0x88, carried), 0) << "a login with newer data is taken\n" << server.Log();
+    ASSERT_TRUE(LogOut(server, ada, 0x44));
+    ASSERT_TRUE(server.WaitUntil([&] { return SaveCount(server, kAda) >= 1; })) << server.Log();
+    const std::string adaSave = SavesByPlayer(server).at(kAda).back();
+    EXPECT_EQ(CountText(adaSave + carried, "GUID-4001"), 1u);
+    EXPECT_EQ(SavedGold(adaSave) + SavedGold(carried), kAdaGold + kBobGold);
 }

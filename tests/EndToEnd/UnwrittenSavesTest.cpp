@@ -4,6 +4,7 @@
 // or a hard kill with the frames still unwritten leaves it where the next start resends it. With the
 // link reading, the data has left once written and no later resend carries it.
 #include "tests/EndToEnd/DownLinkKit.h"
+#include "tests/EndToEnd/FamilyWarKit.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
 
@@ -149,6 +150,52 @@ TEST_P(UnwrittenFrames, TheDataLeavesOnlyOnceWrittenAndTheNextStartResendsWhatWa
     EXPECT_TRUE(HoldsLists(bobsBody, BobsLists())) << "Bob's items did not come back";
     // Resent once: the file goes among the dated backups, so the start after does not send it again.
     EXPECT_TRUE(m_Server.WaitUntil([&] { return !fs::exists(UnwrittenPath()); })) << m_Server.Log();
+}
+
+// An arrival by change of map that finds no free copy is sent back with its save; with the link
+// dropped between its coming and its turn, that save cannot go and the player cannot stay in no
+// copy: its data is kept for the next start and its slot freed.
+TEST(ArrivalWithoutACopy, WithTheLinkDownItsDataIsKeptForTheNextStartAndNoPlayerIsLeftInNoCopy) {
+    ServerHarness server{"harness", "NoCopy" + std::to_string(getpid()) + "_1"};
+    ASSERT_NO_FATAL_FAILURE(MakeFamilyWarMap(server));
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
+    // Three families take the three copies.
+    const auto [owl, owlCopy] = ArriveByRemap(server, 862, 300, 0x87, 9);
+    ASSERT_GE(owlCopy, 0) << server.Log();
+    ASSERT_GE(ArriveByRemap(server, 864, 400, 0x88, 10).second, 0) << server.Log();
+    ASSERT_GE(ArriveByRemap(server, 866, 600, 0x8A, 12).second, 0) << server.Log();
+
+    // The note holds the frame step; the third family's arrival waits behind it and the link drops.
+    ASSERT_TRUE(server.GameServer().Send(HeldStepNote(0x87, owl, "none", 5)));
+    ASSERT_TRUE(server.WaitForText("linkdown held 862")) << server.OutputAndLog();
+    tagMGPlayerRemap remap = RemapRecord(0x89, 11, InstanceBody(863, "P863", 500, 0), 2002);
+    ASSERT_TRUE(
+        server.GameServer().SendServerRecord(std::string(remap.GetBuffer(), static_cast<size_t>(remap.GetLength()))));
+    server.GameServer().DropConnection();
+    ASSERT_TRUE(server.WaitForText("Disconnect From GameServer!")) << server.Log();
+    LetTheHeldStepGo(server);
+
+    ASSERT_TRUE(server.WaitForText("No fb left")) << server.Log();
+    EXPECT_TRUE(server.WaitForText("remap playerID = 863: no copy is free and its save was not sent")) << server.Log();
+    EXPECT_TRUE(server.WaitForText("RealTimeBackup: PlayerID = 863 leaves without its save: its data is kept for "
+                                   "the next start"))
+        << server.Log();
+    // Nobody stands outside every copy: the three placed players are all the server holds.
+    std::string online;
+    std::string used;
+    EXPECT_TRUE(server.WaitUntil([&] {
+        const auto fields = server.ReadStatus();
+        online = fields.count("OnlinePlayerCount") ? fields.at("OnlinePlayerCount") : "";
+        used = fields.count("UsedPlayerCount") ? fields.at("UsedPlayerCount") : "";
+        return online.substr(0, online.find(' ')) == "3" && used.substr(0, used.find(' ')) == "3";
+    })) << online << " online, " << used << " slots used\n"
+        << server.Log();
+
+    std::string resent;
+    ASSERT_NO_FATAL_FAILURE(KillAndTakeTheResend(server, resent));
+    const std::string body = BodyOf(resent, 863);
+    ASSERT_GE(body.size(), static_cast<size_t>(kRecordLength)) << "the arrival's data was lost\n" << server.Log();
+    EXPECT_EQ(body.substr(0, 4), Le(863, 4));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, UnwrittenFrames, ::testing::ValuesIn(kCases),
