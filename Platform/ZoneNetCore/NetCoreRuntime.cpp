@@ -109,7 +109,7 @@ bool NetCoreRuntime::Send(const MMORPG::tagMMORPGPacketHead& head, uint8_t sendF
             QueueOneLocked(*m_Link, Recorder, Recorder.IsRecording(), head, sendFlag, data,
                            static_cast<uint32_t>(length), what, unsent);
             m_Link->NoteQueuedLocked();
-            if (end != nullptr)
+            if (end != nullptr && open && what != GameServerLink::Queued::Overflow)
                 *end = m_Link->QueuedEndLocked();
             if (what != GameServerLink::Queued::Done)
                 link = m_Link;

@@ -87,3 +87,82 @@ TEST(NetCoreSendAnswer, OnlyAConnectedLinkTakesTheFrame) {
         FreeGameServerProcess();
     }
 }
+
+// A frame the link took is written once the socket took every byte of it, and lost when its link goes
+// first (stopped, replaced, dropped by the peer); frames of one link never share a position with
+// another's, so a later link's writes say nothing of an earlier link's lost frames.
+TEST(NetCoreSendFate, AFrameIsWrittenOnlyOnceTheSocketTookItAndLostWhenItsLinkWentFirst) {
+    LogCapture log;
+    IGameServerProcess* process = GetGameServerProcess();
+    IMapServerNetProxy* proxy = process->GetNetProxy();
+    process->Init();
+    LoopbackPeer first;
+    const auto sendAt = [&](int length) {
+        uint64_t end = 0;
+        EXPECT_TRUE(proxy->SendPlayerPacketAt(Packet(length), &end));
+        return end;
+    };
+
+    // No worker runs: the frames wait in the queue until the server stops the link.
+    ASSERT_TRUE(process->Connect("127.0.0.1", first.Port()));
+    ASSERT_TRUE(first.Accept());
+    const uint64_t a = sendAt(4);
+    const uint64_t b = sendAt(4);
+    EXPECT_EQ(b - a, 4u + 10u + 4u) << "positions count the bytes of the wire";
+    EXPECT_EQ(proxy->GetSendFate(a), NetSendFate::Queued);
+    process->Stop();
+    EXPECT_EQ(proxy->GetSendFate(a), NetSendFate::Lost);
+    EXPECT_EQ(proxy->GetSendFate(b), NetSendFate::Lost);
+    uint64_t refused = 1;
+    EXPECT_FALSE(proxy->SendPlayerPacketAt(Packet(4), &refused));
+    EXPECT_EQ(refused, 1u) << "a frame not taken has no position";
+
+    // A new link writes; the frames of the stopped one stay lost.
+    GetThreadManagerInterface()->StartThreads();
+    LoopbackPeer second;
+    ASSERT_TRUE(process->Connect("127.0.0.1", second.Port()));
+    ASSERT_TRUE(second.Accept());
+    const uint64_t c = sendAt(4);
+    EXPECT_GT(c, b);
+    EXPECT_EQ(second.Read(4 + 10 + 4), Frame(7, 5, 3, 0, 0, 1, "ssss"));
+    EXPECT_TRUE(WaitFor([&] { return proxy->GetSendFate(c) == NetSendFate::Written; }));
+    EXPECT_EQ(proxy->GetSendFate(b), NetSendFate::Lost);
+
+    // The peer stops reading: what its socket cannot hold waits, and goes with the link when the peer
+    // closes. The frame written before the stall stays written.
+    const uint64_t big = [&] {
+        uint64_t last = 0;
+        for (int i = 0; i < 24; ++i)
+            last = sendAt(1024 * 1024);
+        return last;
+    }();
+    const uint64_t behind = sendAt(4);
+    EXPECT_EQ(proxy->GetSendFate(behind), NetSendFate::Queued);
+    second.CloseConnection();
+    EXPECT_TRUE(WaitFor([&] { return proxy->GetSendFate(behind) == NetSendFate::Lost; }));
+    EXPECT_EQ(proxy->GetSendFate(big), NetSendFate::Lost);
+    EXPECT_EQ(proxy->GetSendFate(c), NetSendFate::Written);
+
+    // A link replaced while it holds queued frames loses them; the new one starts past their end.
+    GetThreadManagerInterface()->StopThreads();
+    LoopbackPeer third;
+    LoopbackPeer fourth;
+    ASSERT_TRUE(process->Connect("127.0.0.1", third.Port()));
+    ASSERT_TRUE(third.Accept());
+    const uint64_t d = sendAt(4);
+    ASSERT_TRUE(process->Connect("127.0.0.1", fourth.Port()));
+    ASSERT_TRUE(fourth.Accept());
+    EXPECT_EQ(proxy->GetSendFate(d), NetSendFate::Lost);
+    const uint64_t e = sendAt(4);
+    EXPECT_GT(e, d);
+    EXPECT_EQ(proxy->GetSendFate(e), NetSendFate::Queued);
+    GetThreadManagerInterface()->StartThreads();
+    EXPECT_EQ(fourth.Read(4 + 10 + 4), Frame(7, 5, 3, 0, 0, 1, "ssss"));
+    EXPECT_TRUE(WaitFor([&] { return proxy->GetSendFate(e) == NetSendFate::Written; }));
+    EXPECT_EQ(proxy->GetSendFate(d), NetSendFate::Lost);
+
+    process->Stop();
+    GetThreadManagerInterface()->StopThreads();
+    EXPECT_EQ(proxy->GetPacketCount(), 0) << "an envelope was not given back";
+    FreeGameServerProcess();
+}
