@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 using namespace ServerDefine;
@@ -268,16 +269,23 @@ void OnMailDetail(Player* player, MMORPG::MMORPGPacket& packet) {
                    "their block",
                    player->GetID(), mailID.c_str(), static_cast<int>(items.size()));
     // A detail the DataServer sent before it learned of a take still lists what was taken: an item
-    // has one holder, so what the player holds or took from this mail is not given again.
+    // has one holder, so what the player holds or took from this mail is not given again, nor a GUID
+    // this detail gave already.
     const std::string heldID = mail->GetMailID();
+    std::unordered_set<std::string> given;
     for (const tagDBMailItemList& item : items) {
         const std::string guid(item.ItemGUID, strnlen(item.ItemGUID, sizeof(item.ItemGUID)));
-        const bool taken = player->GetPlayerMail()->WasTaken(heldID, guid);
-        if (taken || (!guid.empty() && player->GetItemManager()->HoldsGUID(guid))) {
+        const char* why = nullptr;
+        if (player->GetPlayerMail()->WasTaken(heldID, guid))
+            why = "it was taken from this mail already";
+        else if (!guid.empty() && player->GetItemManager()->HoldsGUID(guid))
+            why = "the player holds it already";
+        else if (!guid.empty() && !given.insert(guid).second)
+            why = "the mail holds it already";
+        if (why != nullptr) {
             LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d mail %s: attachment %s "
                        "left out, %s",
-                       player->GetID(), heldID.c_str(), guid.c_str(),
-                       taken ? "it was taken from this mail already" : "the player holds it already");
+                       player->GetID(), heldID.c_str(), guid.c_str(), why);
             continue;
         }
         mail->AddDBMailItem(item);

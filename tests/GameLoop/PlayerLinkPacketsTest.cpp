@@ -94,7 +94,8 @@ std::string MailList(int count, const std::vector<std::string>& ids) {
 }
 
 // A mail's details: type 10, the header block, then the item block saying `count` and holding `held`
-// attachments of item types 5001, 5002, ... with user data "ud0", "ud1", ...
+// attachments of item types 5001, 5002, ... with GUIDs "guid0", "guid1", ... (one item each) and
+// user data "ud0", "ud1", ...
 std::string MailDetail(const std::string& id, uint32_t count, int held) {
     ByteWriter header;
     header.U32(5).U32(77).Chars(id, 40).U8(0).Chars("sender", 33).Chars("title", 21).U32(300).U8(1).U8(0);
@@ -103,7 +104,7 @@ std::string MailDetail(const std::string& id, uint32_t count, int held) {
     items.U32(count);
     for (int i = 0; i < held; ++i) {
         const std::string data = "ud" + std::to_string(i);
-        items.Chars(id, 40).U8(static_cast<uint32_t>(i)).Chars("guid", 40);
+        items.Chars(id, 40).U8(static_cast<uint32_t>(i)).Chars("guid" + std::to_string(i), 40);
         items.U32(5001 + static_cast<uint32_t>(i));
         items.U16(1).U8(0).U8(0).U32(1000).U32(1000).U8(0).U8(0).U16(0).U32(0).Chars("", 33).Fill(18, 0);
         items.U32(static_cast<uint32_t>(data.size())).Text(data);
@@ -315,6 +316,7 @@ TEST_F(PlayerLinkPackets, ByKindAndType) {
              ASSERT_EQ(mail->GetMailItemCount(), 2);
              EXPECT_EQ(mail->GetMailItem(1)->GetItemID(), 5002u);
              EXPECT_EQ(mail->GetMailItem(1)->GetUserData(), "ud1");
+             EXPECT_EQ(mail->GetMailItem(1)->GetItemGUID(), "guid1");
              EXPECT_EQ(p->GetWaitingForDBMailType(), 0);
          }},
         {"mail detail with fewer items than it counts", kKindDataServer, MailDetail("old", 3, 1), WithMail,

@@ -28,13 +28,16 @@ typedef unsigned short WORD;
 typedef unsigned char BYTE;
 
 /* ---- every native exception is RuntimeError(0) ---- */
-%exception {
+%define IPY_TRANSLATED_ACTION
   try {
     $action
   } catch (...) {
     TranslateScriptException();
     SWIG_fail;
   }
+%enddef
+%exception {
+  IPY_TRANSLATED_ACTION
 }
 
 /* ---- None as the object itself ---- */
@@ -261,8 +264,22 @@ template <class TVector> static void DeleteScriptSequence(PyObject* arg, TVector
   Py_DECREF(owner);
 }
 }
+/* front(), back() and pop_back() of an empty vector have no entry to read or drop: the standard
+   container would read outside its storage or shrink below nothing. IndexError, as v[i] past the
+   end; pop() refuses it already. */
+%define IPY_SEQUENCE_END(Method)
+%exception Method {
+  if (arg1->empty()) {
+    SWIG_exception_fail(SWIG_IndexError, "in method '$symname', the vector is empty");
+  }
+  IPY_TRANSLATED_ACTION
+}
+%enddef
 %define IPY_SEQUENCE(Vector...)
 %fragment("IPY_SequenceKeeping");
+IPY_SEQUENCE_END(Vector::front)
+IPY_SEQUENCE_END(Vector::back)
+IPY_SEQUENCE_END(Vector::pop_back)
 %feature("action") Vector::~vector "DeleteScriptSequence(swig_obj[0], arg1);"
 %feature("action") Vector::iterator "result = NewKeptIterator(arg1, arg1->begin(), *arg2);"
 /* Named, so they come before the vector's own iterator typemaps. */

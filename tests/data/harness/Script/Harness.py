@@ -39,6 +39,9 @@ def InitPython():
     if _wants("keptentries"):
         import HarnessKeptEntries
         HarnessKeptEntries.run()
+    if _wants("emptyentries"):
+        import HarnessKeptEntries
+        HarnessKeptEntries.run_empty()
 
 
 def _read_freed():

@@ -3,17 +3,21 @@
 # it or resizes it, then fills the vector and others like it with other entries, which take the
 # storage the vector left. The kept entry must still answer what it was handed; none may read the
 # storage the vector left or the entries that came after it.
+# "emptyentries": a script asks an empty vector (new, or assigned an empty parameter list) and a
+# cleared one for the entry or the drop at either end; each call must be refused and leave the
+# vector empty.
 import IPY_GameWorld1
 
 KEPT_TEXT = "the kept entry, long enough to live on the heap"
 OTHER_TEXT = "another vector's entry, as long as the kept one"
 
 
-def _filled(kind, value, text):
+def _filled(kind, value=None, text=None):
     vector = getattr(IPY_GameWorld1, kind)()
     params = IPY_GameWorld1.IPY_NotifyCodeList()
-    params.AddInt(value)
-    params.AddStr(text)
+    if value is not None:
+        params.AddInt(value)
+        params.AddStr(text)
     params.AssignData(vector)
     return vector
 
@@ -86,3 +90,34 @@ def run():
                     shown = type(e).__name__
                 print("keptentry", kind, entry_row, change_row, shown, flush=True)
     print("keptentry done", flush=True)
+
+
+EMPTY_STATES = [
+    ("empty", lambda kind: _filled(kind) if kind.endswith("StrVector") else getattr(IPY_GameWorld1, kind)()),
+    ("cleared", lambda kind: _cleared(_made(kind))),
+]
+
+END_ROWS = [
+    ("front", lambda v: v.front()),
+    ("back", lambda v: v.back()),
+    ("pop_back", lambda v: v.pop_back()),
+    ("pop", lambda v: v.pop()),
+]
+
+
+def _cleared(vector):
+    vector.clear()
+    return vector
+
+
+def run_empty():
+    for kind in ("IntVector", "DoubleVector", "NotifyStrVector", "MsgParStrVector"):
+        for state, make in EMPTY_STATES:
+            for end_row, call in END_ROWS:
+                vector = make(kind)
+                try:
+                    shown = _shown(call(vector))
+                except Exception as e:
+                    shown = type(e).__name__
+                print("emptyentry", kind, state, end_row, shown, len(vector), flush=True)
+    print("emptyentry done", flush=True)
