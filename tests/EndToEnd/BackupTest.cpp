@@ -3,6 +3,7 @@
 // towards the DataServer once the map has registered again, once per process; a player who left
 // before the backup could be written again is not resent.
 #include "ShareDefine/Binding/DataSaveWriter.h"
+#include "ShareDefine/Binding/ServerCommon.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
 
@@ -218,6 +219,39 @@ TEST_P(BackupAfterADeparture, AKillBeforeTheNextBackupDoesNotResendTheDepartedPl
     // The file is emptied once restored; the departed list goes with it.
     EXPECT_TRUE(m_Server.WaitUntil([&] { return LoadBackup() == std::string(9, '\0'); })) << m_Server.Log();
     EXPECT_FALSE(fs::exists(BackupPath() + "_Departed"));
+}
+
+// On a developer machine the restore shows the resend in hex with every warehouse password hidden.
+// Leaving out a departed entry moves the entries after it: Cid's password stands elsewhere in the
+// resend than in the backup (Ann's entry, with her items, is longer than Ben's).
+TEST_F(BackupWithPlayers, TheResendsHexLineHidesThePasswordsOfEntriesMovedByADeparture) {
+    const int ann = LogIn(m_Server, 1, 0x11, SavedBody(1101, "Ann", ListsWithItems(ItemRecord(1101, 3001, 2, 0, "{}"), 1)));
+    ASSERT_GE(ann, 0) << m_Server.Log();
+    ASSERT_GE(LogIn(m_Server, 2, 0x22, SavedBody(1102, "Ben")), 0) << m_Server.Log();
+    ASSERT_GE(LogIn(m_Server, 3, 0x33, SavedBody(1103, "Cid")), 0) << m_Server.Log();
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return BackedUpIDs() == std::vector<uint32_t>{1101, 1102, 1103}; }))
+        << m_Server.Log();
+    const std::string held = BackupPath() + "_Temp";
+    ASSERT_TRUE(fs::create_directories(held + "/held"));
+    ASSERT_TRUE(SendToPlayer(m_Server, ann, 0x11, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return LogoutSaveSent(1101); })) << m_Server.OutputAndLog();
+    ASSERT_TRUE(m_Server.WaitForText("RealTimeBackup failed, the backup request is kept")) << m_Server.Log();
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return !fs::exists(BackupPath() + "_Unwritten"); })) << m_Server.Log();
+    fs::remove_all(held);
+
+    m_Server.Write(kDebugMarkerFileName, "");
+    long registration = -1;
+    long resend = -1;
+    ASSERT_NO_FATAL_FAILURE(RestartAfterKill(registration, resend));
+    ASSERT_TRUE(m_Server.WaitForText("sendPack.GetBuffer()=")) << m_Server.Log();
+    const std::string log = m_Server.Log();
+    const size_t at = log.find("sendPack.GetBuffer()=");
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    std::string masked;
+    for (int i = 0; i < 15; ++i)
+        masked += "** ";
+    EXPECT_EQ(CountText(line, masked), 2u) << "Ben's and Cid's passwords, each masked";
+    EXPECT_EQ(log.find("68 75 6E 74 65 72 32 70 77"), std::string::npos) << "a password in a hex line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Departures, BackupAfterADeparture,
