@@ -277,6 +277,10 @@ void DataSaveControler::OnPlayerLeaving(int playerID) {
     // First the data beside the backup, then the backup's older entry out of the resend: a kill
     // between the two resends the newer data, never nothing.
     AddUnwritten(playerID, UnwrittenDepartures::State::Sending);
+    ListDeparted(playerID);
+}
+
+void DataSaveControler::ListDeparted(int playerID) {
     if (!std::binary_search(m_BackedUpIDs.begin(), m_BackedUpIDs.end(), playerID) ||
         std::find(m_Departed.begin(), m_Departed.end(), playerID) != m_Departed.end())
         return;
@@ -313,11 +317,7 @@ void DataSaveControler::KeepPlayerData(int playerID) {
         return;
     LogWarning("RealTimeBackup: PlayerID = %d leaves without its save: its data is kept for the next start",
                playerID);
-    if (!std::binary_search(m_BackedUpIDs.begin(), m_BackedUpIDs.end(), playerID) ||
-        std::find(m_Departed.begin(), m_Departed.end(), playerID) != m_Departed.end())
-        return;
-    m_Departed.push_back(playerID);
-    WriteDeparted();
+    ListDeparted(playerID);
 }
 
 namespace {

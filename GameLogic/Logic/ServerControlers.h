@@ -136,6 +136,8 @@ private:
     std::string DatedName(const std::string& folder) const;
     std::string DepartedPath() const;
     void WriteDeparted();
+    // Lists the player as departed when the backup on disk holds it.
+    void ListDeparted(int playerID);
     std::string UnwrittenPath() const;
     void WriteUnwritten();
     // Adds the online player's data in that state and writes the file; false for a player without
