@@ -90,13 +90,29 @@ std::string ResendRecord(const std::string& record) {
     return out;
 }
 
-void SendResend(const std::string& record) {
+// The resend as a routed envelope, so its fate can be asked: false when the link did not take it.
+bool SendResend(const std::string& record, uint64_t& end) {
     IMapServerNetProxy* proxy = GetGameLogic(GetGameWorldManager())->GetLibraries()->GetNetProxy();
-    if (proxy == nullptr)
-        return;
+    MMORPG::MMORPGPacket* packet = proxy != nullptr ? proxy->NewPacket() : nullptr;
+    if (packet == nullptr)
+        return false;
     const std::string bytes = ResendRecord(record);
-    SendBurst::SendPacket(proxy, 0, 0, 0, kSystemPlayerIndex, kTowardsDataServer, bytes.data(),
-                          static_cast<int>(bytes.size()));
+    packet->SetSessionID(0);
+    packet->SetPlayerIndex(kSystemPlayerIndex);
+    packet->SetType(kTowardsDataServer);
+    packet->SetSendFlag(0);
+    packet->ReadData(bytes.data(), static_cast<int>(bytes.size()));
+    return SendBurst::SendNow(proxy, packet, &end);
+}
+
+// The player's name in a backup entry's record, for its save file at close.
+std::string BlobPlayerName(const std::string& blob) {
+    tagDBPlayer record;
+    if (blob.size() < RealTimeBackupRecord::kBlobHeaderLength + tagDBPlayer::LENGTH ||
+        record.ReadFrom(blob.data() + RealTimeBackupRecord::kBlobHeaderLength,
+                        static_cast<int>(blob.size() - RealTimeBackupRecord::kBlobHeaderLength)) == 0)
+        return std::string();
+    return std::string(record.PlayerName, strnlen(record.PlayerName, sizeof(record.PlayerName)));
 }
 
 bool StatusBlockAvailable(GameWorldManager* manager) {
@@ -408,7 +424,13 @@ std::string DataSaveControler::WithUnwritten(const std::string& resend, const st
         merged.Add(blob);
         ++added;
     }
-    KeepAside(path, root + "Backup/", "unwritten-data");
+    // A copy among the dated backups; the file itself is written anew with what the resend holds.
+    std::string raw;
+    const std::string folder = root + "Backup/";
+    ForceDirectories(folder);
+    if (ReadWholeFile(path, raw) && !WriteFileAtomic(DatedName(folder) + kUnwrittenSuffix, raw.data(), raw.size()))
+        LogWarning("DataSaveControler::RestoreStreamData unwritten data %s not copied to %s", path.c_str(),
+                   folder.c_str());
     return added == 0 ? resend : merged.Finish();
 }
 
@@ -499,18 +521,18 @@ void DataSaveControler::RestoreStreamData() {
     const std::string root = FolderOf(path) + "/";
     std::string resend = RealTimeBackupRecord::EmptyRecord();
     if (!PathFileExists(path)) {
-        SendResend(WithUnwritten(resend, root));
+        SendHeldResend(HoldResend(WithUnwritten(resend, root)));
         return;
     }
     std::string loaded;
     if (!m_Writer->LoadMemoryFile(loaded, path)) {
         LogWarning("DataSaveControler::RestoreStreamData Load crash file %s failed!", path.c_str());
         KeepAside(path, root + "CRCError/", "damaged");
-        SendResend(WithUnwritten(resend, root));
+        SendHeldResend(HoldResend(WithUnwritten(resend, root)));
         return;
     }
     if (loaded.size() >= 2 && loaded[0] == 0 && loaded[1] == 0) {
-        SendResend(WithUnwritten(resend, root));
+        SendHeldResend(HoldResend(WithUnwritten(resend, root)));
         return;
     }
     RealTimeBackupRecord::Record record;
@@ -531,7 +553,7 @@ void DataSaveControler::RestoreStreamData() {
             return;
         }
         LogWarning("Have old version RealTimeBackup ,and SaveStreamCount = 0, Data Version Check Ok!");
-        SendResend(WithUnwritten(resend, root));
+        SendHeldResend(HoldResend(WithUnwritten(resend, root)));
         return;
     }
     if (!fits) {
@@ -565,13 +587,14 @@ void DataSaveControler::RestoreStreamData() {
         ForceDirectories(folder);
         m_Writer->WriteMemoryToFile(DatedName(folder), restored.data(), restored.size());
     }
+    // The resend's players wait beside the backup before it is emptied, until the resend is written.
+    resend = HoldResend(WithUnwritten(resend, root));
     const std::string empty = RealTimeBackupRecord::EmptyRecord();
     if (m_Writer->WriteMemoryToFile(path, empty.data(), empty.size())) {
         m_BackedUpIDs.clear();
         m_Departed.clear();
         WriteDeparted();
     }
-    resend = WithUnwritten(resend, root);
     if (IsDebugMarkerPresent()) {
         const std::string bytes = ResendRecord(resend);
         constexpr size_t streamAt = kResendHeadLength + RealTimeBackupRecord::kHeaderLength;
@@ -585,7 +608,35 @@ void DataSaveControler::RestoreStreamData() {
                   HexDumpMasked(bytes.data(), bytes.size(), secrets.data(), secrets.size()).c_str(),
                   static_cast<int>(bytes.size()));
     }
-    SendResend(resend);
+    SendHeldResend(resend);
+}
+
+const std::string& DataSaveControler::HoldResend(const std::string& resend) {
+    RealTimeBackupRecord::Record record;
+    size_t needed = 0;
+    if (!RealTimeBackupRecord::Read(resend, record, needed) || record.Count == 0)
+        return resend;
+    for (std::string& blob : RealTimeBackupRecord::Entries(record)) {
+        const int id = BlobPlayerID(blob);
+        if (id != 0)
+            m_Unwritten.Add(id, BlobPlayerName(blob), std::move(blob), UnwrittenDepartures::State::Sending);
+    }
+    WriteUnwritten();
+    return resend;
+}
+
+void DataSaveControler::SendHeldResend(const std::string& resend) {
+    uint64_t end = 0;
+    if (SendResend(resend, end)) {
+        m_Unwritten.TakenAll(end);
+        return;
+    }
+    std::vector<int> kept;
+    m_Unwritten.KeepUnsent(kept);
+    for (int id : kept)
+        LogWarning("DataSaveControler::RestoreStreamData PlayerID = %d: the resend did not go, its data is kept "
+                   "for the next start",
+                   id);
 }
 
 void DataSaveControler::DailySave() {

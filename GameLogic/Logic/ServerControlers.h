@@ -149,6 +149,10 @@ private:
     // The resend record with the entries of the unwritten data the record does not hold; the file is
     // then kept aside among the dated backups.
     std::string WithUnwritten(const std::string& resend, const std::string& root);
+    // The resend's players are kept beside the backup until the resend's frame is written, as a
+    // departure's data is: a resend the link frees unwritten is not lost with the emptied backup.
+    const std::string& HoldResend(const std::string& resend);
+    void SendHeldResend(const std::string& resend);
     // The players the departed list names for the backup whose stream data has that CRC; none when
     // the list belongs to another backup or does not read.
     std::vector<int> ReadDeparted(uint32_t backupCrc) const;

@@ -22,6 +22,22 @@ void UnwrittenDepartures::Taken(int playerID, uint64_t end) {
         }
 }
 
+void UnwrittenDepartures::TakenAll(uint64_t end) {
+    for (Entry& entry : m_Entries)
+        if (entry.St == State::Sending) {
+            entry.End = end;
+            entry.St = State::Taken;
+        }
+}
+
+void UnwrittenDepartures::KeepUnsent(std::vector<int>& kept) {
+    for (Entry& entry : m_Entries)
+        if (entry.St == State::Sending) {
+            entry.St = State::Kept;
+            kept.push_back(entry.PlayerID);
+        }
+}
+
 bool UnwrittenDepartures::Remove(int playerID) {
     const auto gone = std::remove_if(m_Entries.begin(), m_Entries.end(),
                                      [playerID](const Entry& entry) { return entry.PlayerID == playerID; });

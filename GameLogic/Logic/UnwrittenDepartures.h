@@ -36,6 +36,10 @@ public:
     void Add(int playerID, const std::string& name, std::string blob, State state);
     // The frame of a Sending entry was taken and ends there.
     void Taken(int playerID, uint64_t end);
+    // One frame carried every Sending entry (the restore's resend).
+    void TakenAll(uint64_t end);
+    // Their frame did not go: every Sending entry is kept; their ids go to kept.
+    void KeepUnsent(std::vector<int>& kept);
     // False when the player has no entry.
     bool Remove(int playerID);
     // Asks the fate of every taken frame: a written one's entry goes, a lost one's is kept (the ids go

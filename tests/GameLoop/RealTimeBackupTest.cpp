@@ -376,12 +376,41 @@ TEST_F(Backup, AGoodBackupIsKeptDatedEmptiedAndResentOnce) {
     std::string emptied;
     ASSERT_TRUE(GetDataSaveWriter().LoadMemoryFile(emptied, BackupPath()));
     EXPECT_EQ(emptied, std::string(9, '\0'));
+    // Until the link has written the resend its players wait beside the backup.
+    EXPECT_TRUE(PathFileExists(BackupPath() + "_Unwritten"));
+    Saver()->SettleUnwritten();
+    EXPECT_FALSE(PathFileExists(BackupPath() + "_Unwritten"));
 
     // The emptied file restores nothing and stays as it is.
     Saver()->RestoreStreamData();
     ASSERT_EQ(m_Libs.DataServerSends.size(), 2u);
     EXPECT_EQ(m_Libs.DataServerSends[1], std::string(18, '\0').replace(0, 5, "\x51\x51\x01\x3C\x00", 5));
     EXPECT_TRUE(PathFileExists(BackupPath()));
+}
+
+// The backup is emptied as it is resent; when the link frees the resend unwritten (it dropped before
+// writing it), its players stay beside the backup and the next start resends them.
+TEST_F(Backup, AResendTheLinkFreedUnwrittenIsSentAgainAtTheNextStart) {
+    Login(7, "Ann");
+    Login(3, "Bob");
+    Saver()->OnRealTimeBackupTick();
+    const std::string content = RealTimeBackupRecord::Serialise(LoadBackup(BackupPath()));
+    m_Manager->GetPlayerManager()->Clear();
+    LogCapture log;
+    m_Libs.Fate = NetSendFate::Lost;
+    Saver()->RestoreStreamData();
+    Saver()->SettleUnwritten();
+    m_Libs.Fate = NetSendFate::Written;
+    for (const char* id : {"7", "3"})
+        EXPECT_TRUE(log.Has(LogLevel::Warning, std::string("RealTimeBackup: PlayerID = ") + id +
+                                                   ", its data was not written before the GameServer link "
+                                                   "closed: it is kept for the next start"));
+    Saver()->RestoreStreamData();
+    ASSERT_EQ(m_Libs.DataServerSends.size(), 2u);
+    EXPECT_EQ(m_Libs.DataServerSends[1], m_Libs.DataServerSends[0]) << "the same players, as they were";
+    EXPECT_EQ(m_Libs.DataServerSends[1].substr(9), content);
+    Saver()->SettleUnwritten();
+    EXPECT_FALSE(PathFileExists(BackupPath() + "_Unwritten"));
 }
 
 TEST_F(Backup, ABrokenBackupIsKeptAsideAndNoneOfItIsSent) {
@@ -632,7 +661,9 @@ TEST_F(Backup, TheDepartedListLeavesOutOnlyPlayersWhoLeftAfterThatBackup) {
             ids.push_back(static_cast<int>(blob[8] & 0xFF));
         EXPECT_EQ(ids, c.resent);
         EXPECT_FALSE(PathFileExists(departed)) << "emptied with the backup";
-        EXPECT_FALSE(PathFileExists(BackupPath() + "_Unwritten")) << "kept aside once resent";
+        m_Libs.Fate = NetSendFate::Written;
+        Saver()->SettleUnwritten();
+        EXPECT_FALSE(PathFileExists(BackupPath() + "_Unwritten")) << "gone once the resend was written";
     }
     m_Libs.Fate = NetSendFate::Written;
 }
