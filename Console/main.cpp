@@ -77,15 +77,37 @@ bool IsSet(const char* name) {
 }
 
 // A map server runs on hosts without a display, where Qt's default platform would end the process
-// before it starts. With no display and no platform named (QT_QPA_PLATFORM or -platform), the server
-// takes the offscreen one; a named platform is the operator's choice and is kept.
-void ChooseHeadlessPlatform(int argc, char** argv) {
-    if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"))
-        return;
+// before it starts, and on hosts whose display is set but out of reach (a stale DISPLAY over ssh),
+// where it would end the same way. With no platform named (QT_QPA_PLATFORM or -platform), the server
+// names the platforms of the displays that are set, then the offscreen one, which Qt takes when none
+// of the others starts; a named platform is the operator's choice and is kept. Answers the display
+// variables that were set, or nothing when none was or a platform is named.
+std::string ChoosePlatform(int argc, char** argv) {
+    if (IsSet("QT_QPA_PLATFORM"))
+        return {};
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return {};
+    std::string platforms;
+    std::string displays;
+    auto add = [&](const char* variable, const char* platform) {
+        if (!IsSet(variable))
             return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        platforms += std::string(platform) + ";";
+        displays += (displays.empty() ? "" : ", ") + std::string(variable) + "=" + std::getenv(variable);
+    };
+    // Qt itself prefers Wayland's platform only on a Wayland session; elsewhere X's comes first.
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    if (session != nullptr && std::strcmp(session, "wayland") == 0) {
+        add("WAYLAND_DISPLAY", "wayland");
+        add("DISPLAY", "xcb");
+    } else {
+        add("DISPLAY", "xcb");
+        add("WAYLAND_DISPLAY", "wayland");
+    }
+    platforms += "offscreen";
+    setenv("QT_QPA_PLATFORM", platforms.c_str(), 1);
+    return displays;
 }
 
 void InstallCloseSignals(QObject* owner) {
@@ -111,9 +133,10 @@ int main(int argc, char** argv) {
     InstallCrashHandler();
     // The map manager's parameters as given; the application takes its own options out of argv.
     std::vector<std::string> params(argv, argv + argc);
-    ChooseHeadlessPlatform(argc, argv);
+    const std::string displays = ChoosePlatform(argc, argv);
     MapServerApplication app(argc, argv);
-    InstallConsoleMessageBox(QGuiApplication::platformName() != QStringLiteral("offscreen"));
+    const bool offscreen = QGuiApplication::platformName() == QStringLiteral("offscreen");
+    InstallConsoleMessageBox(!offscreen);
     InstallCloseSignals(&app);
     try {
         TMapServerMainFrm form(std::move(params));
@@ -122,6 +145,9 @@ int main(int argc, char** argv) {
             g_Form = nullptr;
             return 0;
         }
+        // Said once the server's log is bound, where the operator who expected the window looks.
+        if (offscreen && !displays.empty())
+            LogWarning("No display could be reached (%s): the console window is not shown", displays.c_str());
         form.show();
         int code = QApplication::exec();
         // A supervisor must learn that players' data were not kept on close.

@@ -355,6 +355,9 @@ void GameServerLink::OnWrite(const std::error_code& ec, size_t n) {
         Drop("GameServer link dropped: write error: " + ec.message());
         return;
     }
-    m_Runtime.SendTotal.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
+    // A write that completes after its link closed (it can wait in the worker's queue across a stop of
+    // the threads and a later Init) is not counted, as a read then is not.
+    if (IsOpen())
+        m_Runtime.SendTotal.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
     StartWrite();
 }

@@ -179,6 +179,10 @@ void ServerHarness::RemoveSetting(const std::string& key) {
     WriteTable(SettingsPath(), table);
 }
 
+void ServerHarness::SetEnvironment(const std::string& name, std::optional<std::string> value) {
+    m_Environment.emplace_back(name, std::move(value));
+}
+
 bool ServerHarness::Launch() {
     std::vector<std::string> params = DefaultParams();
     params[0] = m_Process;
@@ -204,6 +208,12 @@ bool ServerHarness::Launch(const std::vector<std::string>& params) {
         dup2(null, 0);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("MAPSERVER_ROOT", m_Dir.Path().c_str(), 1);
+        for (const auto& [name, value] : m_Environment) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
         if (chdir(m_Dir.Path().c_str()) != 0)
             _exit(127);
         std::vector<char*> argv;

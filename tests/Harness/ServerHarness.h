@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // The real MapServer run as the map manager runs it, for end-to-end tests: a run folder laid from
@@ -43,6 +44,10 @@ public:
     // The test GameServer, listening on a free port that the settings row names.
     TestGameServer& GameServer() { return m_GameServer; }
     uint16_t GameServerPort() const { return m_Port; }
+
+    // Sets (or, without a value, removes) a variable of the server's environment at the next Launch,
+    // after the harness's own (QT_QPA_PLATFORM=offscreen, MAPSERVER_ROOT).
+    void SetEnvironment(const std::string& name, std::optional<std::string> value);
 
     // Starts the server with the parameters (process name first); false when it cannot be started.
     // Without parameters: DefaultParams with this harness's process name.
@@ -99,6 +104,7 @@ private:
     pid_t m_Pid = -1;
     std::optional<int> m_ExitCode;
     size_t m_OutputChecked = 0; // the output up to here was checked for sanitizer reports
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_Environment;
 };
 
 size_t CountText(const std::string& text, const std::string& fragment);

@@ -562,12 +562,14 @@ TEST_F(NetCoreLoopback, BatchSendWhileThePeerDropsTheLink) {
     EXPECT_EQ(GetNetPacketCount(), base);
     EXPECT_EQ(log.Count("GameServer link "), 1);
     // Later batches go nowhere and still give their envelopes back. A write under way at the drop may
-    // still finish after the callback, so the send queue's count may fall; it never rises.
+    // still finish after the callback and lower the send queue's count; with the worker stopped nothing
+    // moves it, so a link that still took the batch would raise it.
+    GetThreadManagerInterface()->StopThreads();
     const int queued = m_Process->GetSendQueueCount();
     std::vector<MMORPGPacket*> late = PoolEnvelopes({"x", "y"});
     m_Proxy->SendPlayerPackets(late.data(), 2);
     EXPECT_EQ(GetNetPacketCount(), base);
-    EXPECT_LE(m_Process->GetSendQueueCount(), queued);
+    EXPECT_EQ(m_Process->GetSendQueueCount(), queued);
 }
 
 // The figure the frame step sheds load by and its peak are exact whenever they are read, whichever

@@ -1,6 +1,7 @@
 #include "tests/support/LogCapture.h"
 
-LogCapture::LogCapture() : m_Previous(SetLogSink(this)) {}
+// A library thread may log at any moment: the sink is published once its lock and lines exist.
+LogCapture::LogCapture() { m_Previous = SetLogSink(this); }
 
 LogCapture::~LogCapture() { SetLogSink(m_Previous); }
 

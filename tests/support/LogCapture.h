@@ -23,7 +23,7 @@ public:
     void Reset();
 
 private:
-    ILogSink* m_Previous;
+    ILogSink* m_Previous = nullptr;
     mutable std::mutex m_Mutex;
     std::vector<Line> m_Lines;
 };
