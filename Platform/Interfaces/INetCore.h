@@ -89,7 +89,8 @@ public:
     virtual void SetDisconnectCallback(NetDisconnectFunc func, void* context) = 0;
     virtual void Reserved1() {}
     virtual bool IsConnected() = 0;
-    // Bytes received and sent on the link since the process object was made, frame prefixes included.
+    // Bytes received and sent on an open link since the process object was made or last Init, frame
+    // prefixes included.
     virtual int64_t GetRecvTotal() = 0;
     virtual int64_t GetSendTotal() = 0;
     // Frames waiting to be written; received envelopes waiting in the receive and system queues.

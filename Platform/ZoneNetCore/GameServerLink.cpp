@@ -341,6 +341,7 @@ void GameServerLink::StartWrite() {
 
 void GameServerLink::OnWrite(const std::error_code& ec, size_t n) {
     m_Runtime.HandledEvents.fetch_add(1, std::memory_order_relaxed);
+    bool open = false;
     {
         std::lock_guard<SpinMutex> lock(m_Mutex);
         m_WriteActive = false;
@@ -348,7 +349,8 @@ void GameServerLink::OnWrite(const std::error_code& ec, size_t n) {
         if (ec && !m_Open)
             return;
         // A link closed meanwhile has settled this write as lost already: its answer stands.
-        if (!ec && m_Open)
+        open = m_Open;
+        if (!ec && open)
             m_WrittenEnd = m_WritingEnd;
     }
     if (ec) {
@@ -357,7 +359,7 @@ void GameServerLink::OnWrite(const std::error_code& ec, size_t n) {
     }
     // A write that completes after its link closed (it can wait in the worker's queue across a stop of
     // the threads and a later Init) is not counted, as a read then is not.
-    if (IsOpen())
+    if (open)
         m_Runtime.SendTotal.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
     StartWrite();
 }
