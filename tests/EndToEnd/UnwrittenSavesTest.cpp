@@ -92,9 +92,9 @@ TEST_P(UnwrittenFrames, TheDataLeavesOnlyOnceWrittenAndTheNextStartResendsWhatWa
     ASSERT_TRUE(LogOut(m_Server, ann, 0x11));
     ASSERT_TRUE(SendToPlayer(m_Server, bob, 0x22, kKindBalance,
                              Bytes({6, 3, 0xE9, 0x03, 0, 0, 50, 0, 0, 0, 60, 0, 0, 0, 0, 0, 2, 0})));
-    ASSERT_TRUE(m_Server.WaitForText("remap gone " + std::to_string(bob))) << m_Server.OutputAndLog();
-    ASSERT_TRUE(m_Server.WaitForText("Player::DoDisconnect, SessionId = 17, PlayerId = 1101"))
-        << m_Server.OutputAndLog();
+    // Cleared once the link took their frames.
+    for (uint32_t id : {kAnn, kBob})
+        ASSERT_TRUE(m_Server.WaitForText(std::to_string(id) + " 清空人物")) << m_Server.OutputAndLog();
 
     if (how == End::Reading) {
         // Written: the data has left, nothing of it stays beside the backup, and the GameServer has it.
