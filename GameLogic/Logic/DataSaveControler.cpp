@@ -50,6 +50,12 @@ uint32_t ReadU32At(const std::string& bytes, size_t at) {
     return value;
 }
 
+// A file beside the backup that has nothing left to say.
+void RemoveBesideBackup(const std::string& path, const char* what) {
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT)
+        LogWarning("RealTimeBackup %s %s not removed: %s", what, path.c_str(), std::strerror(errno));
+}
+
 // The player id of a backup entry's blob (its record's first field); 0 when it is too short.
 int BlobPlayerID(const std::string& blob) {
     return blob.size() >= RealTimeBackupRecord::kBlobHeaderLength + 4
@@ -375,8 +381,7 @@ std::string DataSaveControler::UnwrittenPath() const {
 void DataSaveControler::WriteUnwritten() {
     const std::string path = UnwrittenPath();
     if (m_Unwritten.Empty()) {
-        if (std::remove(path.c_str()) != 0 && errno != ENOENT)
-            LogWarning("RealTimeBackup unwritten data %s not removed: %s", path.c_str(), std::strerror(errno));
+        RemoveBesideBackup(path, "unwritten data");
         return;
     }
     const std::string record = m_Unwritten.Record();
@@ -455,8 +460,7 @@ void DataSaveControler::OnPlayerStays(int playerID) {
 void DataSaveControler::WriteDeparted() {
     const std::string path = DepartedPath();
     if (m_Departed.empty()) {
-        if (std::remove(path.c_str()) != 0 && errno != ENOENT)
-            LogWarning("RealTimeBackup departed list %s not removed: %s", path.c_str(), std::strerror(errno));
+        RemoveBesideBackup(path, "departed list");
         return;
     }
     std::string bytes;
