@@ -404,15 +404,13 @@ std::string DataSaveControler::WithUnwritten(const std::string& resend, const st
         return resend;
     }
     RealTimeBackupRecord::Record record;
-    std::vector<std::string> entries;
-    if (RealTimeBackupRecord::Read(resend, record, needed))
-        entries = RealTimeBackupRecord::Entries(record);
-    std::vector<int> held;
-    for (const std::string& blob : entries)
-        held.push_back(BlobPlayerID(blob));
     RealTimeBackupRecord::Builder merged;
-    for (const std::string& blob : entries)
-        merged.Add(blob);
+    std::vector<int> held;
+    if (RealTimeBackupRecord::Read(resend, record, needed))
+        for (const std::string& blob : RealTimeBackupRecord::Entries(record)) {
+            held.push_back(BlobPlayerID(blob));
+            merged.Add(blob);
+        }
     int added = 0;
     for (const std::string& blob : RealTimeBackupRecord::Entries(kept)) {
         const int id = BlobPlayerID(blob);
@@ -524,19 +522,21 @@ void DataSaveControler::RestoreStreamData() {
     const std::string& path = GetGameLogic(manager)->GetRealTimeBackupPath();
     const std::string root = FolderOf(path) + "/";
     std::string resend = RealTimeBackupRecord::EmptyRecord();
+    // Nothing restored from the backup: the resend carries the unwritten data alone.
+    const auto resendNoBackup = [&] { SendHeldResend(HoldResend(WithUnwritten(resend, root))); };
     if (!PathFileExists(path)) {
-        SendHeldResend(HoldResend(WithUnwritten(resend, root)));
+        resendNoBackup();
         return;
     }
     std::string loaded;
     if (!m_Writer->LoadMemoryFile(loaded, path)) {
         LogWarning("DataSaveControler::RestoreStreamData Load crash file %s failed!", path.c_str());
         KeepAside(path, root + "CRCError/", "damaged");
-        SendHeldResend(HoldResend(WithUnwritten(resend, root)));
+        resendNoBackup();
         return;
     }
     if (loaded.size() >= 2 && loaded[0] == 0 && loaded[1] == 0) {
-        SendHeldResend(HoldResend(WithUnwritten(resend, root)));
+        resendNoBackup();
         return;
     }
     RealTimeBackupRecord::Record record;
@@ -557,7 +557,7 @@ void DataSaveControler::RestoreStreamData() {
             return;
         }
         LogWarning("Have old version RealTimeBackup ,and SaveStreamCount = 0, Data Version Check Ok!");
-        SendHeldResend(HoldResend(WithUnwritten(resend, root)));
+        resendNoBackup();
         return;
     }
     if (!fits) {

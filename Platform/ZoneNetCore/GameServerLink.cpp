@@ -180,11 +180,7 @@ void GameServerLink::Close() {
     CloseOnWorker();
 }
 
-void GameServerLink::CloseLocked() {
-    ShutLocked();
-}
-
-bool GameServerLink::ShutLocked() {
+bool GameServerLink::CloseLocked() {
     if (!m_Open)
         return false;
     m_Open = false;
@@ -208,7 +204,7 @@ bool GameServerLink::IsOpen() const {
 void GameServerLink::Drop(const std::string& why) {
     {
         std::lock_guard<SpinMutex> lock(m_Mutex);
-        if (!ShutLocked())
+        if (!CloseLocked())
             return;
     }
     CloseSocket();
@@ -278,7 +274,7 @@ bool GameServerLink::ParseFrames() {
 
 GameServerLink::Queued GameServerLink::OverflowLocked() {
     // The GameServer has stopped taking what is sent: the link goes, and the queue with it.
-    ShutLocked();
+    CloseLocked();
     m_Pending.Release();
     m_PendingFrames = 0;
     return Queued::Overflow;

@@ -34,8 +34,9 @@ public:
     // Closes without a disconnect notice.
     void Close();
     // Close in two halves, for a caller that holds the state mutex: the link stops taking frames and
-    // settles its stream (CloseLocked), then its socket goes on the worker (CloseOnWorker, unlocked).
-    void CloseLocked();
+    // settles its stream, what it queued and did not write counted lost (CloseLocked; false when it
+    // was closed already), then its socket goes on the worker (CloseOnWorker, unlocked).
+    bool CloseLocked();
     // CloseSocket on the worker's thread, or here while no worker runs.
     void CloseOnWorker();
     bool IsOpen() const;
@@ -73,9 +74,6 @@ private:
     void OnWrite(const std::error_code& ec, size_t n);
     // Closes with a log line and the disconnect notice.
     void Drop(const std::string& why);
-    // With the state mutex held: false when the link was closed already; else it is closed now, and
-    // what it queued and did not write is settled as lost.
-    bool ShutLocked();
 
     // Closes the socket (under m_SocketMutex); m_Open is already false.
     void CloseSocket();
