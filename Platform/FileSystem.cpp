@@ -120,6 +120,8 @@ bool WriteAll(int fd, const char* p, size_t n) {
     return true;
 }
 
+} // namespace
+
 void SyncFolderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -129,8 +131,6 @@ void SyncFolderOf(const std::string& path) {
         close(fd);
     }
 }
-} // namespace
-
 bool WriteFileAtomic(const std::string& path, const void* data, size_t length, unsigned mode) {
     std::string tmp = path + ".tmp";
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);

@@ -25,6 +25,8 @@ std::vector<DirEntry> ListDirectory(const std::string& folder);
 // component had to be matched without regard to case.
 std::string ResolvePathNoCase(const std::string& path, bool* folded = nullptr);
 
+// Flushes the folder that holds the path, so a file made or renamed there stays after a crash.
+void SyncFolderOf(const std::string& path);
 // Replaces a file safely: write a temporary file beside it, flush it to disk, rename it over the
 // old one, then flush the folder. mode applies to a newly created file.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t length, unsigned mode = 0644);

@@ -106,7 +106,17 @@ void CGameLogic::SettleUnwritten() {
         controler->SettleUnwritten();
 }
 
-const UnwrittenDepartures* CGameLogic::GetUnwritten() const {
+void CGameLogic::KeepTogether(int playerID, int otherID) {
+    if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
+        controler->KeepTogether(playerID, otherID);
+}
+
+void CGameLogic::FlushJournal() {
+    if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
+        controler->FlushJournal();
+}
+
+const BackupJournal* CGameLogic::GetUnwritten() const {
     DataSaveControler* controler = m_Controlers->GetDataSaveControler();
     return controler != nullptr ? &controler->GetUnwritten() : nullptr;
 }
@@ -155,6 +165,8 @@ int CGameLogic::Process(int value) {
         return static_cast<int>(m_IdlePeriod >> 1);
     DrainForwardQueue();
     DispatchRecvPackets();
+    // Records made between frames (a control message's kick, say) hold the link no longer than this.
+    FlushJournal();
     if (now - m_LastFrameTick <= m_FramePeriod)
         return 1;
     // Everything the frame sends leaves through the library's batch send, in the order it was sent,
@@ -183,6 +195,8 @@ int CGameLogic::Process(int value) {
     }
     m_FirstFrame = 0;
     manager->SetCurGameWorldIndex(-1);
+    // The frame's records go to disk in one write before any of its frames may leave.
+    FlushJournal();
     return 0;
 }
 

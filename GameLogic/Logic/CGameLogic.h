@@ -15,7 +15,7 @@ class GameWorld;
 class GameWorldManager;
 class IGameLogicLibraries;
 class IManagerStatusSources;
-class UnwrittenDepartures;
+class BackupJournal;
 struct tagDBPlayer;
 struct tagMapServerPlayerLogin;
 namespace MMORPG {
@@ -53,7 +53,7 @@ public:
     void StopGameControlers();
     // The backup controller's handler, run when the last player left.
     void RunRealTimeBackup() override;
-    // Another player left while some stay: the backup must not keep it.
+    // Another player left while some stay: the backup's older entry must not come back.
     void OnPlayerLeft(int playerID) override;
     // Before a player's data leaves this server, and when it did not leave after all (the backup's
     // departed list).
@@ -65,8 +65,11 @@ public:
     void KeepPlayerData(int playerID);
     // Once the GameServer link has closed at a Stop or close (DataSaveControler::SettleUnwritten).
     void SettleUnwritten();
+    // DataSaveControler::KeepTogether and FlushJournal.
+    void KeepTogether(int playerID, int otherID);
+    void FlushJournal();
     // The data kept for the next start; null without the backup controller.
-    const UnwrittenDepartures* GetUnwritten() const;
+    const BackupJournal* GetUnwritten() const;
     // A session left with a save that differs from the data it logged in with: a later login that
     // carries that data is older than the save.
     void OnLoginDataOutdated(int playerID, StaleLogins::Digest loggedInWith);

@@ -40,7 +40,7 @@ constexpr size_t kResendHeadLength = 9;
 constexpr uint32_t kFirstRetryPause = 1000;
 // Beside the backup: the players who left since it was written.
 constexpr const char* kDepartedSuffix = "_Departed";
-// Beside the backup: the data of players whose frame has not been written (UnwrittenDepartures).
+// Beside the backup: the journal of what the backup cannot say of itself (BackupJournal).
 constexpr const char* kUnwrittenSuffix = "_Unwritten";
 
 uint32_t ReadU32At(const std::string& bytes, size_t at) {
@@ -61,11 +61,6 @@ int BlobPlayerID(const std::string& blob) {
     return blob.size() >= RealTimeBackupRecord::kBlobHeaderLength + 4
                ? static_cast<int>(ReadU32At(blob, RealTimeBackupRecord::kBlobHeaderLength))
                : 0;
-}
-
-void AppendU32(std::string& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 std::tm LocalNow() {
@@ -245,17 +240,18 @@ bool DataSaveControler::RealTimeBackupLogic() {
         const std::string& record = builder.Seal();
         if (m_Verbose)
             LogNotice("DataSaveControler::pack.GetLength() = %d", static_cast<int>(record.size()));
+        // The journal orders its records against this backup before the backup can stand on disk: a
+        // backup without its mark would count older than records it is newer than.
+        const uint32_t crc = ReadU32At(record, 2);
+        uint64_t mark = 0;
+        if (!Journal().MarkBackup(crc, mark))
+            return false;
         if (!m_Writer->WriteMemoryToFile(GetGameLogic(manager)->GetRealTimeBackupPath(), record.data(),
                                          record.size()))
             return false;
         std::sort(written.begin(), written.end());
         m_BackedUpIDs.swap(written);
-        m_BackedUpCrc = ReadU32At(record, 2);
-        // The departed are in no backup now; the list named the one just replaced.
-        if (!m_Departed.empty()) {
-            m_Departed.clear();
-            WriteDeparted();
-        }
+        m_Journal.BackupWritten(crc, mark, m_BackedUpIDs);
         if (m_Verbose)
             LogNotice("DataSaveControler::RealTimeBackupLogic  OK");
         return true;
@@ -285,32 +281,48 @@ void DataSaveControler::KeepAside(const std::string& path, const std::string& fo
 }
 
 void DataSaveControler::OnPlayerLeft(int playerID) {
-    if (!std::binary_search(m_BackedUpIDs.begin(), m_BackedUpIDs.end(), playerID))
+    // Its data left recorded (Sending, Taken, Kept or Gone): the journal orders it after the backup.
+    const BackupJournal::Entry* entry = Journal().Find(playerID);
+    const bool recorded = entry != nullptr && entry->St != BackupJournal::State::Snapshot;
+    if (recorded || (entry == nullptr && !std::binary_search(m_BackedUpIDs.begin(), m_BackedUpIDs.end(), playerID)))
         return;
-    LogNotice("RealTimeBackup: PlayerID = %d left, the backup is written again without it", playerID);
-    GetGameWorldManager()->SetNeedSavePlayerBackupFile(true);
+    LogNotice("RealTimeBackup: PlayerID = %d left without its data: its older backup entry is not resent", playerID);
+    m_Journal.Gone(playerID);
 }
 
 std::string DataSaveControler::DepartedPath() const {
     return GetGameLogic(GetGameWorldManager())->GetRealTimeBackupPath() + kDepartedSuffix;
 }
 
-void DataSaveControler::OnPlayerLeaving(int playerID) {
-    // First the data beside the backup, then the backup's older entry out of the resend: a kill
-    // between the two resends the newer data, never nothing.
-    AddUnwritten(playerID, UnwrittenDepartures::State::Sending);
-    ListDeparted(playerID);
+std::string DataSaveControler::UnwrittenPath() const {
+    return GetGameLogic(GetGameWorldManager())->GetRealTimeBackupPath() + kUnwrittenSuffix;
 }
 
-void DataSaveControler::ListDeparted(int playerID) {
-    if (!std::binary_search(m_BackedUpIDs.begin(), m_BackedUpIDs.end(), playerID) ||
-        std::find(m_Departed.begin(), m_Departed.end(), playerID) != m_Departed.end())
+BackupJournal& DataSaveControler::Journal() {
+    m_Journal.SetPath(UnwrittenPath());
+    return m_Journal;
+}
+
+namespace {
+IMapServerNetProxy* LinkProxy() {
+    return GetGameLogic(GetGameWorldManager())->GetLibraries()->GetNetProxy();
+}
+
+std::function<NetSendFate(uint64_t)> LinkFate() {
+    IMapServerNetProxy* proxy = LinkProxy();
+    return [proxy](uint64_t end) { return proxy != nullptr ? proxy->GetSendFate(end) : NetSendFate::Queued; };
+}
+} // namespace
+
+void DataSaveControler::HoldLink() {
+    if (m_LinkHeld)
         return;
-    m_Departed.push_back(playerID);
-    WriteDeparted();
+    if (IMapServerNetProxy* proxy = LinkProxy())
+        proxy->HoldWrites(true);
+    m_LinkHeld = true;
 }
 
-bool DataSaveControler::AddUnwritten(int playerID, UnwrittenDepartures::State state) {
+bool DataSaveControler::Record(int playerID, BackupJournal::State state) {
     Player* player = GetGameWorldManager()->GetPlayerManager()->FindPlayerByID(playerID);
     // Mirrors have no link and nothing of theirs is ever saved.
     if (player == nullptr || player->IsEmpty() || playerID >= MirrorPlayerIDBase)
@@ -325,44 +337,57 @@ bool DataSaveControler::AddUnwritten(int playerID, UnwrittenDepartures::State st
     }
     if (blob.size() < RealTimeBackupRecord::kBlobHeaderLength)
         return false;
-    m_Unwritten.Add(playerID, player->GetPlayerName(), std::move(blob), state);
-    WriteUnwritten();
+    Journal().Add(playerID, player->GetPlayerName(), std::move(blob), state);
+    HoldLink();
     return true;
 }
 
+void DataSaveControler::OnPlayerLeaving(int playerID) {
+    Record(playerID, BackupJournal::State::Sending);
+}
+
 void DataSaveControler::OnPlayerDataTaken(int playerID, uint64_t end) {
-    m_Unwritten.Taken(playerID, end);
+    m_Journal.Taken(playerID, end);
 }
 
 void DataSaveControler::KeepPlayerData(int playerID) {
-    if (!AddUnwritten(playerID, UnwrittenDepartures::State::Kept))
+    if (!Record(playerID, BackupJournal::State::Kept))
         return;
     LogWarning("RealTimeBackup: PlayerID = %d leaves without its save: its data is kept for the next start",
                playerID);
-    ListDeparted(playerID);
 }
 
-namespace {
-std::function<NetSendFate(uint64_t)> LinkFate() {
-    IMapServerNetProxy* proxy = GetGameLogic(GetGameWorldManager())->GetLibraries()->GetNetProxy();
-    return [proxy](uint64_t end) { return proxy != nullptr ? proxy->GetSendFate(end) : NetSendFate::Queued; };
+void DataSaveControler::KeepTogether(int playerID, int otherID) {
+    Record(playerID, BackupJournal::State::Snapshot);
+    if (otherID != 0 && otherID != playerID)
+        Record(otherID, BackupJournal::State::Snapshot);
 }
-} // namespace
+
+void DataSaveControler::FlushJournal() {
+    if (m_Journal.HasPending())
+        m_Journal.Flush(m_Journal.MustFlush());
+    if (!m_LinkHeld)
+        return;
+    // Even when the records could not be written (a full disk, logged): the world does not stop for
+    // it, as it did not before the records were kept.
+    m_LinkHeld = false;
+    if (IMapServerNetProxy* proxy = LinkProxy())
+        proxy->HoldWrites(false);
+}
 
 void DataSaveControler::WatchUnwritten() {
-    if (!m_Unwritten.HasTaken())
+    if (!m_Journal.HasTaken())
         return;
     std::vector<int> lost;
-    if (m_Unwritten.Watch(LinkFate(), lost))
-        WriteUnwritten();
+    m_Journal.Watch(LinkFate(), lost);
     SayLost(lost);
 }
 
 void DataSaveControler::SettleUnwritten() {
     std::vector<int> lost;
-    if (m_Unwritten.Settle(LinkFate(), lost))
-        WriteUnwritten();
+    Journal().Settle(LinkFate(), lost);
     SayLost(lost);
+    FlushJournal();
 }
 
 void DataSaveControler::SayLost(const std::vector<int>& lost) const {
@@ -372,106 +397,14 @@ void DataSaveControler::SayLost(const std::vector<int>& lost) const {
                    id);
 }
 
-std::string DataSaveControler::UnwrittenPath() const {
-    return GetGameLogic(GetGameWorldManager())->GetRealTimeBackupPath() + kUnwrittenSuffix;
-}
-
-// Written through the backup's own writer: compressed, flushed and renamed over the file, so a kill
-// leaves the old or the new file whole.
-void DataSaveControler::WriteUnwritten() {
-    const std::string path = UnwrittenPath();
-    if (m_Unwritten.Empty()) {
-        RemoveBesideBackup(path, "unwritten data");
-        return;
-    }
-    const std::string record = m_Unwritten.Record();
-    if (!m_Writer->WriteMemoryToFile(path, record.data(), record.size()))
-        LogError("RealTimeBackup unwritten data %s not written: a kill before the GameServer link writes the "
-                 "frames of %zu players loses their data",
-                 path.c_str(), m_Unwritten.Entries().size());
-}
-
-std::string DataSaveControler::WithUnwritten(const std::string& resend, const std::string& root) {
-    const std::string path = UnwrittenPath();
-    if (!PathFileExists(path))
-        return resend;
-    std::string loaded;
-    RealTimeBackupRecord::Record kept;
-    size_t needed = 0;
-    if (!m_Writer->LoadMemoryFile(loaded, path) || !RealTimeBackupRecord::Read(loaded, kept, needed) ||
-        RealTimeBackupRecord::StreamCrc(kept.StreamData.data(), kept.StreamData.size()) != kept.CRC) {
-        KeepAside(path, root + "CRCError/", "damaged unwritten-data");
-        return resend;
-    }
-    RealTimeBackupRecord::Record record;
-    RealTimeBackupRecord::Builder merged;
-    std::vector<int> held;
-    if (RealTimeBackupRecord::Read(resend, record, needed))
-        for (const std::string& blob : RealTimeBackupRecord::Entries(record)) {
-            held.push_back(BlobPlayerID(blob));
-            merged.Add(blob);
-        }
-    int added = 0;
-    for (const std::string& blob : RealTimeBackupRecord::Entries(kept)) {
-        const int id = BlobPlayerID(blob);
-        // The backup holds the player only when it was online here again after it left: that session
-        // is the newer data.
-        if (id == 0 || std::find(held.begin(), held.end(), id) != held.end()) {
-            LogNotice("DataSaveControler::RestoreStreamData PlayerID = %d is in the backup as a later session: "
-                      "its unwritten data is not resent",
-                      id);
-            continue;
-        }
-        LogNotice("DataSaveControler::RestoreStreamData PlayerID = %d: its data that was not written is resent",
-                  id);
-        merged.Add(blob);
-        ++added;
-    }
-    // A copy among the dated backups; the file itself is written anew with what the resend holds.
-    std::string raw;
-    const std::string folder = root + "Backup/";
-    ForceDirectories(folder);
-    if (ReadWholeFile(path, raw) && !WriteFileAtomic(DatedName(folder) + kUnwrittenSuffix, raw.data(), raw.size()))
-        LogWarning("DataSaveControler::RestoreStreamData unwritten data %s not copied to %s", path.c_str(),
-                   folder.c_str());
-    return added == 0 ? resend : merged.Finish();
-}
-
 void DataSaveControler::OnPlayerStays(int playerID) {
-    if (m_Unwritten.Remove(playerID))
-        WriteUnwritten();
+    m_Journal.Stays(playerID);
     // Its data went nowhere, so the backup is all the next start can resend of it: written again
     // with what the player holds now, not left at the last interval's.
     LogNotice("RealTimeBackup: PlayerID = %d stays, its data did not leave: the backup is written again "
               "with it",
               playerID);
     GetGameWorldManager()->SetNeedSavePlayerBackupFile(true);
-    const auto at = std::find(m_Departed.begin(), m_Departed.end(), playerID);
-    if (at == m_Departed.end())
-        return;
-    m_Departed.erase(at);
-    WriteDeparted();
-}
-
-// The list: the CRC of the backup's stream data (uint32), a count (uint16) and that many player ids
-// (uint32). Replaced through a file beside it, so a kill leaves the old list or the new one whole.
-void DataSaveControler::WriteDeparted() {
-    const std::string path = DepartedPath();
-    if (m_Departed.empty()) {
-        RemoveBesideBackup(path, "departed list");
-        return;
-    }
-    std::string bytes;
-    AppendU32(bytes, m_BackedUpCrc);
-    bytes.push_back(static_cast<char>(m_Departed.size() & 0xFF));
-    bytes.push_back(static_cast<char>((m_Departed.size() >> 8) & 0xFF));
-    for (int id : m_Departed)
-        AppendU32(bytes, static_cast<uint32_t>(id));
-    // As durable as the backup it amends: a list lost to a crash of the machine resends the older data.
-    if (!WriteFileAtomic(path, bytes.data(), bytes.size()))
-        LogError("RealTimeBackup departed list %s not written: %s; a restart before the next backup resends "
-                 "the older data of PlayerID = %d",
-                 path.c_str(), std::strerror(errno), m_Departed.back());
 }
 
 std::vector<int> DataSaveControler::ReadDeparted(uint32_t backupCrc) const {
@@ -496,24 +429,28 @@ std::vector<int> DataSaveControler::ReadDeparted(uint32_t backupCrc) const {
     return ids;
 }
 
-std::string DataSaveControler::WithoutDeparted(const RealTimeBackupRecord::Record& record,
-                                               const std::string& restored) const {
-    const std::vector<int> departed = ReadDeparted(record.CRC);
-    if (departed.empty())
-        return restored;
-    RealTimeBackupRecord::Builder kept;
-    for (const std::string& blob : RealTimeBackupRecord::Entries(record)) {
-        const int id = BlobPlayerID(blob);
-        if (id != 0 && std::find(departed.begin(), departed.end(), id) != departed.end()) {
-            LogNotice("DataSaveControler::RestoreStreamData PlayerID = %d had left with its data, its older "
-                      "entry is not resent",
-                      id);
-            continue;
-        }
-        kept.Add(blob);
+namespace {
+void SayRestoreVerdict(int id, BackupJournal::Verdict verdict) {
+    switch (verdict) {
+    case BackupJournal::Verdict::BackupOlder:
+        LogNotice("DataSaveControler::RestoreStreamData PlayerID = %d had left with its data, its older entry is "
+                  "not resent",
+                  id);
+        break;
+    case BackupJournal::Verdict::JournalOlder:
+        LogNotice("DataSaveControler::RestoreStreamData PlayerID = %d is in the backup as a later session: its "
+                  "unwritten data is not resent",
+                  id);
+        break;
+    case BackupJournal::Verdict::Resent:
+        LogNotice("DataSaveControler::RestoreStreamData PlayerID = %d: its data that was not written is resent",
+                  id);
+        break;
+    case BackupJournal::Verdict::Gone:
+        break;
     }
-    return kept.Finish();
 }
+} // namespace
 
 void DataSaveControler::RestoreStreamData() {
     GameWorldManager* manager = GetGameWorldManager();
@@ -521,85 +458,131 @@ void DataSaveControler::RestoreStreamData() {
         return;
     const std::string& path = GetGameLogic(manager)->GetRealTimeBackupPath();
     const std::string root = FolderOf(path) + "/";
-    std::string resend = RealTimeBackupRecord::EmptyRecord();
-    // Nothing restored from the backup: the resend carries the unwritten data alone.
-    const auto resendNoBackup = [&] { SendHeldResend(HoldResend(WithUnwritten(resend, root))); };
-    if (!PathFileExists(path)) {
-        resendNoBackup();
-        return;
+    const std::string journalPath = UnwrittenPath();
+    Journal();
+    // The data kept beside the backup is read whatever state the backup is in.
+    BackupJournal::Contents journal;
+    const bool hasJournal = BackupJournal::Load(journalPath, journal);
+    std::string journalBytes;
+    if (hasJournal && !ReadWholeFile(journalPath, journalBytes))
+        journalBytes.clear();
+    if (hasJournal && journal.Damaged) {
+        ForceDirectories(root + "CRCError/");
+        const std::string kept = DatedName(root + "CRCError/") + kUnwrittenSuffix;
+        WriteFileAtomic(kept, journalBytes.data(), journalBytes.size());
+        LogWarning("DataSaveControler::RestoreStreamData damaged unwritten-data %s kept as %s: %s; only what stands "
+                   "before it is resent",
+                   journalPath.c_str(), kept.c_str(), journal.Error.c_str());
     }
+
+    std::vector<std::pair<int, std::string>> backup;
+    uint32_t backupCrc = 0;
+    // The backup's ends that send no resend of their own (a record cut short), and whether the file is
+    // emptied once the resend is held.
+    bool resendAlways = true;
+    bool emptyBackup = false;
+    // A backup record was read: the debug marker shows the resend of it in hex.
+    bool readRecord = false;
     std::string loaded;
-    if (!m_Writer->LoadMemoryFile(loaded, path)) {
+    if (!PathFileExists(path)) {
+    } else if (!m_Writer->LoadMemoryFile(loaded, path)) {
         LogWarning("DataSaveControler::RestoreStreamData Load crash file %s failed!", path.c_str());
         KeepAside(path, root + "CRCError/", "damaged");
-        resendNoBackup();
-        return;
-    }
-    if (loaded.size() >= 2 && loaded[0] == 0 && loaded[1] == 0) {
-        resendNoBackup();
-        return;
-    }
-    RealTimeBackupRecord::Record record;
-    size_t needed = 0;
-    const bool fits = RealTimeBackupRecord::Read(loaded, record, needed);
-    const uint16_t check = loaded.size() >= 2 ? static_cast<uint16_t>(static_cast<uint8_t>(loaded[0]) |
-                                                                      (static_cast<uint8_t>(loaded[1]) << 8))
-                                              : 0;
-    if (fits && check != RealTimeBackupRecord::kLayoutCheck) {
-        if (record.Count != 0) {
-            LogError("MapServer have an old version backup");
-            ShowMessageBox(MessageBoxKind::Error, path,
-                           "Using an older version server to save the backup,then open the new version");
-            if (OnEndProcess)
-                OnEndProcess(-1);
-            else
-                std::exit(-1);
-            return;
+    } else if (loaded.size() >= 2 && loaded[0] == 0 && loaded[1] == 0) {
+    } else {
+        RealTimeBackupRecord::Record record;
+        size_t needed = 0;
+        const bool fits = RealTimeBackupRecord::Read(loaded, record, needed);
+        const uint16_t check = static_cast<uint16_t>(static_cast<uint8_t>(loaded[0]) |
+                                                     (loaded.size() >= 2 ? static_cast<uint8_t>(loaded[1]) << 8 : 0));
+        if (fits && check != RealTimeBackupRecord::kLayoutCheck) {
+            if (record.Count != 0) {
+                LogError("MapServer have an old version backup");
+                ShowMessageBox(MessageBoxKind::Error, path,
+                               "Using an older version server to save the backup,then open the new version");
+                if (OnEndProcess)
+                    OnEndProcess(-1);
+                else
+                    std::exit(-1);
+                return;
+            }
+            LogWarning("Have old version RealTimeBackup ,and SaveStreamCount = 0, Data Version Check Ok!");
+        } else if (!fits) {
+            LogError("Load crash data error!readLen = %d > streamSize = %d", static_cast<int>(needed),
+                     static_cast<int>(loaded.size()));
+            KeepAside(path, root + "CRCError/", "truncated");
+            resendAlways = false;
+        } else {
+            readRecord = true;
+            if (record.Count != 0)
+                LogNotice("RESTORING CRASH FILE FROM BACKUP! count = %d", record.Count);
+            if (IsDebugMarkerPresent()) {
+                const std::vector<HexMaskRange> secrets = RealTimeBackupRecord::StreamSecrets(record);
+                const std::string dump = HexDumpMasked(record.StreamData.data(), record.StreamData.size(),
+                                                       secrets.data(), secrets.size());
+                LogNotice("sendPack.SaveStream.StreamData.GetBuffer()=%s, len = %d", dump.c_str(),
+                          static_cast<int>(record.StreamData.size()));
+                LogNotice("sendPack.SaveStream.CRC = %u", record.CRC);
+            }
+            const std::string restored = RealTimeBackupRecord::Serialise(record);
+            if (RealTimeBackupRecord::StreamCrc(record.StreamData.data(), record.StreamData.size()) == record.CRC) {
+                const std::string folder = root + "Backup/";
+                ForceDirectories(folder);
+                m_Writer->WriteMemoryToFile(DatedName(folder), restored.data(), restored.size());
+                LogNotice("DataSaveControler::RestoreStreamData bak RealTimeBackUp file ok!Restoring...");
+                // An older server listed its departed players apart from the data.
+                const std::vector<int> departed = ReadDeparted(record.CRC);
+                for (std::string& blob : RealTimeBackupRecord::Entries(record)) {
+                    const int id = BlobPlayerID(blob);
+                    if (id != 0 && std::find(departed.begin(), departed.end(), id) != departed.end()) {
+                        SayRestoreVerdict(id, BackupJournal::Verdict::BackupOlder);
+                        continue;
+                    }
+                    backup.emplace_back(id, std::move(blob));
+                }
+                backupCrc = record.CRC;
+            } else {
+                LogWarning("CRC CHECK ERROR! RESTORE FAIL!");
+                const std::string folder = root + "CRCError/";
+                ForceDirectories(folder);
+                m_Writer->WriteMemoryToFile(DatedName(folder), restored.data(), restored.size());
+            }
+            emptyBackup = true;
         }
-        LogWarning("Have old version RealTimeBackup ,and SaveStreamCount = 0, Data Version Check Ok!");
-        resendNoBackup();
+    }
+
+    const std::vector<BackupJournal::Choice> chosen = BackupJournal::Select(backup, backupCrc, journal, SayRestoreVerdict);
+    if (!resendAlways && chosen.empty())
         return;
-    }
-    if (!fits) {
-        LogError("Load crash data error!readLen = %d > streamSize = %d", static_cast<int>(needed),
-                 static_cast<int>(loaded.size()));
-        KeepAside(path, root + "CRCError/", "truncated");
-        return;
-    }
-    if (record.Count != 0)
-        LogNotice("RESTORING CRASH FILE FROM BACKUP! count = %d", record.Count);
-    if (IsDebugMarkerPresent()) {
-        const std::vector<HexMaskRange> secrets = RealTimeBackupRecord::StreamSecrets(record);
-        const std::string dump =
-            HexDumpMasked(record.StreamData.data(), record.StreamData.size(), secrets.data(), secrets.size());
-        LogNotice("sendPack.SaveStream.StreamData.GetBuffer()=%s, len = %d", dump.c_str(),
-                  static_cast<int>(record.StreamData.size()));
-        LogNotice("sendPack.SaveStream.CRC = %u", record.CRC);
-    }
-    const std::string restored = RealTimeBackupRecord::Serialise(record);
-    const bool crcOK =
-        RealTimeBackupRecord::StreamCrc(record.StreamData.data(), record.StreamData.size()) == record.CRC;
-    if (crcOK) {
+    // A copy among the dated backups; the file itself is written anew with what the resend holds.
+    if (hasJournal && !journalBytes.empty()) {
         const std::string folder = root + "Backup/";
         ForceDirectories(folder);
-        m_Writer->WriteMemoryToFile(DatedName(folder), restored.data(), restored.size());
-        LogNotice("DataSaveControler::RestoreStreamData bak RealTimeBackUp file ok!Restoring...");
-        resend = WithoutDeparted(record, restored);
-    } else {
-        LogWarning("CRC CHECK ERROR! RESTORE FAIL!");
-        const std::string folder = root + "CRCError/";
-        ForceDirectories(folder);
-        m_Writer->WriteMemoryToFile(DatedName(folder), restored.data(), restored.size());
+        if (!WriteFileAtomic(DatedName(folder) + kUnwrittenSuffix, journalBytes.data(), journalBytes.size()))
+            LogWarning("DataSaveControler::RestoreStreamData unwritten data %s not copied to %s", journalPath.c_str(),
+                       folder.c_str());
+    }
+    RealTimeBackupRecord::Builder builder;
+    std::vector<std::string> names;
+    for (const BackupJournal::Choice& c : chosen) {
+        builder.Add(c.Blob);
+        names.push_back(BlobPlayerName(c.Blob));
     }
     // The resend's players wait beside the backup before it is emptied, until the resend is written.
-    resend = HoldResend(WithUnwritten(resend, root));
-    const std::string empty = RealTimeBackupRecord::EmptyRecord();
-    if (m_Writer->WriteMemoryToFile(path, empty.data(), empty.size())) {
-        m_BackedUpIDs.clear();
-        m_Departed.clear();
-        WriteDeparted();
+    m_Journal.Restart(chosen, names, !backup.empty(), backupCrc);
+    if (emptyBackup) {
+        const std::string empty = RealTimeBackupRecord::EmptyRecord();
+        if (m_Writer->WriteMemoryToFile(path, empty.data(), empty.size()))
+            m_BackedUpIDs.clear();
+        else
+            m_Journal.KeepWhole();
     }
-    if (IsDebugMarkerPresent()) {
+    RemoveBesideBackup(DepartedPath(), "departed list");
+    if (m_Journal.Count() == 0)
+        m_Journal.Compact();
+    // Nothing to resend goes as the nine zero bytes of an emptied file, as the file itself holds.
+    const std::string resend = chosen.empty() ? RealTimeBackupRecord::EmptyRecord() : builder.Finish();
+    if (readRecord && IsDebugMarkerPresent()) {
         const std::string bytes = ResendRecord(resend);
         constexpr size_t streamAt = kResendHeadLength + RealTimeBackupRecord::kHeaderLength;
         // The secrets of the record that goes, which the departed and the unwritten data changed.
@@ -615,28 +598,27 @@ void DataSaveControler::RestoreStreamData() {
     SendHeldResend(resend);
 }
 
-const std::string& DataSaveControler::HoldResend(const std::string& resend) {
-    RealTimeBackupRecord::Record record;
-    size_t needed = 0;
-    if (!RealTimeBackupRecord::Read(resend, record, needed) || record.Count == 0)
-        return resend;
-    for (std::string& blob : RealTimeBackupRecord::Entries(record)) {
-        const int id = BlobPlayerID(blob);
-        if (id != 0)
-            m_Unwritten.Add(id, BlobPlayerName(blob), std::move(blob), UnwrittenDepartures::State::Sending);
+void DataSaveControler::ResendKept() {
+    std::vector<int> ids;
+    Journal().ResendKept(ids);
+    if (ids.empty())
+        return;
+    RealTimeBackupRecord::Builder builder;
+    for (int id : ids) {
+        LogNotice("DataSaveControler::ResendKept PlayerID = %d: its data that was not written is resent", id);
+        builder.Add(m_Journal.Find(id)->Blob);
     }
-    WriteUnwritten();
-    return resend;
+    SendHeldResend(builder.Finish());
 }
 
 void DataSaveControler::SendHeldResend(const std::string& resend) {
     uint64_t end = 0;
     if (SendResend(resend, end)) {
-        m_Unwritten.TakenAll(end);
+        m_Journal.TakenAll(end);
         return;
     }
     std::vector<int> kept;
-    m_Unwritten.KeepUnsent(kept);
+    m_Journal.KeepUnsent(kept);
     for (int id : kept)
         LogWarning("DataSaveControler::RestoreStreamData PlayerID = %d: the resend did not go, its data is kept "
                    "for the next start",

@@ -150,6 +150,9 @@ void MapServerLoginControler::RegisterMapServer() {
     if (m_BackupRestored) {
         LogNotice("MapServerLoginControler::RegisterMapServer the backup was restored at this process's "
                   "start");
+        // What an earlier link freed unwritten goes now, before this link takes logins: a login of the
+        // character meanwhile would make the kept data older than what the GameServer then holds.
+        GetGameLogic(manager)->GetGameControlerManager()->GetDataSaveControler()->ResendKept();
         return;
     }
     m_BackupRestored = true;

@@ -1,7 +1,7 @@
 #pragma once
 #include "GameLogic/Logic/IGameControler.h"
 #include "GameLogic/Logic/RealTimeBackupRecord.h"
-#include "GameLogic/Logic/UnwrittenDepartures.h"
+#include "GameLogic/Logic/BackupJournal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -100,26 +100,33 @@ public:
     // Restores the last run's backup and resends its players towards the DataServer; the
     // registration asks for it once per process.
     void RestoreStreamData();
-    // A player left this server (its logout save or its change of map went out): when the backup on
-    // disk holds it, the next frame writes the backup again without it.
+    // A player left this server. One whose data was not recorded as leaving (it left without a save)
+    // is recorded as gone, so a restart does not resend the backup's older entry of it.
     void OnPlayerLeft(int playerID);
-    // A player's data is about to leave this server (its logout save, its change of map): when the
-    // backup on disk holds the player, the player is first listed beside that backup as departed, so
-    // that a restart before the next backup does not resend its older entry. OnPlayerStays takes it
-    // off again when the data did not leave after all, and asks for a backup that holds its data.
-    // The player's data is also kept beside the backup until its frame has been written: a frame the
-    // link frees unwritten (it dropped or closed) leaves the data for the next start to resend.
+    // A player's data is about to leave this server (its logout save, its change of map, a second
+    // login's eviction): it is recorded beside the backup first, and the link writes no frame until
+    // the frame's records are on disk (FlushJournal). A restart resends the newest of what was
+    // recorded, until the link has written the frame. OnPlayerStays: the frame did not go, the data
+    // stays the data of a player online, and the backup is written again with it.
     void OnPlayerLeaving(int playerID);
     void OnPlayerStays(int playerID);
     // The link took the frame of the player's data; it ends there in the send stream.
     void OnPlayerDataTaken(int playerID, uint64_t end);
     // A player that can neither stay nor send its save leaves its data for the next start.
     void KeepPlayerData(int playerID);
+    // Players whose data must stand together after an exchange (a trade, a stall sale), or a player's
+    // data before a frame that takes something of it to the GameServer: recorded beside the backup
+    // in this frame's records, before any frame of this frame is written.
+    void KeepTogether(int playerID, int otherID = 0);
+    // The frame's records go to disk in one write and one flush, and the link writes again.
+    void FlushJournal();
     // After the GameServer link has closed at a Stop or close: a frame not written by then never
     // will be, and its data stays for the next start.
     void SettleUnwritten();
+    // At a later link's registration: the data an earlier link freed unwritten is sent again.
+    void ResendKept();
     // The data kept for the next start, for the save files of the close.
-    const UnwrittenDepartures& GetUnwritten() const { return m_Unwritten; }
+    const BackupJournal& GetUnwritten() const { return m_Journal; }
     // One player's save body, compressed, into the given file.
     void RealTimeBackupSinglePlayerLogic(const std::string& fileName, int playerID);
     float GetBackupCost() const { return m_BackupCost; }
@@ -134,31 +141,25 @@ private:
     void ServeManagerRequests();
     void KeepAside(const std::string& path, const std::string& folder, const char* what);
     std::string DatedName(const std::string& folder) const;
+    // The departed list an older server kept beside the backup; read once at the restore.
     std::string DepartedPath() const;
-    void WriteDeparted();
-    // Lists the player as departed when the backup on disk holds it.
-    void ListDeparted(int playerID);
     std::string UnwrittenPath() const;
-    void WriteUnwritten();
-    // Adds the online player's data in that state and writes the file; false for a player without
-    // one (a mirror, an empty slot).
-    bool AddUnwritten(int playerID, UnwrittenDepartures::State state);
+    // The journal, at the backup's path.
+    BackupJournal& Journal();
+    // A player's data as a backup entry holds it into the journal in that state; false for a player
+    // without one (a mirror, an empty slot).
+    bool Record(int playerID, BackupJournal::State state);
+    // No frame leaves until this frame's records are on disk.
+    void HoldLink();
     // Asks the link what became of the frames taken; a line for each lost.
     void WatchUnwritten();
     void SayLost(const std::vector<int>& lost) const;
-    // The resend record with the entries of the unwritten data the record does not hold; the file is
-    // then kept aside among the dated backups.
-    std::string WithUnwritten(const std::string& resend, const std::string& root);
-    // The resend's players are kept beside the backup until the resend's frame is written, as a
-    // departure's data is: a resend the link frees unwritten is not lost with the emptied backup.
-    const std::string& HoldResend(const std::string& resend);
+    // Sends the resend record of the journal's Sending entries; kept for the next start when it did
+    // not go.
     void SendHeldResend(const std::string& resend);
     // The players the departed list names for the backup whose stream data has that CRC; none when
     // the list belongs to another backup or does not read.
     std::vector<int> ReadDeparted(uint32_t backupCrc) const;
-    // The restored record without the entries of departed players.
-    std::string WithoutDeparted(const RealTimeBackupRecord::Record& record,
-                                const std::string& restored) const;
 
     float m_BackupCost = 0.0f;
     bool m_Verbose = false;
@@ -172,10 +173,9 @@ private:
     RealTimeBackupRecord::Builder m_Record;
     // The players in the backup file on disk, sorted.
     std::vector<int> m_BackedUpIDs;
-    // The CRC of that backup's stream data, and the players who left since it was written.
-    uint32_t m_BackedUpCrc = 0;
-    std::vector<int> m_Departed;
-    UnwrittenDepartures m_Unwritten;
+    BackupJournal m_Journal;
+    // The link writes nothing until the journal's records are on disk.
+    bool m_LinkHeld = false;
     // After a failed backup request: the pause before the next try (0 while none failed) and when.
     uint32_t m_RetryPause = 0;
     uint32_t m_LastFailure = 0;

@@ -239,6 +239,8 @@ void MapServerShell::Stop() {
 }
 
 void MapServerShell::StopRunningServer() {
+    // What the journal holds back goes to disk, so the link may write it before it closes.
+    GetGameLogic(GetGameWorldManager())->FlushJournal();
     LogNotice("GameServer Disconnect...");
     StartupLibraries::GameServerStop();
     LogNotice("Thread Stop...");
@@ -304,7 +306,7 @@ void MapServerShell::SavePlayerData() {
 }
 
 void MapServerShell::SaveKeptPlayerData() {
-    const UnwrittenDepartures* kept = GetGameLogic(GetGameWorldManager())->GetUnwritten();
+    const BackupJournal* kept = GetGameLogic(GetGameWorldManager())->GetUnwritten();
     int notSaved = 0;
     if (kept != nullptr)
         ::SaveKeptPlayerData(*kept, m_SavedAtClose, m_ExeDir, m_ProcessName, &notSaved);

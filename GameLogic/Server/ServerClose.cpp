@@ -1,7 +1,7 @@
 #include "GameLogic/Server/ServerClose.h"
 
 #include "GameLogic/GameWorld/Manager/GameWorldManager.h"
-#include "GameLogic/Logic/UnwrittenDepartures.h"
+#include "GameLogic/Logic/BackupJournal.h"
 #include "Platform/FileSystem.h"
 #include "Platform/MessageBox.h"
 #include "Platform/ServerLog.h"
@@ -96,14 +96,18 @@ int SaveAllPlayerData(GameWorldManager& manager, const std::string& exeDir, cons
     return written;
 }
 
-int SaveKeptPlayerData(const UnwrittenDepartures& kept, const std::vector<int>& savedOnline,
+int SaveKeptPlayerData(const BackupJournal& kept, const std::vector<int>& savedOnline,
                        const std::string& exeDir, const std::string& processName, int* notSaved) {
     int written = 0;
     int unsaved = 0;
-    if (processName.empty() || kept.Empty())
+    std::vector<const BackupJournal::Entry*> held;
+    kept.ForEachHeld([&](const BackupJournal::Entry& entry) { held.push_back(&entry); });
+    if (processName.empty() || held.empty())
         return 0;
+    std::sort(held.begin(), held.end(), [](auto* a, auto* b) { return a->PlayerID < b->PlayerID; });
     const std::string folder = SaveFolder(exeDir, processName);
-    for (const UnwrittenDepartures::Entry& entry : kept.Entries()) {
+    for (const BackupJournal::Entry* each : held) {
+        const BackupJournal::Entry& entry = *each;
         if (std::find(savedOnline.begin(), savedOnline.end(), entry.PlayerID) != savedOnline.end())
             continue;
         // The blob as a backup holds it, turned into the save form: the header's CRC covers the body

@@ -6,7 +6,7 @@
 
 class GameWorldManager;
 class Player;
-class UnwrittenDepartures;
+class BackupJournal;
 
 // The console's close test: refused while a player is online on a live GameServer link; a close
 // asked for by the map manager is then dropped (its flag lowered) and must be asked again.
@@ -25,9 +25,9 @@ int SaveAllPlayerData(GameWorldManager& manager, const std::string& exeDir, cons
                       const PlayerSaveDataFunc& saveData, int* notSaved = nullptr,
                       std::vector<int>* savedIDs = nullptr);
 
-// The same files for the data kept for the next start (UnwrittenDepartures: players whose save did not
+// The same files for the data kept for the next start (BackupJournal: players whose save did not
 // leave), in the save form. A player saved online is left out: that session is the newer data.
-int SaveKeptPlayerData(const UnwrittenDepartures& kept, const std::vector<int>& savedOnline,
+int SaveKeptPlayerData(const BackupJournal& kept, const std::vector<int>& savedOnline,
                        const std::string& exeDir, const std::string& processName, int* notSaved = nullptr);
 
 // The name part of a save file: bytes that would leave the folder or name no file become "_".

@@ -73,6 +73,10 @@ public:
     virtual bool SendPlayerPacketAt(MMORPG::MMORPGPacket* packet, uint64_t* end) = 0;
     // The fate of the frame that ends at that position (one SendPlayerPacketAt gave).
     virtual NetSendFate GetSendFate(uint64_t end) = 0;
+    // While held, the link takes frames (SendPlayerPacket answers as always) but writes none of them;
+    // released, it writes them in order. For a sender that must make something durable before frames
+    // it already queued may leave the process.
+    virtual void HoldWrites(bool held) = 0;
 
 protected:
     ~IMapServerNetProxy() = default;

@@ -310,7 +310,7 @@ void GameServerLink::StartWrite() {
     {
         std::lock_guard<SpinMutex> lock(m_Mutex);
         m_WritePosted = false;
-        if (!m_Open || m_WriteActive || m_PendingFrames == 0)
+        if (!m_Open || m_WriteActive || m_PendingFrames == 0 || m_WritesHeld)
             return;
         m_Writing.Clear();
         m_Writing.Swap(m_Pending);

@@ -61,6 +61,9 @@ public:
     // With the state mutex held.
     bool IsOpenLocked() const { return m_Open.load(std::memory_order_relaxed); }
     int QueuedFramesLocked() const { return m_PendingFrames + m_WritingFrames; }
+    // With the state mutex held: while held, frames are queued and the worker starts no write. True
+    // when the release leaves frames to write: the caller then wakes the worker (AfterQueue).
+    bool HoldWritesLocked(bool held);
 
 private:
     // QueueLocked past the bound: frees the queue and closes the state.
@@ -108,6 +111,7 @@ private:
     uint64_t m_WrittenEnd = 0;
     bool m_WriteActive = false;
     bool m_WritePosted = false;
+    bool m_WritesHeld = false;
     // The part of m_Pending last told to the worker, in NoteStep units.
     size_t m_NotedStep = 0;
     static constexpr size_t NoteStep = 1024;
@@ -137,10 +141,18 @@ inline GameServerLink::Queued GameServerLink::QueueLocked(const MMORPG::tagMMORP
     // lines a few frames ahead, for writing, lets those fetches run while the sender works.
     if (m_Pending.Size() + PrefetchAhead < m_Pending.Capacity())
         NetPrefetch::ForWrite(m_Pending.End() + PrefetchAhead);
-    if (m_WriteActive || m_WritePosted)
+    if (m_WriteActive || m_WritePosted || m_WritesHeld)
         return Queued::Done;
     m_WritePosted = true;
     return Queued::WakeWorker;
+}
+
+inline bool GameServerLink::HoldWritesLocked(bool held) {
+    m_WritesHeld = held;
+    if (held || !m_Open || m_WriteActive || m_WritePosted || m_PendingFrames == 0)
+        return false;
+    m_WritePosted = true;
+    return true;
 }
 
 inline void GameServerLink::NoteQueuedLocked() {

@@ -101,6 +101,10 @@ NetSendFate MapServerNetProxy::GetSendFate(uint64_t end) {
     return m_Rt.SendFate(end);
 }
 
+void MapServerNetProxy::HoldWrites(bool held) {
+    m_Rt.HoldWrites(held);
+}
+
 int MapServerNetProxy::HasRelayPacket() {
     return m_Rt.RelayQueue.Count();
 }

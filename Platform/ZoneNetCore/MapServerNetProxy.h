@@ -29,6 +29,7 @@ public:
     void SendPlayerPackets(MMORPG::MMORPGPacket* const* packets, int count) override;
     bool SendPlayerPacketAt(MMORPG::MMORPGPacket* packet, uint64_t* end) override;
     NetSendFate GetSendFate(uint64_t end) override;
+    void HoldWrites(bool held) override;
 
 private:
     NetCoreRuntime& m_Rt;

@@ -43,6 +43,7 @@ bool NetCoreRuntime::Connect(const std::string& ip, int port) {
         if (old)
             old->CloseLocked();
         link->StartStreamLocked(m_StreamEnd);
+        link->HoldWritesLocked(m_WritesHeld);
         m_Link = link;
     }
     if (old)
@@ -179,6 +180,18 @@ NetSendFate NetCoreRuntime::SendFate(uint64_t end) {
 int NetCoreRuntime::SendQueueCount() {
     std::lock_guard<SpinMutex> lock(m_LinkMutex);
     return m_Link ? m_Link->QueuedFramesLocked() : 0;
+}
+
+void NetCoreRuntime::HoldWrites(bool held) {
+    std::shared_ptr<GameServerLink> wake;
+    {
+        std::lock_guard<SpinMutex> lock(m_LinkMutex);
+        m_WritesHeld = held;
+        if (m_Link && m_Link->HoldWritesLocked(held))
+            wake = m_Link;
+    }
+    if (wake)
+        wake->AfterQueue(GameServerLink::Queued::WakeWorker, 0);
 }
 
 void NetCoreRuntime::ResetStats() {

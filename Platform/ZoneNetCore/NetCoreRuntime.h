@@ -62,6 +62,8 @@ public:
     // Small enough that the worker starts writing while the rest of a long batch is still framed.
     static constexpr size_t SendChunkBytes = 16 * 1024;
     int SendQueueCount();
+    // IMapServerNetProxy::HoldWrites: kept for the links made later too.
+    void HoldWrites(bool held);
     void ResetStats();
 
     void SetDisconnectCallback(NetDisconnectFunc func, void* context);
@@ -98,6 +100,7 @@ private:
     // link starts), and the stretches (after, up to] that links closed with unwritten, oldest first.
     uint64_t m_StreamEnd = 0;
     std::vector<std::pair<uint64_t, uint64_t>> m_Lost;
+    bool m_WritesHeld = false;
     // Stretches forgotten past MaxLostStretches end at or below this.
     uint64_t m_LostForgottenEnd = 0;
 

@@ -1,7 +1,10 @@
 // The real-time backup of 2,000 players (their save blobs, the record with its CRC, compression
 // and the file put in place on disk) against zlib compressing the same record bytes alone: once with
 // played characters (items with user data, skills, quests, dictionary values, pets), once with
-// players whose lists are all empty.
+// players whose lists are all empty. And a burst of 2,000 departures in one frame (each player's data
+// recorded beside the backup, then the frame's one write and flush) against building, compressing
+// and writing the same players' data once with one fsync; the burst's first and last 100 departures
+// are timed apart, so a cost that grows with what is pending shows.
 #include "GameLogic/GameWorld/Actor/ActorGameData.h"
 #include "GameLogic/GameWorld/Actor/ActorRecords.h"
 #include "GameLogic/GameWorld/Actor/Skill/SkillManager.h"
@@ -29,6 +32,8 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -243,6 +248,69 @@ void ZlibAlone(benchmark::State& s, bool played) {
     s.SetBytesProcessed(int64_t(s.iterations()) * int64_t(record.size()));
 }
 
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_DepartureBurst_2000Players(benchmark::State& s) {
+    World& world = TheWorld(true);
+    DataSaveControler* saver = world.Saver();
+    std::vector<int> ids;
+    PlayerManager* players = GetGameWorldUniverse()->GetCurGameWorldManager()->GetPlayerManager();
+    for (int i = 0; i < players->OnlineCount(); ++i)
+        ids.push_back(players->OnlineAt(i)->GetID());
+    // A backup first, so the departures' journal orders itself after one, as on a running server.
+    if (!saver->RealTimeBackupLogic())
+        s.SkipWithError("backup not written");
+    double first = 0;
+    double last = 0;
+    for (auto _ : s) {
+        const auto start = std::chrono::steady_clock::now();
+        auto lastStart = start;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (i == 100)
+                first += MsSince(start);
+            if (i == ids.size() - 100)
+                lastStart = std::chrono::steady_clock::now();
+            saver->OnPlayerLeaving(ids[i]);
+        }
+        last += MsSince(lastStart);
+        saver->FlushJournal();
+        // The next burst starts as this one did: the backup that follows empties the journal.
+        s.PauseTiming();
+        if (!saver->RealTimeBackupLogic())
+            s.SkipWithError("backup not written");
+        s.ResumeTiming();
+    }
+    s.counters["first_100_ms"] = first / static_cast<double>(s.iterations());
+    s.counters["last_100_ms"] = last / static_cast<double>(s.iterations());
+}
+
+// The baseline: the same players' data built, compressed and written once, with one fsync.
+void BM_BuildCompressWriteOnce_2000Players(benchmark::State& s) {
+    World& world = TheWorld(true);
+    PlayerManager* players = GetGameWorldUniverse()->GetCurGameWorldManager()->GetPlayerManager();
+    const std::string path = FakeWorldBindings::Get().ExeDir + "once.bin";
+    std::string all;
+    std::string out;
+    for (auto _ : s) {
+        all.clear();
+        for (int i = 0; i < players->OnlineCount(); ++i)
+            all += players->OnlineAt(i)->GetPackSaveData(0, 81);
+        out.resize(compressBound(static_cast<uLong>(all.size())));
+        uLongf size = static_cast<uLongf>(out.size());
+        compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(all.data()),
+                  static_cast<uLong>(all.size()), Z_DEFAULT_COMPRESSION);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, out.data(), size) != static_cast<ssize_t>(size) || ::fsync(fd) != 0)
+            s.SkipWithError("not written");
+        if (fd >= 0)
+            ::close(fd);
+    }
+    std::remove(path.c_str());
+    (void)world;
+}
+
 void BM_RealTimeBackup_2000Players(benchmark::State& s) {
     Backup(s, true);
 }
@@ -256,6 +324,8 @@ void BM_ZlibCompressSameBytes_Empty(benchmark::State& s) {
     ZlibAlone(s, false);
 }
 BENCHMARK(BM_RealTimeBackup_2000Players)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepartureBurst_2000Players)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildCompressWriteOnce_2000Players)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibCompressSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RealTimeBackup_2000EmptyPlayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibCompressSameBytes_Empty)->Unit(benchmark::kMillisecond);

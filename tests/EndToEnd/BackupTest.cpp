@@ -1,9 +1,10 @@
 // The real-time backup of the running server: written when the GameServer link drops or a player
-// logs in, written again without a player who left, and after a hard kill restored and resent
-// towards the DataServer once the map has registered again, once per process; a player who left
-// before the backup could be written again is not resent.
+// logs in, not written again for a player who left (the journal beside it says so), and after a
+// hard kill restored and resent towards the DataServer once the map has registered again, once per
+// process; a player who left before the backup could be written again is not resent.
 #include "ShareDefine/Binding/DataSaveWriter.h"
 #include "ShareDefine/Binding/ServerCommon.h"
+#include "tests/EndToEnd/DownLinkKit.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
 
@@ -126,7 +127,7 @@ TEST_F(RealTimeBackup, ALostLinkWritesTheBackupAndAKilledServerResendsItAfterReg
 
 // A player who logged out while another stays must not come back with the backup's older data, and a
 // backup is resent once per process: a later link (Stop and Start) has sent every save since.
-TEST_F(BackupWithPlayers, ALoggedOutPlayerLeavesTheBackupAndOnlyTheFirstLinkOfAProcessResendsIt) {
+TEST_F(BackupWithPlayers, ALoggedOutPlayerIsNotResentAndOnlyTheFirstLinkOfAProcessResendsTheBackup) {
     const int ann = LogIn(m_Server, 1, 0x11, SavedBody(1101, "Ann"));
     ASSERT_GE(ann, 0) << m_Server.Log();
     ASSERT_GE(LogIn(m_Server, 2, 0x22, SavedBody(1102, "Ben")), 0) << m_Server.Log();
@@ -136,12 +137,12 @@ TEST_F(BackupWithPlayers, ALoggedOutPlayerLeavesTheBackupAndOnlyTheFirstLinkOfAP
     // Ann logs out with save; her save leaves on the disconnect road, Ben stays.
     ASSERT_TRUE(SendToPlayer(m_Server, ann, 0x11, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
     ASSERT_TRUE(m_Server.WaitUntil([&] { return LogoutSaveSent(1101); })) << m_Server.OutputAndLog();
-    ASSERT_TRUE(m_Server.WaitUntil([&] { return BackedUpIDs() == std::vector<uint32_t>{1102}; }))
-        << "Ann is still in the backup\n"
+    // Her data has left once the map knows its frame was written, and the journal beside the backup
+    // says so; the backup is not written again for a departure.
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return JournalSaysGone(BackupPath() + "_Unwritten", 1101); }))
         << m_Server.Log();
-    // Her data has left once the map knows its frame was written; until then it waits beside the backup.
-    ASSERT_TRUE(m_Server.WaitUntil([&] { return !fs::exists(BackupPath() + "_Unwritten"); })) << m_Server.Log();
-    const std::string ben = BackupBlobs(LoadBackup())[0];
+    ASSERT_EQ(BackedUpIDs(), (std::vector<uint32_t>{1101, 1102}));
+    const std::string ben = BackupBlobs(LoadBackup())[1];
 
     long registration = -1;
     long resend = -1;
@@ -199,8 +200,8 @@ TEST_P(BackupAfterADeparture, AKillBeforeTheNextBackupDoesNotResendTheDepartedPl
             << m_Server.Log();
     }
     ASSERT_TRUE(m_Server.WaitUntil([&] { return LogoutSaveSent(1101); })) << m_Server.OutputAndLog();
-    ASSERT_TRUE(m_Server.WaitForText("RealTimeBackup failed, the backup request is kept")) << m_Server.Log();
-    ASSERT_TRUE(m_Server.WaitUntil([&] { return !fs::exists(BackupPath() + "_Unwritten"); })) << m_Server.Log();
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return JournalSaysGone(BackupPath() + "_Unwritten", 1101); }))
+        << m_Server.Log();
     ASSERT_EQ(BackedUpIDs(), (std::vector<uint32_t>{1101, 1102})) << "the older data is still on disk";
 
     fs::remove_all(held);
@@ -235,8 +236,8 @@ TEST_F(BackupWithPlayers, TheResendsHexLineHidesThePasswordsOfEntriesMovedByADep
     ASSERT_TRUE(fs::create_directories(held + "/held"));
     ASSERT_TRUE(SendToPlayer(m_Server, ann, 0x11, kKindDisconnect, Bytes({3, 0x59, 0x02, 0, 0, 1})));
     ASSERT_TRUE(m_Server.WaitUntil([&] { return LogoutSaveSent(1101); })) << m_Server.OutputAndLog();
-    ASSERT_TRUE(m_Server.WaitForText("RealTimeBackup failed, the backup request is kept")) << m_Server.Log();
-    ASSERT_TRUE(m_Server.WaitUntil([&] { return !fs::exists(BackupPath() + "_Unwritten"); })) << m_Server.Log();
+    ASSERT_TRUE(m_Server.WaitUntil([&] { return JournalSaysGone(BackupPath() + "_Unwritten", 1101); }))
+        << m_Server.Log();
     fs::remove_all(held);
 
     m_Server.Write(kDebugMarkerFileName, "");

@@ -20,6 +20,31 @@ inline std::string WithGold(std::string body, uint32_t gold) {
     return body;
 }
 
+// Whether the journal beside the backup says that the GameServer holds the player's data (a Gone
+// record, kind 2): read chunk by chunk as the server writes them, magic "MSJ1", raw and packed
+// lengths, CRC, one zlib stream of records (kind u8, number u64, key u32, length u32, bytes).
+inline bool JournalSaysGone(const std::string& path, uint32_t playerID) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    while (bytes.size() - at >= 16 && bytes.compare(at, 4, "MSJ1") == 0) {
+        const uint32_t packed = U32(bytes, at + 8);
+        if (packed > bytes.size() - at - 16)
+            return false;
+        std::string raw;
+        std::string error;
+        if (!DataSaveWriter::Decompress(bytes.substr(at + 16, packed), raw, size_t{64} << 20, error))
+            return false;
+        for (size_t r = 0; raw.size() - r >= 17;) {
+            if (raw[r] == 2 && U32(raw, r + 9) == playerID)
+                return true;
+            r += 17 + U32(raw, r + 13);
+        }
+        at += 16 + packed;
+    }
+    return false;
+}
+
 // The saved body of the player's blob in a backup record, empty when it holds none.
 inline std::string BodyOf(const std::string& content, uint32_t playerID) {
     constexpr size_t kBlobHead = 8;

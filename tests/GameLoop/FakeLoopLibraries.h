@@ -76,6 +76,14 @@ public:
     }
     NetSendFate GetSendFate(uint64_t) override { return Fate; }
     NetSendFate Fate = NetSendFate::Written;
+    // Whether the frames are held back from the socket now, and how often a hold began.
+    void HoldWrites(bool held) override {
+        if (held && !WritesHeld)
+            ++Holds;
+        WritesHeld = held;
+    }
+    bool WritesHeld = false;
+    int Holds = 0;
     int HasRelayPacket() override { return static_cast<int>(m_Relay.size()); }
     MMORPG::MMORPGPacket* NewPacket() override;
     void FreePacket(MMORPG::MMORPGPacket* packet) override;

@@ -485,34 +485,36 @@ TEST_F(Backup, AnOldVersionBackupWithPlayersStopsTheStartAndOneWithoutIsAccepted
     EXPECT_EQ(m_Libs.DataServerSends[0].size(), 18u);
 }
 
-// A player who left while others stay must not come back with the backup: the next frame writes it
-// again without that player, and only when the file on disk holds it.
-TEST_F(Backup, APlayerWhoLeavesWhileOthersStayIsWrittenOutOfTheBackup) {
+// A player who left while others stay must not come back with the backup's older entry, and the
+// backup is not written again for it: the journal beside the backup says it left. One who left
+// without its data being recorded (deleted bare) is recorded as gone, and only when the backup holds it.
+TEST_F(Backup, APlayerWhoLeavesWhileOthersStayIsLeftOutWithoutWritingTheBackupAgain) {
     Player* ann = Login(7, "Ann");
     Player* bob = Login(3, "Bob");
     m_Manager->SetFirstPlayerLogin(true);
     ASSERT_TRUE(Saver()->OnRealTimeBackupTick());
     const std::string bobBlob = bob->GetPackSaveData(0, 81);
+    const std::string written = ReadRaw(BackupPath());
     Player* cid = Login(5, "Cid");
 
     PlayerManager* players = m_Manager->GetPlayerManager();
     LogCapture log;
     players->DeletePlayerByIndex(cid->GetIndex());
-    EXPECT_FALSE(m_Manager->GetNeedSavePlayerBackupFile()) << "Cid is in no backup";
+    EXPECT_EQ(log.Count("left without its data"), 0) << "Cid is in no backup";
     players->DeletePlayerByIndex(ann->GetIndex());
     EXPECT_TRUE(log.Has(LogLevel::Notice,
-                        "RealTimeBackup: PlayerID = 7 left, the backup is written again without it"));
-    EXPECT_TRUE(m_Manager->GetNeedSavePlayerBackupFile());
-    EXPECT_EQ(LoadBackup(BackupPath()).Count, 2) << "written by the next frame, not by the logout";
-
+                        "RealTimeBackup: PlayerID = 7 left without its data: its older backup entry is not resent"));
     StepAt(m_Now + 1000);
     EXPECT_FALSE(m_Manager->GetNeedSavePlayerBackupFile());
-    EXPECT_EQ(RealTimeBackupRecord::Entries(LoadBackup(BackupPath())), std::vector<std::string>{bobBlob});
-    // A restore empties the file: nobody is in it any more.
+    EXPECT_EQ(ReadRaw(BackupPath()), written) << "the backup was written again for a departure";
+    Saver()->FlushJournal();
+    m_Libs.DataServerSends.clear();
     Saver()->RestoreStreamData();
-    Login(9, "Dan");
-    players->DeletePlayerByIndex(bob->GetIndex());
-    EXPECT_FALSE(m_Manager->GetNeedSavePlayerBackupFile());
+    ASSERT_EQ(m_Libs.DataServerSends.size(), 1u);
+    RealTimeBackupRecord::Record sent;
+    size_t needed = 0;
+    ASSERT_TRUE(RealTimeBackupRecord::Read(m_Libs.DataServerSends[0].substr(9), sent, needed));
+    EXPECT_EQ(RealTimeBackupRecord::Entries(sent), std::vector<std::string>{bobBlob});
 }
 
 // A player whose logout save or remap the link did not take stays, and its data since the last
@@ -588,67 +590,97 @@ TEST_F(Backup, AOnePlayerFileHoldsItsSaveBodyWithoutTheHeader) {
     EXPECT_EQ(body, a->GetPackData());
 }
 
-// The departed list beside the backup leaves a player out of the resend only when it was written for
-// the backup that is restored and the player's data did go.
-TEST_F(Backup, TheDepartedListLeavesOutOnlyPlayersWhoLeftAfterThatBackup) {
+// The restore resends, for each player, the newest of the backup's entry and what the journal beside
+// it recorded: a departure whose frame was written leaves nothing, one not written or never taken
+// goes with its newer data, and records that did not reach the disk or do not read leave the backup's.
+TEST_F(Backup, TheRestoreResendsTheNewestOfTheBackupAndTheJournal) {
+    // Ann's and Bob's gold after the backup; a resent entry holds the backup's (0) or the newer.
+    constexpr uint32_t kAnnGold = 777;
+    constexpr uint32_t kBobGold = 555;
+    using Resent = std::vector<std::pair<int, uint32_t>>;
     struct Case {
         const char* what;
-        void (*after)(DataSaveControler& saver, const std::string& departedPath);
-        std::vector<int> resent;
+        void (*after)(DataSaveControler& saver, const std::string& journalPath);
+        Resent resent;
         // What became of the frame of a departure the link took.
         NetSendFate fate = NetSendFate::Written;
     };
     const Case cases[] = {
-        {"left after the backup",
+        {"left after the backup, its frame written",
          [](DataSaveControler& s, const std::string&) {
              s.OnPlayerLeaving(7);
              s.OnPlayerDataTaken(7, 1);
+             s.FlushJournal();
              s.SettleUnwritten();
          },
-         {3}},
+         {{3, 0}}},
         // Its newer data stayed beside the backup and goes in place of the backup's older entry.
         {"its frame was freed unwritten",
          [](DataSaveControler& s, const std::string&) {
              s.OnPlayerLeaving(7);
              s.OnPlayerDataTaken(7, 1);
+             s.FlushJournal();
              s.SettleUnwritten();
          },
-         {3, 7},
+         {{3, 0}, {7, kAnnGold}},
          NetSendFate::Lost},
-        {"killed before its frame was taken", [](DataSaveControler& s, const std::string&) { s.OnPlayerLeaving(7); },
-         {3, 7}},
-        {"in no backup", [](DataSaveControler& s, const std::string&) { s.OnPlayerLeaving(5); }, {3, 7}},
+        {"killed once its record was on disk, before its frame was taken",
+         [](DataSaveControler& s, const std::string&) {
+             s.OnPlayerLeaving(7);
+             s.FlushJournal();
+         },
+         {{3, 0}, {7, kAnnGold}}},
+        // Its frame could not have left either: the link writes nothing before the frame's flush.
+        {"killed before the frame's records were on disk",
+         [](DataSaveControler& s, const std::string&) { s.OnPlayerLeaving(7); },
+         {{3, 0}, {7, 0}}},
+        {"in no backup",
+         [](DataSaveControler& s, const std::string&) {
+             s.OnPlayerLeaving(5);
+             s.FlushJournal();
+         },
+         {{3, 0}, {7, 0}}},
         {"its send did not go",
          [](DataSaveControler& s, const std::string&) {
              s.OnPlayerLeaving(7);
              s.OnPlayerStays(7);
+             s.FlushJournal();
          },
-         {3, 7}},
+         {{3, 0}, {7, kAnnGold}}},
         {"a newer backup written since",
          [](DataSaveControler& s, const std::string&) {
              s.OnPlayerLeaving(7);
              ASSERT_TRUE(s.OnRealTimeBackupTick());
          },
-         {3, 7}},
-        {"a list that does not read",
+         {{3, kBobGold}, {7, kAnnGold}}},
+        {"both sides of an exchange",
+         [](DataSaveControler& s, const std::string&) {
+             s.KeepTogether(7, 3);
+             s.FlushJournal();
+         },
+         {{7, kAnnGold}, {3, kBobGold}}},
+        {"a journal cut short",
          [](DataSaveControler& s, const std::string& path) {
              s.OnPlayerLeaving(7);
+             s.FlushJournal();
              std::string bytes = ReadRaw(path);
              bytes.pop_back();
              ASSERT_TRUE(WriteFileAtomic(path, bytes.data(), bytes.size()));
          },
-         {3, 7}},
+         {{3, 0}, {7, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerManager* players = m_Manager->GetPlayerManager();
         players->Clear();
-        Login(7, "Ann");
-        Login(3, "Bob");
+        Player* ann = Login(7, "Ann");
+        Player* bob = Login(3, "Bob");
         ASSERT_TRUE(Saver()->OnRealTimeBackupTick());
-        const std::string departed = BackupPath() + "_Departed";
+        ann->GetDBPlayer()->Gold = kAnnGold;
+        bob->GetDBPlayer()->Gold = kBobGold;
+        const std::string journal = BackupPath() + "_Unwritten";
         m_Libs.Fate = c.fate;
-        c.after(*Saver(), departed);
+        c.after(*Saver(), journal);
         m_Libs.DataServerSends.clear();
         Saver()->RestoreStreamData();
         ASSERT_EQ(m_Libs.DataServerSends.size(), 1u);
@@ -656,14 +688,17 @@ TEST_F(Backup, TheDepartedListLeavesOutOnlyPlayersWhoLeftAfterThatBackup) {
         size_t needed = 0;
         ASSERT_TRUE(RealTimeBackupRecord::Read(m_Libs.DataServerSends[0].substr(9), sent, needed));
         EXPECT_EQ(sent.CRC, RealTimeBackupRecord::StreamCrc(sent.StreamData.data(), sent.StreamData.size()));
-        std::vector<int> ids;
-        for (const std::string& blob : RealTimeBackupRecord::Entries(sent))
-            ids.push_back(static_cast<int>(blob[8] & 0xFF));
-        EXPECT_EQ(ids, c.resent);
-        EXPECT_FALSE(PathFileExists(departed)) << "emptied with the backup";
+        Resent resent;
+        for (const std::string& blob : RealTimeBackupRecord::Entries(sent)) {
+            tagDBPlayer record;
+            ASSERT_GT(record.ReadFrom(blob.data() + 8, static_cast<int>(blob.size() - 8)), 0);
+            resent.emplace_back(static_cast<int>(record.PlayerID), record.Gold);
+        }
+        EXPECT_EQ(resent, c.resent);
+        EXPECT_FALSE(PathFileExists(BackupPath() + "_Departed"));
         m_Libs.Fate = NetSendFate::Written;
         Saver()->SettleUnwritten();
-        EXPECT_FALSE(PathFileExists(BackupPath() + "_Unwritten")) << "gone once the resend was written";
+        EXPECT_FALSE(PathFileExists(journal)) << "gone once the resend was written";
     }
     m_Libs.Fate = NetSendFate::Written;
 }

@@ -63,6 +63,7 @@ public:
         return true;
     }
     NetSendFate GetSendFate(uint64_t) override { return NetSendFate::Written; }
+    void HoldWrites(bool) override {}
     void SendServerPacket(const char*, int) override {}
     MMORPG::MMORPGPacket* PopRecvPacket() override { return nullptr; }
     int GetServerPacketsPerSec() override { return 0; }

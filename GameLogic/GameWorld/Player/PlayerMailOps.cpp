@@ -251,6 +251,10 @@ void Player::GameServer_SendMail(const PlayerMail* mail) {
         return;
     }
     const std::string bytes = mail->PackSendMail(static_cast<uint32_t>(GetID()));
+    // The mail takes its items and money out of the sender: a restart must not give them back, so
+    // the sender's data without them is beside the backup before the mail can leave.
+    if (mail->GetMailItemCount() != 0 || mail->GetMoney() != 0)
+        GetGameObjEnv().OnPlayersExchanged(GetID(), 0);
     PushSend(bytes.data(), static_cast<int>(bytes.size()), pskGameServer, 0);
 }
 

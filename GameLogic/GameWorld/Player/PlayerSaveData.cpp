@@ -370,6 +370,9 @@ std::string Player::GetGMIPSaveData() {
 
 void Player::PushSaveData(uint8_t subtype) {
     std::string blob = GetPackSaveData(subtype, 80);
+    // A restart must not resend older data over this save: the same data stands beside the backup
+    // before the save can leave.
+    GetGameObjEnv().OnPlayersExchanged(GetID(), 0);
     PushSend(blob.data(), static_cast<int>(blob.size()), pskBalanceServer, 0);
 }
 

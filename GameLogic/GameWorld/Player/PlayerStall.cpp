@@ -2,6 +2,7 @@
 // (what is offered, who looks, who buys, what moves); these operations only tell the clients.
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/GameWorld/World/SendBurst.h"
 #include "ShareDefine/Records/Outgoing/ItemPackRecords.h"
 
@@ -50,6 +51,9 @@ void Player::View_CloseShop() {
 }
 
 void Player::View_BuyShopItemToAllShopBuyer(int value1, int value2, int value3) {
+    // The scripts call this once a sale is made, naming the buyer: seller and buyer go beside the
+    // backup together, as after a trade.
+    GetGameObjEnv().OnPlayersExchanged(GetID(), value1);
     tagShopItemSold sold;
     sold.Value1 = static_cast<uint32_t>(value1);
     sold.Value2 = static_cast<uint8_t>(value2);

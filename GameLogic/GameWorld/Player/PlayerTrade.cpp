@@ -2,6 +2,7 @@
 // player keeps the state and the lists and tells the two clients.
 #include "GameLogic/GameWorld/Player/Player.h"
 #include "GameLogic/GameWorld/Player/PlayerRecordSend.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
 #include "GameLogic/ScriptBase/Constants/GameDefineConstants.h"
 #include "ShareDefine/Records/Outgoing/ItemPackRecords.h"
 #include "Platform/ServerLog.h"
@@ -16,6 +17,10 @@ void Player::StartTrade(int value) {
 }
 
 void Player::EndTrade(uint8_t type) {
+    // The scripts make the exchange and then end the trade: both sides as they stand now go beside
+    // the backup together, so a restart never resends one side from before it and one from after.
+    Player* partner = GetActionPlayer();
+    GetGameObjEnv().OnPlayersExchanged(GetID(), partner != nullptr ? partner->GetID() : 0);
     m_TradeState = GameDefine::tsNull;
     ChangeAction(GameDefine::paNull);
     ClearRequest();

@@ -40,6 +40,10 @@ public:
     // The link took that data's frame, which ends there in its send stream: the data has left once
     // the frame is written, and stays for the next start when the link frees it unwritten.
     virtual void OnPlayerDataTaken(int /*playerID*/, uint64_t /*end*/) {}
+    // The data of the two players (other 0: of one) must stand together beside the backup before any
+    // frame of this frame leaves: an exchange between them, or a frame that takes something of the
+    // player to the GameServer.
+    virtual void OnPlayersExchanged(int /*playerID*/, int /*otherID*/) {}
     // A session's save went out and differs from the saved body it logged in with (its CRC-32 and
     // length): a login still carrying that body is older than the save.
     virtual void OnLoginDataOutdated(int /*playerID*/, uint32_t /*crc*/, uint32_t /*length*/) {}

@@ -105,6 +105,9 @@ public:
     void OnPlayerDataTaken(int playerID, uint64_t end) override {
         GetGameLogic(m_Manager)->OnPlayerDataTaken(playerID, end);
     }
+    void OnPlayersExchanged(int playerID, int otherID) override {
+        GetGameLogic(m_Manager)->KeepTogether(playerID, otherID);
+    }
     void OnLoginDataOutdated(int playerID, uint32_t crc, uint32_t length) override {
         GetGameLogic(m_Manager)->OnLoginDataOutdated(playerID, {crc, length});
     }

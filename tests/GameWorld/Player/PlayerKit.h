@@ -63,6 +63,7 @@ public:
         return SendPlayerPacket(packet);
     }
     NetSendFate GetSendFate(uint64_t) override { return NetSendFate::Written; }
+    void HoldWrites(bool) override {}
     void SendPacket(uint8_t, uint8_t, uint32_t sessionID, uint16_t playerIndex, uint8_t kind, const char* data,
                     int length) override {
         Routed.push_back({sessionID, playerIndex, kind, 0, std::string(data, data ? static_cast<size_t>(length) : 0)});

@@ -1,0 +1,604 @@
+#include "GameLogic/Logic/BackupJournal.h"
+
+#include "GameLogic/Logic/RealTimeBackupRecord.h"
+#include "Platform/FileSystem.h"
+#include "Platform/ServerLog.h"
+#include "ShareDefine/Binding/DataSaveWriter.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
+
+namespace {
+// A chunk: the magic, the raw length, the compressed length, the CRC-32 of those two and the
+// compressed bytes, then the compressed bytes. A record: kind (uint8), number (uint64), key (uint32),
+// blob length (uint32), blob. Little-endian.
+constexpr char kMagic[4] = {'M', 'S', 'J', '1'};
+constexpr size_t kChunkHead = 16;
+constexpr size_t kRecordHead = 17;
+// A chunk larger than this does not read: no frame records that much.
+constexpr uint32_t kMaxChunkRaw = 512u << 20;
+// A file this much larger than what it still has to say is rewritten.
+constexpr size_t kCompactSlack = size_t{8} << 20;
+
+void PutU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void PutU64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+uint64_t GetLE(const char* at, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes; i-- > 0;)
+        v = (v << 8) | static_cast<uint8_t>(at[i]);
+    return v;
+}
+
+int BlobPlayerID(const std::string& blob) {
+    return blob.size() >= RealTimeBackupRecord::kBlobHeaderLength + 4
+               ? static_cast<int>(GetLE(blob.data() + RealTimeBackupRecord::kBlobHeaderLength, 4))
+               : 0;
+}
+
+void AppendRecord(std::string& out, BackupJournal::Kind kind, uint64_t seq, uint32_t key, const std::string* blob) {
+    out.push_back(static_cast<char>(kind));
+    PutU64(out, seq);
+    PutU32(out, key);
+    PutU32(out, blob != nullptr ? static_cast<uint32_t>(blob->size()) : 0);
+    if (blob != nullptr)
+        out += *blob;
+}
+
+// The raw records as one chunk; false when they do not compress.
+bool MakeChunk(const std::string& raw, std::string& chunk) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    // The fastest level: a frame waits for this, and the file lives only until the next backup.
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                  static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
+        return false;
+    packed.resize(size);
+    chunk.clear();
+    chunk.reserve(kChunkHead + packed.size());
+    chunk.append(kMagic, sizeof(kMagic));
+    std::string lengths;
+    PutU32(lengths, static_cast<uint32_t>(raw.size()));
+    PutU32(lengths, static_cast<uint32_t>(packed.size()));
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(lengths.data()), static_cast<uInt>(lengths.size()));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()));
+    chunk += lengths;
+    PutU32(chunk, static_cast<uint32_t>(crc));
+    chunk += packed;
+    return true;
+}
+
+bool ReadRecords(const std::string& raw, std::vector<BackupJournal::Record>& out) {
+    size_t at = 0;
+    std::vector<BackupJournal::Record> read;
+    while (at < raw.size()) {
+        if (raw.size() - at < kRecordHead)
+            return false;
+        BackupJournal::Record r;
+        const uint8_t kind = static_cast<uint8_t>(raw[at]);
+        if (kind < 1 || kind > 4)
+            return false;
+        r.K = static_cast<BackupJournal::Kind>(kind);
+        r.Seq = GetLE(raw.data() + at + 1, 8);
+        r.Key = static_cast<uint32_t>(GetLE(raw.data() + at + 9, 4));
+        const uint32_t length = static_cast<uint32_t>(GetLE(raw.data() + at + 13, 4));
+        at += kRecordHead;
+        if (length > raw.size() - at)
+            return false;
+        r.Blob.assign(raw, at, length);
+        at += length;
+        read.push_back(std::move(r));
+    }
+    for (auto& r : read)
+        out.push_back(std::move(r));
+    return true;
+}
+
+// The single stream of an older server: a backup record of the players' blobs.
+bool LoadLegacy(const std::string& path, BackupJournal::Contents& out) {
+    std::string loaded;
+    RealTimeBackupRecord::Record kept;
+    size_t needed = 0;
+    if (!GetDataSaveWriter().LoadMemoryFile(loaded, path) || !RealTimeBackupRecord::Read(loaded, kept, needed) ||
+        RealTimeBackupRecord::StreamCrc(kept.StreamData.data(), kept.StreamData.size()) != kept.CRC) {
+        out.Damaged = true;
+        out.Error = "neither chunks nor a backup record";
+        return true;
+    }
+    for (std::string& blob : RealTimeBackupRecord::Entries(kept)) {
+        BackupJournal::Record r;
+        r.K = BackupJournal::Kind::Data;
+        // Older than any backup: that server let a backup holding the player win.
+        r.Seq = 0;
+        r.Key = static_cast<uint32_t>(BlobPlayerID(blob));
+        r.Blob = std::move(blob);
+        if (r.Key != 0)
+            out.Records.push_back(std::move(r));
+    }
+    return true;
+}
+} // namespace
+
+void BackupJournal::SetPath(const std::string& path) {
+    if (path == m_Path)
+        return;
+    Close();
+    m_Path = path;
+    m_Loaded = false;
+}
+
+bool BackupJournal::Load(const std::string& path, Contents& out) {
+    out = Contents();
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        return false;
+    if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
+        return LoadLegacy(path, out);
+    size_t at = 0;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < kChunkHead || std::memcmp(bytes.data() + at, kMagic, sizeof(kMagic)) != 0) {
+            out.Damaged = true;
+            out.Error = "a chunk's head is cut short or wrong at byte " + std::to_string(at);
+            break;
+        }
+        const uint32_t rawLength = static_cast<uint32_t>(GetLE(bytes.data() + at + 4, 4));
+        const uint32_t packedLength = static_cast<uint32_t>(GetLE(bytes.data() + at + 8, 4));
+        const uint32_t crc = static_cast<uint32_t>(GetLE(bytes.data() + at + 12, 4));
+        if (rawLength > kMaxChunkRaw || packedLength > bytes.size() - at - kChunkHead) {
+            out.Damaged = true;
+            out.Error = "a chunk is cut short at byte " + std::to_string(at);
+            break;
+        }
+        const char* packed = bytes.data() + at + kChunkHead;
+        uLong check = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at + 4), 8);
+        check = crc32(check, reinterpret_cast<const Bytef*>(packed), packedLength);
+        std::string raw(rawLength, '\0');
+        uLongf rawSize = rawLength;
+        if (static_cast<uint32_t>(check) != crc ||
+            uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize, reinterpret_cast<const Bytef*>(packed),
+                       packedLength) != Z_OK ||
+            rawSize != rawLength || !ReadRecords(raw, out.Records)) {
+            out.Damaged = true;
+            out.Error = "a chunk does not read at byte " + std::to_string(at);
+            break;
+        }
+        at += kChunkHead + packedLength;
+    }
+    return true;
+}
+
+std::vector<BackupJournal::Choice> BackupJournal::Select(const std::vector<std::pair<int, std::string>>& backup,
+                                                         uint32_t backupCrc, const Contents& journal,
+                                                         const std::function<void(int, Verdict)>& say) {
+    uint64_t backupOrder = 0;
+    bool superseded = false;
+    // The newest record of each player, by number; the record's place in the file breaks a tie, a
+    // Gone after the data it names winning.
+    std::map<int, const Record*> newest;
+    for (const Record& r : journal.Records) {
+        if (r.K == Kind::Mark && r.Key == backupCrc)
+            backupOrder = std::max(backupOrder, r.Seq);
+        else if (r.K == Kind::Superseded && r.Key == backupCrc)
+            superseded = true;
+        else if ((r.K == Kind::Data || r.K == Kind::Gone) && r.Key != 0) {
+            const Record*& best = newest[static_cast<int>(r.Key)];
+            if (best == nullptr || r.Seq >= best->Seq)
+                best = &r;
+        }
+    }
+    const auto tell = [&](int id, Verdict v) {
+        if (say)
+            say(id, v);
+    };
+    std::vector<Choice> out;
+    std::vector<int> inBackup;
+    if (!superseded) {
+        for (const auto& [id, blob] : backup) {
+            inBackup.push_back(id);
+            const auto it = newest.find(id);
+            if (id != 0 && it != newest.end() && it->second->Seq > backupOrder) {
+                tell(id, Verdict::BackupOlder);
+                continue;
+            }
+            out.push_back(Choice{id, blob, true});
+        }
+    }
+    std::sort(inBackup.begin(), inBackup.end());
+    std::vector<const Record*> fromJournal;
+    for (const auto& [id, r] : newest) {
+        const bool held = std::binary_search(inBackup.begin(), inBackup.end(), id);
+        if (held && r->Seq <= backupOrder) {
+            if (r->K == Kind::Data)
+                tell(id, Verdict::JournalOlder);
+            continue;
+        }
+        if (r->K == Kind::Gone) {
+            tell(id, Verdict::Gone);
+            continue;
+        }
+        fromJournal.push_back(r);
+    }
+    std::sort(fromJournal.begin(), fromJournal.end(), [](const Record* a, const Record* b) { return a->Seq < b->Seq; });
+    for (const Record* r : fromJournal) {
+        tell(static_cast<int>(r->Key), Verdict::Resent);
+        out.push_back(Choice{static_cast<int>(r->Key), r->Blob, false});
+    }
+    return out;
+}
+
+void BackupJournal::EnsureLoaded() {
+    if (m_Loaded)
+        return;
+    m_Loaded = true;
+    Contents contents;
+    if (!Load(m_Path, contents))
+        return;
+    m_FileExists = true;
+    // Unknown here: which backup the marks order. Nothing is dropped until this process writes a
+    // backup or restores one, and the file only grows until then.
+    m_MarkSeq = 0;
+    for (const Record& r : contents.Records) {
+        m_Seq = std::max(m_Seq, r.Seq);
+        m_FileRaw += kRecordHead + r.Blob.size();
+        if (r.K != Kind::Data && r.K != Kind::Gone)
+            continue;
+        Entry& e = m_Entries[static_cast<int>(r.Key)];
+        if (e.Seq > r.Seq && e.PlayerID != 0)
+            continue;
+        if (e.PlayerID != 0)
+            m_LiveRaw -= LiveBytes(e);
+        e.PlayerID = static_cast<int>(r.Key);
+        e.Seq = r.Seq;
+        e.Blob = r.K == Kind::Gone ? std::string() : r.Blob;
+        e.St = r.K == Kind::Gone ? State::Gone : State::Kept;
+        m_LiveRaw += LiveBytes(e);
+    }
+    m_Unknown = true;
+    m_Needed = m_Entries.size();
+}
+
+bool BackupJournal::Needed(const Entry& e) const {
+    return e.St != State::Gone || m_Unknown || std::binary_search(m_BackedUp.begin(), m_BackedUp.end(), e.PlayerID);
+}
+
+void BackupJournal::DropWhenDone() {
+    if (m_Needed != 0 || m_Unknown || (!m_FileExists && m_Pending.empty()))
+        return;
+    m_Pending.clear();
+    m_PendingData = false;
+    if (WriteWhole(std::string())) {
+        m_Entries.clear();
+        m_LiveRaw = 0;
+    }
+}
+
+void BackupJournal::Append(Kind kind, uint64_t seq, uint32_t key, const std::string* blob) {
+    AppendRecord(m_Pending, kind, seq, key, blob);
+    if (kind != Kind::Gone)
+        m_PendingData = true;
+}
+
+void BackupJournal::Add(int playerID, const std::string& name, std::string blob, State state) {
+    EnsureLoaded();
+    Entry& e = m_Entries[playerID];
+    if (e.PlayerID != 0) {
+        m_LiveRaw -= LiveBytes(e);
+        m_Needed -= Needed(e) ? 1 : 0;
+    }
+    e.PlayerID = playerID;
+    e.Name = name;
+    e.Blob = std::move(blob);
+    e.Seq = ++m_Seq;
+    e.End = 0;
+    e.St = state;
+    m_LiveRaw += LiveBytes(e);
+    ++m_Needed;
+    Append(Kind::Data, e.Seq, static_cast<uint32_t>(playerID), &e.Blob);
+}
+
+void BackupJournal::Forget(std::unordered_map<int, Entry>::iterator it) {
+    m_LiveRaw -= LiveBytes(it->second);
+    m_Needed -= Needed(it->second) ? 1 : 0;
+    m_Entries.erase(it);
+}
+
+void BackupJournal::Gone(int playerID) {
+    EnsureLoaded();
+    Entry& e = m_Entries[playerID];
+    if (e.PlayerID != 0) {
+        m_LiveRaw -= LiveBytes(e);
+        m_Needed -= Needed(e) ? 1 : 0;
+    }
+    e.PlayerID = playerID;
+    e.Blob.clear();
+    e.Seq = ++m_Seq;
+    e.End = 0;
+    e.St = State::Gone;
+    m_LiveRaw += LiveBytes(e);
+    m_Needed += Needed(e) ? 1 : 0;
+    Append(Kind::Gone, e.Seq, static_cast<uint32_t>(playerID), nullptr);
+}
+
+const BackupJournal::Entry* BackupJournal::Find(int playerID) const {
+    const auto it = m_Entries.find(playerID);
+    return it != m_Entries.end() ? &it->second : nullptr;
+}
+
+void BackupJournal::Taken(int playerID, uint64_t end) {
+    const auto it = m_Entries.find(playerID);
+    if (it == m_Entries.end() || it->second.St != State::Sending)
+        return;
+    it->second.St = State::Taken;
+    it->second.End = end;
+    m_Taken.push_back(TakenFrame{end, playerID, it->second.Seq});
+}
+
+void BackupJournal::Stays(int playerID) {
+    const auto it = m_Entries.find(playerID);
+    if (it != m_Entries.end() && it->second.St == State::Sending)
+        it->second.St = State::Snapshot;
+}
+
+void BackupJournal::TakenAll(uint64_t end) {
+    for (auto& [id, e] : m_Entries)
+        if (e.St == State::Sending) {
+            e.St = State::Taken;
+            e.End = end;
+            m_Taken.push_back(TakenFrame{end, id, e.Seq});
+        }
+}
+
+void BackupJournal::KeepUnsent(std::vector<int>& kept) {
+    for (auto& [id, e] : m_Entries)
+        if (e.St == State::Sending) {
+            e.St = State::Kept;
+            kept.push_back(id);
+        }
+    std::sort(kept.begin(), kept.end());
+}
+
+void BackupJournal::ResendKept(std::vector<int>& ids) {
+    for (auto& [id, e] : m_Entries)
+        if (e.St == State::Kept) {
+            e.St = State::Sending;
+            ids.push_back(id);
+        }
+    std::sort(ids.begin(), ids.end());
+}
+
+void BackupJournal::Watch(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost) {
+    while (!m_Taken.empty()) {
+        const TakenFrame front = m_Taken.front();
+        const auto it = m_Entries.find(front.PlayerID);
+        // A newer record of the player replaced the one this frame carried.
+        if (it == m_Entries.end() || it->second.Seq != front.Seq || it->second.St != State::Taken) {
+            m_Taken.pop_front();
+            continue;
+        }
+        const NetSendFate f = fate(front.End);
+        if (f == NetSendFate::Queued)
+            return;
+        m_Taken.pop_front();
+        Entry& e = it->second;
+        if (f == NetSendFate::Written) {
+            // Its data record stays in the file until a rewrite: the Gone record stands beside it.
+            m_LiveRaw -= LiveBytes(e);
+            e.St = State::Gone;
+            e.Blob.clear();
+            e.Blob.shrink_to_fit();
+            m_LiveRaw += LiveBytes(e);
+            m_Needed -= Needed(e) ? 0 : 1;
+            Append(Kind::Gone, e.Seq, static_cast<uint32_t>(e.PlayerID), nullptr);
+            continue;
+        }
+        e.St = State::Kept;
+        lost.push_back(e.PlayerID);
+    }
+    DropWhenDone();
+}
+
+void BackupJournal::Settle(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost) {
+    Watch(fate, lost);
+    for (const TakenFrame& t : m_Taken) {
+        const auto it = m_Entries.find(t.PlayerID);
+        if (it != m_Entries.end() && it->second.Seq == t.Seq && it->second.St == State::Taken) {
+            it->second.St = State::Kept;
+            lost.push_back(t.PlayerID);
+        }
+    }
+    m_Taken.clear();
+    DropWhenDone();
+}
+
+void BackupJournal::Close() {
+    if (m_Fd >= 0)
+        ::close(m_Fd);
+    m_Fd = -1;
+}
+
+bool BackupJournal::Flush(bool sync) {
+    if (m_Pending.empty())
+        return true;
+    EnsureLoaded();
+    std::string chunk;
+    const bool packed = MakeChunk(m_Pending, chunk);
+    bool ok = packed;
+    bool created = false;
+    if (ok && m_Fd < 0) {
+        m_Fd = ::open(m_Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        created = !m_FileExists;
+        ok = m_Fd >= 0;
+    }
+    // A write cut short leaves a chunk that does not read; the next append would stand behind it
+    // where the restore never looks, so the file is cut back to where it ended.
+    const off_t before = ok ? ::lseek(m_Fd, 0, SEEK_END) : 0;
+    const char* p = chunk.data();
+    size_t n = ok ? chunk.size() : 0;
+    while (ok && n > 0) {
+        const ssize_t w = ::write(m_Fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            ok = false;
+            break;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    if (ok && sync)
+        ok = ::fdatasync(m_Fd) == 0;
+    if (!ok) {
+        const int error = errno;
+        if (m_Fd >= 0 && before >= 0 && ::ftruncate(m_Fd, before) != 0) {
+            // The chunk stays cut short: a later append would be unreadable, so none is made.
+            Close();
+        }
+        LogError("RealTimeBackup unwritten data %s not written: %s; a kill before the GameServer link writes "
+                 "the frames of this frame's departures loses their data",
+                 m_Path.c_str(), packed ? std::strerror(error) : "it does not compress");
+        // The records stay for the next try: nothing of memory is lost for a full disk.
+        return false;
+    }
+    if (created || !m_FileExists) {
+        m_FileExists = true;
+        if (sync)
+            SyncFolderOf(m_Path);
+    }
+    m_FileRaw += m_Pending.size();
+    m_Pending.clear();
+    m_PendingData = false;
+    // Far more on disk than still needed: written again with what is left, so the rewrites cost in
+    // all about what the appends did.
+    if (!m_Unknown && m_FileRaw > 2 * m_LiveRaw + kCompactSlack)
+        Compact();
+    return true;
+}
+
+bool BackupJournal::MarkBackup(uint32_t crc, uint64_t& mark) {
+    EnsureLoaded();
+    mark = 0;
+    if (!m_FileExists && m_Pending.empty() && m_Entries.empty())
+        return true;
+    mark = ++m_Seq;
+    Append(Kind::Mark, mark, crc, nullptr);
+    return Flush(true);
+}
+
+void BackupJournal::BackupWritten(uint32_t crc, uint64_t mark, const std::vector<int>& heldIDs) {
+    m_BackedUp = heldIDs;
+    m_MarkCrc = crc;
+    m_MarkSeq = heldIDs.empty() ? 0 : mark;
+    m_Unknown = false;
+    // The backup holds these players newer than anything recorded of them; the rest of the Gone
+    // entries named players it no longer holds.
+    for (auto it = m_Entries.begin(); it != m_Entries.end();) {
+        const bool held = std::binary_search(heldIDs.begin(), heldIDs.end(), it->first);
+        const auto next = std::next(it);
+        if (held || it->second.St == State::Gone || it->second.St == State::Snapshot)
+            Forget(it);
+        it = next;
+    }
+    m_Needed = 0;
+    for (const auto& [id, e] : m_Entries)
+        m_Needed += Needed(e) ? 1 : 0;
+    // Nothing left to say: the file goes. Otherwise its older records stay behind the mark, which
+    // orders them before this backup, until the file is far larger than what it still has to say.
+    if (m_Entries.empty() && m_Pending.empty())
+        WriteWhole(std::string());
+    else if (m_FileRaw > 2 * m_LiveRaw + kCompactSlack)
+        Compact();
+}
+
+bool BackupJournal::Restart(const std::vector<Choice>& resend, const std::vector<std::string>& names, bool supersede,
+                            uint32_t backupCrc) {
+    Close();
+    m_Loaded = true;
+    m_Unknown = false;
+    m_Entries.clear();
+    m_LiveRaw = 0;
+    m_Taken.clear();
+    m_Pending.clear();
+    m_PendingData = false;
+    m_BackedUp.clear();
+    m_MarkSeq = 0;
+    std::string raw;
+    if (supersede)
+        AppendRecord(raw, Kind::Superseded, ++m_Seq, backupCrc, nullptr);
+    for (size_t i = 0; i < resend.size(); ++i) {
+        Entry& e = m_Entries[resend[i].PlayerID];
+        if (e.PlayerID != 0)
+            m_LiveRaw -= LiveBytes(e);
+        e.PlayerID = resend[i].PlayerID;
+        e.Name = i < names.size() ? names[i] : std::string();
+        e.Blob = resend[i].Blob;
+        e.Seq = ++m_Seq;
+        e.St = State::Sending;
+        m_LiveRaw += LiveBytes(e);
+        AppendRecord(raw, Kind::Data, e.Seq, static_cast<uint32_t>(e.PlayerID), &e.Blob);
+    }
+    m_Needed = m_Entries.size();
+    return WriteWhole(raw);
+}
+
+bool BackupJournal::WriteWhole(const std::string& raw) {
+    Close();
+    if (raw.empty()) {
+        if (std::remove(m_Path.c_str()) != 0 && errno != ENOENT) {
+            LogWarning("RealTimeBackup unwritten data %s not removed: %s", m_Path.c_str(), std::strerror(errno));
+            return false;
+        }
+        m_FileExists = false;
+        m_FileRaw = 0;
+        return true;
+    }
+    std::string chunk;
+    if (!MakeChunk(raw, chunk) || !WriteFileAtomic(m_Path, chunk.data(), chunk.size())) {
+        LogError("RealTimeBackup unwritten data %s not written: %s", m_Path.c_str(), std::strerror(errno));
+        return false;
+    }
+    m_FileExists = true;
+    m_FileRaw = raw.size();
+    return true;
+}
+
+bool BackupJournal::Compact() {
+    EnsureLoaded();
+    if (m_Unknown)
+        return false;
+    // Numbers in their order, so the file reads as it was recorded.
+    std::vector<const Entry*> live;
+    for (const auto& [id, e] : m_Entries) {
+        // A Gone entry matters only while the backup still holds the player's older entry.
+        if (e.St == State::Gone && !std::binary_search(m_BackedUp.begin(), m_BackedUp.end(), id))
+            continue;
+        live.push_back(&e);
+    }
+    std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->Seq < b->Seq; });
+    std::string raw;
+    if (!live.empty() && m_MarkSeq != 0)
+        AppendRecord(raw, Kind::Mark, m_MarkSeq, m_MarkCrc, nullptr);
+    for (const Entry* e : live)
+        AppendRecord(raw, e->St == State::Gone ? Kind::Gone : Kind::Data, e->Seq, static_cast<uint32_t>(e->PlayerID),
+                     e->St == State::Gone ? nullptr : &e->Blob);
+    // The records still waiting say nothing that memory does not: they go with the rewrite.
+    const bool ok = WriteWhole(raw);
+    if (ok) {
+        m_Pending.clear();
+        m_PendingData = false;
+    }
+    return ok;
+}

@@ -1,0 +1,187 @@
+#pragma once
+#include "Platform/Interfaces/INetCore.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// What the real-time backup cannot say of itself, in a file beside it ("<backup file>_Unwritten"):
+// the data of players who left since it was written (a logout save or a change of map the link took
+// and has not written, or freed unwritten), the data of players that must stay what they were
+// together (both sides of a trade, a sender whose mail left), and which players' data the GameServer
+// already holds. Every record carries a number that only grows, and the backup is marked in the same
+// file before it is written, so the restore takes, for each player, the newest of what was recorded.
+//
+// The file only grows between backups: a frame's records are compressed and appended as one chunk
+// with one flush, whatever else is pending, and a backup (or a file far larger than what it still
+// has to say) rewrites it with what is still needed, or removes it.
+class BackupJournal {
+public:
+    enum class State {
+        // The data of a player still online (a trade, a mail, a save pushed to the GameServer).
+        Snapshot,
+        // Its frame is about to go: recorded before the link can write it.
+        Sending,
+        // The link took the frame, which ends at End in the send stream.
+        Taken,
+        // The frame was freed unwritten, or there was none: the next start resends the data.
+        Kept,
+        // The GameServer holds the data: nothing of the player is resent, the backup's older entry
+        // least.
+        Gone,
+    };
+    struct Entry {
+        int PlayerID = 0;
+        // The player's name as the game stores it, for its save file at close.
+        std::string Name;
+        // The player's save blob as a backup entry holds it; empty once Gone.
+        std::string Blob;
+        uint64_t Seq = 0;
+        uint64_t End = 0;
+        State St = State::Snapshot;
+    };
+
+    // One record of the file as read back.
+    enum class Kind : uint8_t {
+        // A player's data (Key is the player id).
+        Data = 1,
+        // The player's data of that number reached the GameServer.
+        Gone = 2,
+        // The backup whose stream data has the CRC Key holds its players as of this number.
+        Mark = 3,
+        // Nothing of the backup with the CRC Key is resent: the file holds what the restore took of it.
+        Superseded = 4,
+    };
+    struct Record {
+        Kind K = Kind::Data;
+        uint64_t Seq = 0;
+        uint32_t Key = 0;
+        std::string Blob;
+    };
+    struct Contents {
+        std::vector<Record> Records;
+        // Something of the file did not read: the records before it are good.
+        bool Damaged = false;
+        std::string Error;
+    };
+    // What the restore resends of one player.
+    struct Choice {
+        int PlayerID = 0;
+        std::string Blob;
+        // From the backup, or from this file.
+        bool FromBackup = false;
+    };
+    // How the restore decided on a player, for its log line.
+    enum class Verdict { Resent, BackupOlder, JournalOlder, Gone };
+
+    void SetPath(const std::string& path);
+    const std::string& Path() const { return m_Path; }
+
+    // Reads the file: its chunks, or the single stream an older server wrote (its entries then count
+    // older than any backup). False when there is no file.
+    static bool Load(const std::string& path, Contents& out);
+    // The resend: for each player the newest of the backup's entry (blobs with their player ids,
+    // the backup's stream CRC) and this file's records.
+    static std::vector<Choice> Select(const std::vector<std::pair<int, std::string>>& backup, uint32_t backupCrc,
+                                      const Contents& journal,
+                                      const std::function<void(int, Verdict)>& say = nullptr);
+
+    // The file's records become the memory's, when nothing of this process did so yet.
+    void EnsureLoaded();
+    // A player's data in that state, a newer record replacing an older one.
+    void Add(int playerID, const std::string& name, std::string blob, State state);
+    // The player left without its data going anywhere: nothing of it is resent.
+    void Gone(int playerID);
+    // The frame of a Sending entry was taken and ends there.
+    void Taken(int playerID, uint64_t end);
+    // Its frame did not go: the data stays what it is, the data of a player still online.
+    void Stays(int playerID);
+    // One frame carried every Sending entry (a resend).
+    void TakenAll(uint64_t end);
+    // Their frame did not go: every Sending entry is kept; their ids go to kept.
+    void KeepUnsent(std::vector<int>& kept);
+    // Kept entries go again in one frame: they become Sending; their ids go to ids.
+    void ResendKept(std::vector<int>& ids);
+    // Asks the fate of taken frames, oldest first: a written one's player is Gone, a lost one's
+    // data is kept (the ids go to lost). Stops at the first still queued.
+    void Watch(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost);
+    // After the link has closed for good: every taken frame not written is kept.
+    void Settle(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost);
+    bool HasTaken() const { return !m_Taken.empty(); }
+    // Entries whose data waits to reach the GameServer (Sending, Taken, Kept).
+    template <typename F> void ForEachHeld(F&& each) const {
+        for (const auto& [id, entry] : m_Entries)
+            if (entry.St == State::Sending || entry.St == State::Taken || entry.St == State::Kept)
+                each(entry);
+    }
+    const Entry* Find(int playerID) const;
+    size_t Count() const { return m_Entries.size(); }
+
+    // Records wait in memory until Flush; true while some must be on disk before a frame may leave.
+    bool MustFlush() const { return m_PendingData; }
+    bool HasPending() const { return !m_Pending.empty(); }
+    // Appends the waiting records as one chunk; sync flushes it to disk. False (logged) when it could
+    // not be written.
+    bool Flush(bool sync);
+    // Before a backup with that stream CRC goes to disk: its mark is on disk first, when this file
+    // has anything that the mark must order. mark is its number (0 when none was needed); false when
+    // it could not be written, and then the backup must not be either.
+    bool MarkBackup(uint32_t crc, uint64_t& mark);
+    // After that backup is on disk holding those players (sorted): what it holds newer is dropped
+    // and the file rewritten with what is left, or removed.
+    void BackupWritten(uint32_t crc, uint64_t mark, const std::vector<int>& heldIDs);
+    // The restore's start: the memory holds the resend's players, Sending; the file is written anew
+    // with them, after a Superseded record of the restored backup when it had entries.
+    bool Restart(const std::vector<Choice>& resend, const std::vector<std::string>& names, bool supersede,
+                 uint32_t backupCrc);
+    // Rewrites the file with what memory still needs, or removes it when nothing.
+    bool Compact();
+    // The restore could not empty the backup it superseded: the file is never rewritten, so the
+    // record that says so stays.
+    void KeepWhole() { m_Unknown = true; }
+
+private:
+    void Append(Kind kind, uint64_t seq, uint32_t key, const std::string* blob);
+    void Close();
+    bool WriteWhole(const std::string& raw);
+    // The entry's share of what a rewrite would hold.
+    static size_t LiveBytes(const Entry& e) { return 17 + e.Blob.size(); }
+    void Forget(std::unordered_map<int, Entry>::iterator it);
+    // An entry the file must keep saying: data, or a Gone while the backup holds the player's older
+    // entry.
+    bool Needed(const Entry& e) const;
+    // Removes the file once nothing in it is needed.
+    void DropWhenDone();
+
+    std::string m_Path;
+    bool m_Loaded = false;
+    std::unordered_map<int, Entry> m_Entries;
+    struct TakenFrame {
+        uint64_t End;
+        int PlayerID;
+        uint64_t Seq;
+    };
+    // Taken frames in stream order: their positions only grow.
+    std::deque<TakenFrame> m_Taken;
+    uint64_t m_Seq = 0;
+    // The mark of the backup on disk as this process wrote it (0: none, or the backup is empty).
+    uint64_t m_MarkSeq = 0;
+    uint32_t m_MarkCrc = 0;
+    // The backup on disk holds these players (sorted), for the Gone records a rewrite keeps.
+    std::vector<int> m_BackedUp;
+    // The raw records not yet written, and whether one of them is data.
+    std::string m_Pending;
+    bool m_PendingData = false;
+    // The file: its raw bytes (before compression) and those that memory still needs.
+    size_t m_FileRaw = 0;
+    size_t m_LiveRaw = 0;
+    size_t m_Needed = 0;
+    // Read from a file this process did not restore: which backup its marks order is not known, so
+    // it is not rewritten until this process writes a backup.
+    bool m_Unknown = false;
+    int m_Fd = -1;
+    bool m_FileExists = false;
+};
