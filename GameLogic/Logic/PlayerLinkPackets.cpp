@@ -270,22 +270,26 @@ void OnMailDetail(Player* player, MMORPG::MMORPGPacket& packet) {
                    player->GetID(), mailID.c_str(), static_cast<int>(items.size()));
     // A detail the DataServer sent before it learned of a take still lists what was taken: an item
     // has one holder, so what the player holds or took from this mail is not given again, nor a GUID
-    // this detail gave already.
+    // this detail or another mail's gave already.
     const std::string heldID = mail->GetMailID();
+    PlayerMailList* mailbox = player->GetPlayerMail();
     std::unordered_set<std::string> given;
     for (const tagDBMailItemList& item : items) {
         const std::string guid(item.ItemGUID, strnlen(item.ItemGUID, sizeof(item.ItemGUID)));
-        const char* why = nullptr;
-        if (player->GetPlayerMail()->WasTaken(heldID, guid))
+        std::string why;
+        const PlayerMail* holder = nullptr;
+        if (mailbox->WasTaken(heldID, guid))
             why = "it was taken from this mail already";
         else if (!guid.empty() && player->GetItemManager()->HoldsGUID(guid))
             why = "the player holds it already";
         else if (!guid.empty() && !given.insert(guid).second)
             why = "the mail holds it already";
-        if (why != nullptr) {
+        else if (!guid.empty() && (holder = mailbox->FindHolder(guid, mail)) != nullptr)
+            why = "mail " + holder->GetMailID() + " holds it already";
+        if (!why.empty()) {
             LogWarning("GameControlerManager::OnRecvSpecialPacket player id = %d mail %s: attachment %s "
                        "left out, %s",
-                       player->GetID(), heldID.c_str(), guid.c_str(), why);
+                       player->GetID(), heldID.c_str(), guid.c_str(), why.c_str());
             continue;
         }
         mail->AddDBMailItem(item);

@@ -1,7 +1,8 @@
 // A mail's attachment has one holder: a detail the DataServer sent before it learned of a take lists
 // the attachment again, and it must not reach the mail a second time, whether the player still holds
 // the item or has let it go since; nor may an attachment carrying the GUID of an item the player
-// holds. Each left-out attachment is said in a line, and the logout save holds every GUID once.
+// holds, or one another mail of the mailbox holds. Each left-out attachment is said in a line, and
+// the logout save holds every GUID once.
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
 #include "tests/Records/ByteWriter.h"
@@ -79,6 +80,10 @@ public:
     }
     // The take: answers the GUIDs the scripts placed.
     std::string Take() { return Run("__import__('HarnessMailTake').take(p)"); }
+    // The take from the listed mail of that id, found through the mailbox.
+    std::string TakeFrom(const std::string& mailID) {
+        return Run("__import__('HarnessMailTake').take(p, '" + mailID + "')");
+    }
 
     // Sends the detail and answers the attachment count the scripts saw in the mail.
     std::string Detail(const std::string& mailID, const std::vector<std::string>& guids) {
@@ -175,5 +180,47 @@ TEST(MailAttachmentOnce, ADetailListingAGUIDTwiceGivesTheItemOnce) {
     const std::string saved = mona.LogOutSave();
     ASSERT_FALSE(saved.empty()) << server.OutputAndLog();
     for (const char* guid : {"GUID-TWICE", "GUID-A", "GUID-B"})
+        EXPECT_EQ(CountText(saved, guid), 1u) << guid;
+}
+
+// Two mails whose details name one GUID (a DataServer that repeats it across mails): the mail shown
+// first holds it, the other leaves it out with a line, and a take from each, in either order and
+// the first mail's found through the mailbox, places the item once.
+TEST(MailAttachmentOnce, TwoMailsNamingOneGUIDGiveTheItemOnce) {
+    ServerHarness server{"harness", "MailOnce" + std::to_string(getpid()) + "_3"};
+    MailPlayer mona(server);
+    ASSERT_NO_FATAL_FAILURE(mona.LogIn({"m1", "m2", "m3", "m4"}));
+    const struct {
+        const char* First;
+        const char* Second;
+        const char* Shared;
+        std::vector<std::string> SecondListed;
+        const char* SecondHeld;
+        const char* FromSecond;
+        bool FirstTakenFirst;
+    } rows[] = {
+        {"m1", "m2", "GUID-BOTH", {"GUID-BOTH"}, "0", "", false},
+        {"m3", "m4", "GUID-EITHER", {"GUID-OWN", "GUID-EITHER"}, "1", "GUID-OWN", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.First);
+        EXPECT_EQ(mona.Detail(row.First, {row.Shared}), "1");
+        EXPECT_EQ(mona.Detail(row.Second, row.SecondListed), row.SecondHeld);
+        // The second mail is the one shown last, so the plain take takes from it.
+        if (row.FirstTakenFirst) {
+            EXPECT_EQ(mona.TakeFrom(row.First), row.Shared);
+            EXPECT_EQ(mona.Take(), row.FromSecond);
+        } else {
+            EXPECT_EQ(mona.Take(), row.FromSecond);
+            EXPECT_EQ(mona.TakeFrom(row.First), row.Shared);
+        }
+    }
+    const std::string log = server.Log();
+    EXPECT_EQ(CountText(log, LeftOut("m2", "GUID-BOTH", "mail m1 holds it already")), 1u) << log;
+    EXPECT_EQ(CountText(log, LeftOut("m4", "GUID-EITHER", "mail m3 holds it already")), 1u) << log;
+
+    const std::string saved = mona.LogOutSave();
+    ASSERT_FALSE(saved.empty()) << server.OutputAndLog();
+    for (const char* guid : {"GUID-BOTH", "GUID-EITHER", "GUID-OWN"})
         EXPECT_EQ(CountText(saved, guid), 1u) << guid;
 }

@@ -14,7 +14,7 @@ ItemFactory::ItemFactory() { m_Pool.SetGrowStep(GrowStep); }
 // Items go before their records, so no item outlives the record it points at.
 ItemFactory::~ItemFactory() {
     m_Pool.Clear();
-    m_Records.Clear();
+    m_Records.clear();
 }
 
 SingleItem* ItemFactory::FindEmptyItem() {
@@ -23,13 +23,14 @@ SingleItem* ItemFactory::FindEmptyItem() {
         LogError("ItemFactory::FindEmptyItem alloc SingleItem failed!");
         return nullptr;
     }
-    auto* record = new tagRoleItem();
-    m_Records.Add(record);
+    m_Records.push_back(RecordEntry{std::make_unique<tagRoleItem>(), nullptr});
+    tagRoleItem* record = m_Records.back().Record.get();
     if (item->GetRoleItem() != nullptr) {
         LogError("ItemFactory::FindEmptyItem curItem->GetRoleItem() != NULL!");
         return nullptr;
     }
-    item->SetRoleItem(record);
+    m_Records.back().Item = item;
+    item->SetRoleItem(record, static_cast<int>(m_Records.size()) - 1);
     if (!item->IsEmpty()) {
         LogError("ItemFactory::FindEmptyItem curItem->IsEmpty() == false!");
         return nullptr;
@@ -49,14 +50,28 @@ void ItemFactory::ClearItem(SingleItem* item) {
         LogError("ItemFactory::ClearItem curFreeItem == NULL!");
         return;
     }
-    item->SetRoleItem(nullptr);
+    const int slot = item->GetRecordSlot();
+    item->SetRoleItem(nullptr, -1);
     m_Pool.Free(item);
-    for (int i = 0; i < m_Records.Count(); ++i) {
-        if (m_Records.GetAt(i) == record) {
-            m_Records.Delete(i);
-            break;
-        }
+    if (slot < 0 || slot >= static_cast<int>(m_Records.size()) ||
+        m_Records[static_cast<size_t>(slot)].Record.get() != record) {
+        LogError("ItemFactory::ClearItem the record is not in this pool's list!");
+        return;
     }
+    // The last record fills the gap and its item learns its new position.
+    RecordEntry& gap = m_Records[static_cast<size_t>(slot)];
+    if (&gap != &m_Records.back()) {
+        gap = std::move(m_Records.back());
+        if (gap.Item != nullptr)
+            gap.Item->SetRecordSlot(slot);
+    }
+    m_Records.pop_back();
+}
+
+const tagRoleItem* ItemFactory::GetRecordAt(int index) const {
+    return index < 0 || index >= static_cast<int>(m_Records.size())
+               ? nullptr
+               : m_Records[static_cast<size_t>(index)].Record.get();
 }
 
 SingleItem* ItemFactory::CreateItem(int itemTypeID) {

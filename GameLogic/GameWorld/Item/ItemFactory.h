@@ -1,8 +1,9 @@
 #pragma once
 #include "ShareDefine/AAutoQueue.h"
-#include "ShareDefine/AList.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class IPY_ItemFactory;
 class SingleItem;
@@ -32,12 +33,22 @@ public:
 
     int GetUsedCount() const { return m_Pool.Count() - m_Pool.EmptyCount(); }
     int GetPoolCount() const { return m_Pool.Count(); }
-    int GetRecordCount() const { return m_Records.Count(); }
+    int GetRecordCount() const { return static_cast<int>(m_Records.size()); }
+    // The records in no order that means anything; null outside the list.
+    const tagRoleItem* GetRecordAt(int index) const;
     SingleItem* GetAt(int index) const { return m_Pool.GetAt(index); }
     // After the shared data was reloaded: every item looks its template up again.
     int RefreshAllItemData();
 
 private:
+    // A record and the item it was given to (null if the hand-out failed first). Each item knows its
+    // record's position, so a clear swaps the last record into the gap instead of searching every
+    // record of the server: nothing reads the records in order, only their count.
+    struct RecordEntry {
+        std::unique_ptr<tagRoleItem> Record;
+        SingleItem* Item = nullptr;
+    };
+
     AAutoQueue<SingleItem> m_Pool;
-    AList<tagRoleItem> m_Records{true, 10};
+    std::vector<RecordEntry> m_Records;
 };

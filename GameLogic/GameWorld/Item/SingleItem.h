@@ -66,9 +66,15 @@ public:
     IPY_SingleItem* GetInterface();
     ScriptTarget& GetScriptTarget() { return m_ScriptTarget; }
 
-    // The pool's side: attach or detach the record, reset everything else.
+    // The pool's side: attach or detach the record (with its position in the pool's records list),
+    // reset everything else.
     tagRoleItem* GetRoleItem() { return m_Record; }
-    void SetRoleItem(tagRoleItem* record) { m_Record = record; }
+    void SetRoleItem(tagRoleItem* record, int slot) {
+        m_Record = record;
+        m_RecordSlot = slot;
+    }
+    int GetRecordSlot() const { return m_RecordSlot; }
+    void SetRecordSlot(int slot) { m_RecordSlot = slot; }
     void Reset();
 
     // Record accessors: 0 or the empty text without record.
@@ -143,6 +149,7 @@ private:
     void ReadUserAttrs();
 
     tagRoleItem* m_Record = nullptr;
+    int m_RecordSlot = -1;
     IPY_VornItem* m_Template = nullptr;
     int m_TemplateID = 0;
     AIndexList<ItemAttrKeyValue> m_Attrs{true};

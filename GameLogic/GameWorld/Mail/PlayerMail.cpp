@@ -310,6 +310,18 @@ void PlayerMailList::Clear() {
     m_Mails.Clear();
 }
 
+const PlayerMail* PlayerMailList::FindHolder(const std::string& guid, const PlayerMail* besides) const {
+    for (int i = 0; i < m_Mails.Count(); ++i) {
+        const PlayerMail* mail = m_Mails.GetAt(i);
+        if (mail == besides)
+            continue;
+        for (int j = 0; j < mail->GetMailItemCount(); ++j)
+            if (mail->GetMailItem(j)->GetItemGUID() == guid)
+                return mail;
+    }
+    return nullptr;
+}
+
 void PlayerMailList::SetCurrentMail(PlayerMail* mail) {
     m_Current = nullptr;
     for (int i = 0; mail != nullptr && i < m_Mails.Count(); ++i)

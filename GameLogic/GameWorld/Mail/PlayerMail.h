@@ -191,6 +191,9 @@ public:
     }
     void ForgetTaken() { m_Taken.clear(); }
 
+    // The mail of the list, other than besides, that holds an attachment of that GUID; null when none.
+    const PlayerMail* FindHolder(const std::string& guid, const PlayerMail* besides) const;
+
     PlayerMail* GetCurrentMail() const { return m_Current; }
     // Only a mail of this list can be current; anything else leaves none.
     void SetCurrentMail(PlayerMail* mail);

@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,6 +155,84 @@ TEST_F(ItemPackTest, FactoryPoolsItems) {
     const int used = factory.GetUsedCount();
     EXPECT_EQ(factory.AddItem(Base64Encode(record.substr(0, 95))), nullptr);
     EXPECT_EQ(factory.GetUsedCount(), used);
+}
+
+// Where the pool's records list and the items it handed out part: empty when every live item's record
+// is in the list once, nothing else is, and each record still holds its own item's GUID.
+std::string RecordsApart(const ItemFactory& factory, const std::vector<SingleItem*>& live,
+                         const std::map<SingleItem*, std::string>& guids) {
+    std::set<const tagRoleItem*> listed;
+    for (int i = 0; i < factory.GetRecordCount(); ++i)
+        listed.insert(factory.GetRecordAt(i));
+    if (static_cast<int>(listed.size()) != factory.GetRecordCount() || listed.count(nullptr) != 0)
+        return "a record is listed twice or a listed record is null";
+    if (listed.size() != live.size())
+        return FormatText("%d records for %d live items", factory.GetRecordCount(),
+                          static_cast<int>(live.size()));
+    for (SingleItem* item : live) {
+        if (listed.count(item->GetRoleItem()) == 0)
+            return "a live item's record is not listed";
+        if (item->GetGUID() != guids.at(item))
+            return "a live item's record lost its GUID";
+    }
+    return std::string();
+}
+
+// A clear takes its record out of the pool's list without looking through the others, so the list
+// must stay exactly the records of the items handed out through any mix of creates and clears, the
+// pool's reuse of a cleared item and clears of items that were empty (which keep their record).
+TEST(ItemFactoryRecords, StayExactlyTheLiveItemsThroughCreatesAndClears) {
+    const struct {
+        const char* Name;
+        unsigned Seed;
+        int Start;
+        int CreatePercent;
+        int EmptyPercent;
+    } rows[] = {
+        {"growing", 11, 0, 70, 0},
+        {"steady, with empty items", 12, 50, 50, 10},
+        {"draining a full pool", 13, 400, 25, 5},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        KitItemEnv env;
+        ItemFactory& factory = env.Factory;
+        std::mt19937 random(row.Seed);
+        std::vector<SingleItem*> live;
+        std::map<SingleItem*, std::string> guids;
+        const auto create = [&](bool empty) {
+            SingleItem* item = empty ? factory.FindEmptyItem() : factory.CreateItem(5001);
+            ASSERT_NE(item, nullptr);
+            live.push_back(item);
+            guids[item] = item->GetGUID();
+        };
+        for (int i = 0; i < row.Start; ++i)
+            ASSERT_NO_FATAL_FAILURE(create(false));
+        for (int step = 0; step < 2000; ++step) {
+            if (live.empty() || static_cast<int>(random() % 100) < row.CreatePercent) {
+                ASSERT_NO_FATAL_FAILURE(create(static_cast<int>(random() % 100) < row.EmptyPercent));
+            } else {
+                const size_t at = random() % live.size();
+                SingleItem* item = live[at];
+                const bool empty = item->IsEmpty();
+                factory.ClearItem(item);
+                if (!empty) {
+                    live[at] = live.back();
+                    live.pop_back();
+                    guids.erase(item);
+                }
+            }
+            const std::string apart = RecordsApart(factory, live, guids);
+            ASSERT_EQ(apart, "") << "step " << step;
+        }
+        // Clearing the rest, the first handed out first, leaves the records of the empty items only.
+        std::vector<SingleItem*> empties;
+        std::copy_if(live.begin(), live.end(), std::back_inserter(empties),
+                     [](SingleItem* item) { return item->IsEmpty(); });
+        for (SingleItem* item : live)
+            factory.ClearItem(item);
+        EXPECT_EQ(RecordsApart(factory, empties, guids), "");
+    }
 }
 
 // User attributes: odd keys hold lists, even keys one value; the text follows the CRC order.

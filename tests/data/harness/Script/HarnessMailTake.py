@@ -19,10 +19,13 @@ def detailed(player):
     _report("take detail %s %d" % (mail.GetMailID(), mail.GetMailItemCount()))
 
 
-def take(player):
-    # Each attachment of the mail shown last becomes an item of its type, count and GUID in the first
-    # free slot; the mail then holds none. Answers the GUIDs taken.
-    mail = player.GetCurrentMailFromDataServer()
+def take(player, mail_id=None):
+    # Each attachment of the mail shown last (or of the listed mail of that id) becomes an item of its
+    # type, count and GUID in the first free slot; the mail then holds none. Answers the GUIDs taken.
+    if mail_id is None:
+        mail = player.GetCurrentMailFromDataServer()
+    else:
+        mail = player.GetPlayerMail().FindMail(mail_id)
     pack = player.GetItemManager().GetPack(ITEM_PACK)
     factory = IPY_SingleItem.IPY_ItemFactory()
     taken = []
