@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class LogCaptureRelay;
+
 // Captures log lines for the life of the object and restores the previous sink afterwards.
 class LogCapture : public ILogSink {
 public:
@@ -23,6 +25,8 @@ public:
     void Reset();
 
 private:
+    // What the log sees in place of this object; it outlives it.
+    LogCaptureRelay* m_Relay = nullptr;
     ILogSink* m_Previous = nullptr;
     mutable std::mutex m_Mutex;
     std::vector<Line> m_Lines;
