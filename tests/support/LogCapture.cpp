@@ -13,6 +13,11 @@ public:
         if (m_To != nullptr)
             m_To->WriteLine(level, line);
     }
+    void ScriptMessage(int channel, const std::string& text) override {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_To != nullptr)
+            m_To->ScriptMessage(channel, text);
+    }
     void Detach() {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_To = nullptr;
@@ -39,7 +44,12 @@ LogCapture::LogCapture() : m_Relay(new LogCaptureRelay(this)) {
     m_Previous = SetLogSink(m_Relay);
 }
 
-LogCapture::~LogCapture() {
+LogCapture::~LogCapture() { EndCapture(); }
+
+void LogCapture::EndCapture() {
+    if (m_Ended)
+        return;
+    m_Ended = true;
     SetLogSink(m_Previous);
     m_Relay->Detach();
 }
