@@ -28,6 +28,8 @@ constexpr int kSaveFailedExitCode = 4;
 
 TMapServerMainFrm* g_Form = nullptr;
 int g_SignalPipe[2] = {-1, -1};
+// A close signal taken while the window was still being made: the start-up ends with it.
+bool g_CloseInStartUp = false;
 
 // Only posts the signal to the GUI thread, which closes the server.
 void OnCloseSignal(int signal) {
@@ -110,16 +112,11 @@ std::string ChoosePlatform(int argc, char** argv) {
     return displays;
 }
 
-void InstallCloseSignals(QObject* owner) {
+// First thing in the process, so that no moment of the start-up is left to the signal's default end:
+// a signal waits in the pipe until the application reads it (ReadCloseSignals).
+void CatchCloseSignals() {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_SignalPipe) != 0)
         return;
-    auto* notifier = new QSocketNotifier(g_SignalPipe[0], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
-        char byte = 0;
-        if (read(g_SignalPipe[0], &byte, 1) != 1 || g_Form == nullptr)
-            return;
-        g_Form->CloseOnSignal();
-    });
     struct sigaction action {};
     action.sa_handler = OnCloseSignal;
     sigemptyset(&action.sa_mask);
@@ -127,21 +124,47 @@ void InstallCloseSignals(QObject* owner) {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }
+
+// Without the window the start-up is still running, with nothing to save yet: a loop it runs (a
+// message box on a screen) is ended and the process ends once the start-up returns.
+void ReadCloseSignals(QObject* owner) {
+    if (g_SignalPipe[0] < 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_SignalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char byte = 0;
+        if (read(g_SignalPipe[0], &byte, 1) != 1)
+            return;
+        if (g_Form != nullptr) {
+            g_Form->CloseOnSignal();
+        } else {
+            g_CloseInStartUp = true;
+            QApplication::exit(0);
+        }
+    });
+}
 } // namespace
 
 int main(int argc, char** argv) {
+    CatchCloseSignals();
     InstallCrashHandler();
-    // The map manager's parameters as given; the application takes its own options out of argv.
-    std::vector<std::string> params(argv, argv + argc);
     const std::string displays = ChoosePlatform(argc, argv);
     MapServerApplication app(argc, argv);
+    // Qt's own options (-platform NAME and the like) are Qt's: the map manager's parameters are what
+    // the application left in argv.
+    std::vector<std::string> params(argv, argv + argc);
     const bool offscreen = QGuiApplication::platformName() == QStringLiteral("offscreen");
     InstallConsoleMessageBox(!offscreen);
-    InstallCloseSignals(&app);
+    ReadCloseSignals(&app);
     try {
         TMapServerMainFrm form(std::move(params));
         g_Form = &form;
         if (form.IsTerminated()) {
+            g_Form = nullptr;
+            return 0;
+        }
+        if (g_CloseInStartUp) {
+            form.CloseOnSignal();
             g_Form = nullptr;
             return 0;
         }

@@ -185,6 +185,13 @@ bool GameServerLink::CloseLocked() {
         return false;
     m_Open = false;
     m_Runtime.SettleLocked(m_WrittenEnd, m_QueuedEnd);
+    // Its unwritten frames are lost from here: neither counted nor held until the next link. A write
+    // under way keeps its buffer, which asio still reads; OnWrite frees it.
+    m_Pending.Release();
+    m_PendingFrames = 0;
+    m_WritingFrames = 0;
+    if (!m_WriteActive)
+        m_Writing.Release();
     return true;
 }
 
@@ -275,8 +282,6 @@ bool GameServerLink::ParseFrames() {
 GameServerLink::Queued GameServerLink::OverflowLocked() {
     // The GameServer has stopped taking what is sent: the link goes, and the queue with it.
     CloseLocked();
-    m_Pending.Release();
-    m_PendingFrames = 0;
     return Queued::Overflow;
 }
 
@@ -342,6 +347,9 @@ void GameServerLink::OnWrite(const std::error_code& ec, size_t n) {
         std::lock_guard<SpinMutex> lock(m_Mutex);
         m_WriteActive = false;
         m_WritingFrames = 0;
+        // The link closed while this write ran: its buffer is free of asio now.
+        if (!m_Open)
+            m_Writing.Release();
         if (ec && !m_Open)
             return;
         // A link closed meanwhile has settled this write as lost already: its answer stands.

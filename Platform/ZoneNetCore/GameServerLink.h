@@ -34,8 +34,8 @@ public:
     // Closes without a disconnect notice.
     void Close();
     // Close in two halves, for a caller that holds the state mutex: the link stops taking frames and
-    // settles its stream, what it queued and did not write counted lost (CloseLocked; false when it
-    // was closed already), then its socket goes on the worker (CloseOnWorker, unlocked).
+    // settles its stream, what it queued and did not write counted lost and freed (CloseLocked; false
+    // when it was closed already), then its socket goes on the worker (CloseOnWorker, unlocked).
     bool CloseLocked();
     // CloseSocket on the worker's thread, or here while no worker runs.
     void CloseOnWorker();

@@ -17,6 +17,7 @@ class ScriptLoader;
 // Log lines and script-message lines.
 class RoadLog : public LogCapture {
 public:
+    ~RoadLog() override { EndCapture(); }
     void ScriptMessage(int channel, const std::string& text) override;
     int CountScript(const std::string& fragment) const;
 

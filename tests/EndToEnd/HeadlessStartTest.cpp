@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 // A display nobody serves: high enough that no test machine's X server (often :99 under CI) has it.
 constexpr const char* kNoDisplay = ":4719";
@@ -33,6 +37,8 @@ TEST(HeadlessStart, WithoutAReachableDisplayTheServerStartsOffscreenUnlessAPlatf
         {"a named platform is kept beside a display out of reach", xcbOverNoDisplay.c_str(), "", false},
         {"a platform argument is kept beside a display out of reach", noDisplay.c_str(), "-platform xcb",
          false},
+        {"a platform argument is Qt's: the server reads what follows it", noDisplay.c_str(),
+         "-platform offscreen", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -68,5 +74,20 @@ TEST(HeadlessStart, ADisplayOutOfReachIsLoggedAndTheServerRuns) {
     const std::string line = std::string("No display could be reached (DISPLAY=") + kNoDisplay +
                              "): the console window is not shown";
     EXPECT_EQ(CountText(server.Log(), line), 1u) << server.OutputAndLog();
+    EXPECT_EQ(server.Stop(), 0) << server.OutputAndLog();
+}
+
+// Qt's own options on the command line are Qt's: the map manager's parameters are the ones that remain,
+// wherever Qt's stood among them.
+TEST(HeadlessStart, APlatformArgumentLeavesTheMapManagersParametersToTheServer) {
+    ServerHarness server;
+    server.SetEnvironment("QT_QPA_PLATFORM", std::nullopt);
+    server.SetEnvironment("DISPLAY", std::nullopt);
+    server.SetEnvironment("WAYLAND_DISPLAY", std::nullopt);
+    std::vector<std::string> params = ServerHarness::DefaultParams();
+    params[0] = server.Process();
+    params.insert(params.begin(), {"-platform", "offscreen"});
+    ASSERT_TRUE(server.Launch(params));
+    ASSERT_TRUE(server.StartAndConnect()) << server.OutputAndLog();
     EXPECT_EQ(server.Stop(), 0) << server.OutputAndLog();
 }

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A supervisor's signal closes the server by the close road: every player saved, Stop, the threads
 // freed, exit 0; it is not a question, so no close query stands in the way.
@@ -30,6 +34,29 @@ TEST(ProcessLife, ASignalBeforeStartJustEndsTheProcess) {
     ASSERT_TRUE(server.Launch());
     ASSERT_TRUE(server.WaitForStartedUp()) << server.OutputAndLog();
     server.Signal(SIGTERM);
+    EXPECT_EQ(server.WaitExit(), 0) << server.OutputAndLog();
+    EXPECT_EQ(server.Log().find("Server Closed!"), std::string::npos) << server.Log();
+}
+
+// A supervisor's signal at any moment of the start-up ends the process with 0 and nothing to save:
+// here while Qt is being set up, before the window exists, held there by its logging rules, which it
+// reads from a pipe the test keeps open.
+TEST(ProcessLife, ASignalDuringTheStartUpEndsTheProcessWithZero) {
+    ServerHarness server;
+    const std::string rules = server.Folder() + "/qtlogging.ini";
+    ASSERT_EQ(mkfifo(rules.c_str(), 0600), 0);
+    server.SetEnvironment("QT_LOGGING_CONF", rules);
+    ASSERT_TRUE(server.Launch());
+    // A writer's open succeeds only once the server opened the pipe to read it.
+    int writer = -1;
+    server.WaitUntil([&] {
+        writer = open(rules.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return writer >= 0 || !server.IsRunning();
+    });
+    ASSERT_GE(writer, 0) << server.OutputAndLog();
+    // The signal is pending before the pipe ends, so the server takes it within its start-up.
+    server.Signal(SIGTERM);
+    close(writer);
     EXPECT_EQ(server.WaitExit(), 0) << server.OutputAndLog();
     EXPECT_EQ(server.Log().find("Server Closed!"), std::string::npos) << server.Log();
 }

@@ -562,8 +562,8 @@ TEST_F(NetCoreLoopback, BatchSendWhileThePeerDropsTheLink) {
     EXPECT_EQ(GetNetPacketCount(), base);
     EXPECT_EQ(log.Count("GameServer link "), 1);
     // Later batches go nowhere and still give their envelopes back. A write under way at the drop may
-    // still finish after the callback and lower the send queue's count; with the worker stopped nothing
-    // moves it, so a link that still took the batch would raise it.
+    // still finish after the callback; with the worker stopped nothing moves the send queue's count,
+    // so a link that still took the batch would raise it.
     GetThreadManagerInterface()->StopThreads();
     const int queued = m_Process->GetSendQueueCount();
     std::vector<MMORPGPacket*> late = PoolEnvelopes({"x", "y"});

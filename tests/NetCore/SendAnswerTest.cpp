@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using MMORPG::MMORPGPacket;
 
@@ -165,4 +166,70 @@ TEST(NetCoreSendFate, AFrameIsWrittenOnlyOnceTheSocketTookItAndLostWhenItsLinkWe
     GetThreadManagerInterface()->StopThreads();
     EXPECT_EQ(proxy->GetPacketCount(), 0) << "an envelope was not given back";
     FreeGameServerProcess();
+}
+
+// Frames a link queued and will never write, behind a GameServer that does not read, leave the send
+// queue's count (and the memory that held them) when the link closes: the server stops it with no
+// worker running or while a write waits on the peer, or the peer drops it. Their fate answers lost.
+TEST(NetCoreSendFate, AClosedLinksUnwrittenFramesAreNoLongerCounted) {
+    enum class Close { StopWithoutWorker, StopDuringAWrite, DroppedByPeer };
+    const struct {
+        const char* What;
+        Close How;
+    } rows[] = {
+        {"stopped with no worker running", Close::StopWithoutWorker},
+        {"stopped while a write waits on the peer", Close::StopDuringAWrite},
+        {"dropped by the peer", Close::DroppedByPeer},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        LogCapture log;
+        g_Disconnects = 0;
+        IGameServerProcess* process = GetGameServerProcess();
+        IMapServerNetProxy* proxy = process->GetNetProxy();
+        process->Init();
+        process->SetDisconnectCallback(&CountDisconnect, nullptr);
+        const bool worker = row.How != Close::StopWithoutWorker;
+        if (worker)
+            GetThreadManagerInterface()->StartThreads();
+        LoopbackPeer peer;
+        ASSERT_TRUE(process->Connect("127.0.0.1", peer.Port()));
+        ASSERT_TRUE(peer.Accept());
+        // More than the kernel's buffers hold, so the worker's write stalls and the rest waits behind it.
+        std::vector<uint64_t> ends;
+        constexpr int kFrames = 24;
+        for (int i = 0; i < kFrames; ++i) {
+            uint64_t end = 0;
+            ASSERT_TRUE(proxy->SendPlayerPacketAt(Packet(1024 * 1024), &end));
+            ends.push_back(end);
+        }
+        uint64_t behind = 0;
+        ASSERT_TRUE(proxy->SendPlayerPacketAt(Packet(4), &behind));
+        EXPECT_EQ(proxy->GetSendFate(behind), NetSendFate::Queued);
+        EXPECT_GT(process->GetSendQueueCount(), 0);
+        if (!worker) {
+            EXPECT_EQ(process->GetSendQueueCount(), kFrames + 1);
+        }
+
+        if (row.How == Close::DroppedByPeer) {
+            peer.CloseConnection();
+            ASSERT_TRUE(WaitFor([] { return g_Disconnects.load() == 1; }));
+        } else {
+            process->Stop();
+        }
+        EXPECT_EQ(process->GetSendQueueCount(), 0);
+        EXPECT_EQ(proxy->GetSendFate(behind), NetSendFate::Lost);
+        // Whatever the socket took whole before the close stays written; nothing is left waiting.
+        for (uint64_t end : ends)
+            EXPECT_NE(proxy->GetSendFate(end), NetSendFate::Queued);
+        EXPECT_EQ(proxy->GetSendFate(ends.back()), NetSendFate::Lost);
+
+        // The worker closes the socket and ends the stalled write; the count stays where it is.
+        process->Stop();
+        if (worker)
+            GetThreadManagerInterface()->StopThreads();
+        EXPECT_EQ(process->GetSendQueueCount(), 0);
+        EXPECT_EQ(proxy->GetPacketCount(), 0) << "an envelope was not given back";
+        FreeGameServerProcess();
+    }
 }

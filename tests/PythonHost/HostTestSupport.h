@@ -10,6 +10,7 @@ class CPythonScriptEx;
 // Log lines and the script-message channel's lines ("<channel>:<text>").
 class ScriptLogCapture : public LogCapture {
 public:
+    ~ScriptLogCapture() override { EndCapture(); }
     void ScriptMessage(int channel, const std::string& text) override;
     std::vector<std::string> ScriptLines() const;
     int CountScript(const std::string& fragment) const;
