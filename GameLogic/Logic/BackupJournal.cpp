@@ -292,7 +292,7 @@ void BackupJournal::Append(Kind kind, uint64_t seq, uint32_t key, const std::str
         m_PendingData = true;
 }
 
-void BackupJournal::Add(int playerID, const std::string& name, std::string blob, State state) {
+BackupJournal::Entry& BackupJournal::Renew(int playerID, State state, std::string blob) {
     EnsureLoaded();
     Entry& e = m_Entries[playerID];
     if (e.PlayerID != 0) {
@@ -300,13 +300,18 @@ void BackupJournal::Add(int playerID, const std::string& name, std::string blob,
         m_Needed -= Needed(e) ? 1 : 0;
     }
     e.PlayerID = playerID;
-    e.Name = name;
     e.Blob = std::move(blob);
     e.Seq = ++m_Seq;
     e.End = 0;
     e.St = state;
     m_LiveRaw += LiveBytes(e);
-    ++m_Needed;
+    m_Needed += Needed(e) ? 1 : 0;
+    return e;
+}
+
+void BackupJournal::Add(int playerID, const std::string& name, std::string blob, State state) {
+    Entry& e = Renew(playerID, state, std::move(blob));
+    e.Name = name;
     Append(Kind::Data, e.Seq, static_cast<uint32_t>(playerID), &e.Blob);
 }
 
@@ -317,19 +322,7 @@ void BackupJournal::Forget(std::unordered_map<int, Entry>::iterator it) {
 }
 
 void BackupJournal::Gone(int playerID) {
-    EnsureLoaded();
-    Entry& e = m_Entries[playerID];
-    if (e.PlayerID != 0) {
-        m_LiveRaw -= LiveBytes(e);
-        m_Needed -= Needed(e) ? 1 : 0;
-    }
-    e.PlayerID = playerID;
-    e.Blob.clear();
-    e.Seq = ++m_Seq;
-    e.End = 0;
-    e.St = State::Gone;
-    m_LiveRaw += LiveBytes(e);
-    m_Needed += Needed(e) ? 1 : 0;
+    const Entry& e = Renew(playerID, State::Gone, std::string());
     Append(Kind::Gone, e.Seq, static_cast<uint32_t>(playerID), nullptr);
 }
 

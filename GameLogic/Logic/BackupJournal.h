@@ -150,6 +150,8 @@ private:
     // The entry's share of what a rewrite would hold.
     static size_t LiveBytes(const Entry& e) { return 17 + e.Blob.size(); }
     void Forget(std::unordered_map<int, Entry>::iterator it);
+    // The player's entry with a new number, in that state.
+    Entry& Renew(int playerID, State state, std::string blob);
     // An entry the file must keep saying: data, or a Gone while the backup holds the player's older
     // entry.
     bool Needed(const Entry& e) const;

@@ -12,12 +12,17 @@
 #include <vector>
 
 namespace e2e {
-inline std::string WithGold(std::string body, uint32_t gold) {
+inline size_t GoldOffset() {
     tagDBPlayer record;
-    const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(&record.Gold) -
-                                          reinterpret_cast<const char*>(&record));
-    body.replace(at, 4, Le(gold, 4));
+    return static_cast<size_t>(reinterpret_cast<const char*>(&record.Gold) - reinterpret_cast<const char*>(&record));
+}
+inline std::string WithGold(std::string body, uint32_t gold) {
+    body.replace(GoldOffset(), 4, Le(gold, 4));
     return body;
+}
+// The gold of a saved body; 0 when it is too short to hold it.
+inline uint32_t GoldIn(const std::string& body) {
+    return body.size() >= GoldOffset() + 4 ? U32(body, GoldOffset()) : 0;
 }
 
 // Whether the journal beside the backup says that the GameServer holds the player's data (a Gone

@@ -33,11 +33,6 @@ constexpr const char* kPacks =
     "[RolePackConfig]\nPackTypeCnt=6\nPackCnt00=10\nPackCnt01=10\nPackCnt02=10\nPackCnt03=10\nPackCnt04=10\n"
     "PackCnt05=10\n";
 
-size_t GoldOffset() {
-    tagDBPlayer record;
-    return static_cast<size_t>(reinterpret_cast<const char*>(&record.Gold) - reinterpret_cast<const char*>(&record));
-}
-uint32_t GoldIn(const std::string& body) { return body.size() >= GoldOffset() + 4 ? U32(body, GoldOffset()) : 0; }
 
 std::string AdaBefore() {
     return WithGold(SavedBody(kAda, "Ada", ListsWithItems(ItemRecord(kAda, kStaff, 2, 0, "{}"), 1)), kAdaGold);
@@ -167,7 +162,6 @@ TEST_P(KillAtEachChange, ATradeAndTwoDeparturesLeaveEveryItemWithOneHolder) {
         EXPECT_GT(changes, 3) << "the library counted nothing: was it preloaded?\n" << all;
         EXPECT_LE(changes, kMostChanges) << all;
         EXPECT_TRUE(bobLeft) << m_Server.Log();
-        std::printf("%s", all.c_str());
     } else if (!died) {
         // Fewer changes than this case's number: nothing to kill at.
         GTEST_SKIP() << "the run made fewer than " << GetParam() << " changes";
