@@ -1,0 +1,208 @@
+// The journal beside the real-time backup on its own: what a file read back says after each kind of
+// damage, which data of a player the restore takes, the order in which the link's answers are asked,
+// and when the file is rewritten or removed.
+#include "GameLogic/Logic/BackupJournal.h"
+#include "Platform/FileSystem.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+// A backup entry's blob: the 8-byte save header, then the player id and a marker byte.
+std::string Blob(int id, char marker) {
+    std::string blob(8, '\x51');
+    for (int i = 0; i < 4; ++i)
+        blob.push_back(static_cast<char>((id >> (8 * i)) & 0xFF));
+    blob.push_back(marker);
+    return blob;
+}
+
+using Chosen = std::vector<std::pair<int, char>>;
+Chosen Summary(const std::vector<BackupJournal::Choice>& chosen) {
+    Chosen out;
+    for (const BackupJournal::Choice& c : chosen)
+        out.emplace_back(c.PlayerID, c.Blob.back());
+    return out;
+}
+
+BackupJournal::Record Rec(BackupJournal::Kind kind, uint64_t seq, uint32_t key, std::string blob = std::string()) {
+    BackupJournal::Record r;
+    r.K = kind;
+    r.Seq = seq;
+    r.Key = key;
+    r.Blob = std::move(blob);
+    return r;
+}
+} // namespace
+
+// For each player the newest of the backup's entry (ordered by the mark of its CRC) and the journal's
+// records; Gone leaves the player out, and a superseded backup gives nothing.
+TEST(BackupJournalRestore, TakesEachPlayersNewestRecord) {
+    using K = BackupJournal::Kind;
+    constexpr uint32_t kCrc = 0xC0FFEE;
+    const std::vector<std::pair<int, std::string>> backup = {{3, Blob(3, 'b')}, {7, Blob(7, 'b')}};
+    struct Case {
+        const char* what;
+        std::vector<BackupJournal::Record> records;
+        Chosen expected;
+    };
+    const Case cases[] = {
+        {"no journal", {}, {{3, 'b'}, {7, 'b'}}},
+        {"data after an unmarked backup", {Rec(K::Data, 1, 7, Blob(7, 'j'))}, {{3, 'b'}, {7, 'j'}}},
+        {"data before the backup's mark", {Rec(K::Data, 1, 7, Blob(7, 'j')), Rec(K::Mark, 2, kCrc)}, {{3, 'b'}, {7, 'b'}}},
+        {"data after the backup's mark", {Rec(K::Mark, 1, kCrc), Rec(K::Data, 2, 7, Blob(7, 'j'))}, {{3, 'b'}, {7, 'j'}}},
+        {"the mark of another backup",
+         {Rec(K::Data, 1, 7, Blob(7, 'j')), Rec(K::Mark, 2, kCrc + 1)},
+         {{3, 'b'}, {7, 'j'}}},
+        {"written after it was recorded",
+         {Rec(K::Data, 1, 7, Blob(7, 'j')), Rec(K::Gone, 1, 7)},
+         {{3, 'b'}}},
+        {"back online and recorded again after its departure was written",
+         {Rec(K::Data, 1, 7, Blob(7, 'j')), Rec(K::Gone, 1, 7), Rec(K::Data, 2, 7, Blob(7, 'k'))},
+         {{3, 'b'}, {7, 'k'}}},
+        {"both sides of an exchange, one left since",
+         {Rec(K::Data, 1, 3, Blob(3, 'x')), Rec(K::Data, 2, 7, Blob(7, 'x')), Rec(K::Data, 3, 7, Blob(7, 'l')),
+          Rec(K::Gone, 3, 7)},
+         {{3, 'x'}}},
+        {"a player the backup does not hold", {Rec(K::Data, 4, 9, Blob(9, 'j'))}, {{3, 'b'}, {7, 'b'}, {9, 'j'}}},
+        {"the backup superseded by an earlier restore",
+         {Rec(K::Superseded, 1, kCrc), Rec(K::Data, 2, 7, Blob(7, 'r'))},
+         {{7, 'r'}}},
+        // An older server's file: its entries count older than any backup.
+        {"a record of an older server", {Rec(K::Data, 0, 7, Blob(7, 'o')), Rec(K::Data, 0, 9, Blob(9, 'o'))},
+         {{3, 'b'}, {7, 'b'}, {9, 'o'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupJournal::Contents journal;
+        journal.Records = c.records;
+        EXPECT_EQ(Summary(BackupJournal::Select(backup, kCrc, journal)), c.expected);
+    }
+}
+
+// A file read back after damage: the chunks before the damage are used, nothing after it.
+TEST(BackupJournalFile, AChunkThatDoesNotReadEndsTheReadingAndKeepsWhatStandsBefore) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/Map_1_Unwritten";
+    BackupJournal journal;
+    journal.SetPath(path);
+    journal.Add(7, "Ann", Blob(7, '1'), BackupJournal::State::Kept);
+    ASSERT_TRUE(journal.Flush(true));
+    std::string first;
+    ASSERT_TRUE(ReadWholeFile(path, first));
+    journal.Add(3, "Bob", Blob(3, '2'), BackupJournal::State::Kept);
+    ASSERT_TRUE(journal.Flush(false));
+    std::string whole;
+    ASSERT_TRUE(ReadWholeFile(path, whole));
+    ASSERT_GT(whole.size(), first.size());
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t records;
+        bool damaged;
+    };
+    std::string flipped = whole;
+    flipped[first.size() + 20] = static_cast<char>(flipped[first.size() + 20] ^ 0x5A);
+    std::string badHead = whole;
+    badHead[first.size()] = 'X';
+    const Case cases[] = {
+        {"whole", whole, 2, false},
+        {"the last chunk cut short", whole.substr(0, whole.size() - 3), 1, true},
+        {"a byte of the last chunk changed", flipped, 1, true},
+        {"the last chunk's head wrong", badHead, 1, true},
+        {"only the first chunk's head", whole.substr(0, 10), 0, true},
+        {"neither chunks nor an older server's record", std::string("not a journal"), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileAtomic(path, c.bytes.data(), c.bytes.size()));
+        BackupJournal::Contents read;
+        ASSERT_TRUE(BackupJournal::Load(path, read));
+        EXPECT_EQ(read.Records.size(), c.records);
+        EXPECT_EQ(read.Damaged, c.damaged);
+        if (!read.Records.empty()) {
+            EXPECT_EQ(read.Records[0].Blob, Blob(7, '1'));
+        }
+    }
+    BackupJournal::Contents none;
+    EXPECT_FALSE(BackupJournal::Load(dir.Path() + "/absent", none));
+}
+
+// The link's answers are asked oldest first and no further than the first frame still queued; a
+// written frame's player is gone, a lost one's data kept. Once nothing in the file is needed (the
+// backup holds none of the players) the file goes.
+TEST(BackupJournalFrames, AreAskedInStreamOrderAndTheFileGoesOnceNothingIsNeeded) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/Map_1_Unwritten";
+    BackupJournal journal;
+    journal.SetPath(path);
+    uint64_t mark = 0;
+    ASSERT_TRUE(journal.MarkBackup(0x1234, mark));
+    journal.BackupWritten(0x1234, mark, {});
+    for (int id : {1, 2, 3}) {
+        journal.Add(id, "P", Blob(id, 'd'), BackupJournal::State::Sending);
+        journal.Taken(id, static_cast<uint64_t>(id) * 100);
+    }
+    ASSERT_TRUE(journal.Flush(true));
+    ASSERT_TRUE(PathFileExists(path));
+
+    std::deque<NetSendFate> answers = {NetSendFate::Written, NetSendFate::Queued};
+    std::vector<uint64_t> asked;
+    const auto fate = [&](uint64_t end) {
+        asked.push_back(end);
+        const NetSendFate f = answers.front();
+        answers.pop_front();
+        return f;
+    };
+    std::vector<int> lost;
+    journal.Watch(fate, lost);
+    EXPECT_EQ(asked, (std::vector<uint64_t>{100, 200})) << "asked past the first frame still queued";
+    EXPECT_EQ(journal.Find(1)->St, BackupJournal::State::Gone);
+    EXPECT_EQ(journal.Find(2)->St, BackupJournal::State::Taken);
+
+    answers = {NetSendFate::Lost, NetSendFate::Written};
+    journal.Watch(fate, lost);
+    EXPECT_EQ(lost, std::vector<int>{2});
+    EXPECT_EQ(journal.Find(2)->St, BackupJournal::State::Kept);
+    EXPECT_TRUE(PathFileExists(path)) << "Bob's data is still kept";
+
+    // Bob's data goes again and is written: nothing is left to say.
+    std::vector<int> again;
+    journal.ResendKept(again);
+    EXPECT_EQ(again, std::vector<int>{2});
+    journal.TakenAll(400);
+    answers = {NetSendFate::Written};
+    journal.Watch(fate, lost);
+    EXPECT_FALSE(PathFileExists(path));
+}
+
+// A file far larger than what it still has to say is written again with only that; a backup that
+// holds every player removes it.
+TEST(BackupJournalFile, IsRewrittenWhenFarLargerThanNeededAndRemovedByABackupThatHoldsEveryone) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/Map_1_Unwritten";
+    BackupJournal journal;
+    journal.SetPath(path);
+    uint64_t mark = 0;
+    ASSERT_TRUE(journal.MarkBackup(0x42, mark));
+    journal.BackupWritten(0x42, mark, {});
+    // One player's data recorded again and again: the file would hold every copy.
+    const std::string big(1 << 20, 'z');
+    for (int i = 0; i < 24; ++i) {
+        journal.Add(5, "Cid", Blob(5, 'a') + big + static_cast<char>('a' + i), BackupJournal::State::Snapshot);
+        ASSERT_TRUE(journal.Flush(false));
+    }
+    BackupJournal::Contents read;
+    ASSERT_TRUE(BackupJournal::Load(path, read));
+    EXPECT_LT(read.Records.size(), 24u) << "never rewritten";
+    EXPECT_EQ(read.Records.back().Blob.back(), 'a' + 23) << "the newest data kept";
+
+    ASSERT_TRUE(journal.MarkBackup(0x43, mark));
+    journal.BackupWritten(0x43, mark, {5});
+    EXPECT_FALSE(PathFileExists(path));
+}
