@@ -25,28 +25,37 @@ inline uint32_t GoldIn(const std::string& body) {
     return body.size() >= GoldOffset() + 4 ? U32(body, GoldOffset()) : 0;
 }
 
-// Whether the journal beside the backup says that the GameServer holds the player's data (a Gone
-// record, kind 2): read chunk by chunk as the server writes them, magic "MSJ1", raw and packed
-// lengths, CRC, one zlib stream of records (kind u8, number u64, key u32, length u32, bytes).
-inline bool JournalSaysGone(const std::string& path, uint32_t playerID) {
+// The records of the journal beside the backup as the server writes them, chunk by chunk: magic
+// "MSJ1", raw and packed lengths, CRC, one zlib stream of records (kind u8, number u64, key u32,
+// length u32, bytes). Kind 1 is a player's data, 2 says the GameServer holds it.
+struct JournalRecord {
+    int Kind = 0;
+    uint32_t Key = 0;
+    std::string Blob;
+};
+inline std::vector<JournalRecord> JournalRecords(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<JournalRecord> out;
     size_t at = 0;
     while (bytes.size() - at >= 16 && bytes.compare(at, 4, "MSJ1") == 0) {
         const uint32_t packed = U32(bytes, at + 8);
-        if (packed > bytes.size() - at - 16)
-            return false;
         std::string raw;
         std::string error;
-        if (!DataSaveWriter::Decompress(bytes.substr(at + 16, packed), raw, size_t{64} << 20, error))
-            return false;
-        for (size_t r = 0; raw.size() - r >= 17;) {
-            if (raw[r] == 2 && U32(raw, r + 9) == playerID)
-                return true;
-            r += 17 + U32(raw, r + 13);
-        }
+        if (packed > bytes.size() - at - 16 ||
+            !DataSaveWriter::Decompress(bytes.substr(at + 16, packed), raw, size_t{64} << 20, error))
+            break;
+        for (size_t r = 0; raw.size() - r >= 17 && U32(raw, r + 13) <= raw.size() - r - 17;
+             r += 17 + U32(raw, r + 13))
+            out.push_back(JournalRecord{raw[r], U32(raw, r + 9), raw.substr(r + 17, U32(raw, r + 13))});
         at += 16 + packed;
     }
+    return out;
+}
+inline bool JournalSaysGone(const std::string& path, uint32_t playerID) {
+    for (const JournalRecord& r : JournalRecords(path))
+        if (r.Kind == 2 && r.Key == playerID)
+            return true;
     return false;
 }
 

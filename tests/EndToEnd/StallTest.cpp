@@ -3,6 +3,7 @@
 // watchers and the owner and moves the item and the money once, refused purchases move nothing, and
 // closing tells the sight and the watchers. A watcher who logs out leaves the stall, an owner who logs
 // out with the stall open closes it, and the pooled players that come next inherit neither.
+#include "tests/EndToEnd/DownLinkKit.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
 
@@ -220,6 +221,18 @@ TEST_F(Stall, ASaleMovesTheItemAndMoneyOnceAndALeavingOwnerClosesItsStall) {
     EXPECT_EQ(LineAfter(m_Server.Output(), "stall sold 0 1000 "),
               State(kBob, 123456 - kCheap, kBobBought, 0, 1, "", "") + " | " +
                   State(kAda, 123456 + kCheap, kAdaSold, 1, 0, "1", "912"));
+    // Both sides of the sale stand together beside the backup at the frame's end (or in a backup
+    // written since): a restart never resends the seller after the sale and the buyer before it.
+    const auto durable = [&](uint32_t id) {
+        uint32_t gold = GoldIn(BodyOf(LoadBackup(m_Server), id));
+        for (const JournalRecord& r : JournalRecords(BackupPath(m_Server) + "_Unwritten"))
+            if (r.Kind == 1 && r.Key == id && r.Blob.size() > 8)
+                gold = GoldIn(r.Blob.substr(8));
+        return gold;
+    };
+    EXPECT_TRUE(m_Server.WaitUntil(
+        [&] { return durable(kAda) == 123456 + kCheap && durable(kBob) == 123456 - kCheap; }))
+        << durable(kAda) << " " << durable(kBob);
     const std::string sold = Le(kBob, 4) + Bytes({0}) + Le(1, 2);
     ASSERT_TRUE(Has(kAdaAt, 20, 7, 1));
     ASSERT_TRUE(Has(kBobAt, 20, 4, 1));

@@ -110,8 +110,15 @@ TEST_P(UnwrittenFrames, TheDataLeavesOnlyOnceWrittenAndTheNextStartResendsWhatWa
         return;
     }
 
-    // Taken, not written: both wait beside the backup, and the players are gone from the world.
-    EXPECT_TRUE(fs::exists(UnwrittenPath()));
+    // Taken, not written: both wait beside the backup, on disk at the end of the frame that took their
+    // frames, and the players are gone from the world.
+    const auto kept = [&](uint32_t id) {
+        for (const JournalRecord& r : JournalRecords(UnwrittenPath()))
+            if (r.Kind == 1 && r.Key == id)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(m_Server.WaitUntil([&] { return kept(kAnn) && kept(kBob); })) << m_Server.Log();
     EXPECT_EQ(m_Server.Count("was not written before the GameServer link closed"), 0u) << m_Server.Log();
     if (how == End::Dropped) {
         m_Server.GameServer().DropConnection();
@@ -179,6 +186,13 @@ TEST(ArrivalWithoutACopy, WithTheLinkDownItsDataIsKeptForTheNextStartAndNoPlayer
     EXPECT_TRUE(server.WaitForText("remap playerID = 863: no copy is free and its save was not sent")) << server.Log();
     EXPECT_TRUE(server.WaitForText("RealTimeBackup: PlayerID = 863 leaves without its save: its data is kept for "
                                    "the next start"))
+        << server.Log();
+    ASSERT_TRUE(server.WaitUntil([&] {
+        for (const JournalRecord& r : JournalRecords(BackupPath(server) + "_Unwritten"))
+            if (r.Kind == 1 && r.Key == 863)
+                return true;
+        return false;
+    })) << "the arrival's data is not on disk\n"
         << server.Log();
     // Nobody stands outside every copy: the three placed players are all the server holds.
     std::string online;
