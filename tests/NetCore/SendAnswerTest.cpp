@@ -233,3 +233,48 @@ TEST(NetCoreSendFate, AClosedLinksUnwrittenFramesAreNoLongerCounted) {
         FreeGameServerProcess();
     }
 }
+
+// While the server holds the link's writes, frames are taken (and given a position) but none reaches
+// the socket, also on a link made meanwhile; released, they leave in the order they were taken. A
+// link stopped while held loses what it held.
+TEST(NetCoreHoldWrites, FramesTakenWhileHeldLeaveInOrderOnlyOnceReleased) {
+    LogCapture log;
+    IGameServerProcess* process = GetGameServerProcess();
+    IMapServerNetProxy* proxy = process->GetNetProxy();
+    process->Init();
+    GetThreadManagerInterface()->StartThreads();
+    const auto sendAt = [&](const std::string& payload) {
+        MMORPGPacket* p = Packet(static_cast<int>(payload.size()));
+        p->ReadData(payload.data(), static_cast<int>(payload.size()));
+        uint64_t end = 0;
+        EXPECT_TRUE(proxy->SendPlayerPacketAt(p, &end));
+        return end;
+    };
+
+    proxy->HoldWrites(true);
+    LoopbackPeer peer;
+    ASSERT_TRUE(process->Connect("127.0.0.1", peer.Port()));
+    ASSERT_TRUE(peer.Accept());
+    const uint64_t a = sendAt("aaaa");
+    const uint64_t b = sendAt("bbbb");
+    EXPECT_EQ(peer.Read(1, 300), "") << "a held frame reached the socket";
+    EXPECT_EQ(proxy->GetSendFate(a), NetSendFate::Queued);
+    EXPECT_EQ(proxy->GetSendFate(b), NetSendFate::Queued);
+    proxy->HoldWrites(false);
+    EXPECT_EQ(peer.Read(2 * (4 + 10 + 4)), Frame(7, 5, 3, 0, 0, 1, "aaaa") + Frame(7, 5, 3, 0, 0, 1, "bbbb"));
+    EXPECT_TRUE(WaitFor([&] { return proxy->GetSendFate(b) == NetSendFate::Written; }));
+    // Released, a frame goes at once as always.
+    const uint64_t c = sendAt("cccc");
+    EXPECT_EQ(peer.Read(4 + 10 + 4), Frame(7, 5, 3, 0, 0, 1, "cccc"));
+    EXPECT_TRUE(WaitFor([&] { return proxy->GetSendFate(c) == NetSendFate::Written; }));
+
+    proxy->HoldWrites(true);
+    const uint64_t d = sendAt("dddd");
+    EXPECT_EQ(peer.Read(1, 300), "");
+    process->Stop();
+    EXPECT_EQ(proxy->GetSendFate(d), NetSendFate::Lost);
+    proxy->HoldWrites(false);
+    GetThreadManagerInterface()->StopThreads();
+    EXPECT_EQ(proxy->GetPacketCount(), 0) << "an envelope was not given back";
+    FreeGameServerProcess();
+}
