@@ -110,6 +110,7 @@ bool ReadRecords(const std::string& raw, std::vector<BackupJournal::Record>& out
 
 // The single stream of an older server: a backup record of the players' blobs.
 bool LoadLegacy(const std::string& path, BackupJournal::Contents& out) {
+    out.Legacy = true;
     std::string loaded;
     RealTimeBackupRecord::Record kept;
     size_t needed = 0;
@@ -269,6 +270,20 @@ void BackupJournal::EnsureLoaded() {
     }
     m_Unknown = true;
     m_Needed = m_Entries.size();
+    // Chunks appended behind a part that does not read, or behind an older server's record, would
+    // never be read: the file is written again with what it holds, the damaged one kept beside it.
+    if (contents.Damaged || contents.Legacy) {
+        std::string raw;
+        for (const Record& r : contents.Records)
+            AppendRecord(raw, r.K, r.Seq, r.Key, r.Blob.empty() && r.K != Kind::Data ? nullptr : &r.Blob);
+        std::string bytes;
+        if (contents.Damaged && ReadWholeFile(m_Path, bytes) &&
+            !WriteFileAtomic(m_Path + "_Damaged", bytes.data(), bytes.size()))
+            LogWarning("RealTimeBackup unwritten data %s: its damaged copy was not kept", m_Path.c_str());
+        WriteWhole(raw);
+        LogWarning("RealTimeBackup unwritten data %s %s: written again with the %zu records that read", m_Path.c_str(),
+                   contents.Damaged ? contents.Error.c_str() : "was an older server's", contents.Records.size());
+    }
 }
 
 bool BackupJournal::Needed(const Entry& e) const {

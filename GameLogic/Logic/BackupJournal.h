@@ -65,6 +65,8 @@ public:
         std::vector<Record> Records;
         // Something of the file did not read: the records before it are good.
         bool Damaged = false;
+        // The single backup record an older server wrote.
+        bool Legacy = false;
         std::string Error;
     };
     // What the restore resends of one player.

@@ -206,3 +206,35 @@ TEST(BackupJournalFile, IsRewrittenWhenFarLargerThanNeededAndRemovedByABackupTha
     journal.BackupWritten(0x43, mark, {5});
     EXPECT_FALSE(PathFileExists(path));
 }
+
+// A journal that finds a file it cannot read whole (or an older server's record) writes it again
+// with what reads before it appends, so its own records never stand behind a part that does not read;
+// the damaged file is kept beside it.
+TEST(BackupJournalFile, RecordsAddedAfterADamagedFileAreReadBack) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/Map_1_Unwritten";
+    {
+        BackupJournal first;
+        first.SetPath(path);
+        first.Add(7, "Ann", Blob(7, '1'), BackupJournal::State::Kept);
+        ASSERT_TRUE(first.Flush(true));
+        first.Add(3, "Bob", Blob(3, '2'), BackupJournal::State::Kept);
+        ASSERT_TRUE(first.Flush(true));
+    }
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    bytes.resize(bytes.size() - 2);
+    ASSERT_TRUE(WriteFileAtomic(path, bytes.data(), bytes.size()));
+
+    BackupJournal second;
+    second.SetPath(path);
+    second.Add(5, "Cid", Blob(5, '3'), BackupJournal::State::Sending);
+    ASSERT_TRUE(second.Flush(true));
+    BackupJournal::Contents read;
+    ASSERT_TRUE(BackupJournal::Load(path, read));
+    EXPECT_FALSE(read.Damaged) << read.Error;
+    ASSERT_EQ(read.Records.size(), 2u);
+    EXPECT_EQ(read.Records[0].Blob, Blob(7, '1'));
+    EXPECT_EQ(read.Records[1].Blob, Blob(5, '3'));
+    EXPECT_TRUE(PathFileExists(path + "_Damaged"));
+}
