@@ -19,8 +19,9 @@ void Player::StartTrade(int value) {
 void Player::EndTrade(uint8_t type) {
     // The scripts make the exchange and then end the trade: both sides as they stand now go beside
     // the backup together, so a restart never resends one side from before it and one from after.
-    Player* partner = GetActionPlayer();
-    GetGameObjEnv().OnPlayersExchanged(GetID(), partner != nullptr ? partner->GetID() : 0);
+    // Without a partner nothing was exchanged.
+    if (Player* partner = GetActionPlayer())
+        GetGameObjEnv().OnPlayersExchanged(GetID(), partner->GetID());
     m_TradeState = GameDefine::tsNull;
     ChangeAction(GameDefine::paNull);
     ClearRequest();
