@@ -114,7 +114,7 @@ void ExpectOneHolderAndTheGold(const std::map<uint32_t, std::string>& held) {
 
 // The changes of the backup's files during the trade and both departures: the preloaded library
 // counts them and kills the server before the one a case names (0: none, the trace alone).
-constexpr int kMostChanges = 14;
+constexpr int kMostChanges = 16;
 
 class KillAtEachChange : public ::testing::TestWithParam<int> {
 protected:
