@@ -81,9 +81,9 @@ void CGameLogic::OnPlayerLeft(int playerID) {
         controler->OnPlayerLeft(playerID);
 }
 
-void CGameLogic::OnPlayerLeaving(int playerID) {
+void CGameLogic::OnPlayerLeaving(int playerID, const char* save, size_t length) {
     if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
-        controler->OnPlayerLeaving(playerID);
+        controler->OnPlayerLeaving(playerID, save, length);
 }
 
 void CGameLogic::OnPlayerStays(int playerID) {

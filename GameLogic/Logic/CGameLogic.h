@@ -57,7 +57,7 @@ public:
     void OnPlayerLeft(int playerID) override;
     // Before a player's data leaves this server, and when it did not leave after all (the backup's
     // departed list).
-    void OnPlayerLeaving(int playerID);
+    void OnPlayerLeaving(int playerID, const char* save = nullptr, size_t length = 0);
     void OnPlayerStays(int playerID);
     // The link took the frame of a leaving player's data (DataSaveControler::OnPlayerDataTaken).
     void OnPlayerDataTaken(int playerID, uint64_t end);

@@ -322,14 +322,22 @@ void DataSaveControler::HoldLink() {
     m_LinkHeld = true;
 }
 
-bool DataSaveControler::Record(int playerID, BackupJournal::State state) {
+bool DataSaveControler::Record(int playerID, BackupJournal::State state, const char* save, size_t length) {
     Player* player = GetGameWorldManager()->GetPlayerManager()->FindPlayerByID(playerID);
     // Mirrors have no link and nothing of theirs is ever saved.
     if (player == nullptr || player->IsEmpty() || playerID >= MirrorPlayerIDBase)
         return false;
     std::string blob;
     try {
-        blob = player->GetPackSaveData(0, kSaveTypeBackup);
+        if (save != nullptr && length >= RealTimeBackupRecord::kBlobHeaderLength) {
+            // The same body under a backup entry's header: its type and subtype alone differ, and the
+            // header's CRC covers the body only.
+            blob.assign(save, length);
+            blob[0] = static_cast<char>(kSaveTypeBackup);
+            blob[2] = 0;
+        } else {
+            blob = player->GetPackSaveData(0, kSaveTypeBackup);
+        }
     } catch (const std::exception& e) {
         LogError("RealTimeBackup: PlayerID = %d, its data could not be kept beside the backup: %s", playerID,
                  e.what());
@@ -342,8 +350,8 @@ bool DataSaveControler::Record(int playerID, BackupJournal::State state) {
     return true;
 }
 
-void DataSaveControler::OnPlayerLeaving(int playerID) {
-    Record(playerID, BackupJournal::State::Sending);
+void DataSaveControler::OnPlayerLeaving(int playerID, const char* save, size_t length) {
+    Record(playerID, BackupJournal::State::Sending, save, length);
 }
 
 void DataSaveControler::OnPlayerDataTaken(int playerID, uint64_t end) {

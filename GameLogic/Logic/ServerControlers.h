@@ -108,7 +108,8 @@ public:
     // the frame's records are on disk (FlushJournal). A restart resends the newest of what was
     // recorded, until the link has written the frame. OnPlayerStays: the frame did not go, the data
     // stays the data of a player online, and the backup is written again with it.
-    void OnPlayerLeaving(int playerID);
+    // save, when given, is the save that goes: its body is kept, not built a second time.
+    void OnPlayerLeaving(int playerID, const char* save = nullptr, size_t length = 0);
     void OnPlayerStays(int playerID);
     // The link took the frame of the player's data; it ends there in the send stream.
     void OnPlayerDataTaken(int playerID, uint64_t end);
@@ -148,7 +149,7 @@ private:
     BackupJournal& Journal();
     // A player's data as a backup entry holds it into the journal in that state; false for a player
     // without one (a mirror, an empty slot).
-    bool Record(int playerID, BackupJournal::State state);
+    bool Record(int playerID, BackupJournal::State state, const char* save = nullptr, size_t length = 0);
     // No frame leaves until this frame's records are on disk.
     void HoldLink();
     // Asks the link what became of the frames taken; a line for each lost.

@@ -702,3 +702,16 @@ TEST_F(Backup, TheRestoreResendsTheNewestOfTheBackupAndTheJournal) {
     }
     m_Libs.Fate = NetSendFate::Written;
 }
+
+// A logout hands its save along: the journal keeps that body under a backup entry's header, the
+// same bytes the backup itself would hold, without building the player's data a second time.
+TEST_F(Backup, ALogoutSaveIsKeptAsTheBackupEntryOfTheSameBody) {
+    Player* ann = Login(7, "Ann");
+    ann->GetDBPlayer()->Gold = 4321;
+    const std::string save = ann->GetPackSaveData(1, 80);
+    Saver()->OnPlayerLeaving(7, save.data(), save.size());
+    const BackupJournal::Entry* kept = Saver()->GetUnwritten().Find(7);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Blob, ann->GetPackSaveData(0, 81));
+    EXPECT_EQ(kept->St, BackupJournal::State::Sending);
+}

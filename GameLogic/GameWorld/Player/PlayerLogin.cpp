@@ -46,7 +46,7 @@ void Player::DoDisconnect(int) {
     // the daily save, the backups and the save at close, and a later disconnect tries again. Mirrors
     // have no link and nothing to save.
     IGameObjEnv& env = GetGameObjEnv();
-    env.OnPlayerDataLeaving(GetID());
+    env.OnPlayerDataLeaving(GetID(), out.data() + 1, out.size() - 1);
     const bool sent = PushSend(out.data(), static_cast<int>(out.size()), pskDisconnect, 1);
     if (!sent && GetID() < MirrorPlayerIDBase) {
         env.OnPlayerDataStays(GetID());

@@ -35,7 +35,8 @@ public:
     virtual void DeletePlayerByIndex(int playerIndex) = 0;
     // Called before a player's data leaves this server with its logout save or its change of map,
     // and again (stays) when the send did not go: the backup must not bring that data back.
-    virtual void OnPlayerDataLeaving(int /*playerID*/) {}
+    // save, when given, is the save that goes (header and body): its body is the data kept.
+    virtual void OnPlayerDataLeaving(int /*playerID*/, const char* /*save*/ = nullptr, size_t /*length*/ = 0) {}
     virtual void OnPlayerDataStays(int /*playerID*/) {}
     // The link took that data's frame, which ends there in its send stream: the data has left once
     // the frame is written, and stays for the next start when the link frees it unwritten.

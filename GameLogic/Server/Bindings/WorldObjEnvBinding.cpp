@@ -100,7 +100,9 @@ public:
     void DeletePlayerByIndex(int playerIndex) override {
         m_Manager->GetPlayerManager()->DeletePlayerByIndex(playerIndex);
     }
-    void OnPlayerDataLeaving(int playerID) override { GetGameLogic(m_Manager)->OnPlayerLeaving(playerID); }
+    void OnPlayerDataLeaving(int playerID, const char* save, size_t length) override {
+        GetGameLogic(m_Manager)->OnPlayerLeaving(playerID, save, length);
+    }
     void OnPlayerDataStays(int playerID) override { GetGameLogic(m_Manager)->OnPlayerStays(playerID); }
     void OnPlayerDataTaken(int playerID, uint64_t end) override {
         GetGameLogic(m_Manager)->OnPlayerDataTaken(playerID, end);
