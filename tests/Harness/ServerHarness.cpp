@@ -84,6 +84,15 @@ size_t CountText(const std::string& text, const std::string& fragment) {
     return n;
 }
 
+namespace {
+std::string& BinFolder() {
+    static std::string folder = MAPSERVER_BIN_DIR;
+    return folder;
+}
+} // namespace
+
+void ServerHarness::SetBinFolder(const std::string& folder) { BinFolder() = folder; }
+
 const std::vector<std::string>& ServerHarness::DefaultParams() {
     static const std::vector<std::string> params = {kProcess, "1204", "0", "Script", "x"};
     return params;
@@ -91,7 +100,7 @@ const std::vector<std::string>& ServerHarness::DefaultParams() {
 
 ServerHarness::ServerHarness(const std::string& world, const std::string& process) : m_Process(process) {
     const fs::path folder(m_Dir.Path());
-    for (const auto& entry : fs::directory_iterator(MAPSERVER_BIN_DIR)) {
+    for (const auto& entry : fs::directory_iterator(BinFolder())) {
         const std::string name = entry.path().filename().string();
         if (name == "MapServer" || (name.rfind("lib", 0) == 0 && entry.path().extension() == ".so"))
             fs::copy_file(entry.path(), folder / name, fs::copy_options::overwrite_existing);

@@ -28,6 +28,9 @@ public:
     // process: another name for the sample map's process (its map list and settings rows are
     // renamed), so that its status block, named after it, is the test's own.
     explicit ServerHarness(const std::string& world = "harness", const std::string& process = kProcess);
+    // The folder the run folders are laid from (MapServer, its libraries, ScriptModules): this
+    // build's bin/ unless set, so a benchmark can run another build's server beside this one.
+    static void SetBinFolder(const std::string& folder);
     ~ServerHarness();
     ServerHarness(const ServerHarness&) = delete;
     ServerHarness& operator=(const ServerHarness&) = delete;

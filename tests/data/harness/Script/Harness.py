@@ -4,6 +4,7 @@
 import os
 import sys
 import threading
+import time
 
 _here = os.path.dirname(os.path.abspath(__file__))
 
@@ -709,7 +710,12 @@ _seen_players = set()
 _kept_views = []
 
 
+_frame_times = []
+
+
 def GameWorldProcess(*args):
+    if _wants("frametimes"):
+        _frame_time(args[-1] if args else 0)
     if _wants("sight"):
         _refresh_sights()
     _say("GameWorldProcess", args[-1] if args else "")
@@ -722,6 +728,14 @@ def GameWorldProcess(*args):
         _views()
     if _wants("exam"):
         _exam()
+
+
+def _frame_time(tick):
+    # "frametimes" (with the world's process tick set below a frame): one line per frame, the
+    # machine's monotonic clock and the frame's tick, in frame_times.txt beside this file.
+    if not _frame_times:
+        _frame_times.append(open(os.path.join(_here, "frame_times.txt"), "a", buffering=1))
+    _frame_times[0].write("%.6f %d\n" % (time.monotonic(), tick))
 
 
 def _views():
