@@ -44,12 +44,6 @@ uint64_t GetLE(const char* at, int bytes) {
     return v;
 }
 
-int BlobPlayerID(const std::string& blob) {
-    return blob.size() >= RealTimeBackupRecord::kBlobHeaderLength + 4
-               ? static_cast<int>(GetLE(blob.data() + RealTimeBackupRecord::kBlobHeaderLength, 4))
-               : 0;
-}
-
 void AppendRecord(std::string& out, BackupJournal::Kind kind, uint64_t seq, uint32_t key, const std::string* blob) {
     out.push_back(static_cast<char>(kind));
     PutU64(out, seq);
@@ -109,12 +103,14 @@ bool ReadRecords(const std::string& raw, std::vector<BackupJournal::Record>& out
 }
 
 // The single stream of an older server: a backup record of the players' blobs.
-bool LoadLegacy(const std::string& path, BackupJournal::Contents& out) {
+bool LoadLegacy(BackupJournal::Contents& out) {
     out.Legacy = true;
     std::string loaded;
+    std::string error;
     RealTimeBackupRecord::Record kept;
     size_t needed = 0;
-    if (!GetDataSaveWriter().LoadMemoryFile(loaded, path) || !RealTimeBackupRecord::Read(loaded, kept, needed) ||
+    if (!DataSaveWriter::Decompress(out.Bytes, loaded, DataSaveWriter::kMaxLoadLength, error) ||
+        !RealTimeBackupRecord::Read(loaded, kept, needed) ||
         RealTimeBackupRecord::StreamCrc(kept.StreamData.data(), kept.StreamData.size()) != kept.CRC) {
         out.Damaged = true;
         out.Error = "neither chunks nor a backup record";
@@ -125,7 +121,7 @@ bool LoadLegacy(const std::string& path, BackupJournal::Contents& out) {
         r.K = BackupJournal::Kind::Data;
         // Older than any backup: that server let a backup holding the player win.
         r.Seq = 0;
-        r.Key = static_cast<uint32_t>(BlobPlayerID(blob));
+        r.Key = static_cast<uint32_t>(RealTimeBackupRecord::BlobPlayerID(blob));
         r.Blob = std::move(blob);
         if (r.Key != 0)
             out.Records.push_back(std::move(r));
@@ -144,11 +140,11 @@ void BackupJournal::SetPath(const std::string& path) {
 
 bool BackupJournal::Load(const std::string& path, Contents& out) {
     out = Contents();
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, out.Bytes))
         return false;
+    const std::string& bytes = out.Bytes;
     if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
-        return LoadLegacy(path, out);
+        return LoadLegacy(out);
     size_t at = 0;
     while (at < bytes.size()) {
         if (bytes.size() - at < kChunkHead || std::memcmp(bytes.data() + at, kMagic, sizeof(kMagic)) != 0) {
@@ -276,9 +272,7 @@ void BackupJournal::EnsureLoaded() {
         std::string raw;
         for (const Record& r : contents.Records)
             AppendRecord(raw, r.K, r.Seq, r.Key, r.Blob.empty() && r.K != Kind::Data ? nullptr : &r.Blob);
-        std::string bytes;
-        if (contents.Damaged && ReadWholeFile(m_Path, bytes) &&
-            !WriteFileAtomic(m_Path + "_Damaged", bytes.data(), bytes.size()))
+        if (contents.Damaged && !WriteFileAtomic(m_Path + "_Damaged", contents.Bytes.data(), contents.Bytes.size()))
             LogWarning("RealTimeBackup unwritten data %s: its damaged copy was not kept", m_Path.c_str());
         WriteWhole(raw);
         LogWarning("RealTimeBackup unwritten data %s %s: written again with the %zu records that read", m_Path.c_str(),
@@ -370,22 +364,21 @@ void BackupJournal::TakenAll(uint64_t end) {
         }
 }
 
-void BackupJournal::KeepUnsent(std::vector<int>& kept) {
+void BackupJournal::Move(State from, State to, std::vector<int>& ids) {
     for (auto& [id, e] : m_Entries)
-        if (e.St == State::Sending) {
-            e.St = State::Kept;
-            kept.push_back(id);
-        }
-    std::sort(kept.begin(), kept.end());
-}
-
-void BackupJournal::ResendKept(std::vector<int>& ids) {
-    for (auto& [id, e] : m_Entries)
-        if (e.St == State::Kept) {
-            e.St = State::Sending;
+        if (e.St == from) {
+            e.St = to;
             ids.push_back(id);
         }
     std::sort(ids.begin(), ids.end());
+}
+
+void BackupJournal::KeepUnsent(std::vector<int>& kept) {
+    Move(State::Sending, State::Kept, kept);
+}
+
+void BackupJournal::ResendKept(std::vector<int>& ids) {
+    Move(State::Kept, State::Sending, ids);
 }
 
 void BackupJournal::Watch(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost) {

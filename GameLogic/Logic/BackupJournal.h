@@ -67,6 +67,8 @@ public:
         bool Damaged = false;
         // The single backup record an older server wrote.
         bool Legacy = false;
+        // The file as it stands, for a copy of it.
+        std::string Bytes;
         std::string Error;
     };
     // What the restore resends of one player.
@@ -152,6 +154,8 @@ private:
     // The entry's share of what a rewrite would hold.
     static size_t LiveBytes(const Entry& e) { return 17 + e.Blob.size(); }
     void Forget(std::unordered_map<int, Entry>::iterator it);
+    // Every entry in state from goes to state to; their ids go to ids, sorted.
+    void Move(State from, State to, std::vector<int>& ids);
     // The player's entry with a new number, in that state.
     Entry& Renew(int playerID, State state, std::string blob);
     // An entry the file must keep saying: data, or a Gone while the backup holds the player's older

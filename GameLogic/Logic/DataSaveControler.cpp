@@ -56,12 +56,6 @@ void RemoveBesideBackup(const std::string& path, const char* what) {
         LogWarning("RealTimeBackup %s %s not removed: %s", what, path.c_str(), std::strerror(errno));
 }
 
-// The player id of a backup entry's blob (its record's first field); 0 when it is too short.
-int BlobPlayerID(const std::string& blob) {
-    return blob.size() >= RealTimeBackupRecord::kBlobHeaderLength + 4
-               ? static_cast<int>(ReadU32At(blob, RealTimeBackupRecord::kBlobHeaderLength))
-               : 0;
-}
 
 std::tm LocalNow() {
     const std::time_t now = std::time(nullptr);
@@ -471,9 +465,7 @@ void DataSaveControler::RestoreStreamData() {
     // The data kept beside the backup is read whatever state the backup is in.
     BackupJournal::Contents journal;
     const bool hasJournal = BackupJournal::Load(journalPath, journal);
-    std::string journalBytes;
-    if (hasJournal && !ReadWholeFile(journalPath, journalBytes))
-        journalBytes.clear();
+    const std::string& journalBytes = journal.Bytes;
     if (hasJournal && journal.Damaged) {
         ForceDirectories(root + "CRCError/");
         const std::string kept = DatedName(root + "CRCError/") + kUnwrittenSuffix;
@@ -541,7 +533,7 @@ void DataSaveControler::RestoreStreamData() {
                 // An older server listed its departed players apart from the data.
                 const std::vector<int> departed = ReadDeparted(record.CRC);
                 for (std::string& blob : RealTimeBackupRecord::Entries(record)) {
-                    const int id = BlobPlayerID(blob);
+                    const int id = RealTimeBackupRecord::BlobPlayerID(blob);
                     if (id != 0 && std::find(departed.begin(), departed.end(), id) != departed.end()) {
                         SayRestoreVerdict(id, BackupJournal::Verdict::BackupOlder);
                         continue;

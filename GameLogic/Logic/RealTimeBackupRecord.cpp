@@ -148,6 +148,15 @@ bool Read(const std::string& bytes, Record& record, size_t& needed) {
     return true;
 }
 
+int BlobPlayerID(const std::string& blob) {
+    if (blob.size() < kBlobHeaderLength + 4)
+        return 0;
+    uint32_t id = 0;
+    for (size_t i = 4; i-- > 0;)
+        id = (id << 8) | static_cast<uint8_t>(blob[kBlobHeaderLength + i]);
+    return static_cast<int>(id);
+}
+
 std::vector<std::string> Entries(const Record& record) {
     std::vector<std::string> blobs;
     const std::string& s = record.StreamData;

@@ -73,6 +73,8 @@ std::string Serialise(const Record& record);
 // Reads the record within the bytes; bytes after it are ignored. When it does not fit, needed says
 // how many bytes it would take (at least one more than given).
 bool Read(const std::string& bytes, Record& record, size_t& needed);
+// The player id of a backup entry's blob (its record's first field); 0 when it is too short.
+int BlobPlayerID(const std::string& blob);
 // The entries' blobs of stream data that Read accepted.
 std::vector<std::string> Entries(const Record& record);
 // The secret bytes of the players' records in the stream data, as offsets into it, moved by shift
