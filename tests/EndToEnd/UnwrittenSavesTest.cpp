@@ -98,7 +98,11 @@ TEST_P(UnwrittenFrames, TheDataLeavesOnlyOnceWrittenAndTheNextStartResendsWhatWa
 
     if (how == End::Reading) {
         // Written: the data has left, nothing of it stays beside the backup, and the GameServer has it.
-        ASSERT_TRUE(m_Server.WaitUntil([&] { return !fs::exists(UnwrittenPath()); })) << m_Server.Log();
+        // The file is written only at the end of the frame that cleared them, so its absence alone
+        // could be read before it was ever there: the save comes first.
+        ASSERT_TRUE(m_Server.WaitUntil(
+            [&] { return SavesByPlayer(m_Server).count(kAnn) != 0 && !fs::exists(UnwrittenPath()); }))
+            << m_Server.Log();
         const auto saves = SavesByPlayer(m_Server);
         ASSERT_EQ(saves.count(kAnn), 1u);
         EXPECT_EQ(GoldOf(saves.at(kAnn).back()), kAnnGold);
