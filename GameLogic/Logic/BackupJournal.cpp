@@ -340,13 +340,16 @@ const BackupJournal::Entry* BackupJournal::Find(int playerID) const {
     return it != m_Entries.end() ? &it->second : nullptr;
 }
 
+void BackupJournal::TakeFrame(Entry& e, uint64_t end) {
+    e.St = State::Taken;
+    e.End = end;
+    m_Taken.push_back(TakenFrame{end, e.PlayerID, e.Seq});
+}
+
 void BackupJournal::Taken(int playerID, uint64_t end) {
     const auto it = m_Entries.find(playerID);
-    if (it == m_Entries.end() || it->second.St != State::Sending)
-        return;
-    it->second.St = State::Taken;
-    it->second.End = end;
-    m_Taken.push_back(TakenFrame{end, playerID, it->second.Seq});
+    if (it != m_Entries.end() && it->second.St == State::Sending)
+        TakeFrame(it->second, end);
 }
 
 void BackupJournal::Stays(int playerID) {
@@ -357,11 +360,8 @@ void BackupJournal::Stays(int playerID) {
 
 void BackupJournal::TakenAll(uint64_t end) {
     for (auto& [id, e] : m_Entries)
-        if (e.St == State::Sending) {
-            e.St = State::Taken;
-            e.End = end;
-            m_Taken.push_back(TakenFrame{end, id, e.Seq});
-        }
+        if (e.St == State::Sending)
+            TakeFrame(e, end);
 }
 
 void BackupJournal::Move(State from, State to, std::vector<int>& ids) {
@@ -536,22 +536,15 @@ bool BackupJournal::Restart(const std::vector<Choice>& resend, const std::vector
     m_PendingData = false;
     m_BackedUp.clear();
     m_MarkSeq = 0;
+    m_Needed = 0;
     std::string raw;
     if (supersede)
         AppendRecord(raw, Kind::Superseded, ++m_Seq, backupCrc, nullptr);
     for (size_t i = 0; i < resend.size(); ++i) {
-        Entry& e = m_Entries[resend[i].PlayerID];
-        if (e.PlayerID != 0)
-            m_LiveRaw -= LiveBytes(e);
-        e.PlayerID = resend[i].PlayerID;
+        Entry& e = Renew(resend[i].PlayerID, State::Sending, resend[i].Blob);
         e.Name = i < names.size() ? names[i] : std::string();
-        e.Blob = resend[i].Blob;
-        e.Seq = ++m_Seq;
-        e.St = State::Sending;
-        m_LiveRaw += LiveBytes(e);
         AppendRecord(raw, Kind::Data, e.Seq, static_cast<uint32_t>(e.PlayerID), &e.Blob);
     }
-    m_Needed = m_Entries.size();
     return WriteWhole(raw);
 }
 
@@ -582,12 +575,9 @@ bool BackupJournal::Compact() {
         return false;
     // Numbers in their order, so the file reads as it was recorded.
     std::vector<const Entry*> live;
-    for (const auto& [id, e] : m_Entries) {
-        // A Gone entry matters only while the backup still holds the player's older entry.
-        if (e.St == State::Gone && !std::binary_search(m_BackedUp.begin(), m_BackedUp.end(), id))
-            continue;
-        live.push_back(&e);
-    }
+    for (const auto& [id, e] : m_Entries)
+        if (Needed(e))
+            live.push_back(&e);
     std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->Seq < b->Seq; });
     std::string raw;
     if (!live.empty() && m_MarkSeq != 0)

@@ -154,6 +154,8 @@ private:
     // The entry's share of what a rewrite would hold.
     static size_t LiveBytes(const Entry& e) { return 17 + e.Blob.size(); }
     void Forget(std::unordered_map<int, Entry>::iterator it);
+    // The Sending entry's frame was taken and ends there.
+    void TakeFrame(Entry& e, uint64_t end);
     // Every entry in state from goes to state to; their ids go to ids, sorted.
     void Move(State from, State to, std::vector<int>& ids);
     // The player's entry with a new number, in that state.
