@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -84,7 +85,7 @@ bool ReadRecords(const std::string& raw, std::vector<BackupJournal::Record>& out
             return false;
         BackupJournal::Record r;
         const uint8_t kind = static_cast<uint8_t>(raw[at]);
-        if (kind < 1 || kind > 4)
+        if (kind < 1 || kind > 6)
             return false;
         r.K = static_cast<BackupJournal::Kind>(kind);
         r.Seq = GetLE(raw.data() + at + 1, 8);
@@ -237,6 +238,27 @@ std::vector<BackupJournal::Choice> BackupJournal::Select(const std::vector<std::
     return out;
 }
 
+std::vector<BackupJournal::HeldFrame> BackupJournal::UnsentFrames(const Contents& journal) {
+    std::set<uint64_t> written;
+    for (const Record& r : journal.Records)
+        if (r.K == Kind::FrameGone)
+            written.insert(r.Seq);
+    std::vector<HeldFrame> out;
+    for (const Record& r : journal.Records) {
+        if (r.K != Kind::Frame || r.Key == 0 || r.Blob.empty() || written.count(r.Seq) != 0)
+            continue;
+        HeldFrame f;
+        f.PlayerID = static_cast<int>(r.Key);
+        f.Kind = static_cast<uint8_t>(r.Blob[0]);
+        f.Bytes = r.Blob.substr(1);
+        f.Seq = r.Seq;
+        f.St = State::Kept;
+        out.push_back(std::move(f));
+    }
+    std::sort(out.begin(), out.end(), [](const HeldFrame& a, const HeldFrame& b) { return a.Seq < b.Seq; });
+    return out;
+}
+
 void BackupJournal::EnsureLoaded() {
     if (m_Loaded)
         return;
@@ -264,8 +286,12 @@ void BackupJournal::EnsureLoaded() {
         e.St = r.K == Kind::Gone ? State::Gone : State::Kept;
         m_LiveRaw += LiveBytes(e);
     }
+    for (HeldFrame& f : UnsentFrames(contents)) {
+        m_LiveRaw += LiveBytes(f);
+        m_Frames[f.Seq] = std::move(f);
+    }
     m_Unknown = true;
-    m_Needed = m_Entries.size();
+    m_Needed = m_Entries.size() + m_Frames.size();
     // Chunks appended behind a part that does not read, or behind an older server's record, would
     // never be read: the file is written again with what it holds, the damaged one kept beside it.
     if (contents.Damaged || contents.Legacy) {
@@ -297,7 +323,7 @@ void BackupJournal::DropWhenDone() {
 
 void BackupJournal::Append(Kind kind, uint64_t seq, uint32_t key, const std::string* blob) {
     AppendRecord(m_Pending, kind, seq, key, blob);
-    if (kind != Kind::Gone)
+    if (kind != Kind::Gone && kind != Kind::FrameGone)
         m_PendingData = true;
 }
 
@@ -333,6 +359,66 @@ void BackupJournal::Forget(std::unordered_map<int, Entry>::iterator it) {
 void BackupJournal::Gone(int playerID) {
     const Entry& e = Renew(playerID, State::Gone, std::string());
     Append(Kind::Gone, e.Seq, static_cast<uint32_t>(playerID), nullptr);
+}
+
+void BackupJournal::AppendFrame(std::string& raw, const HeldFrame& f) const {
+    const std::string blob = static_cast<char>(f.Kind) + f.Bytes;
+    AppendRecord(raw, Kind::Frame, f.Seq, static_cast<uint32_t>(f.PlayerID), &blob);
+}
+
+uint64_t BackupJournal::AddFrame(int playerID, uint8_t kind, std::string bytes) {
+    EnsureLoaded();
+    HeldFrame& f = m_Frames[++m_Seq];
+    f.PlayerID = playerID;
+    f.Kind = kind;
+    f.Bytes = std::move(bytes);
+    f.Seq = m_Seq;
+    f.St = State::Sending;
+    m_LiveRaw += LiveBytes(f);
+    ++m_Needed;
+    AppendFrame(m_Pending, f);
+    m_PendingData = true;
+    return f.Seq;
+}
+
+const BackupJournal::HeldFrame* BackupJournal::FindFrame(uint64_t seq) const {
+    const auto it = m_Frames.find(seq);
+    return it != m_Frames.end() ? &it->second : nullptr;
+}
+
+void BackupJournal::FrameTaken(uint64_t seq, uint64_t end) {
+    const auto it = m_Frames.find(seq);
+    if (it == m_Frames.end() || it->second.St != State::Sending)
+        return;
+    it->second.St = State::Taken;
+    it->second.End = end;
+    m_Taken.push_back(TakenFrame{end, it->second.PlayerID, seq, true});
+}
+
+void BackupJournal::FrameNotTaken(uint64_t seq) {
+    const auto it = m_Frames.find(seq);
+    if (it != m_Frames.end() && it->second.St == State::Sending)
+        it->second.St = State::Kept;
+}
+
+void BackupJournal::ResendKeptFrames(const std::function<uint64_t(const HeldFrame&)>& send) {
+    for (auto& [seq, f] : m_Frames) {
+        if (f.St != State::Kept)
+            continue;
+        f.St = State::Sending;
+        const uint64_t end = send(f);
+        if (end != 0)
+            FrameTaken(seq, end);
+        else
+            f.St = State::Kept;
+    }
+}
+
+void BackupJournal::FrameWritten(std::map<uint64_t, HeldFrame>::iterator it) {
+    m_LiveRaw -= LiveBytes(it->second);
+    --m_Needed;
+    Append(Kind::FrameGone, it->first, static_cast<uint32_t>(it->second.PlayerID), nullptr);
+    m_Frames.erase(it);
 }
 
 const BackupJournal::Entry* BackupJournal::Find(int playerID) const {
@@ -381,9 +467,29 @@ void BackupJournal::ResendKept(std::vector<int>& ids) {
     Move(State::Kept, State::Sending, ids);
 }
 
-void BackupJournal::Watch(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost) {
+void BackupJournal::Watch(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost,
+                          std::vector<int>* lostFrames) {
     while (!m_Taken.empty()) {
         const TakenFrame front = m_Taken.front();
+        if (front.Held) {
+            const auto held = m_Frames.find(front.Seq);
+            if (held == m_Frames.end() || held->second.St != State::Taken) {
+                m_Taken.pop_front();
+                continue;
+            }
+            const NetSendFate f = fate(front.End);
+            if (f == NetSendFate::Queued)
+                return;
+            m_Taken.pop_front();
+            if (f == NetSendFate::Written) {
+                FrameWritten(held);
+                continue;
+            }
+            held->second.St = State::Kept;
+            if (lostFrames != nullptr)
+                lostFrames->push_back(front.PlayerID);
+            continue;
+        }
         const auto it = m_Entries.find(front.PlayerID);
         // A newer record of the player replaced the one this frame carried.
         if (it == m_Entries.end() || it->second.Seq != front.Seq || it->second.St != State::Taken) {
@@ -412,9 +518,19 @@ void BackupJournal::Watch(const std::function<NetSendFate(uint64_t)>& fate, std:
     DropWhenDone();
 }
 
-void BackupJournal::Settle(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost) {
-    Watch(fate, lost);
+void BackupJournal::Settle(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost,
+                           std::vector<int>* lostFrames) {
+    Watch(fate, lost, lostFrames);
     for (const TakenFrame& t : m_Taken) {
+        if (t.Held) {
+            const auto held = m_Frames.find(t.Seq);
+            if (held != m_Frames.end() && held->second.St == State::Taken) {
+                held->second.St = State::Kept;
+                if (lostFrames != nullptr)
+                    lostFrames->push_back(t.PlayerID);
+            }
+            continue;
+        }
         const auto it = m_Entries.find(t.PlayerID);
         if (it != m_Entries.end() && it->second.Seq == t.Seq && it->second.St == State::Taken) {
             it->second.St = State::Kept;
@@ -513,23 +629,24 @@ void BackupJournal::BackupWritten(uint32_t crc, uint64_t mark, const std::vector
             Forget(it);
         it = next;
     }
-    m_Needed = 0;
+    m_Needed = m_Frames.size();
     for (const auto& [id, e] : m_Entries)
         m_Needed += Needed(e) ? 1 : 0;
     // Nothing left to say: the file goes. Otherwise its older records stay behind the mark, which
     // orders them before this backup, until the file is far larger than what it still has to say.
-    if (m_Entries.empty() && m_Pending.empty())
+    if (m_Entries.empty() && m_Frames.empty() && m_Pending.empty())
         WriteWhole(std::string());
     else if (m_FileRaw > 2 * m_LiveRaw + kCompactSlack)
         Compact();
 }
 
 bool BackupJournal::Restart(const std::vector<Choice>& resend, const std::vector<std::string>& names, bool supersede,
-                            uint32_t backupCrc) {
+                            uint32_t backupCrc, std::vector<HeldFrame>* frames) {
     Close();
     m_Loaded = true;
     m_Unknown = false;
     m_Entries.clear();
+    m_Frames.clear();
     m_LiveRaw = 0;
     m_Taken.clear();
     m_Pending.clear();
@@ -544,6 +661,16 @@ bool BackupJournal::Restart(const std::vector<Choice>& resend, const std::vector
         Entry& e = Renew(resend[i].PlayerID, State::Sending, resend[i].Blob);
         e.Name = i < names.size() ? names[i] : std::string();
         AppendRecord(raw, Kind::Data, e.Seq, static_cast<uint32_t>(e.PlayerID), &e.Blob);
+    }
+    std::vector<HeldFrame> none;
+    for (HeldFrame& f : frames != nullptr ? *frames : none) {
+        f.Seq = ++m_Seq;
+        f.St = State::Sending;
+        f.End = 0;
+        m_LiveRaw += LiveBytes(f);
+        ++m_Needed;
+        AppendFrame(raw, f);
+        m_Frames[f.Seq] = f;
     }
     return WriteWhole(raw);
 }
@@ -580,11 +707,17 @@ bool BackupJournal::Compact() {
             live.push_back(&e);
     std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->Seq < b->Seq; });
     std::string raw;
-    if (!live.empty() && m_MarkSeq != 0)
+    if ((!live.empty() || !m_Frames.empty()) && m_MarkSeq != 0)
         AppendRecord(raw, Kind::Mark, m_MarkSeq, m_MarkCrc, nullptr);
-    for (const Entry* e : live)
+    auto frame = m_Frames.begin();
+    for (const Entry* e : live) {
+        for (; frame != m_Frames.end() && frame->first < e->Seq; ++frame)
+            AppendFrame(raw, frame->second);
         AppendRecord(raw, e->St == State::Gone ? Kind::Gone : Kind::Data, e->Seq, static_cast<uint32_t>(e->PlayerID),
                      e->St == State::Gone ? nullptr : &e->Blob);
+    }
+    for (; frame != m_Frames.end(); ++frame)
+        AppendFrame(raw, frame->second);
     // The records still waiting say nothing that memory does not: they go with the rewrite.
     const bool ok = WriteWhole(raw);
     if (ok) {

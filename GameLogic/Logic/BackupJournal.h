@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,11 @@ public:
         Mark = 3,
         // Nothing of the backup with the CRC Key is resent: the file holds what the restore took of it.
         Superseded = 4,
+        // A record of player Key for another server that moves value (a mail with items, a take from a
+        // mail, a paid order): its routing kind byte, then its bytes.
+        Frame = 5,
+        // The frame of that number reached the GameServer link's socket.
+        FrameGone = 6,
     };
     struct Record {
         Kind K = Kind::Data;
@@ -78,6 +84,15 @@ public:
         // From the backup, or from this file.
         bool FromBackup = false;
     };
+    // A frame to another server that must reach it once the player's data is on disk.
+    struct HeldFrame {
+        int PlayerID = 0;
+        uint8_t Kind = 0;
+        std::string Bytes;
+        uint64_t Seq = 0;
+        uint64_t End = 0;
+        State St = State::Sending;
+    };
     // How the restore decided on a player, for its log line.
     enum class Verdict { Resent, BackupOlder, JournalOlder, Gone };
 
@@ -93,10 +108,21 @@ public:
                                       const Contents& journal,
                                       const std::function<void(int, Verdict)>& say = nullptr);
 
+    // The frames of the file that never reached the link's socket, oldest first (Seq is the file's).
+    static std::vector<HeldFrame> UnsentFrames(const Contents& journal);
+
     // The file's records become the memory's, when nothing of this process did so yet.
     void EnsureLoaded();
     // A player's data in that state, a newer record replacing an older one.
     void Add(int playerID, const std::string& name, std::string blob, State state);
+    // A frame that moves a player's value, about to go: its number, by which the link's taking is told.
+    uint64_t AddFrame(int playerID, uint8_t kind, std::string bytes);
+    // The link took that frame, which ends there; or it did not, and the frame waits for the next link.
+    void FrameTaken(uint64_t seq, uint64_t end);
+    void FrameNotTaken(uint64_t seq);
+    // Kept frames go again: they become Sending; each is handed to send, which answers the link's end
+    // (0: not taken, the frame stays kept).
+    void ResendKeptFrames(const std::function<uint64_t(const HeldFrame&)>& send);
     // The player left without its data going anywhere: nothing of it is resent.
     void Gone(int playerID);
     // The frame of a Sending entry was taken and ends there.
@@ -110,10 +136,13 @@ public:
     // Kept entries go again in one frame: they become Sending; their ids go to ids.
     void ResendKept(std::vector<int>& ids);
     // Asks the fate of taken frames, oldest first: a written one's player is Gone, a lost one's
-    // data is kept (the ids go to lost). Stops at the first still queued.
-    void Watch(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost);
+    // data is kept (the ids go to lost; a held frame's player to lostFrames). Stops at the first still
+    // queued.
+    void Watch(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost,
+               std::vector<int>* lostFrames = nullptr);
     // After the link has closed for good: every taken frame not written is kept.
-    void Settle(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost);
+    void Settle(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost,
+                std::vector<int>* lostFrames = nullptr);
     bool HasTaken() const { return !m_Taken.empty(); }
     // Entries whose data waits to reach the GameServer (Sending, Taken, Kept).
     template <typename F> void ForEachHeld(F&& each) const {
@@ -123,6 +152,8 @@ public:
     }
     const Entry* Find(int playerID) const;
     size_t Count() const { return m_Entries.size(); }
+    const HeldFrame* FindFrame(uint64_t seq) const;
+    size_t FrameCount() const { return m_Frames.size(); }
 
     // Records wait in memory until Flush; true while some must be on disk before a frame may leave.
     bool MustFlush() const { return m_PendingData; }
@@ -139,8 +170,9 @@ public:
     void BackupWritten(uint32_t crc, uint64_t mark, const std::vector<int>& heldIDs);
     // The restore's start: the memory holds the resend's players, Sending; the file is written anew
     // with them, after a Superseded record of the restored backup when it had entries.
+    // The frames that never went are written again too, Sending, under new numbers (frames gets them).
     bool Restart(const std::vector<Choice>& resend, const std::vector<std::string>& names, bool supersede,
-                 uint32_t backupCrc);
+                 uint32_t backupCrc, std::vector<HeldFrame>* frames = nullptr);
     // Rewrites the file with what memory still needs, or removes it when nothing.
     bool Compact();
     // The restore could not empty the backup it superseded: the file is never rewritten, so the
@@ -153,6 +185,10 @@ private:
     bool WriteWhole(const std::string& raw);
     // The entry's share of what a rewrite would hold.
     static size_t LiveBytes(const Entry& e) { return 17 + e.Blob.size(); }
+    static size_t LiveBytes(const HeldFrame& f) { return 18 + f.Bytes.size(); }
+    void AppendFrame(std::string& raw, const HeldFrame& f) const;
+    // A held frame reached the socket: forgotten, and the file says so.
+    void FrameWritten(std::map<uint64_t, HeldFrame>::iterator it);
     void Forget(std::unordered_map<int, Entry>::iterator it);
     // The Sending entry's frame was taken and ends there.
     void TakeFrame(Entry& e, uint64_t end);
@@ -169,10 +205,14 @@ private:
     std::string m_Path;
     bool m_Loaded = false;
     std::unordered_map<int, Entry> m_Entries;
+    // Frames that move value, by number, until they reach the socket.
+    std::map<uint64_t, HeldFrame> m_Frames;
     struct TakenFrame {
         uint64_t End;
         int PlayerID;
         uint64_t Seq;
+        // A held frame (by Seq) rather than a player's data.
+        bool Held = false;
     };
     // Taken frames in stream order: their positions only grow.
     std::deque<TakenFrame> m_Taken;

@@ -111,6 +111,21 @@ void CGameLogic::KeepTogether(int playerID, int otherID) {
         controler->KeepTogether(playerID, otherID);
 }
 
+uint64_t CGameLogic::HoldFrame(int playerID, uint8_t kind, const char* data, size_t length) {
+    DataSaveControler* controler = m_Controlers->GetDataSaveControler();
+    return controler != nullptr ? controler->HoldFrame(playerID, kind, data, length) : 0;
+}
+
+void CGameLogic::OnFrameSent(uint64_t frame, uint64_t end) {
+    if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
+        controler->OnFrameSent(frame, end);
+}
+
+void CGameLogic::RecordAtFrameEnd(int playerID) {
+    if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
+        controler->RecordAtFrameEnd(playerID);
+}
+
 void CGameLogic::FlushJournal() {
     if (DataSaveControler* controler = m_Controlers->GetDataSaveControler())
         controler->FlushJournal();

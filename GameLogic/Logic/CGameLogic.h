@@ -67,6 +67,10 @@ public:
     void SettleUnwritten();
     // DataSaveControler::KeepTogether and FlushJournal.
     void KeepTogether(int playerID, int otherID);
+    // DataSaveControler::HoldFrame, OnFrameSent and RecordAtFrameEnd.
+    uint64_t HoldFrame(int playerID, uint8_t kind, const char* data, size_t length);
+    void OnFrameSent(uint64_t frame, uint64_t end);
+    void RecordAtFrameEnd(int playerID);
     void FlushJournal();
     // The data kept for the next start; null without the backup controller.
     const BackupJournal* GetUnwritten() const;

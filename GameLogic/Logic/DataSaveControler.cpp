@@ -85,19 +85,30 @@ std::string ResendRecord(const std::string& record) {
     return out;
 }
 
-// The resend as a routed envelope, so its fate can be asked: false when the link did not take it.
-bool SendResend(const std::string& record, uint64_t& end) {
+// A record on the server's own road (session 0, no player), as a routed envelope so its fate can be
+// asked: false when the link did not take it.
+bool SendSystemEnvelope(uint8_t kind, const std::string& bytes, uint64_t& end) {
     IMapServerNetProxy* proxy = GetGameLogic(GetGameWorldManager())->GetLibraries()->GetNetProxy();
     MMORPG::MMORPGPacket* packet = proxy != nullptr ? proxy->NewPacket() : nullptr;
     if (packet == nullptr)
         return false;
-    const std::string bytes = ResendRecord(record);
     packet->SetSessionID(0);
     packet->SetPlayerIndex(kSystemPlayerIndex);
-    packet->SetType(kTowardsDataServer);
+    packet->SetType(kind);
     packet->SetSendFlag(0);
     packet->ReadData(bytes.data(), static_cast<int>(bytes.size()));
     return SendBurst::SendNow(proxy, packet, &end);
+}
+
+bool SendResend(const std::string& record, uint64_t& end) {
+    return SendSystemEnvelope(kTowardsDataServer, ResendRecord(record), end);
+}
+
+// A held frame again, after its player's session is gone: on the server's own road, its bytes as
+// they were (the records that move value name their player or mail themselves). 0: not taken.
+uint64_t SendHeldFrame(const BackupJournal::HeldFrame& frame) {
+    uint64_t end = 0;
+    return SendSystemEnvelope(frame.Kind, frame.Bytes, end) ? end : 0;
 }
 
 // The player's name in a backup entry's record, for its save file at close.
@@ -345,6 +356,8 @@ bool DataSaveControler::Record(int playerID, BackupJournal::State state, const c
 }
 
 void DataSaveControler::OnPlayerLeaving(int playerID, const char* save, size_t length) {
+    // The save that goes is newer than anything a snapshot at the frame's end would take.
+    std::erase(m_RecordAtEnd, playerID);
     Record(playerID, BackupJournal::State::Sending, save, length);
 }
 
@@ -353,6 +366,7 @@ void DataSaveControler::OnPlayerDataTaken(int playerID, uint64_t end) {
 }
 
 void DataSaveControler::KeepPlayerData(int playerID) {
+    std::erase(m_RecordAtEnd, playerID);
     if (!Record(playerID, BackupJournal::State::Kept))
         return;
     LogWarning("RealTimeBackup: PlayerID = %d leaves without its save: its data is kept for the next start",
@@ -365,7 +379,42 @@ void DataSaveControler::KeepTogether(int playerID, int otherID) {
         Record(otherID, BackupJournal::State::Snapshot);
 }
 
+uint64_t DataSaveControler::HoldFrame(int playerID, uint8_t kind, const char* data, size_t length) {
+    Player* player = GetGameWorldManager()->GetPlayerManager()->FindPlayerByID(playerID);
+    if (player == nullptr || player->IsEmpty() || playerID >= MirrorPlayerIDBase || data == nullptr || length == 0)
+        return 0;
+    const uint64_t frame = Journal().AddFrame(playerID, kind, std::string(data, length));
+    RecordAtFrameEnd(playerID);
+    HoldLink();
+    return frame;
+}
+
+void DataSaveControler::OnFrameSent(uint64_t frame, uint64_t end) {
+    if (end != 0) {
+        m_Journal.FrameTaken(frame, end);
+        return;
+    }
+    m_Journal.FrameNotTaken(frame);
+    if (const BackupJournal::HeldFrame* held = m_Journal.FindFrame(frame))
+        LogWarning("RealTimeBackup: PlayerID = %d, a record it sent to another server did not go: it is kept "
+                   "and sent on the next link or start",
+                   held->PlayerID);
+}
+
+void DataSaveControler::RecordAtFrameEnd(int playerID) {
+    if (playerID <= 0 || playerID >= MirrorPlayerIDBase)
+        return;
+    if (std::find(m_RecordAtEnd.begin(), m_RecordAtEnd.end(), playerID) == m_RecordAtEnd.end())
+        m_RecordAtEnd.push_back(playerID);
+    HoldLink();
+}
+
 void DataSaveControler::FlushJournal() {
+    // What the frame's scripts did with what the player got or gave is all in the data taken now.
+    std::vector<int> atEnd;
+    atEnd.swap(m_RecordAtEnd);
+    for (int id : atEnd)
+        Record(id, BackupJournal::State::Snapshot);
     if (m_Journal.HasPending())
         m_Journal.Flush(m_Journal.MustFlush());
     if (!m_LinkHeld)
@@ -381,22 +430,42 @@ void DataSaveControler::WatchUnwritten() {
     if (!m_Journal.HasTaken())
         return;
     std::vector<int> lost;
-    m_Journal.Watch(LinkFate(), lost);
-    SayLost(lost);
+    std::vector<int> lostFrames;
+    m_Journal.Watch(LinkFate(), lost, &lostFrames);
+    SayLost(lost, lostFrames);
 }
 
 void DataSaveControler::SettleUnwritten() {
     std::vector<int> lost;
-    Journal().Settle(LinkFate(), lost);
-    SayLost(lost);
+    std::vector<int> lostFrames;
+    Journal().Settle(LinkFate(), lost, &lostFrames);
+    SayLost(lost, lostFrames);
     FlushJournal();
 }
 
-void DataSaveControler::SayLost(const std::vector<int>& lost) const {
+void DataSaveControler::SayLost(const std::vector<int>& lost, const std::vector<int>& lostFrames) const {
     for (int id : lost)
         LogWarning("RealTimeBackup: PlayerID = %d, its data was not written before the GameServer link closed: "
                    "it is kept for the next start",
                    id);
+    for (int id : lostFrames)
+        LogWarning("RealTimeBackup: PlayerID = %d, a record it sent to another server was not written before the "
+                   "GameServer link closed: it is kept and sent on the next link or start",
+                   id);
+}
+
+void DataSaveControler::ResendKeptFrames(const char* who) {
+    Journal().ResendKeptFrames([who](const BackupJournal::HeldFrame& frame) {
+        const uint64_t end = SendHeldFrame(frame);
+        if (end != 0)
+            LogNotice("%s PlayerID = %d: a record it sent to another server that was not written is sent again",
+                      who, frame.PlayerID);
+        else
+            LogWarning("%s PlayerID = %d: a record it sent to another server did not go again, it is kept for "
+                       "the next link or start",
+                       who, frame.PlayerID);
+        return end;
+    });
 }
 
 void DataSaveControler::OnPlayerStays(int playerID) {
@@ -552,8 +621,11 @@ void DataSaveControler::RestoreStreamData() {
     }
 
     const std::vector<BackupJournal::Choice> chosen = BackupJournal::Select(backup, backupCrc, journal, SayRestoreVerdict);
-    if (!resendAlways && chosen.empty())
+    std::vector<BackupJournal::HeldFrame> frames = BackupJournal::UnsentFrames(journal);
+    if (!resendAlways && chosen.empty() && frames.empty()) {
+        LogNotice("DataSaveControler::RestoreStreamData done: 0 players resent, 0 records sent again");
         return;
+    }
     // A copy among the dated backups; the file itself is written anew with what the resend holds.
     if (hasJournal && !journalBytes.empty()) {
         const std::string folder = root + "Backup/";
@@ -569,7 +641,7 @@ void DataSaveControler::RestoreStreamData() {
         names.push_back(BlobPlayerName(c.Blob));
     }
     // The resend's players wait beside the backup before it is emptied, until the resend is written.
-    m_Journal.Restart(chosen, names, !backup.empty(), backupCrc);
+    m_Journal.Restart(chosen, names, !backup.empty(), backupCrc, &frames);
     if (emptyBackup) {
         const std::string empty = RealTimeBackupRecord::EmptyRecord();
         if (m_Writer->WriteMemoryToFile(path, empty.data(), empty.size()))
@@ -578,7 +650,7 @@ void DataSaveControler::RestoreStreamData() {
             m_Journal.KeepWhole();
     }
     RemoveBesideBackup(DepartedPath(), "departed list");
-    if (m_Journal.Count() == 0)
+    if (m_Journal.Count() == 0 && m_Journal.FrameCount() == 0)
         m_Journal.Compact();
     // Nothing to resend goes as the nine zero bytes of an emptied file, as the file itself holds.
     const std::string resend = chosen.empty() ? RealTimeBackupRecord::EmptyRecord() : builder.Finish();
@@ -596,19 +668,34 @@ void DataSaveControler::RestoreStreamData() {
                   static_cast<int>(bytes.size()));
     }
     SendHeldResend(resend);
+    // The records the last process sent on its players' word and that never reached the socket.
+    size_t again = 0;
+    for (const BackupJournal::HeldFrame& frame : frames) {
+        const uint64_t end = SendHeldFrame(frame);
+        OnFrameSent(frame.Seq, end);
+        if (end == 0)
+            continue;
+        ++again;
+        LogNotice("DataSaveControler::RestoreStreamData PlayerID = %d: a record it sent to another server that was "
+                  "not written is sent again",
+                  frame.PlayerID);
+    }
+    LogNotice("DataSaveControler::RestoreStreamData done: %zu players resent, %zu records sent again", chosen.size(),
+              again);
 }
 
 void DataSaveControler::ResendKept() {
     std::vector<int> ids;
     Journal().ResendKept(ids);
-    if (ids.empty())
-        return;
-    RealTimeBackupRecord::Builder builder;
-    for (int id : ids) {
-        LogNotice("DataSaveControler::ResendKept PlayerID = %d: its data that was not written is resent", id);
-        builder.Add(m_Journal.Find(id)->Blob);
+    if (!ids.empty()) {
+        RealTimeBackupRecord::Builder builder;
+        for (int id : ids) {
+            LogNotice("DataSaveControler::ResendKept PlayerID = %d: its data that was not written is resent", id);
+            builder.Add(m_Journal.Find(id)->Blob);
+        }
+        SendHeldResend(builder.Finish());
     }
-    SendHeldResend(builder.Finish());
+    ResendKeptFrames("DataSaveControler::ResendKept");
 }
 
 void DataSaveControler::SendHeldResend(const std::string& resend) {

@@ -119,6 +119,15 @@ public:
     // data before a frame that takes something of it to the GameServer: recorded beside the backup
     // in this frame's records, before any frame of this frame is written.
     void KeepTogether(int playerID, int otherID = 0);
+    // A frame that tells another server the player took or gave something of value: the frame is
+    // recorded, and the player's data with it as this frame ends, before the link may write it; until
+    // written it is sent again on the next link or start. Answers its number (0: not recorded).
+    uint64_t HoldFrame(int playerID, uint8_t kind, const char* data, size_t length);
+    // Where that frame ends in the send stream (0: not taken, it waits for the next link).
+    void OnFrameSent(uint64_t frame, uint64_t end);
+    // The player got or gave something another server no longer holds for it: its data is recorded
+    // as this frame ends, and no frame leaves before.
+    void RecordAtFrameEnd(int playerID);
     // The frame's records go to disk in one write and one flush, and the link writes again.
     void FlushJournal();
     // After the GameServer link has closed at a Stop or close: a frame not written by then never
@@ -154,7 +163,9 @@ private:
     void HoldLink();
     // Asks the link what became of the frames taken; a line for each lost.
     void WatchUnwritten();
-    void SayLost(const std::vector<int>& lost) const;
+    void SayLost(const std::vector<int>& lost, const std::vector<int>& lostFrames) const;
+    // The held frames an earlier link or process did not write go on this link.
+    void ResendKeptFrames(const char* who);
     // Sends the resend record of the journal's Sending entries; kept for the next start when it did
     // not go.
     void SendHeldResend(const std::string& resend);
@@ -175,6 +186,8 @@ private:
     // The players in the backup file on disk, sorted.
     std::vector<int> m_BackedUpIDs;
     BackupJournal m_Journal;
+    // Players whose data is recorded as this frame ends (RecordAtFrameEnd).
+    std::vector<int> m_RecordAtEnd;
     // The link writes nothing until the journal's records are on disk.
     bool m_LinkHeld = false;
     // After a failed backup request: the pause before the next try (0 while none failed) and when.

@@ -99,12 +99,27 @@ inline std::string LoadBackup(ServerHarness& server) {
     return content;
 }
 
-// A hard kill, a new process and Start: the resend the new process sends, decompressed. Use with
-// ASSERT_NO_FATAL_FAILURE.
+// The restore's last line: "... done: N players resent, M records sent again".
+inline const std::string kRestoreDone = "DataSaveControler::RestoreStreamData done: ";
+
+// What the server sent on its own road (no player: the resend, and records sent again after their
+// player's session was gone), from position from on.
+inline std::vector<TestEnvelope> SystemRecordsFrom(ServerHarness& server, size_t from) {
+    std::vector<TestEnvelope> out;
+    const std::vector<TestEnvelope> all = server.GameServer().Received();
+    for (size_t i = from; i < all.size(); ++i)
+        if (all[i].SessionID == 0 && all[i].PlayerIndex == 0xFFFF && all[i].Kind != 0)
+            out.push_back(all[i]);
+    return out;
+}
+
+// A hard kill, a new process and Start: the resend the new process sends, decompressed, once the
+// records sent again behind it have come too. Use with ASSERT_NO_FATAL_FAILURE.
 inline void KillAndTakeTheResend(ServerHarness& server, std::string& resent) {
     server.Kill();
     std::filesystem::remove(server.ControlSocket());
     const size_t before = server.GameServer().Received().size();
+    const size_t restored = server.Count(kRestoreDone);
     ASSERT_TRUE(server.Launch());
     ASSERT_TRUE(server.WaitForStartedUp()) << server.OutputAndLog();
     ASSERT_TRUE(server.Control("start"));
@@ -117,5 +132,15 @@ inline void KillAndTakeTheResend(ServerHarness& server, std::string& resent) {
             }
         return false;
     })) << server.OutputAndLog();
+    // The records the last process sent on its players' word and never wrote follow the resend:
+    // they have all come once as many as the restore's last line counts came on the server's road.
+    ASSERT_TRUE(server.WaitForCount(kRestoreDone, restored + 1)) << server.Log();
+    const std::string log = server.Log();
+    const size_t line = log.rfind(kRestoreDone);
+    const size_t count = line == std::string::npos ? 0 : log.find(" players resent, ", line);
+    ASSERT_NE(count, std::string::npos) << log;
+    const size_t frames = std::stoul(log.substr(count + std::string(" players resent, ").size()));
+    ASSERT_TRUE(server.WaitUntil([&] { return SystemRecordsFrom(server, before).size() >= frames + 1; }))
+        << server.OutputAndLog();
 }
 } // namespace e2e

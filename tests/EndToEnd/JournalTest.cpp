@@ -178,6 +178,218 @@ TEST_P(KillAtEachChange, ATradeAndTwoDeparturesLeaveEveryItemWithOneHolder) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, KillAtEachChange, ::testing::Range(0, kMostChanges + 1));
 
+namespace {
+// The most changes of the backup's files along one road below.
+constexpr int kMostRoadChanges = 16;
+const std::string kMailed = "M-1";
+const std::string kTakenMail = "M-2";
+const std::string kOrder = "ORD-77";
+constexpr uint32_t kCredit = 500;
+
+// The clears and finishes the DataServer read, from either process: a mail's item or money cleared,
+// an order finished. A second copy of one changes nothing there.
+bool DataServerRead(ServerHarness& server, const std::string& head, size_t flagAt = 0) {
+    for (const TestEnvelope& e : server.GameServer().Received())
+        if (e.Kind == kKindBalance && e.Payload.compare(0, head.size(), head) == 0 &&
+            (flagAt == 0 || (e.Payload.size() > flagAt && e.Payload[flagAt] == 1)))
+            return true;
+    return false;
+}
+std::string ClearHead(const std::string& mailID) { return Bytes({16}) + mailID + std::string(40 - mailID.size(), '\0'); }
+constexpr size_t kClearMoneyAt = 45;
+constexpr size_t kClearItemAt = 46;
+std::string FinishHead() { return Bytes({42, 126, static_cast<int>(kOrder.size())}) + kOrder; }
+
+// The mails the GameServer got, told apart by their id as it tells them.
+bool GameServerHoldsTheMail(ServerHarness& server) {
+    for (const TestEnvelope& e : server.GameServer().Received())
+        if (e.Kind == 6 && e.Payload.find(kMailed) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The DataServer's detail of mail M-2 for Bob: 300 gold and the staff.
+std::string TakenMailDetail() {
+    std::string header = Le(1u, 4) + Le(kBob, 4) + kTakenMail + std::string(40 - kTakenMail.size(), '\0') +
+                         Bytes({0}) + "Ada" + std::string(30, '\0') + "gift" + std::string(17, '\0') + Le(kPaid, 4) +
+                         Bytes({1, 1}) + Le(2u, 2) + "hi" + Bytes({0, 0});
+    std::string item = kTakenMail + std::string(40 - kTakenMail.size(), '\0') + Bytes({0}) + kStaffGuid +
+                       std::string(40 - kStaffGuid.size(), '\0') + Le(kStaff, 4) + Le(1u, 2) + Bytes({0, 0}) +
+                       Le(0u, 4) + Le(0u, 4) + Bytes({0, 0}) + Le(0u, 2) + Le(0u, 4) + std::string(33, '\0') +
+                       std::string(18, '\0') + Le(0u, 4);
+    std::string items = Le(1u, 4) + item;
+    return Bytes({10}) + Le(static_cast<uint32_t>(header.size()), 4) + header +
+           Le(static_cast<uint32_t>(items.size()), 4) + items;
+}
+
+std::string MailList() {
+    return Bytes({9, 1, 0}) + kTakenMail + std::string(40 - kTakenMail.size(), '\0') + Bytes({0, 1}) + "Ada" +
+           std::string(30, '\0') + "gift" + std::string(17, '\0') + Bytes({0, 1});
+}
+
+// An expression run on a player's view through its machine note; false once the server died.
+bool RunUntilDeath(ServerHarness& server, int pool, uint32_t session, uint32_t number, const std::string& expression) {
+    const std::string note =
+        Bytes({1, 32}) + Le(number, 4) + Le(static_cast<uint32_t>(expression.size()), 2) + expression;
+    return Client(server, pool, session, note) && Reached(server, "orders " + std::to_string(number) + " ");
+}
+
+// A road along which another server holds or drops value on this server's word. Enter brings the
+// players in, in the backup; Act walks the road and both players' departures (false once the server
+// died); Holders says, after the restart, how many staffs and how much gold exist in all.
+struct Road {
+    const char* Name;
+    void (*Enter)(ServerHarness&, int&, int&);
+    bool (*Act)(ServerHarness&, int, int);
+    uint32_t Gold;
+    void (*Holders)(ServerHarness&, size_t&, uint32_t&);
+};
+
+void EnterBob(ServerHarness& server, int& ada, int& bob) {
+    server.Write("MapServerConfig.ini", kPacks);
+    server.SetSetting("chkSaveOnLogin", "1");
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "mailtake"));
+    ada = -1;
+    bob = LogIn(server, 5, 0x55, BobBefore());
+    ASSERT_GE(bob, 0) << server.Log();
+    ASSERT_TRUE(SendToPlayer(server, bob, 0x55, kKindBalance, Bytes({5})));
+    ASSERT_TRUE(server.WaitUntil([&] { return !StartingWith(server, kKindBalance, Bytes({14})).empty(); }))
+        << server.OutputAndLog();
+    ASSERT_TRUE(SendToPlayer(server, bob, 0x55, kKindBalance, MailList()));
+    ASSERT_TRUE(server.WaitForText("take list 1")) << server.OutputAndLog();
+    ASSERT_TRUE(SendToPlayer(server, bob, 0x55, kKindBalance, TakenMailDetail()));
+    ASSERT_TRUE(server.WaitForText("take detail " + kTakenMail + " 1")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] { return BackupBlobs(LoadBackup(server)).size() == 1; })) << server.Log();
+}
+
+bool Leave(ServerHarness& server, int pool, uint32_t session, uint32_t id) {
+    return pool < 0 || (LogOut(server, pool, session) && Reached(server, std::to_string(id) + " 清空人物"));
+}
+
+const Road kRoads[] = {
+    {"MailSend", EnterBoth,
+     [](ServerHarness& server, int ada, int bob) {
+         const std::string mail =
+             "(e := p.GetPlayerEditMail(), e.Clear(), e.SetMailID('" + kMailed + "'), e.SetReceverID(" +
+             std::to_string(kBob) + "), e.SetSenderName('Ada'), e.SetTitle('gift'), e.SetMoney(" +
+             std::to_string(kPaid) + "), (i := e.AddMailItem()), i.SetItemID(" + std::to_string(kStaff) +
+             "), i.SetItemGUID('" + kStaffGuid + "'), i.SetCount(1), p.GetItemManager().GetPack(2).GetAt(0).Clear(), "
+             "p.SetGold(" + std::to_string(kAdaGold - kPaid) + "), p.GameServer_SendMail(e)) and 'mailed'";
+         return RunUntilDeath(server, ada, 0x44, 1, mail) && Leave(server, ada, 0x44, kAda) &&
+                Leave(server, bob, 0x55, kBob);
+     },
+     kAdaGold + kBobGold,
+     [](ServerHarness& server, size_t& staffs, uint32_t& gold) {
+         if (GameServerHoldsTheMail(server)) {
+             ++staffs;
+             gold += kPaid;
+         }
+     }},
+    {"MailTake", EnterBob,
+     [](ServerHarness& server, int, int bob) {
+         const std::string take = "(__import__('HarnessMailTake').take(p), p.SetGold(p.GetGold() + " +
+                                  std::to_string(kPaid) + "), p.DataServer_ClearMailItem('" + kTakenMail +
+                                  "'), p.DataServer_ClearMailMoney('" + kTakenMail + "')) and 'took'";
+         return RunUntilDeath(server, bob, 0x55, 1, take) && Leave(server, bob, 0x55, kBob);
+     },
+     kBobGold + kPaid,
+     [](ServerHarness& server, size_t& staffs, uint32_t& gold) {
+         if (!DataServerRead(server, ClearHead(kTakenMail), kClearItemAt))
+             ++staffs;
+         if (!DataServerRead(server, ClearHead(kTakenMail), kClearMoneyAt))
+             gold += kPaid;
+     }},
+    {"RechargeFinish", EnterBoth,
+     [](ServerHarness& server, int ada, int bob) {
+         const std::string credit = "(p.SetGold(p.GetGold() + " + std::to_string(kCredit) +
+                                    "), p.SendDBFinishRecharge('" + kOrder + "')) and 'credited'";
+         return RunUntilDeath(server, bob, 0x55, 1, credit) && Leave(server, bob, 0x55, kBob) &&
+                Leave(server, ada, 0x44, kAda);
+     },
+     kAdaGold + kBobGold + kCredit,
+     [](ServerHarness& server, size_t&, uint32_t& gold) {
+         // An order the DataServer never saw finished is pushed again: its credit is still to come.
+         if (!DataServerRead(server, FinishHead()))
+             gold += kCredit;
+     }},
+};
+
+class KillAlongAnotherServersRoad : public ::testing::TestWithParam<std::tuple<int, int>> {
+protected:
+    const Road& road() const { return kRoads[std::get<0>(GetParam())]; }
+    int change() const { return std::get<1>(GetParam()); }
+    ServerHarness m_Server{"harness", "KillRoad" + std::to_string(getpid()) + "_" +
+                                          std::to_string(std::get<0>(GetParam())) + "_" +
+                                          std::to_string(std::get<1>(GetParam()))};
+};
+} // namespace
+
+// A kill before each change of the backup's files along a mail sent, a mail taken and an order
+// credited, each with its players' departures: after the restart, and the records the last process
+// never wrote sent again, every staff and every coin of gold has exactly one holder among the
+// players' data, the GameServer's mails and what the DataServer still holds.
+TEST_P(KillAlongAnotherServersRoad, LeavesEveryItemAndTheGoldWithOneHolder) {
+    SCOPED_TRACE(road().Name);
+    const std::string arm = m_Server.Folder() + "/killat.arm";
+    const std::string trace = m_Server.Folder() + "/killat.trace";
+    m_Server.SetEnvironment("LD_PRELOAD", MAPSERVER_KILLAT_LIBRARY);
+    m_Server.SetEnvironment("KILLAT_DIR", m_Server.Folder() + "/ServerRealTimeBackup/");
+    m_Server.SetEnvironment("KILLAT_ARM", arm);
+    m_Server.SetEnvironment("KILLAT_TRACE", trace);
+    m_Server.SetEnvironment("KILLAT_N", std::to_string(change()));
+    int ada = -1;
+    int bob = -1;
+    ASSERT_NO_FATAL_FAILURE(road().Enter(m_Server, ada, bob));
+    std::ofstream(arm).put('1');
+    const bool walked = road().Act(m_Server, ada, bob);
+    const size_t players = ada >= 0 ? 2 : 1;
+    if (walked) {
+        ASSERT_TRUE(m_Server.WaitUntil(
+            [&] {
+                return !m_Server.IsRunning() || (SavesByPlayer(m_Server).size() == players &&
+                                                 !fs::exists(BackupPath(m_Server) + "_Unwritten"));
+            }))
+            << m_Server.Log();
+    }
+    const bool died = !m_Server.IsRunning();
+    fs::remove(arm);
+    m_Server.SetEnvironment("LD_PRELOAD", std::nullopt);
+    m_Server.SetEnvironment("KILLAT_N", std::nullopt);
+    if (change() == 0) {
+        std::ifstream in(trace);
+        std::string line;
+        int changes = 0;
+        std::string all;
+        while (std::getline(in, line)) {
+            ++changes;
+            all += line + "\n";
+        }
+        EXPECT_GT(changes, 3) << all;
+        EXPECT_LE(changes, kMostRoadChanges) << all;
+        EXPECT_TRUE(walked) << m_Server.Log();
+    } else if (!died) {
+        GTEST_SKIP() << "the run made fewer than " << change() << " changes";
+    }
+
+    const std::string resent = RestartAndTakeTheResend(m_Server);
+    std::map<uint32_t, std::string> before = {{kBob, BobBefore()}};
+    if (ada >= 0)
+        before[kAda] = AdaBefore();
+    const auto held = WhatTheGameServerHolds(m_Server, resent, before);
+    size_t staffs = 0;
+    uint32_t gold = 0;
+    for (const auto& [id, body] : held) {
+        staffs += CountText(body, kStaffGuid);
+        gold += GoldIn(body);
+    }
+    road().Holders(m_Server, staffs, gold);
+    EXPECT_EQ(staffs, 1u) << "the staff is held " << staffs << " times\n" << m_Server.Log();
+    EXPECT_EQ(gold, road().Gold) << m_Server.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KillAlongAnotherServersRoad,
+                         ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, kMostRoadChanges + 1)));
+
 // A mail takes Ada's staff and 300 gold to the GameServer; a kill right after it left must not give
 // her both back with the backup's older entry.
 TEST(MailLeft, AKillJustAfterAMailLeftDoesNotGiveTheSenderItsItemsBack) {

@@ -238,3 +238,76 @@ TEST(BackupJournalFile, RecordsAddedAfterADamagedFileAreReadBack) {
     EXPECT_EQ(read.Records[1].Blob, Blob(5, '3'));
     EXPECT_TRUE(PathFileExists(path + "_Damaged"));
 }
+
+// A frame that moves value is in the file until the link wrote it: a backup, a rewrite and a second
+// reader keep it; written, it is gone from what a restore sends again; freed unwritten, it waits
+// for the next link and is then written once.
+TEST(BackupJournalHeldFrames, StayUntilWrittenThroughBackupsRewritesAndRestarts) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/Map_1_Unwritten";
+    const auto unsent = [&] {
+        BackupJournal::Contents read;
+        EXPECT_TRUE(BackupJournal::Load(path, read));
+        std::vector<std::string> out;
+        for (const BackupJournal::HeldFrame& f : BackupJournal::UnsentFrames(read))
+            out.push_back(std::to_string(f.PlayerID) + ":" + std::to_string(f.Kind) + ":" + f.Bytes);
+        return out;
+    };
+    BackupJournal journal;
+    journal.SetPath(path);
+    uint64_t mark = 0;
+    ASSERT_TRUE(journal.MarkBackup(0x77, mark));
+    journal.BackupWritten(0x77, mark, {});
+    const uint64_t mail = journal.AddFrame(4, 6, "mail M-1");
+    const uint64_t clear = journal.AddFrame(9, 2, "clear M-2");
+    journal.Add(4, "Ada", Blob(4, 's'), BackupJournal::State::Snapshot);
+    ASSERT_TRUE(journal.MustFlush());
+    ASSERT_TRUE(journal.Flush(true));
+    journal.FrameTaken(mail, 100);
+    journal.FrameTaken(clear, 200);
+    EXPECT_EQ(unsent(), (std::vector<std::string>{"4:6:mail M-1", "9:2:clear M-2"}));
+
+    // A backup holding both players keeps the frames; so does a rewrite.
+    ASSERT_TRUE(journal.MarkBackup(0x78, mark));
+    journal.BackupWritten(0x78, mark, {4, 9});
+    ASSERT_TRUE(journal.Compact());
+    EXPECT_EQ(unsent(), (std::vector<std::string>{"4:6:mail M-1", "9:2:clear M-2"}));
+
+    std::deque<NetSendFate> answers = {NetSendFate::Written, NetSendFate::Lost};
+    const auto fate = [&](uint64_t) {
+        const NetSendFate f = answers.front();
+        answers.pop_front();
+        return f;
+    };
+    std::vector<int> lost;
+    std::vector<int> lostFrames;
+    journal.Watch(fate, lost, &lostFrames);
+    ASSERT_TRUE(journal.Flush(false));
+    EXPECT_TRUE(lost.empty());
+    EXPECT_EQ(lostFrames, std::vector<int>{9});
+    EXPECT_EQ(unsent(), std::vector<std::string>{"9:2:clear M-2"}) << "the written mail is sent again";
+
+    // Another process reads the kept clear as kept, and a restart writes it anew to be sent again.
+    BackupJournal next;
+    next.SetPath(path);
+    next.EnsureLoaded();
+    ASSERT_EQ(next.FrameCount(), 1u);
+    BackupJournal::Contents read;
+    ASSERT_TRUE(BackupJournal::Load(path, read));
+    std::vector<BackupJournal::HeldFrame> frames = BackupJournal::UnsentFrames(read);
+    ASSERT_TRUE(next.Restart({}, {}, false, 0, &frames));
+    EXPECT_EQ(unsent(), std::vector<std::string>{"9:2:clear M-2"});
+
+    // The first link of the restart frees it again; the next writes it, and nothing is left.
+    next.FrameNotTaken(frames[0].Seq);
+    int sent = 0;
+    next.ResendKeptFrames([&](const BackupJournal::HeldFrame& f) {
+        ++sent;
+        EXPECT_EQ(f.Bytes, "clear M-2");
+        return uint64_t{300};
+    });
+    EXPECT_EQ(sent, 1);
+    answers = {NetSendFate::Written};
+    next.Watch(fate, lost);
+    EXPECT_FALSE(PathFileExists(path));
+}

@@ -48,7 +48,12 @@ Player::Player()
 
 void Player::AddExpiation(Expiation* expiation) { m_Expiations.Add(expiation); }
 
-void Player::ClearExpiation() { m_Expiations.Clear(); }
+// The scripts empty the list once they have given what it held: the player holding it is recorded.
+void Player::ClearExpiation() {
+    if (m_Expiations.Count() != 0)
+        GetGameObjEnv().OnPlayerValueChanged(GetID());
+    m_Expiations.Clear();
+}
 
 Player::~Player() {
     ExpireScriptViews();

@@ -186,6 +186,10 @@ public:
     // or a client packet while client syncs are forbidden). With the send flag set it is also false
     // when the GameServer link did not take it (down, or closed since): see PlayerLink.cpp.
     bool PushSend(const void* data, int length, uint8_t kind, uint8_t sendFlag);
+    // A record that tells another server the player took or gave something of value: it goes now,
+    // recorded beside the backup with the player's data, and is sent again on the next link or start
+    // until the link wrote it. False when the link did not take it (it is kept then).
+    bool PushKeptSend(const void* data, int length, uint8_t kind);
     void PushPacket(MMORPG::MMORPGPacket* packet);
     int GetPacketCount();
     bool PopPacket(MMORPG::MMORPGPacket* packet);
@@ -1163,6 +1167,8 @@ public:
     const std::string& GetMergePlayerData() const { return m_MergePlayerData; }
 
 private:
+    // The envelope of a record on the player's link, counted; null when it must not go (PushSend).
+    MMORPG::MMORPGPacket* NewSendPacket(const void* data, int length, uint8_t kind, uint8_t sendFlag);
     IMMORPGPacketQueue* PacketQueue();
     // An open stall closes with its leaving owner; the player leaves every stall it watched.
     void LeaveStalls();

@@ -44,6 +44,10 @@ void Player::DataServer_CoinChangeReq(int32_t coinCount) {
     request.PlayerID = static_cast<uint32_t>(GetID());
     request.SetAccID(accID);
     request.CoinCount = static_cast<uint32_t>(coinCount);
+    // What the coins paid for is in the player's data before the DataServer takes them. The request
+    // is not sent again after a kill: it carries nothing by which the DataServer could tell a second
+    // copy, which would take the coins twice.
+    GetGameObjEnv().OnPlayerValueChanged(GetID());
     SendRecord(*this, request, pskBalanceServer);
 }
 
@@ -96,7 +100,8 @@ void Player::SendUpdateNewGuyCardState(const std::string& cardID, bool isUsed, c
     request.SetUserData(userData);
     request.CardType = cardType;
     SetRecordText(request.ValidTime, validTime);
-    SendRecord(*this, request, pskBalanceServer);
+    // A card marked used has given the player what it holds.
+    SendKeptRecord(*this, request, pskBalanceServer);
 }
 
 void Player::SetNewGuyCardState(const std::string& cardID, bool isUsed, const std::string& userData,

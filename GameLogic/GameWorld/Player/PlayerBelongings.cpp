@@ -1,6 +1,7 @@
 #include "GameLogic/GameWorld/Player/Player.h"
 
 #include "GameLogic/GameWorld/Player/PlayerManagers.h"
+#include "GameLogic/GameWorld/World/GameObjEnv.h"
 
 void Player::SendToOwnClient(const char* data, int length) {
     PushSend(data, length, pskClient, 0);
@@ -99,5 +100,7 @@ PetExpiation* Player::GetPetExpiationAt(int index) {
 }
 
 void Player::ClearPetExpiation() {
+    if (m_Managers->PetExpiations.Count() != 0)
+        GetGameObjEnv().OnPlayerValueChanged(GetID());
     m_Managers->PetExpiations.Clear();
 }

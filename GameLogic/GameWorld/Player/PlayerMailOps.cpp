@@ -118,16 +118,18 @@ void Player::DataServer_SetMailLetterType(const std::string& mailID, uint8_t let
     SendRecord(*this, request, pskBalanceServer);
 }
 
+// The DataServer drops what the mail held once it reads a clear: the player holding it is on disk
+// first, and the clear is sent again after a kill until it was written.
 void Player::DataServer_ClearMailMoney(const std::string& mailID) {
     tagMDUpdateMail request = UpdateRequest(mailID);
     request.ClearMoney = 1;
-    SendRecord(*this, request, pskBalanceServer);
+    SendKeptRecord(*this, request, pskBalanceServer);
 }
 
 void Player::DataServer_ClearMailItem(const std::string& mailID) {
     tagMDUpdateMail request = UpdateRequest(mailID);
     request.ClearItem = 1;
-    SendRecord(*this, request, pskBalanceServer);
+    SendKeptRecord(*this, request, pskBalanceServer);
 }
 
 void Player::DataServer_ReturnLetter(const std::string& mailID) {
@@ -251,11 +253,13 @@ void Player::GameServer_SendMail(const PlayerMail* mail) {
         return;
     }
     const std::string bytes = mail->PackSendMail(static_cast<uint32_t>(GetID()));
-    // The mail takes its items and money out of the sender: a restart must not give them back, so
-    // the sender's data without them is beside the backup before the mail can leave.
+    // The mail takes its items and money out of the sender: the sender without them and the mail
+    // stand together beside the backup before the mail can leave, and the mail goes again after a
+    // kill until the link wrote it, so they are always with the sender, the mail or the GameServer.
     if (mail->GetMailItemCount() != 0 || mail->GetMoney() != 0)
-        GetGameObjEnv().OnPlayersExchanged(GetID(), 0);
-    PushSend(bytes.data(), static_cast<int>(bytes.size()), pskGameServer, 0);
+        PushKeptSend(bytes.data(), static_cast<int>(bytes.size()), pskGameServer);
+    else
+        PushSend(bytes.data(), static_cast<int>(bytes.size()), pskGameServer, 0);
 }
 
 void Player::GameServer_UseSpeaker(uint8_t type, const std::string& text, uint32_t value,

@@ -76,7 +76,7 @@ void Player::SendCashResultAnswer(const std::string& orderID, uint32_t value) {
         std::memcpy(answer.AccID, m_DBPlayer->AccID, sizeof(answer.AccID));
     PutPayBlock(answer.OrderID, orderID);
     answer.Value = value;
-    SendRecord(*this, answer, pskBalanceServer);
+    SendKeptRecord(*this, answer, pskBalanceServer);
 }
 
 void Player::SendDBQueryRecharge() {
@@ -107,7 +107,8 @@ void Player::SendDBFinishRecharge(const std::string& orderID) {
     finish.SubType = static_cast<uint8_t>(ServerDefine::gstFinishRecharge);
     finish.SetOrderID(orderID);
     const char* bytes = finish.GetBuffer();
-    if (PushSend(bytes, finish.GetLength(), pskBalanceServer, 0))
+    // The credit the scripts gave for the order is on disk before the DataServer drops the order.
+    if (PushKeptSend(bytes, finish.GetLength(), pskBalanceServer))
         LogNotice("Player::SendDBFinishRecharge player id = %d account %s order %s finished", GetID(),
                   accID.c_str(), orderID.c_str());
     else

@@ -9,6 +9,12 @@ template <class TRecord> void SendRecord(Player& player, TRecord& record, uint8_
     player.PushSend(buffer, record.GetLength(), kind, 0);
 }
 
+// The same for a record that moves value to or from another server (Player::PushKeptSend).
+template <class TRecord> void SendKeptRecord(Player& player, TRecord& record, uint8_t kind) {
+    const char* buffer = record.GetBuffer();
+    player.PushKeptSend(buffer, record.GetLength(), kind);
+}
+
 // What everyone around sees of the player, the player included.
 template <class TRecord> void ShowToSight(Player& player, TRecord& record) {
     const char* buffer = record.GetBuffer();

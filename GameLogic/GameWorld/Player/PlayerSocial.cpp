@@ -80,12 +80,13 @@ void Player::GameServer_AddFamilyDetail(int value1, int value2, int value3) {
     record.Value1 = static_cast<uint32_t>(value1);
     record.Value2 = static_cast<uint32_t>(value2);
     record.Value3 = static_cast<uint32_t>(value3);
-    SendRecord(*this, record, pskGameServer);
+    // A contribution the scripts paid for: the payer is on disk before the GameServer counts it.
+    SendKeptRecord(*this, record, pskGameServer);
 }
 
 void Player::GameServer_LVUpFamily() {
     tagGLVUpFamily record;
-    SendRecord(*this, record, pskGameServer);
+    SendKeptRecord(*this, record, pskGameServer);
 }
 
 void Player::GameServer_AddFriendValue(uint32_t value1, uint32_t value2) {

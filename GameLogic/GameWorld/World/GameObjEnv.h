@@ -45,6 +45,18 @@ public:
     // frame of this frame leaves: an exchange between them, or a frame that takes something of the
     // player to the GameServer.
     virtual void OnPlayersExchanged(int /*playerID*/, int /*otherID*/) {}
+    // A frame about to tell another server that the player took or gave something of value (a mail
+    // with items, a take from a mail, a paid order): recorded with the player's data as the frame ends,
+    // before it may leave, and sent again on the next link or start until it was written. Answers
+    // the frame's number (0: not recorded, a mirror).
+    virtual uint64_t OnPlayerFrameHeld(int /*playerID*/, uint8_t /*kind*/, const char* /*data*/, size_t /*length*/) {
+        return 0;
+    }
+    // Where that frame ends in the link's send stream (0: the link did not take it).
+    virtual void OnPlayerFrameSent(uint64_t /*frame*/, uint64_t /*end*/) {}
+    // The player got something another server no longer holds for it: its data is recorded as the
+    // frame ends.
+    virtual void OnPlayerValueChanged(int /*playerID*/) {}
     // A session's save went out and differs from the saved body it logged in with (its CRC-32 and
     // length): a login still carrying that body is older than the save.
     virtual void OnLoginDataOutdated(int /*playerID*/, uint32_t /*crc*/, uint32_t /*length*/) {}

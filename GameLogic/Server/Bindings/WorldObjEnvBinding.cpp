@@ -107,6 +107,13 @@ public:
     void OnPlayerDataTaken(int playerID, uint64_t end) override {
         GetGameLogic(m_Manager)->OnPlayerDataTaken(playerID, end);
     }
+    uint64_t OnPlayerFrameHeld(int playerID, uint8_t kind, const char* data, size_t length) override {
+        return GetGameLogic(m_Manager)->HoldFrame(playerID, kind, data, length);
+    }
+    void OnPlayerFrameSent(uint64_t frame, uint64_t end) override {
+        GetGameLogic(m_Manager)->OnFrameSent(frame, end);
+    }
+    void OnPlayerValueChanged(int playerID) override { GetGameLogic(m_Manager)->RecordAtFrameEnd(playerID); }
     void OnPlayersExchanged(int playerID, int otherID) override {
         GetGameLogic(m_Manager)->KeepTogether(playerID, otherID);
     }
