@@ -517,3 +517,65 @@ TEST(KeptBesideTheBackup, StopAndStartSendTheKeptDataOnTheNewLink) {
     EXPECT_EQ(GoldIn(adaAgain), 777u);
     EXPECT_TRUE(server.WaitForText("DataSaveControler::ResendKept PlayerID = " + std::to_string(kAda))) << server.Log();
 }
+
+// Ada mails Bob her staff and 300 gold behind a GameServer that stopped reading, and the link is cut
+// with the mail unwritten: the mail is kept beside the backup, and goes once, on the next link of the
+// same process (Stop and Start) or from the next process after a kill; Ada comes back without what
+// she mailed.
+TEST(MailBehindACutLink, GoesOnTheNextLinkOrStartAndNowhereElse) {
+    for (const bool kill : {false, true}) {
+        SCOPED_TRACE(kill ? "a kill and a new process" : "Stop and Start");
+        ServerHarness server{"harness", "MailCut" + std::to_string(getpid()) + (kill ? "_k" : "_s")};
+        int ada = -1;
+        int bob = -1;
+        ASSERT_NO_FATAL_FAILURE(EnterBoth(server, ada, bob));
+        server.GameServer().SetReading(false);
+        const std::string flood = "[__import__('IPY_GameWorld1').IPY_GameWorld().SendGameServerGeneralPack(1048576, "
+                                  "'x' * 1048576) for _ in range(16)] and 'flooded'";
+        ASSERT_TRUE(SendToPlayer(server, ada, 0x44, kKindClient,
+                                 Bytes({1, 32}) + Le(1u, 4) + Le(static_cast<uint32_t>(flood.size()), 2) + flood));
+        ASSERT_TRUE(server.WaitForText("orders 1 flooded")) << server.OutputAndLog();
+        const std::string mail =
+            "(e := p.GetPlayerEditMail(), e.Clear(), e.SetMailID('" + kMailed + "'), e.SetReceverID(" +
+            std::to_string(kBob) + "), e.SetSenderName('Ada'), e.SetTitle('gift'), e.SetMoney(" +
+            std::to_string(kPaid) + "), (i := e.AddMailItem()), i.SetItemID(" + std::to_string(kStaff) +
+            "), i.SetItemGUID('" + kStaffGuid + "'), i.SetCount(1), p.GetItemManager().GetPack(2).GetAt(0).Clear(), "
+            "p.SetGold(" + std::to_string(kAdaGold - kPaid) + "), p.GameServer_SendMail(e)) and 'mailed'";
+        const std::string note = Bytes({1, 32}) + Le(2u, 4) + Le(static_cast<uint32_t>(mail.size()), 2) + mail;
+        ASSERT_TRUE(SendToPlayer(server, ada, 0x44, kKindClient, note));
+        ASSERT_TRUE(server.WaitForText("orders 2 mailed")) << server.OutputAndLog();
+        server.GameServer().DropConnection();
+        ASSERT_TRUE(server.WaitForText("RealTimeBackup: PlayerID = " + std::to_string(kAda) +
+                                       ", a record it sent to another server was not written before the GameServer "
+                                       "link closed"))
+            << server.Log();
+        server.GameServer().SetReading(true);
+        ASSERT_FALSE(GameServerHoldsTheMail(server)) << "the cut link wrote the mail after all";
+
+        const size_t before = server.GameServer().Received().size();
+        std::string resent;
+        if (kill) {
+            ASSERT_NO_FATAL_FAILURE(KillAndTakeTheResend(server, resent));
+            const std::string adaAgain = BodyOf(resent, kAda);
+            ASSERT_FALSE(adaAgain.empty()) << server.Log();
+            EXPECT_EQ(CountText(adaAgain, kStaffGuid), 0u) << "the mailed staff came back to its sender";
+            EXPECT_EQ(GoldIn(adaAgain), kAdaGold - kPaid) << "the mailed gold came back to its sender";
+        } else {
+            ASSERT_TRUE(server.Control("stop"));
+            ASSERT_TRUE(server.WaitForText("Server Stop OK!")) << server.Log();
+            ASSERT_TRUE(server.Control("start"));
+            ASSERT_TRUE(server.WaitForText("DataSaveControler::ResendKept PlayerID = " + std::to_string(kAda) +
+                                           ": a record it sent to another server that was not written is sent "
+                                           "again"))
+                << server.Log();
+        }
+        ASSERT_TRUE(server.WaitUntil([&] { return GameServerHoldsTheMail(server); })) << server.Log();
+        std::vector<std::string> mails;
+        const std::vector<TestEnvelope> all = server.GameServer().Received();
+        for (size_t i = before; i < all.size(); ++i)
+            if (all[i].Kind == 6 && all[i].Payload.find(kMailed) != std::string::npos)
+                mails.push_back(all[i].Payload);
+        ASSERT_EQ(mails.size(), 1u) << server.Log();
+        EXPECT_EQ(CountText(mails[0], kStaffGuid), 1u) << "the mail went without its staff";
+    }
+}
