@@ -467,32 +467,39 @@ void BackupJournal::ResendKept(std::vector<int>& ids) {
     Move(State::Kept, State::Sending, ids);
 }
 
+BackupJournal::State* BackupJournal::StillTaken(const TakenFrame& t) {
+    if (t.Held) {
+        const auto held = m_Frames.find(t.Seq);
+        return held != m_Frames.end() && held->second.St == State::Taken ? &held->second.St : nullptr;
+    }
+    // A newer record of the player replaced the one this frame carried.
+    const auto it = m_Entries.find(t.PlayerID);
+    return it != m_Entries.end() && it->second.Seq == t.Seq && it->second.St == State::Taken ? &it->second.St
+                                                                                           : nullptr;
+}
+
+void BackupJournal::Written(const TakenFrame& t) {
+    if (t.Held) {
+        FrameWritten(m_Frames.find(t.Seq));
+        return;
+    }
+    // Its data record stays in the file until a rewrite: the Gone record stands beside it.
+    Entry& e = m_Entries.find(t.PlayerID)->second;
+    m_LiveRaw -= LiveBytes(e);
+    e.St = State::Gone;
+    e.Blob.clear();
+    e.Blob.shrink_to_fit();
+    m_LiveRaw += LiveBytes(e);
+    m_Needed -= Needed(e) ? 0 : 1;
+    Append(Kind::Gone, e.Seq, static_cast<uint32_t>(e.PlayerID), nullptr);
+}
+
 void BackupJournal::Watch(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost,
                           std::vector<int>* lostFrames) {
     while (!m_Taken.empty()) {
         const TakenFrame front = m_Taken.front();
-        if (front.Held) {
-            const auto held = m_Frames.find(front.Seq);
-            if (held == m_Frames.end() || held->second.St != State::Taken) {
-                m_Taken.pop_front();
-                continue;
-            }
-            const NetSendFate f = fate(front.End);
-            if (f == NetSendFate::Queued)
-                return;
-            m_Taken.pop_front();
-            if (f == NetSendFate::Written) {
-                FrameWritten(held);
-                continue;
-            }
-            held->second.St = State::Kept;
-            if (lostFrames != nullptr)
-                lostFrames->push_back(front.PlayerID);
-            continue;
-        }
-        const auto it = m_Entries.find(front.PlayerID);
-        // A newer record of the player replaced the one this frame carried.
-        if (it == m_Entries.end() || it->second.Seq != front.Seq || it->second.St != State::Taken) {
+        State* state = StillTaken(front);
+        if (state == nullptr) {
             m_Taken.pop_front();
             continue;
         }
@@ -500,20 +507,15 @@ void BackupJournal::Watch(const std::function<NetSendFate(uint64_t)>& fate, std:
         if (f == NetSendFate::Queued)
             return;
         m_Taken.pop_front();
-        Entry& e = it->second;
         if (f == NetSendFate::Written) {
-            // Its data record stays in the file until a rewrite: the Gone record stands beside it.
-            m_LiveRaw -= LiveBytes(e);
-            e.St = State::Gone;
-            e.Blob.clear();
-            e.Blob.shrink_to_fit();
-            m_LiveRaw += LiveBytes(e);
-            m_Needed -= Needed(e) ? 0 : 1;
-            Append(Kind::Gone, e.Seq, static_cast<uint32_t>(e.PlayerID), nullptr);
+            Written(front);
             continue;
         }
-        e.St = State::Kept;
-        lost.push_back(e.PlayerID);
+        *state = State::Kept;
+        if (!front.Held)
+            lost.push_back(front.PlayerID);
+        else if (lostFrames != nullptr)
+            lostFrames->push_back(front.PlayerID);
     }
     DropWhenDone();
 }
@@ -522,20 +524,14 @@ void BackupJournal::Settle(const std::function<NetSendFate(uint64_t)>& fate, std
                            std::vector<int>* lostFrames) {
     Watch(fate, lost, lostFrames);
     for (const TakenFrame& t : m_Taken) {
-        if (t.Held) {
-            const auto held = m_Frames.find(t.Seq);
-            if (held != m_Frames.end() && held->second.St == State::Taken) {
-                held->second.St = State::Kept;
-                if (lostFrames != nullptr)
-                    lostFrames->push_back(t.PlayerID);
-            }
+        State* state = StillTaken(t);
+        if (state == nullptr)
             continue;
-        }
-        const auto it = m_Entries.find(t.PlayerID);
-        if (it != m_Entries.end() && it->second.Seq == t.Seq && it->second.St == State::Taken) {
-            it->second.St = State::Kept;
+        *state = State::Kept;
+        if (!t.Held)
             lost.push_back(t.PlayerID);
-        }
+        else if (lostFrames != nullptr)
+            lostFrames->push_back(t.PlayerID);
     }
     m_Taken.clear();
     DropWhenDone();

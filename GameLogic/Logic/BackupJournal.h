@@ -189,6 +189,11 @@ private:
     void AppendFrame(std::string& raw, const HeldFrame& f) const;
     // A held frame reached the socket: forgotten, and the file says so.
     void FrameWritten(std::map<uint64_t, HeldFrame>::iterator it);
+    struct TakenFrame;
+    // The state of what that frame carried while it is still the one taken; null once replaced.
+    State* StillTaken(const TakenFrame& t);
+    // That frame reached the socket.
+    void Written(const TakenFrame& t);
     void Forget(std::unordered_map<int, Entry>::iterator it);
     // The Sending entry's frame was taken and ends there.
     void TakeFrame(Entry& e, uint64_t end);

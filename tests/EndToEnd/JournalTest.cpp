@@ -112,6 +112,41 @@ void ExpectOneHolderAndTheGold(const std::map<uint32_t, std::string>& held) {
     EXPECT_EQ(gold, kAdaGold + kBobGold);
 }
 
+// The preloaded library that kills the server just before the Nth change of the backup's files,
+// counted once armed; 0 kills nowhere and only traces the changes.
+class KillAtChange {
+public:
+    KillAtChange(ServerHarness& server, int change)
+        : m_Server(server), m_Arm(server.Folder() + "/killat.arm"), m_Trace(server.Folder() + "/killat.trace") {
+        server.SetEnvironment("LD_PRELOAD", MAPSERVER_KILLAT_LIBRARY);
+        server.SetEnvironment("KILLAT_DIR", server.Folder() + "/ServerRealTimeBackup/");
+        server.SetEnvironment("KILLAT_ARM", m_Arm);
+        server.SetEnvironment("KILLAT_TRACE", m_Trace);
+        server.SetEnvironment("KILLAT_N", std::to_string(change));
+    }
+    void Arm() const { std::ofstream(m_Arm).put('1'); }
+    // Nothing more is counted, and the next process runs without the library; answers the number of
+    // changes traced and their lines.
+    int Disarm(std::string& lines) const {
+        fs::remove(m_Arm);
+        m_Server.SetEnvironment("LD_PRELOAD", std::nullopt);
+        m_Server.SetEnvironment("KILLAT_N", std::nullopt);
+        std::ifstream in(m_Trace);
+        std::string line;
+        int changes = 0;
+        while (std::getline(in, line)) {
+            ++changes;
+            lines += line + "\n";
+        }
+        return changes;
+    }
+
+private:
+    ServerHarness& m_Server;
+    std::string m_Arm;
+    std::string m_Trace;
+};
+
 // The changes of the backup's files during the trade and both departures: the preloaded library
 // counts them and kills the server before the one a case names (0: none, the trace alone).
 constexpr int kMostChanges = 16;
@@ -123,17 +158,11 @@ protected:
 } // namespace
 
 TEST_P(KillAtEachChange, ATradeAndTwoDeparturesLeaveEveryItemWithOneHolder) {
-    const std::string arm = m_Server.Folder() + "/killat.arm";
-    const std::string trace = m_Server.Folder() + "/killat.trace";
-    m_Server.SetEnvironment("LD_PRELOAD", MAPSERVER_KILLAT_LIBRARY);
-    m_Server.SetEnvironment("KILLAT_DIR", m_Server.Folder() + "/ServerRealTimeBackup/");
-    m_Server.SetEnvironment("KILLAT_ARM", arm);
-    m_Server.SetEnvironment("KILLAT_TRACE", trace);
-    m_Server.SetEnvironment("KILLAT_N", std::to_string(GetParam()));
+    const KillAtChange killer(m_Server, GetParam());
     int ada = -1;
     int bob = -1;
     ASSERT_NO_FATAL_FAILURE(EnterBoth(m_Server, ada, bob));
-    std::ofstream(arm).put('1');
+    killer.Arm();
 
     const bool traded = Trade(m_Server, ada, bob);
     const bool adaLeft = traded && LogOut(m_Server, ada, 0x44) && Reached(m_Server, std::to_string(kAda) + " 清空人物");
@@ -146,19 +175,10 @@ TEST_P(KillAtEachChange, ATradeAndTwoDeparturesLeaveEveryItemWithOneHolder) {
         })) << m_Server.Log();
     }
     const bool died = !m_Server.IsRunning();
-    fs::remove(arm);
-    m_Server.SetEnvironment("LD_PRELOAD", std::nullopt);
-    m_Server.SetEnvironment("KILLAT_N", std::nullopt);
+    std::string all;
+    const int changes = killer.Disarm(all);
     if (GetParam() == 0) {
         // The trace run: every change it counted has a case of its own.
-        std::ifstream in(trace);
-        std::string line;
-        int changes = 0;
-        std::string all;
-        while (std::getline(in, line)) {
-            ++changes;
-            all += line + "\n";
-        }
         EXPECT_GT(changes, 3) << "the library counted nothing: was it preloaded?\n" << all;
         EXPECT_LE(changes, kMostChanges) << all;
         EXPECT_TRUE(bobLeft) << m_Server.Log();
@@ -330,17 +350,11 @@ protected:
 // players' data, the GameServer's mails and what the DataServer still holds.
 TEST_P(KillAlongAnotherServersRoad, LeavesEveryItemAndTheGoldWithOneHolder) {
     SCOPED_TRACE(road().Name);
-    const std::string arm = m_Server.Folder() + "/killat.arm";
-    const std::string trace = m_Server.Folder() + "/killat.trace";
-    m_Server.SetEnvironment("LD_PRELOAD", MAPSERVER_KILLAT_LIBRARY);
-    m_Server.SetEnvironment("KILLAT_DIR", m_Server.Folder() + "/ServerRealTimeBackup/");
-    m_Server.SetEnvironment("KILLAT_ARM", arm);
-    m_Server.SetEnvironment("KILLAT_TRACE", trace);
-    m_Server.SetEnvironment("KILLAT_N", std::to_string(change()));
+    const KillAtChange killer(m_Server, change());
     int ada = -1;
     int bob = -1;
     ASSERT_NO_FATAL_FAILURE(road().Enter(m_Server, ada, bob));
-    std::ofstream(arm).put('1');
+    killer.Arm();
     const bool walked = road().Act(m_Server, ada, bob);
     const size_t players = ada >= 0 ? 2 : 1;
     if (walked) {
@@ -352,18 +366,9 @@ TEST_P(KillAlongAnotherServersRoad, LeavesEveryItemAndTheGoldWithOneHolder) {
             << m_Server.Log();
     }
     const bool died = !m_Server.IsRunning();
-    fs::remove(arm);
-    m_Server.SetEnvironment("LD_PRELOAD", std::nullopt);
-    m_Server.SetEnvironment("KILLAT_N", std::nullopt);
+    std::string all;
+    const int changes = killer.Disarm(all);
     if (change() == 0) {
-        std::ifstream in(trace);
-        std::string line;
-        int changes = 0;
-        std::string all;
-        while (std::getline(in, line)) {
-            ++changes;
-            all += line + "\n";
-        }
         EXPECT_GT(changes, 3) << all;
         EXPECT_LE(changes, kMostRoadChanges) << all;
         EXPECT_TRUE(walked) << m_Server.Log();
