@@ -147,6 +147,16 @@ private:
     std::string m_Trace;
 };
 
+// Ada mails Bob her staff and 300 gold (mail M-1): she holds neither once it is written; the script
+// answers "mailed".
+std::string MailTheStaff() {
+    return "(e := p.GetPlayerEditMail(), e.Clear(), e.SetMailID('M-1'), e.SetReceverID(" + std::to_string(kBob) +
+           "), e.SetSenderName('Ada'), e.SetTitle('gift'), e.SetMoney(" + std::to_string(kPaid) +
+           "), (i := e.AddMailItem()), i.SetItemID(" + std::to_string(kStaff) + "), i.SetItemGUID('" + kStaffGuid +
+           "'), i.SetCount(1), p.GetItemManager().GetPack(2).GetAt(0).Clear(), p.SetGold(" +
+           std::to_string(kAdaGold - kPaid) + "), p.GameServer_SendMail(e)) and 'mailed'";
+}
+
 // The changes of the backup's files during the trade and both departures: the preloaded library
 // counts them and kills the server before the one a case names (0: none, the trace alone).
 constexpr int kMostChanges = 16;
@@ -289,13 +299,7 @@ bool Leave(ServerHarness& server, int pool, uint32_t session, uint32_t id) {
 const Road kRoads[] = {
     {"MailSend", EnterBoth,
      [](ServerHarness& server, int ada, int bob) {
-         const std::string mail =
-             "(e := p.GetPlayerEditMail(), e.Clear(), e.SetMailID('" + kMailed + "'), e.SetReceverID(" +
-             std::to_string(kBob) + "), e.SetSenderName('Ada'), e.SetTitle('gift'), e.SetMoney(" +
-             std::to_string(kPaid) + "), (i := e.AddMailItem()), i.SetItemID(" + std::to_string(kStaff) +
-             "), i.SetItemGUID('" + kStaffGuid + "'), i.SetCount(1), p.GetItemManager().GetPack(2).GetAt(0).Clear(), "
-             "p.SetGold(" + std::to_string(kAdaGold - kPaid) + "), p.GameServer_SendMail(e)) and 'mailed'";
-         return RunUntilDeath(server, ada, 0x44, 1, mail) && Leave(server, ada, 0x44, kAda) &&
+         return RunUntilDeath(server, ada, 0x44, 1, MailTheStaff()) && Leave(server, ada, 0x44, kAda) &&
                 Leave(server, bob, 0x55, kBob);
      },
      kAdaGold + kBobGold,
@@ -402,13 +406,7 @@ TEST(MailLeft, AKillJustAfterAMailLeftDoesNotGiveTheSenderItsItemsBack) {
     int ada = -1;
     int bob = -1;
     ASSERT_NO_FATAL_FAILURE(EnterBoth(server, ada, bob));
-    const std::string mail =
-        "(e := p.GetPlayerEditMail(), e.Clear(), e.SetMailID('M-1'), e.SetReceverID(" + std::to_string(kBob) +
-        "), e.SetSenderName('Ada'), e.SetTitle('gift'), e.SetMoney(" + std::to_string(kPaid) +
-        "), (i := e.AddMailItem()), i.SetItemID(" + std::to_string(kStaff) + "), i.SetItemGUID('" + kStaffGuid +
-        "'), i.SetCount(1), p.GetItemManager().GetPack(2).GetAt(0).Clear(), p.SetGold(" +
-        std::to_string(kAdaGold - kPaid) + "), p.GameServer_SendMail(e)) and 'mailed'";
-    EXPECT_EQ(RunOnPlayer(server, ada, 0x44, 4, 1, mail), "mailed");
+    EXPECT_EQ(RunOnPlayer(server, ada, 0x44, 4, 1, MailTheStaff()), "mailed");
     // The mail reached the GameServer.
     ASSERT_TRUE(server.WaitUntil([&] {
         for (const TestEnvelope& e : server.GameServer().Received())
@@ -540,12 +538,7 @@ TEST(MailBehindACutLink, GoesOnTheNextLinkOrStartAndNowhereElse) {
         ASSERT_TRUE(SendToPlayer(server, ada, 0x44, kKindClient,
                                  Bytes({1, 32}) + Le(1u, 4) + Le(static_cast<uint32_t>(flood.size()), 2) + flood));
         ASSERT_TRUE(server.WaitForText("orders 1 flooded")) << server.OutputAndLog();
-        const std::string mail =
-            "(e := p.GetPlayerEditMail(), e.Clear(), e.SetMailID('" + kMailed + "'), e.SetReceverID(" +
-            std::to_string(kBob) + "), e.SetSenderName('Ada'), e.SetTitle('gift'), e.SetMoney(" +
-            std::to_string(kPaid) + "), (i := e.AddMailItem()), i.SetItemID(" + std::to_string(kStaff) +
-            "), i.SetItemGUID('" + kStaffGuid + "'), i.SetCount(1), p.GetItemManager().GetPack(2).GetAt(0).Clear(), "
-            "p.SetGold(" + std::to_string(kAdaGold - kPaid) + "), p.GameServer_SendMail(e)) and 'mailed'";
+        const std::string mail = MailTheStaff();
         const std::string note = Bytes({1, 32}) + Le(2u, 4) + Le(static_cast<uint32_t>(mail.size()), 2) + mail;
         ASSERT_TRUE(SendToPlayer(server, ada, 0x44, kKindClient, note));
         ASSERT_TRUE(server.WaitForText("orders 2 mailed")) << server.OutputAndLog();
