@@ -625,11 +625,13 @@ void DataSaveControler::SendHeldResend(const std::vector<int>& ids, bool dump) {
     }
     // One record whenever the resend fits in one frame; else as many as it takes, each player in one.
     std::vector<size_t> tooLong;
-    const std::vector<std::vector<size_t>> records = RealTimeBackupRecord::Split(lengths, kResendRecordLimit, tooLong);
+    const std::vector<std::vector<size_t>> records =
+        RealTimeBackupRecord::Split(lengths, kResendRecordLimit, tooLong);
     for (size_t i : tooLong)
-        LogError("DataSaveControler::RestoreStreamData PlayerID = %d: its data (%zu bytes) is larger than a frame "
-                 "to the GameServer can carry",
-                 entries[i]->PlayerID, lengths[i]);
+        LogError(
+            "DataSaveControler::RestoreStreamData PlayerID = %d: its data (%zu bytes) is larger than a frame "
+            "to the GameServer can carry",
+            entries[i]->PlayerID, lengths[i]);
     // Nothing to resend goes as the nine zero bytes of an emptied file, as the file itself holds.
     if (records.empty()) {
         const std::string empty = RealTimeBackupRecord::EmptyRecord();

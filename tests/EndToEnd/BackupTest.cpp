@@ -268,10 +268,10 @@ INSTANTIATE_TEST_SUITE_P(Departures, BackupAfterADeparture,
 namespace {
 // A backup entry of that player whose one item carries that much user data.
 std::string LargeBlob(uint32_t id, size_t userData) {
-    const std::string body = SavedBody(id, "P" + std::to_string(id),
-                                       ListsWithItems(ItemRecord(id, 5000 + id, 2, 0,
-                                                                 std::string(userData, static_cast<char>('a' + id % 26))),
-                                                      1));
+    const std::string body = SavedBody(
+        id, "P" + std::to_string(id),
+        ListsWithItems(
+            ItemRecord(id, 5000 + id, 2, 0, std::string(userData, static_cast<char>('a' + id % 26))), 1));
     const uint32_t crc = Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()));
     return Bytes({81, 2, 0}) + Le(crc, 4) + std::string(1, '\0') + body;
 }
@@ -292,7 +292,9 @@ struct LargeResend {
     std::vector<size_t> sizes;
 };
 
-void PrintTo(const LargeResend& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LargeResend& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ResendLargerThanAFrame : public ::testing::TestWithParam<LargeResend> {};
 } // namespace
@@ -376,16 +378,19 @@ TEST_P(ResendLargerThanAFrame, ReachesTheGameServerWholeEachPlayerOnce) {
         return false;
     };
     for (const auto& [id, blob] : tooLong) {
-        EXPECT_TRUE(server.WaitForText("PlayerID = " + std::to_string(id) + ": the resend did not go, its data is kept"))
+        EXPECT_TRUE(server.WaitForText("PlayerID = " + std::to_string(id) +
+                                       ": the resend did not go, its data is kept"))
             << server.Log();
         EXPECT_TRUE(journalHolds(id, blob));
     }
     // The players that went are known written before the kill (said gone, or no longer held), or the
     // next start would rightly send them again.
-    for (const auto& [id, blob] : fitting)
+    for (const auto& went : fitting)
         ASSERT_TRUE(server.WaitUntil([&] {
-            return JournalSaysGone(BackupPath(server) + "_Unwritten", id) || !journalHolds(id, blob);
-        })) << id << "\n"
+            return JournalSaysGone(BackupPath(server) + "_Unwritten", went.first) ||
+                   !journalHolds(went.first, went.second);
+        })) << went.first
+            << "\n"
             << server.Log();
     std::string again;
     ASSERT_NO_FATAL_FAILURE(KillAndTakeTheResend(server, again));
@@ -393,15 +398,16 @@ TEST_P(ResendLargerThanAFrame, ReachesTheGameServerWholeEachPlayerOnce) {
     for (const auto& [id, blob] : tooLong) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(server.WaitForCount(saidTooLong(id), 2)) << server.Log();
-        EXPECT_TRUE(server.WaitForCount("PlayerID = " + std::to_string(id) + ": the resend did not go, its data is kept",
-                                        2))
+        EXPECT_TRUE(server.WaitForCount(
+            "PlayerID = " + std::to_string(id) + ": the resend did not go, its data is kept", 2))
             << server.Log();
         EXPECT_TRUE(journalHolds(id, blob));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Resend, ResendLargerThanAFrame,
-                         ::testing::Values(LargeResend{"TwentyPlayersOf900KB", std::vector<size_t>(20, 900 * 1024)},
-                                           LargeResend{"OnePlayerLargerThanAFrame",
-                                                       {17u << 20, 900 * 1024, 900 * 1024, 900 * 1024}}),
-                         [](const ::testing::TestParamInfo<LargeResend>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Resend, ResendLargerThanAFrame,
+    ::testing::Values(LargeResend{"TwentyPlayersOf900KB", std::vector<size_t>(20, 900 * 1024)},
+                      LargeResend{"OnePlayerLargerThanAFrame",
+                                  {17u << 20, 900 * 1024, 900 * 1024, 900 * 1024}}),
+    [](const ::testing::TestParamInfo<LargeResend>& info) { return std::string(info.param.name); });

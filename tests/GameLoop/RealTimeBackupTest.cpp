@@ -241,13 +241,18 @@ TEST(BackupRecord, ARecordLargerThanTheLimitIsCutIntoRecordsThatEachFit) {
         {"20 players of 900 KB", std::vector<size_t>(20, kb900), frame, 2, {}},
         {"one player larger than a frame", {kb900, frame - 9 - 4 + 1, kb900}, frame, 1, {1}},
         {"one player filling a frame", {kb900, frame - 9 - 4, kb900}, frame, 3, {}},
-        {"more entries than a count says", std::vector<size_t>(RealTimeBackupRecord::kMaxEntries + 1, 0), frame, 2, {}},
+        {"more entries than a count says",
+         std::vector<size_t>(RealTimeBackupRecord::kMaxEntries + 1, 0),
+         frame,
+         2,
+         {}},
         {"nothing fits", {10, 20}, 9 + 4 + 9, 0, {0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<size_t> tooLong;
-        const std::vector<std::vector<size_t>> records = RealTimeBackupRecord::Split(c.lengths, c.limit, tooLong);
+        const std::vector<std::vector<size_t>> records =
+            RealTimeBackupRecord::Split(c.lengths, c.limit, tooLong);
         EXPECT_EQ(records.size(), c.records);
         EXPECT_EQ(tooLong, c.tooLong);
         std::vector<size_t> seen;
