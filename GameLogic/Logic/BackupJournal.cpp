@@ -444,12 +444,6 @@ void BackupJournal::Stays(int playerID) {
         it->second.St = State::Snapshot;
 }
 
-void BackupJournal::TakenAll(uint64_t end) {
-    for (auto& [id, e] : m_Entries)
-        if (e.St == State::Sending)
-            TakeFrame(e, end);
-}
-
 void BackupJournal::Move(State from, State to, std::vector<int>& ids) {
     for (auto& [id, e] : m_Entries)
         if (e.St == from) {

@@ -129,11 +129,9 @@ public:
     void Taken(int playerID, uint64_t end);
     // Its frame did not go: the data stays what it is, the data of a player still online.
     void Stays(int playerID);
-    // One frame carried every Sending entry (a resend).
-    void TakenAll(uint64_t end);
     // Their frame did not go: every Sending entry is kept; their ids go to kept.
     void KeepUnsent(std::vector<int>& kept);
-    // Kept entries go again in one frame: they become Sending; their ids go to ids.
+    // Kept entries go again: they become Sending; their ids go to ids.
     void ResendKept(std::vector<int>& ids);
     // Asks the fate of taken frames, oldest first: a written one's player is Gone, a lost one's
     // data is kept (the ids go to lost; a held frame's player to lostFrames). Stops at the first still

@@ -13,6 +13,7 @@
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Interfaces/INetCore.h"
+#include "Platform/ZoneNetCore/FrameCodec.h"
 #include "Platform/MessageBox.h"
 #include "ShareDefine/Binding/DataSaveWriter.h"
 #include "ShareDefine/Binding/Log4Vorn.h"
@@ -37,6 +38,9 @@ constexpr int kInitialisedState = 3;
 constexpr uint16_t kSystemPlayerIndex = 0xFFFF;
 constexpr uint8_t kTowardsDataServer = 2;
 constexpr size_t kResendHeadLength = 9;
+// The largest resend record one frame to the GameServer carries: the frame less its routing header,
+// its send flag and the resend's own head.
+constexpr size_t kResendRecordLimit = FrameCodec::MaxFrameLength - FrameCodec::HeadSize - kResendHeadLength;
 constexpr uint32_t kFirstRetryPause = 1000;
 // Beside the backup: the players who left since it was written.
 constexpr const char* kDepartedSuffix = "_Departed";
@@ -634,11 +638,11 @@ void DataSaveControler::RestoreStreamData() {
             LogWarning("DataSaveControler::RestoreStreamData unwritten data %s not copied to %s", journalPath.c_str(),
                        folder.c_str());
     }
-    RealTimeBackupRecord::Builder builder;
     std::vector<std::string> names;
+    std::vector<int> ids;
     for (const BackupJournal::Choice& c : chosen) {
-        builder.Add(c.Blob);
         names.push_back(BlobPlayerName(c.Blob));
+        ids.push_back(c.PlayerID);
     }
     // The resend's players wait beside the backup before it is emptied, until the resend is written.
     m_Journal.Restart(chosen, names, !backup.empty(), backupCrc, &frames);
@@ -652,22 +656,7 @@ void DataSaveControler::RestoreStreamData() {
     RemoveBesideBackup(DepartedPath(), "departed list");
     if (m_Journal.Count() == 0 && m_Journal.FrameCount() == 0)
         m_Journal.Compact();
-    // Nothing to resend goes as the nine zero bytes of an emptied file, as the file itself holds.
-    const std::string resend = chosen.empty() ? RealTimeBackupRecord::EmptyRecord() : builder.Finish();
-    if (readRecord && IsDebugMarkerPresent()) {
-        const std::string bytes = ResendRecord(resend);
-        constexpr size_t streamAt = kResendHeadLength + RealTimeBackupRecord::kHeaderLength;
-        // The secrets of the record that goes, which the departed and the unwritten data changed.
-        RealTimeBackupRecord::Record sent;
-        size_t needed = 0;
-        const std::vector<HexMaskRange> secrets = RealTimeBackupRecord::Read(resend, sent, needed)
-                                                      ? RealTimeBackupRecord::StreamSecrets(sent, streamAt)
-                                                      : std::vector<HexMaskRange>();
-        LogNotice("sendPack.GetBuffer()=%s, len = %d",
-                  HexDumpMasked(bytes.data(), bytes.size(), secrets.data(), secrets.size()).c_str(),
-                  static_cast<int>(bytes.size()));
-    }
-    SendHeldResend(resend);
+    SendHeldResend(ids, readRecord && IsDebugMarkerPresent());
     // The records the last process sent on its players' word and that never reached the socket.
     size_t again = 0;
     for (const BackupJournal::HeldFrame& frame : frames) {
@@ -687,23 +676,70 @@ void DataSaveControler::RestoreStreamData() {
 void DataSaveControler::ResendKept() {
     std::vector<int> ids;
     Journal().ResendKept(ids);
-    if (!ids.empty()) {
-        RealTimeBackupRecord::Builder builder;
-        for (int id : ids) {
-            LogNotice("DataSaveControler::ResendKept PlayerID = %d: its data that was not written is resent", id);
-            builder.Add(m_Journal.Find(id)->Blob);
-        }
-        SendHeldResend(builder.Finish());
-    }
+    for (int id : ids)
+        LogNotice("DataSaveControler::ResendKept PlayerID = %d: its data that was not written is resent", id);
+    if (!ids.empty())
+        SendHeldResend(ids, false);
     ResendKeptFrames("DataSaveControler::ResendKept");
 }
 
-void DataSaveControler::SendHeldResend(const std::string& resend) {
-    uint64_t end = 0;
-    if (SendResend(resend, end)) {
-        m_Journal.TakenAll(end);
-        return;
+namespace {
+// The resend's hex line, the secrets of the record that goes masked.
+void DumpResend(const std::string& resend) {
+    const std::string bytes = ResendRecord(resend);
+    constexpr size_t streamAt = kResendHeadLength + RealTimeBackupRecord::kHeaderLength;
+    RealTimeBackupRecord::Record sent;
+    size_t needed = 0;
+    const std::vector<HexMaskRange> secrets = RealTimeBackupRecord::Read(resend, sent, needed)
+                                                  ? RealTimeBackupRecord::StreamSecrets(sent, streamAt)
+                                                  : std::vector<HexMaskRange>();
+    LogNotice("sendPack.GetBuffer()=%s, len = %d",
+              HexDumpMasked(bytes.data(), bytes.size(), secrets.data(), secrets.size()).c_str(),
+              static_cast<int>(bytes.size()));
+}
+} // namespace
+
+void DataSaveControler::SendHeldResend(const std::vector<int>& ids, bool dump) {
+    std::vector<const BackupJournal::Entry*> entries;
+    std::vector<size_t> lengths;
+    for (int id : ids) {
+        const BackupJournal::Entry* entry = m_Journal.Find(id);
+        if (entry == nullptr || entry->St != BackupJournal::State::Sending)
+            continue;
+        entries.push_back(entry);
+        lengths.push_back(entry->Blob.size());
     }
+    // One record whenever the resend fits in one frame; else as many as it takes, each player in one.
+    std::vector<size_t> tooLong;
+    const std::vector<std::vector<size_t>> records =
+        RealTimeBackupRecord::Split(lengths, kResendRecordLimit, tooLong);
+    for (size_t i : tooLong)
+        LogError(
+            "DataSaveControler::RestoreStreamData PlayerID = %d: its data (%zu bytes) is larger than a frame "
+            "to the GameServer can carry",
+            entries[i]->PlayerID, lengths[i]);
+    // Nothing to resend goes as the nine zero bytes of an emptied file, as the file itself holds.
+    if (records.empty()) {
+        const std::string empty = RealTimeBackupRecord::EmptyRecord();
+        if (dump)
+            DumpResend(empty);
+        uint64_t end = 0;
+        SendResend(empty, end);
+    }
+    RealTimeBackupRecord::Builder builder;
+    for (const std::vector<size_t>& record : records) {
+        for (size_t i : record)
+            builder.Add(entries[i]->Blob);
+        const std::string resend = builder.Finish();
+        if (dump)
+            DumpResend(resend);
+        uint64_t end = 0;
+        if (!SendResend(resend, end))
+            continue;
+        for (size_t i : record)
+            m_Journal.Taken(entries[i]->PlayerID, end);
+    }
+    // What did not go (a record the link did not take, a player no frame can carry) stays Sending.
     std::vector<int> kept;
     m_Journal.KeepUnsent(kept);
     for (int id : kept)

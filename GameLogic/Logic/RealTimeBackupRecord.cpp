@@ -157,6 +157,28 @@ int BlobPlayerID(const std::string& blob) {
     return static_cast<int>(id);
 }
 
+std::vector<std::vector<size_t>> Split(const std::vector<size_t>& lengths, size_t limit,
+                                       std::vector<size_t>& tooLong) {
+    std::vector<std::vector<size_t>> records;
+    size_t size = 0;
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        // Compared as room left, so a length near the top of size_t cannot wrap the sum.
+        const size_t room = limit > kEmptyLength + 4 ? limit - kEmptyLength - 4 : 0;
+        if (lengths[i] > room) {
+            tooLong.push_back(i);
+            continue;
+        }
+        const size_t entry = 4 + lengths[i];
+        if (records.empty() || records.back().size() >= kMaxEntries || limit - size < entry) {
+            records.emplace_back();
+            size = kEmptyLength;
+        }
+        records.back().push_back(i);
+        size += entry;
+    }
+    return records;
+}
+
 std::vector<std::string> Entries(const Record& record) {
     std::vector<std::string> blobs;
     const std::string& s = record.StreamData;

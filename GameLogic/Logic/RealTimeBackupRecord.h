@@ -75,6 +75,12 @@ std::string Serialise(const Record& record);
 bool Read(const std::string& bytes, Record& record, size_t& needed);
 // The player id of a backup entry's blob (its record's first field); 0 when it is too short.
 int BlobPlayerID(const std::string& blob);
+// Entries of those blob lengths, in order, cut into records of at most limit bytes each (its whole
+// record, header and count included) and at most kMaxEntries entries: the entries' indexes, record
+// by record, each entry in one record. An entry that no record of that limit can hold alone goes to
+// tooLong and into no record.
+std::vector<std::vector<size_t>> Split(const std::vector<size_t>& lengths, size_t limit,
+                                       std::vector<size_t>& tooLong);
 // The entries' blobs of stream data that Read accepted.
 std::vector<std::string> Entries(const Record& record);
 // The secret bytes of the players' records in the stream data, as offsets into it, moved by shift

@@ -166,9 +166,10 @@ private:
     void SayLost(const std::vector<int>& lost, const std::vector<int>& lostFrames) const;
     // The held frames an earlier link or process did not write go on this link.
     void ResendKeptFrames(const char* who);
-    // Sends the resend record of the journal's Sending entries; kept for the next start when it did
-    // not go.
-    void SendHeldResend(const std::string& resend);
+    // Sends the journal's Sending entries of those players (none: an empty resend) in resend
+    // records that each fit in one frame; a player whose record did not go, or who fits in no frame,
+    // is kept for the next start. dump: the hex line of each record.
+    void SendHeldResend(const std::vector<int>& ids, bool dump);
     // The players the departed list names for the backup whose stream data has that CRC; none when
     // the list belongs to another backup or does not read.
     std::vector<int> ReadDeparted(uint32_t backupCrc) const;

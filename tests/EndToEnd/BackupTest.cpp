@@ -1,9 +1,11 @@
 // The real-time backup of the running server: written when the GameServer link drops or a player
 // logs in, not written again for a player who left (the journal beside it says so), and after a
 // hard kill restored and resent towards the DataServer once the map has registered again, once per
-// process; a player who left before the backup could be written again is not resent.
+// process, in records that each fit in a frame; a player who left before the backup could be written
+// again is not resent.
 #include "ShareDefine/Binding/DataSaveWriter.h"
 #include "ShareDefine/Binding/ServerCommon.h"
+#include "ShareDefine/Crc32.h"
 #include "tests/EndToEnd/DownLinkKit.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
@@ -12,6 +14,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -261,3 +264,150 @@ INSTANTIATE_TEST_SUITE_P(Departures, BackupAfterADeparture,
                              return info.param == Departure::Logout ? std::string("Logout")
                                                                     : std::string("SecondLogin");
                          });
+
+namespace {
+// A backup entry of that player whose one item carries that much user data.
+std::string LargeBlob(uint32_t id, size_t userData) {
+    const std::string body = SavedBody(
+        id, "P" + std::to_string(id),
+        ListsWithItems(
+            ItemRecord(id, 5000 + id, 2, 0, std::string(userData, static_cast<char>('a' + id % 26))), 1));
+    const uint32_t crc = Crc32Update(0, body.data(), static_cast<uint32_t>(body.size()));
+    return Bytes({81, 2, 0}) + Le(crc, 4) + std::string(1, '\0') + body;
+}
+
+// The backup file as the server writes it: layout check, the CRC of the stream data, 0, then the
+// count and the entries.
+std::string BackupRecordOf(const std::vector<std::string>& blobs) {
+    std::string stream = Le(static_cast<uint32_t>(blobs.size()), 2);
+    for (const std::string& blob : blobs)
+        stream += Le(static_cast<uint32_t>(blob.size()), 4) + blob;
+    const uint32_t crc = Crc32Update(0xFF88, stream.data(), static_cast<uint32_t>(stream.size()));
+    return Bytes({0xC4, 0xFF}) + Le(crc, 4) + std::string(1, '\0') + stream;
+}
+
+struct LargeResend {
+    const char* name;
+    // Each player's item user data.
+    std::vector<size_t> sizes;
+};
+
+void PrintTo(const LargeResend& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ResendLargerThanAFrame : public ::testing::TestWithParam<LargeResend> {};
+} // namespace
+
+// A resend larger than the link's largest frame went nowhere: the link refused it, the players were
+// kept and the next start built the same frame. It now goes in records that each fit in a frame, each
+// player in one, and in one record whenever it fits; a player that no frame can carry stays beside
+// the backup for every next start, with a line, never dropped.
+TEST_P(ResendLargerThanAFrame, ReachesTheGameServerWholeEachPlayerOnce) {
+    constexpr size_t kPayloadLimit = TestGameServer::kMaxFrame - 10;
+    ServerHarness server{"harness", "BigResend" + std::to_string(getpid()) + "_1"};
+    std::map<uint32_t, std::string> fitting;
+    std::map<uint32_t, std::string> tooLong;
+    std::vector<std::string> blobs;
+    size_t fittingBytes = 0;
+    for (size_t i = 0; i < GetParam().sizes.size(); ++i) {
+        const uint32_t id = 1500 + static_cast<uint32_t>(i);
+        blobs.push_back(LargeBlob(id, GetParam().sizes[i]));
+        // What a resend of this player alone takes: its head, the record's header and count, the entry.
+        if (9 + 9 + 4 + blobs.back().size() <= kPayloadLimit) {
+            fitting[id] = blobs.back();
+            fittingBytes += 4 + blobs.back().size();
+        } else {
+            tooLong[id] = blobs.back();
+        }
+    }
+    fs::create_directories(fs::path(BackupPath(server)).parent_path());
+    const std::string record = BackupRecordOf(blobs);
+    ASSERT_TRUE(GetDataSaveWriter().WriteMemoryToFile(BackupPath(server), record.data(), record.size()));
+
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
+    std::map<uint32_t, std::vector<std::string>> resent;
+    std::vector<size_t> resendSizes;
+    const auto collect = [&] {
+        resent.clear();
+        resendSizes.clear();
+        for (const TestEnvelope& e : server.GameServer().Received())
+            if (e.Kind == kKindBalance && e.Payload.compare(0, kResendHead.size(), kResendHead) == 0) {
+                resendSizes.push_back(e.Payload.size());
+                for (const std::string& blob : BackupBlobs(e.Payload.substr(kResendHead.size())))
+                    resent[blob.size() >= 12 ? U32(blob, 8) : 0].push_back(blob);
+            }
+    };
+    const auto saidTooLong = [&](uint32_t id) {
+        return "DataSaveControler::RestoreStreamData PlayerID = " + std::to_string(id) + ": its data (";
+    };
+    ASSERT_TRUE(server.WaitUntil([&] {
+        const std::string log = server.Log();
+        for (const auto& [id, blob] : fitting)
+            if (log.find("PlayerID = " + std::to_string(id) + ": the resend did not go") != std::string::npos)
+                return true;
+        collect();
+        for (const auto& [id, blob] : fitting)
+            if (resent.count(id) == 0)
+                return false;
+        for (const auto& [id, blob] : tooLong)
+            if (log.find(saidTooLong(id)) == std::string::npos)
+                return false;
+        return true;
+    })) << server.Log();
+    collect();
+    for (const auto& [id, blob] : fitting) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(resent[id].size(), 1u) << "resent " << resent[id].size() << " times\n" << server.Log();
+        EXPECT_TRUE(resent[id][0] == blob) << "its entry as the backup held it";
+    }
+    for (const auto& [id, blob] : tooLong)
+        EXPECT_EQ(resent.count(id), 0u);
+    for (size_t size : resendSizes)
+        EXPECT_LE(size, kPayloadLimit);
+    EXPECT_EQ(resendSizes.size() == 1, 9 + 9 + fittingBytes <= kPayloadLimit)
+        << "one record whenever it fits, else several: " << resendSizes.size();
+    if (tooLong.empty())
+        return;
+
+    // A player no frame can carry stays beside the backup, start after start.
+    const auto journalHolds = [&](uint32_t id, const std::string& blob) {
+        for (const JournalRecord& r : JournalRecords(BackupPath(server) + "_Unwritten"))
+            if (r.Kind == 1 && r.Key == id && r.Blob == blob)
+                return true;
+        return false;
+    };
+    for (const auto& [id, blob] : tooLong) {
+        EXPECT_TRUE(server.WaitForText("PlayerID = " + std::to_string(id) +
+                                       ": the resend did not go, its data is kept"))
+            << server.Log();
+        EXPECT_TRUE(journalHolds(id, blob));
+    }
+    // The players that went are known written before the kill (said gone, or no longer held), or the
+    // next start would rightly send them again.
+    for (const auto& went : fitting)
+        ASSERT_TRUE(server.WaitUntil([&] {
+            return JournalSaysGone(BackupPath(server) + "_Unwritten", went.first) ||
+                   !journalHolds(went.first, went.second);
+        })) << went.first
+            << "\n"
+            << server.Log();
+    std::string again;
+    ASSERT_NO_FATAL_FAILURE(KillAndTakeTheResend(server, again));
+    EXPECT_TRUE(BackupBlobs(again).empty()) << "the players that went are not resent again";
+    for (const auto& [id, blob] : tooLong) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(server.WaitForCount(saidTooLong(id), 2)) << server.Log();
+        EXPECT_TRUE(server.WaitForCount(
+            "PlayerID = " + std::to_string(id) + ": the resend did not go, its data is kept", 2))
+            << server.Log();
+        EXPECT_TRUE(journalHolds(id, blob));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resend, ResendLargerThanAFrame,
+    ::testing::Values(LargeResend{"TwentyPlayersOf900KB", std::vector<size_t>(20, 900 * 1024)},
+                      LargeResend{"OnePlayerLargerThanAFrame",
+                                  {17u << 20, 900 * 1024, 900 * 1024, 900 * 1024}}),
+    [](const ::testing::TestParamInfo<LargeResend>& info) { return std::string(info.param.name); });

@@ -133,14 +133,19 @@ inline void KillAndTakeTheResend(ServerHarness& server, std::string& resent) {
         return false;
     })) << server.OutputAndLog();
     // The records the last process sent on its players' word and never wrote follow the resend:
-    // they have all come once as many as the restore's last line counts came on the server's road.
+    // they have all come once as many as the restore's last line counts came on the server's road
+    // beside the resend records.
     ASSERT_TRUE(server.WaitForCount(kRestoreDone, restored + 1)) << server.Log();
     const std::string log = server.Log();
     const size_t line = log.rfind(kRestoreDone);
     const size_t count = line == std::string::npos ? 0 : log.find(" players resent, ", line);
     ASSERT_NE(count, std::string::npos) << log;
     const size_t frames = std::stoul(log.substr(count + std::string(" players resent, ").size()));
-    ASSERT_TRUE(server.WaitUntil([&] { return SystemRecordsFrom(server, before).size() >= frames + 1; }))
-        << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitUntil([&] {
+        size_t again = 0;
+        for (const TestEnvelope& e : SystemRecordsFrom(server, before))
+            again += e.Payload.compare(0, kResendHead.size(), kResendHead) != 0 ? 1 : 0;
+        return again >= frames;
+    })) << server.OutputAndLog();
 }
 } // namespace e2e

@@ -175,7 +175,7 @@ TEST(BackupJournalFrames, AreAskedInStreamOrderAndTheFileGoesOnceNothingIsNeeded
     std::vector<int> again;
     journal.ResendKept(again);
     EXPECT_EQ(again, std::vector<int>{2});
-    journal.TakenAll(400);
+    journal.Taken(2, 400);
     answers = {NetSendFate::Written};
     journal.Watch(fate, lost);
     EXPECT_FALSE(PathFileExists(path));

@@ -10,6 +10,7 @@
 #include "tests/GameLoop/LoopFixture.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -218,6 +219,65 @@ TEST(BackupRecord, BlobsWrittenInPlaceMakeTheSameRecordAsWholeBlobs) {
         EXPECT_EQ(record.CRC,
                   RealTimeBackupRecord::StreamCrc(record.StreamData.data(), record.StreamData.size()));
         EXPECT_EQ(RealTimeBackupRecord::Entries(record), blobs);
+    }
+}
+
+// A resend cut to a frame's size: each record, built, within the limit; each entry in one record
+// and in order; one record whenever the whole fits; an entry no record can hold alone in none.
+TEST(BackupRecord, ARecordLargerThanTheLimitIsCutIntoRecordsThatEachFit) {
+    const size_t kb900 = 900 * 1024;
+    const size_t frame = 16u * 1024 * 1024 - 10 - 9; // what the link's frame leaves a resend record
+    struct Case {
+        const char* name;
+        std::vector<size_t> lengths;
+        size_t limit;
+        size_t records;
+        std::vector<size_t> tooLong;
+    };
+    const std::vector<Case> cases = {
+        {"the whole fits exactly", {100, 200, 300}, 9 + 3 * 4 + 600, 1, {}},
+        {"one byte over", {100, 200, 300}, 9 + 3 * 4 + 600 - 1, 2, {}},
+        {"one entry alone", {5}, 9 + 4 + 5, 1, {}},
+        {"20 players of 900 KB", std::vector<size_t>(20, kb900), frame, 2, {}},
+        {"one player larger than a frame", {kb900, frame - 9 - 4 + 1, kb900}, frame, 1, {1}},
+        {"one player filling a frame", {kb900, frame - 9 - 4, kb900}, frame, 3, {}},
+        {"more entries than a count says",
+         std::vector<size_t>(RealTimeBackupRecord::kMaxEntries + 1, 0),
+         frame,
+         2,
+         {}},
+        {"nothing fits", {10, 20}, 9 + 4 + 9, 0, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<size_t> tooLong;
+        const std::vector<std::vector<size_t>> records =
+            RealTimeBackupRecord::Split(c.lengths, c.limit, tooLong);
+        EXPECT_EQ(records.size(), c.records);
+        EXPECT_EQ(tooLong, c.tooLong);
+        std::vector<size_t> seen;
+        for (const std::vector<size_t>& indexes : records) {
+            ASSERT_FALSE(indexes.empty());
+            RealTimeBackupRecord::Builder builder;
+            for (size_t i : indexes) {
+                ASSERT_LT(i, c.lengths.size());
+                EXPECT_TRUE(builder.Add(std::string(c.lengths[i], 'x')));
+                seen.push_back(i);
+            }
+            const std::string record = builder.Finish();
+            EXPECT_LE(record.size(), c.limit);
+            RealTimeBackupRecord::Record read;
+            size_t needed = 0;
+            ASSERT_TRUE(RealTimeBackupRecord::Read(record, read, needed));
+            EXPECT_EQ(read.Count, indexes.size());
+        }
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "the entries' order changed";
+        seen.insert(seen.end(), c.tooLong.begin(), c.tooLong.end());
+        std::sort(seen.begin(), seen.end());
+        std::vector<size_t> every(c.lengths.size());
+        for (size_t i = 0; i < every.size(); ++i)
+            every[i] = i;
+        EXPECT_EQ(seen, every) << "an entry in no record or in two";
     }
 }
 
