@@ -78,18 +78,24 @@ bool IsSet(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+// Whether the command line names a platform as Qt reads it: an argument after -platform (or
+// --platform). A -platform with nothing after it names none, and Qt passes over it.
+bool NamesPlatform(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return false;
+}
+
 // A map server runs on hosts without a display, where Qt's default platform would end the process
 // before it starts, and on hosts whose display is set but out of reach (a stale DISPLAY over ssh),
-// where it would end the same way. With no platform named (QT_QPA_PLATFORM or -platform), the server
-// names the platforms of the displays that are set, then the offscreen one, which Qt takes when none
-// of the others starts; a named platform is the operator's choice and is kept. Answers the display
-// variables that were set, or nothing when none was or a platform is named.
+// where it would end the same way. With no platform named (QT_QPA_PLATFORM or -platform NAME), the
+// server names the platforms of the displays that are set, then the offscreen one, which Qt takes
+// when none of the others starts; a named platform is the operator's choice and is kept. Answers the
+// display variables that were set, or nothing when none was or a platform is named.
 std::string ChoosePlatform(int argc, char** argv) {
-    if (IsSet("QT_QPA_PLATFORM"))
+    if (IsSet("QT_QPA_PLATFORM") || NamesPlatform(argc, argv))
         return {};
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return {};
     std::string platforms;
     std::string displays;
     auto add = [&](const char* variable, const char* platform) {
@@ -123,6 +129,11 @@ void CatchCloseSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // The hang-up of a terminal that closed (scripts/run.sh run by hand) is a close like the others,
+    // unless the server was started to outlive its terminal (nohup): that choice is kept.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
 }
 
 // Without the window the start-up is still running, with nothing to save yet: a loop it runs (a

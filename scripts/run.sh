@@ -11,7 +11,8 @@
 #   --no-build                       run what the build folder holds (no package install, no build)
 #   --build-dir DIR                  the build folder (build)
 #   --run-dir DIR                    the run folder (build/run)
-# Ctrl-C (or SIGTERM) closes the server as the map manager's close does, players saved.
+# Ctrl-C (or SIGTERM, or closing the terminal) closes the server as the map manager's close does,
+# players saved.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,8 +1,9 @@
 // Departures at full load, through the real binary: 2,000 players online with 60 items each.
 //  (a) 2,000 logouts in one burst from the GameServer: the time from the last logout sent to the
 //      last save received, and how many saves each player's logout brought back.
-//  (b) 30 logouts and 30 logins a second for 30 s, about 2,000 staying online: the frame period's
-//      median, 99th percentile and maximum, from the harness script's per-frame times.
+//  (b) once the first backup is written, 30 logouts and 30 logins a second for 30 s, about 2,000
+//      staying online: the frame period's median, 99th percentile and maximum, from the harness
+//      script's per-frame times.
 // --build <folder> runs another build's MapServer (its bin/) in the same driver, for the baseline.
 // Wall-clock figures: a benchmark on the machine as it is, not a test.
 #include "tests/EndToEnd/PlayerLoginKit.h"
@@ -279,6 +280,12 @@ int Churn(const Options& o) {
     std::vector<Member*> online;
     if (!run.LogInAll(first, online)) {
         std::printf("(b) the logins did not all come through (%zu online)\n", online.size());
+        return 1;
+    }
+    // A running server has written a backup by then; the build before the journal rewrites the
+    // backup at a departure only once there is one, so the churn starts after the first.
+    if (!run.Server().WaitForText("RealTimeBackup OK!", Ms(180000))) {
+        std::printf("(b) no backup was written within 180 s of the logins\n");
         return 1;
     }
     for (size_t i = 0; i < first.size(); ++i)

@@ -2,9 +2,10 @@
 // and the file put in place on disk) against zlib compressing the same record bytes alone: once with
 // played characters (items with user data, skills, quests, dictionary values, pets), once with
 // players whose lists are all empty. And a burst of 2,000 departures in one frame (each player's data
-// recorded beside the backup, then the frame's one write and flush) against building, compressing
-// and writing the same players' data once with one fsync; the burst's first and last 100 departures
-// are timed apart, so a cost that grows with what is pending shows.
+// recorded beside the backup, then the frame's one write and flush) against the same work done once:
+// the same players' data built, compressed at the journal's level, one write and one fdatasync; the
+// burst's first and last 100 departures are timed apart, so a cost that grows with what is pending
+// shows.
 #include "GameLogic/GameWorld/Actor/ActorGameData.h"
 #include "GameLogic/GameWorld/Actor/ActorRecords.h"
 #include "GameLogic/GameWorld/Actor/Skill/SkillManager.h"
@@ -286,7 +287,8 @@ void BM_DepartureBurst_2000Players(benchmark::State& s) {
     s.counters["last_100_ms"] = last / static_cast<double>(s.iterations());
 }
 
-// The baseline: the same players' data built, compressed and written once, with one fsync.
+// The floor: the journal's own work for those players done once, with nothing recorded per player:
+// the same data built, compressed at its level (zlib's fastest), one write and one fdatasync.
 void BM_BuildCompressWriteOnce_2000Players(benchmark::State& s) {
     World& world = TheWorld(true);
     PlayerManager* players = GetGameWorldUniverse()->GetCurGameWorldManager()->GetPlayerManager();
@@ -300,9 +302,9 @@ void BM_BuildCompressWriteOnce_2000Players(benchmark::State& s) {
         out.resize(compressBound(static_cast<uLong>(all.size())));
         uLongf size = static_cast<uLongf>(out.size());
         compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(all.data()),
-                  static_cast<uLong>(all.size()), Z_DEFAULT_COMPRESSION);
+                  static_cast<uLong>(all.size()), Z_BEST_SPEED);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, out.data(), size) != static_cast<ssize_t>(size) || ::fsync(fd) != 0)
+        if (fd < 0 || ::write(fd, out.data(), size) != static_cast<ssize_t>(size) || ::fdatasync(fd) != 0)
             s.SkipWithError("not written");
         if (fd >= 0)
             ::close(fd);

@@ -15,13 +15,14 @@ constexpr const char* kNoWayland = "mapserver-no-compositor";
 
 // A map server runs on hosts without a display and on hosts whose display is set but out of reach.
 // With no platform named, it starts on Qt's offscreen platform by itself; a platform the operator
-// named is kept, even one that cannot run.
+// named is kept, even one that cannot run, and a -platform without a name names none.
 TEST(HeadlessStart, WithoutAReachableDisplayTheServerStartsOffscreenUnlessAPlatformIsNamed) {
     struct Case {
         const char* Name;
         const char* Environment; // assignments for the child, beside an empty environment of displays
         const char* Arguments;   // before the probe's own
         bool Answers;            // exits 0 with the probe's answer
+        const char* After = "";  // after the probe's own
     };
     const std::string noDisplay = std::string("DISPLAY='") + kNoDisplay + "'";
     const std::string noWayland = std::string("WAYLAND_DISPLAY='") + kNoWayland + "'";
@@ -39,6 +40,7 @@ TEST(HeadlessStart, WithoutAReachableDisplayTheServerStartsOffscreenUnlessAPlatf
          false},
         {"a platform argument is Qt's: the server reads what follows it", noDisplay.c_str(),
          "-platform offscreen", true},
+        {"a platform argument with no name after it names none", noDisplay.c_str(), "", true, "-platform"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -50,7 +52,7 @@ TEST(HeadlessStart, WithoutAReachableDisplayTheServerStartsOffscreenUnlessAPlatf
             "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "
             "XDG_RUNTIME_DIR='" +
             server.Folder() + "' " + c.Environment + " MAPSERVER_ROOT='" + server.Folder() +
-            "' timeout 60 ./MapServer " + c.Arguments + " -CheckEurekaActive 2>&1";
+            "' timeout 60 ./MapServer " + c.Arguments + " -CheckEurekaActive " + c.After + " 2>&1";
         const ChildResult r = RunChild(command);
         if (c.Answers) {
             EXPECT_EQ(r.ExitCode, 0) << r.Output;

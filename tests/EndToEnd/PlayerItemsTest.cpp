@@ -1,10 +1,15 @@
 // A player's items through the running server: the saved items land in their slots, a script moves
 // one, the client is told of both slots, and the logout save carries the item in its new slot.
 #include "ShareDefine/Crc32.h"
+#include "ShareDefine/Utility.h"
 #include "tests/EndToEnd/PlayerLoginKit.h"
 #include "tests/Harness/ServerHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <unistd.h>
 
 namespace {
 using namespace e2e;
@@ -155,4 +160,57 @@ TEST(PlayerItemsScripts, ADroppedItemLeavesThePackAndLiesOnceOnTheGround) {
     const std::string pickerSave = LogoutSaveOf(server, 732);
     EXPECT_TRUE(pickerSave == SavedBody(732, "Bo", ListsWithItems(herbsTaken, 1)))
         << "the picker's save differs: " << pickerSave.size() << " bytes";
+}
+
+namespace {
+// The status block's item pool fields once they read as wanted (the last reading otherwise).
+std::string PoolReads(ServerHarness& server, const std::string& wanted) {
+    std::string seen;
+    server.WaitUntil([&] {
+        const std::map<std::string, std::string> fields = server.ReadStatus();
+        seen.clear();
+        for (const char* name : {"ItemPoolUsed", "ItemPoolCount", "ItemRecordCount"}) {
+            const auto at = fields.find(name);
+            seen += std::string(name) + "=" + (at == fields.end() ? "?" : at->second.substr(0, at->second.find(' '))) + " ";
+        }
+        return seen == wanted;
+    });
+    return seen;
+}
+} // namespace
+
+// A player whose save holds an item of a type the game data lacks visits again and again; at each
+// visit a script copies that record from its text (as a mail or a stall copies an item) and a record
+// of no type: both copies are empty items, and their clear gives the pool entry and the record back.
+// Were they kept, the pool would grow by a step every few visits and never shrink.
+TEST(PlayerItemsScripts, EmptyItemsGiveTheirPoolEntryBackAtEveryVisit) {
+    // A process name of its own: the status block is named after it.
+    ServerHarness server{"harness", "EmptyItems" + std::to_string(getpid()) + "_1"};
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, "logout"));
+    constexpr uint32_t kID = 751;
+    const std::string lost = ItemRecord(kID, 9999, 2, 0, "{}");
+    const std::string untyped = ItemRecord(kID, 0, 2, 1, "{}");
+    const std::string body = SavedBody(kID, "Eve", ListsWithItems(lost, 1));
+    // Sixty copies of each at a visit, each cleared once read.
+    const std::string copies = "(lambda f: [(lambda a, b: (a.IsEmpty(), b.IsEmpty(), a.Clear(), b.Clear()))(f.AddItem('" +
+                               Base64Encode(lost) + "'), f.AddItem('" + Base64Encode(untyped) +
+                               "')) for _ in range(60)][-1])(__import__('IPY_SingleItem').IPY_ItemFactory())";
+    constexpr int kVisits = 4;
+    for (int visit = 1; visit <= kVisits; ++visit) {
+        SCOPED_TRACE(visit);
+        const uint32_t session = 0x750 + static_cast<uint32_t>(visit);
+        const int pool = LogIn(server, 4, session, body);
+        ASSERT_GE(pool, 0) << server.Log();
+        ASSERT_TRUE(Welcome(server, pool, session)) << server.OutputAndLog();
+        EXPECT_EQ(RunOnPlayer(server, pool, session, 4, static_cast<uint32_t>(visit), copies),
+                  "(True, True, None, None)");
+        ASSERT_TRUE(LogOut(server, pool, session));
+        ASSERT_TRUE(server.WaitUntil([&] { return SavesByPlayer(server)[kID].size() == static_cast<size_t>(visit); }))
+            << server.OutputAndLog();
+        // The save still carries the record the map could not place.
+        EXPECT_TRUE(SavesByPlayer(server)[kID].back() == body);
+    }
+    // One growth step served every visit, and nothing is held now that the player is gone.
+    EXPECT_EQ(PoolReads(server, "ItemPoolUsed=0 ItemPoolCount=100 ItemRecordCount=0 "),
+              "ItemPoolUsed=0 ItemPoolCount=100 ItemRecordCount=0 ");
 }

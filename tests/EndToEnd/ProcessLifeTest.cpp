@@ -6,14 +6,16 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A supervisor's signal closes the server by the close road: every player saved, Stop, the threads
-// freed, exit 0; it is not a question, so no close query stands in the way.
-TEST(ProcessLife, TermAndIntCloseARunningServerAndExitZero) {
-    for (int signal : {SIGTERM, SIGINT}) {
+// A supervisor's signal, Ctrl-C or the hang-up of a closed terminal closes the server by the close
+// road: every player saved, Stop, the threads freed, exit 0; it is not a question, so no close query
+// stands in the way.
+TEST(ProcessLife, TermIntAndHupCloseARunningServerAndExitZero) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         ServerHarness server;
         ASSERT_TRUE(server.Launch());
         ASSERT_TRUE(server.StartAndConnect()) << server.OutputAndLog();
@@ -27,6 +29,28 @@ TEST(ProcessLife, TermAndIntCloseARunningServerAndExitZero) {
             EXPECT_NE(at, std::string::npos) << line << "\n" << log;
         }
     }
+}
+
+namespace {
+// The signals the process ignores, from its /proc status line (bit n-1 for signal n); 0 unreadable.
+unsigned long long IgnoredSignals(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigIgn:", 0) == 0)
+            return std::stoull(line.substr(7), nullptr, 16);
+    return 0;
+}
+} // namespace
+
+// A server started to outlive its terminal (nohup) keeps ignoring the hang-up: only the operator's
+// own close ends it.
+TEST(ProcessLife, AServerStartedToIgnoreTheHangUpKeepsIgnoringIt) {
+    ServerHarness server;
+    server.IgnoreHangUp(true);
+    ASSERT_TRUE(server.Launch());
+    ASSERT_TRUE(server.StartAndConnect()) << server.OutputAndLog();
+    EXPECT_NE(IgnoredSignals(server.Pid()) & (1ull << (SIGHUP - 1)), 0u);
+    EXPECT_EQ(server.Stop(), 0) << server.OutputAndLog();
 }
 
 TEST(ProcessLife, ASignalBeforeStartJustEndsTheProcess) {

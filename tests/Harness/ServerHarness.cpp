@@ -225,6 +225,7 @@ bool ServerHarness::Launch(const std::vector<std::string>& params) {
         }
         if (chdir(m_Dir.Path().c_str()) != 0)
             _exit(127);
+        signal(SIGHUP, m_IgnoreHangUp ? SIG_IGN : SIG_DFL);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(exe.c_str()));
         for (const std::string& p : params)

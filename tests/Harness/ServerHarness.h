@@ -51,6 +51,9 @@ public:
     // Sets (or, without a value, removes) a variable of the server's environment at the next Launch,
     // after the harness's own (QT_QPA_PLATFORM=offscreen, MAPSERVER_ROOT).
     void SetEnvironment(const std::string& name, std::optional<std::string> value);
+    // The next Launch starts the server as nohup does, the hang-up ignored; otherwise the server gets
+    // the hang-up's default end whatever the test run ignores.
+    void IgnoreHangUp(bool ignore) { m_IgnoreHangUp = ignore; }
 
     // Starts the server with the parameters (process name first); false when it cannot be started.
     // Without parameters: DefaultParams with this harness's process name.
@@ -108,6 +111,7 @@ private:
     std::optional<int> m_ExitCode;
     size_t m_OutputChecked = 0; // the output up to here was checked for sanitizer reports
     std::vector<std::pair<std::string, std::optional<std::string>>> m_Environment;
+    bool m_IgnoreHangUp = false;
 };
 
 size_t CountText(const std::string& text, const std::string& fragment);

@@ -23,16 +23,19 @@ SingleItem* ItemFactory::FindEmptyItem() {
         LogError("ItemFactory::FindEmptyItem alloc SingleItem failed!");
         return nullptr;
     }
-    m_Records.push_back(RecordEntry{std::make_unique<tagRoleItem>(), nullptr});
-    tagRoleItem* record = m_Records.back().Record.get();
+    // Checked before a record is made for it, so a refusal leaves no record that no item owns; the
+    // item goes back without its stray record, so the next hand-out does not meet it again.
     if (item->GetRoleItem() != nullptr) {
         LogError("ItemFactory::FindEmptyItem curItem->GetRoleItem() != NULL!");
+        GiveBack(item);
         return nullptr;
     }
-    m_Records.back().Item = item;
-    item->SetRoleItem(record, static_cast<int>(m_Records.size()) - 1);
+    m_Records.push_back(RecordEntry{std::make_unique<tagRoleItem>(), item});
+    item->SetRoleItem(m_Records.back().Record.get(), static_cast<int>(m_Records.size()) - 1);
     if (!item->IsEmpty()) {
         LogError("ItemFactory::FindEmptyItem curItem->IsEmpty() == false!");
+        item->Reset();
+        GiveBack(item);
         return nullptr;
     }
     return item;
@@ -43,21 +46,26 @@ void ItemFactory::ClearItem(SingleItem* item) {
         return;
     const bool wasEmpty = item->IsEmpty();
     item->Reset();
-    if (wasEmpty)
-        return;
-    tagRoleItem* record = item->GetRoleItem();
-    if (record == nullptr) {
-        LogError("ItemFactory::ClearItem curFreeItem == NULL!");
+    // Without a record the item is free already (a second clear): queued again it would have two
+    // holders. An empty item with its record (one that never got a type, or one read from a record of
+    // an unknown type) was taken from the pool all the same and goes back as any other.
+    if (item->GetRoleItem() == nullptr) {
+        if (!wasEmpty)
+            LogError("ItemFactory::ClearItem curFreeItem == NULL!");
         return;
     }
+    if (!GiveBack(item))
+        LogError("ItemFactory::ClearItem the record is not in this pool's list!");
+}
+
+bool ItemFactory::GiveBack(SingleItem* item) {
+    tagRoleItem* record = item->GetRoleItem();
     const int slot = item->GetRecordSlot();
     item->SetRoleItem(nullptr, -1);
     m_Pool.Free(item);
     if (slot < 0 || slot >= static_cast<int>(m_Records.size()) ||
-        m_Records[static_cast<size_t>(slot)].Record.get() != record) {
-        LogError("ItemFactory::ClearItem the record is not in this pool's list!");
-        return;
-    }
+        m_Records[static_cast<size_t>(slot)].Record.get() != record)
+        return false;
     // The last record fills the gap and its item learns its new position.
     RecordEntry& gap = m_Records[static_cast<size_t>(slot)];
     if (&gap != &m_Records.back()) {
@@ -66,6 +74,7 @@ void ItemFactory::ClearItem(SingleItem* item) {
             gap.Item->SetRecordSlot(slot);
     }
     m_Records.pop_back();
+    return true;
 }
 
 const tagRoleItem* ItemFactory::GetRecordAt(int index) const {

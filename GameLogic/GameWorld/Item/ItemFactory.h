@@ -20,9 +20,11 @@ public:
     ItemFactory(const ItemFactory&) = delete;
     ItemFactory& operator=(const ItemFactory&) = delete;
 
-    // An empty item with a fresh zeroed record; null on an inconsistency (logged).
+    // An empty item with a fresh zeroed record; null on an inconsistency (logged), which keeps no
+    // pool entry and no record.
     SingleItem* FindEmptyItem();
-    // Resets the item and, unless it was empty already, puts it back and deletes its record.
+    // Resets the item, empty or not, puts it back and deletes its record; an item without a record
+    // (cleared already) is left where it is.
     void ClearItem(SingleItem* item);
     // A new item of a known type: new GUID, count 1, the current local time; null for an unknown type.
     SingleItem* CreateItem(int itemTypeID);
@@ -41,7 +43,11 @@ public:
     int RefreshAllItemData();
 
 private:
-    // A record and the item it was given to (null if the hand-out failed first). Each item knows its
+    // Detaches the item's record and queues the item as free; deletes the record when it is this
+    // pool's own (false when it is not in the list).
+    bool GiveBack(SingleItem* item);
+
+    // A record and the item it was given to. Each item knows its
     // record's position, so a clear swaps the last record into the gap instead of searching every
     // record of the server: nothing reads the records in order, only their count.
     struct RecordEntry {

@@ -180,7 +180,7 @@ std::string RecordsApart(const ItemFactory& factory, const std::vector<SingleIte
 
 // A clear takes its record out of the pool's list without looking through the others, so the list
 // must stay exactly the records of the items handed out through any mix of creates and clears, the
-// pool's reuse of a cleared item and clears of items that were empty (which keep their record).
+// pool's reuse of a cleared item and clears of items that were empty, which go back as any other.
 TEST(ItemFactoryRecords, StayExactlyTheLiveItemsThroughCreatesAndClears) {
     const struct {
         const char* Name;
@@ -214,24 +214,20 @@ TEST(ItemFactoryRecords, StayExactlyTheLiveItemsThroughCreatesAndClears) {
             } else {
                 const size_t at = random() % live.size();
                 SingleItem* item = live[at];
-                const bool empty = item->IsEmpty();
                 factory.ClearItem(item);
-                if (!empty) {
-                    live[at] = live.back();
-                    live.pop_back();
-                    guids.erase(item);
-                }
+                live[at] = live.back();
+                live.pop_back();
+                guids.erase(item);
             }
             const std::string apart = RecordsApart(factory, live, guids);
             ASSERT_EQ(apart, "") << "step " << step;
+            ASSERT_EQ(factory.GetUsedCount(), static_cast<int>(live.size())) << "step " << step;
         }
-        // Clearing the rest, the first handed out first, leaves the records of the empty items only.
-        std::vector<SingleItem*> empties;
-        std::copy_if(live.begin(), live.end(), std::back_inserter(empties),
-                     [](SingleItem* item) { return item->IsEmpty(); });
+        // Clearing the rest, the first handed out first, gives every pool entry back.
         for (SingleItem* item : live)
             factory.ClearItem(item);
-        EXPECT_EQ(RecordsApart(factory, empties, guids), "");
+        EXPECT_EQ(RecordsApart(factory, {}, guids), "");
+        EXPECT_EQ(factory.GetUsedCount(), 0);
     }
 }
 
