@@ -465,6 +465,28 @@ void DataSaveControler::RestoreStreamData() {
     // The data kept beside the backup is read whatever state the backup is in.
     BackupJournal::Contents journal;
     const bool hasJournal = BackupJournal::Load(journalPath, journal);
+    // A file beside the backup that is there but cannot be read would be taken for none: the
+    // backup's older entries resent over what the GameServer holds, the file written anew. The start
+    // ends instead, everything left as it is, as for a backup of another version.
+    std::string departedBytes;
+    std::string departedWhy;
+    const bool departedUnreadable =
+        ReadFileIfThere(DepartedPath(), departedBytes, &departedWhy) == FileRead::Failed;
+    if (journal.Unreadable || departedUnreadable) {
+        const std::string& unreadable = journal.Unreadable ? journalPath : DepartedPath();
+        LogError("DataSaveControler::RestoreStreamData %s cannot be read: %s; the backup and the files beside it "
+                 "are left untouched",
+                 unreadable.c_str(), (journal.Unreadable ? journal.Error : departedWhy).c_str());
+        ShowMessageBox(MessageBoxKind::Error, unreadable,
+                       "The file beside the real-time backup cannot be read: make it a readable file again, then "
+                       "start the server. The backup is not restored until then");
+        if (OnEndProcess)
+            OnEndProcess(-1);
+        else
+            std::exit(-1);
+        return;
+    }
+    m_Journal.Follow(journal);
     const std::string& journalBytes = journal.Bytes;
     if (hasJournal && journal.Damaged) {
         ForceDirectories(root + "CRCError/");
@@ -569,15 +591,21 @@ void DataSaveControler::RestoreStreamData() {
         names.push_back(BlobPlayerName(c.Blob));
     }
     // The resend's players wait beside the backup before it is emptied, until the resend is written.
-    m_Journal.Restart(chosen, names, !backup.empty(), backupCrc);
-    if (emptyBackup) {
+    // When they could not be written there, the backup is all the next start has of them.
+    const bool restarted = m_Journal.Restart(chosen, names, !backup.empty(), backupCrc);
+    if (!restarted)
+        LogError("DataSaveControler::RestoreStreamData unwritten data %s not written anew: it and the backup %s "
+                 "stay as they were, the next start restores them again",
+                 journalPath.c_str(), path.c_str());
+    if (emptyBackup && restarted) {
         const std::string empty = RealTimeBackupRecord::EmptyRecord();
         if (m_Writer->WriteMemoryToFile(path, empty.data(), empty.size()))
             m_BackedUpIDs.clear();
         else
             m_Journal.KeepWhole();
     }
-    RemoveBesideBackup(DepartedPath(), "departed list");
+    if (restarted)
+        RemoveBesideBackup(DepartedPath(), "departed list");
     if (m_Journal.Count() == 0)
         m_Journal.Compact();
     // Nothing to resend goes as the nine zero bytes of an emptied file, as the file itself holds.
