@@ -391,10 +391,12 @@ TEST(KeptBesideTheBackup, ARestoreThatCannotWriteTheJournalAnewLeavesTheBackupWh
     ASSERT_NO_FATAL_FAILURE(EnterBoth(server, ada, bob));
     server.Kill();
     fs::create_directories(JournalPath(server) + ".tmp");
+    const size_t before = server.GameServer().Received().size();
     ASSERT_NO_FATAL_FAILURE(Relaunch(server));
-    ASSERT_TRUE(server.WaitForText("not written anew")) << server.OutputAndLog();
-    ASSERT_TRUE(server.WaitForText("RESTORING CRASH FILE FROM BACKUP! count = 2")) << server.Log();
+    // The resend goes after the backup would have been emptied.
+    ASSERT_TRUE(server.WaitUntil([&] { return !ResendsFrom(server, before).empty(); })) << server.OutputAndLog();
     EXPECT_EQ(BackupBlobs(LoadBackup(server)).size(), 2u) << "the backup was emptied\n" << server.Log();
+    EXPECT_TRUE(server.WaitForText(JournalPath(server) + " not written anew")) << server.Log();
 
     // Whatever the link made of that resend, the next start has both players, or the GameServer has
     // them newer: a player the backup holds comes back unless the journal says it got there.
