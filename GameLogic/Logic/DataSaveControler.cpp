@@ -110,6 +110,13 @@ std::string BlobPlayerName(const std::string& blob) {
     return std::string(record.PlayerName, strnlen(record.PlayerName, sizeof(record.PlayerName)));
 }
 
+// Ends a start that must not go on, where it stands: the log's lines are written as they come, and
+// nothing of the frame (its held packets, the threads) is to be wound down or written.
+[[noreturn]] void EndProcessNow(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 bool StatusBlockAvailable(GameWorldManager* manager) {
     MapServerData* block = manager->GetMapServerData();
     return block != nullptr && block->GetData() != nullptr;
@@ -483,7 +490,7 @@ void DataSaveControler::RestoreStreamData() {
         if (OnEndProcess)
             OnEndProcess(-1);
         else
-            std::exit(-1);
+            EndProcessNow(-1);
         return;
     }
     m_Journal.Follow(journal);
@@ -525,7 +532,7 @@ void DataSaveControler::RestoreStreamData() {
                 if (OnEndProcess)
                     OnEndProcess(-1);
                 else
-                    std::exit(-1);
+                    EndProcessNow(-1);
                 return;
             }
             LogWarning("Have old version RealTimeBackup ,and SaveStreamCount = 0, Data Version Check Ok!");
