@@ -309,20 +309,33 @@ TEST(BackupJournalFile, ARecordOfPlayerZeroIsNoHeldPlayer) {
 }
 
 namespace {
-// The largest single allocation made while armed.
+// The largest single allocation made while armed. Every plain form of new and delete is replaced,
+// so what one allocates the other frees, also under the sanitizers.
 std::atomic<bool> g_Watching{false};
 std::atomic<size_t> g_Largest{0};
-} // namespace
 
-void* operator new(size_t size) {
+void* Allocate(size_t size) noexcept {
     if (g_Watching.load(std::memory_order_relaxed) && size > g_Largest.load(std::memory_order_relaxed))
         g_Largest.store(size, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* AllocateOrThrow(size_t size) {
+    if (void* p = Allocate(size))
         return p;
     throw std::bad_alloc();
 }
+} // namespace
+
+void* operator new(size_t size) { return AllocateOrThrow(size); }
+void* operator new[](size_t size) { return AllocateOrThrow(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 // What a chunk's head declares is not allocated before the file shows it holds that much: a few
 // bytes never cost hundreds of megabytes.
