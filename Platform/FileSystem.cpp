@@ -156,26 +156,51 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t length, u
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
+FileRead ReadFileIfThere(const std::string& path, std::string& out, std::string* why) {
     out.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto failed = [&](int fd, const char* text) {
+        const int error = errno;
+        if (fd >= 0)
+            close(fd);
+        out.clear();
+        if (why != nullptr)
+            *why = text != nullptr ? text : std::strerror(error);
+        errno = error;
+        return FileRead::Failed;
+    };
+    // Not blocking: a pipe at the path would hold the open until a writer came.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return errno == ENOENT ? FileRead::Absent : failed(-1, nullptr);
+    struct stat st{};
+    if (fstat(fd, &st) != 0)
+        return failed(fd, nullptr);
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return failed(fd, nullptr);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return failed(fd, "not a regular file");
+    }
     char buf[65536];
     for (;;) {
         ssize_t r = read(fd, buf, sizeof buf);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            close(fd);
-            return false;
+            return failed(fd, nullptr);
         }
         if (r == 0)
             break;
         out.append(buf, static_cast<size_t>(r));
     }
     close(fd);
-    return true;
+    return FileRead::Read;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    return ReadFileIfThere(path, out) == FileRead::Read;
 }
 
 bool FileCreationTime(const std::string& path, int64_t& unixSeconds) {

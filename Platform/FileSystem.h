@@ -30,6 +30,12 @@ void SyncFolderOf(const std::string& path);
 // Replaces a file safely: write a temporary file beside it, flush it to disk, rename it over the
 // old one, then flush the folder. mode applies to a newly created file.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t length, unsigned mode = 0644);
+// A file read whole: Absent only when nothing is at the path; Failed (errno says why) when something
+// is there that cannot be read: a refused open, a read error, a folder, a pipe or a device; why then
+// says so for a log line.
+enum class FileRead { Read, Absent, Failed };
+FileRead ReadFileIfThere(const std::string& path, std::string& out, std::string* why = nullptr);
+// True when read whole; false both when absent and when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& out);
 
 // The creation time of a file as Unix seconds (birth time where the file system keeps one,

@@ -25,8 +25,6 @@ constexpr size_t kChunkHead = 16;
 constexpr size_t kRecordHead = 17;
 // A chunk larger than this does not read: no frame records that much.
 constexpr uint32_t kMaxChunkRaw = 512u << 20;
-// A file this much larger than what it still has to say is rewritten.
-constexpr size_t kCompactSlack = size_t{8} << 20;
 
 void PutU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -75,6 +73,11 @@ bool MakeChunk(const std::string& raw, std::string& chunk) {
     PutU32(chunk, static_cast<uint32_t>(crc));
     chunk += packed;
     return true;
+}
+
+// A record that names a player: data or Gone, and a player id (0 names nobody).
+bool OfAPlayer(const BackupJournal::Record& r) {
+    return (r.K == BackupJournal::Kind::Data || r.K == BackupJournal::Kind::Gone) && r.Key != 0;
 }
 
 bool ReadRecords(const std::string& raw, std::vector<BackupJournal::Record>& out) {
@@ -141,11 +144,25 @@ void BackupJournal::SetPath(const std::string& path) {
 
 bool BackupJournal::Load(const std::string& path, Contents& out) {
     out = Contents();
-    if (!ReadWholeFile(path, out.Bytes))
+    std::string why;
+    const FileRead read = ReadFileIfThere(path, out.Bytes, &why);
+    if (read == FileRead::Absent)
         return false;
+    if (read == FileRead::Failed) {
+        out.Unreadable = true;
+        out.Error = why;
+        return true;
+    }
+    Parse(out);
+    return true;
+}
+
+void BackupJournal::Parse(Contents& out) {
     const std::string& bytes = out.Bytes;
-    if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
-        return LoadLegacy(out);
+    if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0) {
+        LoadLegacy(out);
+        return;
+    }
     size_t at = 0;
     while (at < bytes.size()) {
         if (bytes.size() - at < kChunkHead || std::memcmp(bytes.data() + at, kMagic, sizeof(kMagic)) != 0) {
@@ -161,22 +178,22 @@ bool BackupJournal::Load(const std::string& path, Contents& out) {
             out.Error = "a chunk is cut short at byte " + std::to_string(at);
             break;
         }
-        const char* packed = bytes.data() + at + kChunkHead;
+        const std::string packed(bytes, at + kChunkHead, packedLength);
         uLong check = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at + 4), 8);
-        check = crc32(check, reinterpret_cast<const Bytef*>(packed), packedLength);
-        std::string raw(rawLength, '\0');
-        uLongf rawSize = rawLength;
+        check = crc32(check, reinterpret_cast<const Bytef*>(packed.data()), packedLength);
+        // The length a head declares is only believed as far as the stream gives it: what is allocated
+        // grows with what is inflated, never ahead of it.
+        std::string raw;
+        std::string error;
         if (static_cast<uint32_t>(check) != crc ||
-            uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize, reinterpret_cast<const Bytef*>(packed),
-                       packedLength) != Z_OK ||
-            rawSize != rawLength || !ReadRecords(raw, out.Records)) {
+            !DataSaveWriter::Decompress(packed, raw, rawLength, error) || raw.size() != rawLength ||
+            !ReadRecords(raw, out.Records)) {
             out.Damaged = true;
             out.Error = "a chunk does not read at byte " + std::to_string(at);
             break;
         }
         at += kChunkHead + packedLength;
     }
-    return true;
 }
 
 std::vector<BackupJournal::Choice> BackupJournal::Select(const std::vector<std::pair<int, std::string>>& backup,
@@ -192,7 +209,7 @@ std::vector<BackupJournal::Choice> BackupJournal::Select(const std::vector<std::
             backupOrder = std::max(backupOrder, r.Seq);
         else if (r.K == Kind::Superseded && r.Key == backupCrc)
             superseded = true;
-        else if ((r.K == Kind::Data || r.K == Kind::Gone) && r.Key != 0) {
+        else if (OfAPlayer(r)) {
             const Record*& best = newest[static_cast<int>(r.Key)];
             if (best == nullptr || r.Seq >= best->Seq)
                 best = &r;
@@ -267,13 +284,21 @@ void BackupJournal::EnsureLoaded() {
     if (!Load(m_Path, contents))
         return;
     m_FileExists = true;
+    if (contents.Unreadable) {
+        // Taken for none, its records would be written over or removed: it stays as it is.
+        m_Frozen = true;
+        m_Unknown = true;
+        LogError("RealTimeBackup unwritten data %s cannot be read: %s; nothing is written to it", m_Path.c_str(),
+                 contents.Error.c_str());
+        return;
+    }
     // Unknown here: which backup the marks order. Nothing is dropped until this process writes a
     // backup or restores one, and the file only grows until then.
     m_MarkSeq = 0;
     for (const Record& r : contents.Records) {
         m_Seq = std::max(m_Seq, r.Seq);
         m_FileRaw += kRecordHead + r.Blob.size();
-        if (r.K != Kind::Data && r.K != Kind::Gone)
+        if (!OfAPlayer(r))
             continue;
         Entry& e = m_Entries[static_cast<int>(r.Key)];
         if (e.Seq > r.Seq && e.PlayerID != 0)
@@ -541,6 +566,8 @@ bool BackupJournal::Flush(bool sync) {
     if (m_Pending.empty())
         return true;
     EnsureLoaded();
+    if (m_Frozen)
+        return false;
     std::string chunk;
     const bool packed = MakeChunk(m_Pending, chunk);
     bool ok = packed;
@@ -574,8 +601,10 @@ bool BackupJournal::Flush(bool sync) {
             // The chunk stays cut short: a later append would be unreadable, so none is made.
             Close();
         }
-        LogError("RealTimeBackup unwritten data %s not written: %s; a kill before the GameServer link writes "
-                 "the frames of this frame's departures loses their data",
+        LogError("RealTimeBackup unwritten data %s not written: %s; the frames go all the same, so until it is "
+                 "written a kill gives the players recorded since (departures, trades, mails, pushed saves) their "
+                 "older backup entries at the next start, over the saves the GameServer got, and loses the "
+                 "departures the link had not written",
                  m_Path.c_str(), packed ? std::strerror(error) : "it does not compress");
         // The records stay for the next try: nothing of memory is lost for a full disk.
         return false;
@@ -590,7 +619,7 @@ bool BackupJournal::Flush(bool sync) {
     m_PendingData = false;
     // Far more on disk than still needed: written again with what is left, so the rewrites cost in
     // all about what the appends did.
-    if (!m_Unknown && m_FileRaw > 2 * m_LiveRaw + kCompactSlack)
+    if (!m_Unknown && m_FileRaw > 2 * m_LiveRaw + m_Slack)
         Compact();
     return true;
 }
@@ -601,6 +630,9 @@ bool BackupJournal::MarkBackup(uint32_t crc, uint64_t& mark) {
     if (!m_FileExists && m_Pending.empty() && m_Entries.empty())
         return true;
     mark = ++m_Seq;
+    // Until the backup is written, a rewrite keeps this mark beside the one of the backup on disk:
+    // the flush below may be one.
+    m_Marking.emplace_back(mark, crc);
     Append(Kind::Mark, mark, crc, nullptr);
     return Flush(true);
 }
@@ -609,6 +641,7 @@ void BackupJournal::BackupWritten(uint32_t crc, uint64_t mark, const std::vector
     m_BackedUp = heldIDs;
     m_MarkCrc = crc;
     m_MarkSeq = heldIDs.empty() ? 0 : mark;
+    m_Marking.clear();
     m_Unknown = false;
     // The backup holds these players newer than anything recorded of them; the rest of the Gone
     // entries named players it no longer holds.
@@ -626,7 +659,7 @@ void BackupJournal::BackupWritten(uint32_t crc, uint64_t mark, const std::vector
     // orders them before this backup, until the file is far larger than what it still has to say.
     if (m_Entries.empty() && m_Frames.empty() && m_Pending.empty())
         WriteWhole(std::string());
-    else if (m_FileRaw > 2 * m_LiveRaw + kCompactSlack)
+    else if (m_FileRaw > 2 * m_LiveRaw + m_Slack)
         Compact();
 }
 
@@ -643,6 +676,7 @@ bool BackupJournal::Restart(const std::vector<Choice>& resend, const std::vector
     m_PendingData = false;
     m_BackedUp.clear();
     m_MarkSeq = 0;
+    m_Marking.clear();
     m_Needed = 0;
     std::string raw;
     if (supersede)
@@ -653,7 +687,10 @@ bool BackupJournal::Restart(const std::vector<Choice>& resend, const std::vector
         AppendRecord(raw, Kind::Data, e.Seq, static_cast<uint32_t>(e.PlayerID), &e.Blob);
     }
     std::vector<HeldFrame> none;
-    for (HeldFrame& f : frames != nullptr ? *frames : none) {
+    std::vector<HeldFrame>& held = frames != nullptr ? *frames : none;
+    std::vector<uint64_t> read;
+    for (HeldFrame& f : held) {
+        read.push_back(f.Seq);
         f.Seq = ++m_Seq;
         f.St = State::Sending;
         f.End = 0;
@@ -662,11 +699,32 @@ bool BackupJournal::Restart(const std::vector<Choice>& resend, const std::vector
         AppendFrame(raw, f);
         m_Frames[f.Seq] = f;
     }
-    return WriteWhole(raw);
+    if (WriteWhole(raw))
+        return true;
+    // The file read at the start stays as it was, and so must the backup: what this process records
+    // is appended to it, numbered after its records, and nothing of it is dropped. A held frame keeps
+    // the number the file knows it by, so that its writing ends it there.
+    m_Frames.clear();
+    for (size_t i = 0; i < held.size(); ++i) {
+        held[i].Seq = read[i];
+        m_Frames[read[i]] = held[i];
+    }
+    m_Unknown = true;
+    m_FileExists = PathFileExists(m_Path);
+    m_Frozen = m_ReadDamaged;
+    return false;
+}
+
+void BackupJournal::Follow(const Contents& read) {
+    for (const Record& r : read.Records)
+        m_Seq = std::max(m_Seq, r.Seq);
+    m_ReadDamaged = read.Damaged || read.Legacy;
 }
 
 bool BackupJournal::WriteWhole(const std::string& raw) {
     Close();
+    if (m_Frozen)
+        return false;
     if (raw.empty()) {
         if (std::remove(m_Path.c_str()) != 0 && errno != ENOENT) {
             LogWarning("RealTimeBackup unwritten data %s not removed: %s", m_Path.c_str(), std::strerror(errno));
@@ -699,6 +757,11 @@ bool BackupJournal::Compact() {
     std::string raw;
     if ((!live.empty() || !m_Frames.empty()) && m_MarkSeq != 0)
         AppendRecord(raw, Kind::Mark, m_MarkSeq, m_MarkCrc, nullptr);
+    // A backup being written counts after its mark once on disk, whether or not the write is known to
+    // have ended.
+    for (const auto& [seq, crc] : m_Marking)
+        if (!live.empty() || !m_Frames.empty())
+            AppendRecord(raw, Kind::Mark, seq, crc, nullptr);
     auto frame = m_Frames.begin();
     for (const Entry* e : live) {
         for (; frame != m_Frames.end() && frame->first < e->Seq; ++frame)

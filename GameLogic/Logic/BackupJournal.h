@@ -73,6 +73,8 @@ public:
         bool Damaged = false;
         // The single backup record an older server wrote.
         bool Legacy = false;
+        // The file is there but could not be read (Error says why): nothing of it is known.
+        bool Unreadable = false;
         // The file as it stands, for a copy of it.
         std::string Bytes;
         std::string Error;
@@ -100,8 +102,11 @@ public:
     const std::string& Path() const { return m_Path; }
 
     // Reads the file: its chunks, or the single stream an older server wrote (its entries then count
-    // older than any backup). False when there is no file.
+    // older than any backup). False when there is no file; a file that is there but cannot be read
+    // answers true with Unreadable set.
     static bool Load(const std::string& path, Contents& out);
+    // Reads the records of out.Bytes, as Load does.
+    static void Parse(Contents& out);
     // The resend: for each player the newest of the backup's entry (blobs with their player ids,
     // the backup's stream CRC) and this file's records.
     static std::vector<Choice> Select(const std::vector<std::pair<int, std::string>>& backup, uint32_t backupCrc,
@@ -166,8 +171,12 @@ public:
     // After that backup is on disk holding those players (sorted): what it holds newer is dropped
     // and the file rewritten with what is left, or removed.
     void BackupWritten(uint32_t crc, uint64_t mark, const std::vector<int>& heldIDs);
+    // What this process records follows the file as read: numbered after its records, and never
+    // appended behind a part that does not read.
+    void Follow(const Contents& read);
     // The restore's start: the memory holds the resend's players, Sending; the file is written anew
-    // with them, after a Superseded record of the restored backup when it had entries.
+    // with them, after a Superseded record of the restored backup when it had entries. False when it
+    // could not be: the file stays as it was, never rewritten, and the backup must stay too.
     // The frames that never went are written again too, Sending, under new numbers (frames gets them).
     bool Restart(const std::vector<Choice>& resend, const std::vector<std::string>& names, bool supersede,
                  uint32_t backupCrc, std::vector<HeldFrame>* frames = nullptr);
@@ -176,6 +185,9 @@ public:
     // The restore could not empty the backup it superseded: the file is never rewritten, so the
     // record that says so stays.
     void KeepWhole() { m_Unknown = true; }
+    // How far the file may outgrow twice what it still has to say before it is rewritten.
+    static constexpr size_t kRewriteSlack = size_t{8} << 20;
+    void SetRewriteSlack(size_t bytes) { m_Slack = bytes; }
 
 private:
     void Append(Kind kind, uint64_t seq, uint32_t key, const std::string* blob);
@@ -223,6 +235,8 @@ private:
     // The mark of the backup on disk as this process wrote it (0: none, or the backup is empty).
     uint64_t m_MarkSeq = 0;
     uint32_t m_MarkCrc = 0;
+    // The marks of backups not yet known written (number, CRC).
+    std::vector<std::pair<uint64_t, uint32_t>> m_Marking;
     // The backup on disk holds these players (sorted), for the Gone records a rewrite keeps.
     std::vector<int> m_BackedUp;
     // The raw records not yet written, and whether one of them is data.
@@ -237,4 +251,10 @@ private:
     bool m_Unknown = false;
     int m_Fd = -1;
     bool m_FileExists = false;
+    // The file is there but could not be read, or could not be written anew behind a part that does
+    // not read: it is never written to, rewritten or removed.
+    bool m_Frozen = false;
+    // The file as read ends in a part that does not read (or is an older server's record).
+    bool m_ReadDamaged = false;
+    size_t m_Slack = kRewriteSlack;
 };

@@ -125,6 +125,13 @@ std::string BlobPlayerName(const std::string& blob) {
     return std::string(record.PlayerName, strnlen(record.PlayerName, sizeof(record.PlayerName)));
 }
 
+// Ends a start that must not go on, where it stands: the log's lines are written as they come, and
+// nothing of the frame (its held packets, the threads) is to be wound down or written.
+[[noreturn]] void EndProcessNow(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 bool StatusBlockAvailable(GameWorldManager* manager) {
     MapServerData* block = manager->GetMapServerData();
     return block != nullptr && block->GetData() != nullptr;
@@ -538,6 +545,28 @@ void DataSaveControler::RestoreStreamData() {
     // The data kept beside the backup is read whatever state the backup is in.
     BackupJournal::Contents journal;
     const bool hasJournal = BackupJournal::Load(journalPath, journal);
+    // A file beside the backup that is there but cannot be read would be taken for none: the
+    // backup's older entries resent over what the GameServer holds, the file written anew. The start
+    // ends instead, everything left as it is, as for a backup of another version.
+    std::string departedBytes;
+    std::string departedWhy;
+    const bool departedUnreadable =
+        ReadFileIfThere(DepartedPath(), departedBytes, &departedWhy) == FileRead::Failed;
+    if (journal.Unreadable || departedUnreadable) {
+        const std::string& unreadable = journal.Unreadable ? journalPath : DepartedPath();
+        LogError("DataSaveControler::RestoreStreamData %s cannot be read: %s; the backup and the files beside it "
+                 "are left untouched",
+                 unreadable.c_str(), (journal.Unreadable ? journal.Error : departedWhy).c_str());
+        ShowMessageBox(MessageBoxKind::Error, unreadable,
+                       "The file beside the real-time backup cannot be read: make it a readable file again, then "
+                       "start the server. The backup is not restored until then");
+        if (OnEndProcess)
+            OnEndProcess(-1);
+        else
+            EndProcessNow(-1);
+        return;
+    }
+    m_Journal.Follow(journal);
     const std::string& journalBytes = journal.Bytes;
     if (hasJournal && journal.Damaged) {
         ForceDirectories(root + "CRCError/");
@@ -576,7 +605,7 @@ void DataSaveControler::RestoreStreamData() {
                 if (OnEndProcess)
                     OnEndProcess(-1);
                 else
-                    std::exit(-1);
+                    EndProcessNow(-1);
                 return;
             }
             LogWarning("Have old version RealTimeBackup ,and SaveStreamCount = 0, Data Version Check Ok!");
@@ -645,15 +674,21 @@ void DataSaveControler::RestoreStreamData() {
         ids.push_back(c.PlayerID);
     }
     // The resend's players wait beside the backup before it is emptied, until the resend is written.
-    m_Journal.Restart(chosen, names, !backup.empty(), backupCrc, &frames);
-    if (emptyBackup) {
+    // When they could not be written there, the backup is all the next start has of them.
+    const bool restarted = m_Journal.Restart(chosen, names, !backup.empty(), backupCrc, &frames);
+    if (!restarted)
+        LogError("DataSaveControler::RestoreStreamData unwritten data %s not written anew: it and the backup %s "
+                 "stay as they were, the next start restores them again",
+                 journalPath.c_str(), path.c_str());
+    if (emptyBackup && restarted) {
         const std::string empty = RealTimeBackupRecord::EmptyRecord();
         if (m_Writer->WriteMemoryToFile(path, empty.data(), empty.size()))
             m_BackedUpIDs.clear();
         else
             m_Journal.KeepWhole();
     }
-    RemoveBesideBackup(DepartedPath(), "departed list");
+    if (restarted)
+        RemoveBesideBackup(DepartedPath(), "departed list");
     if (m_Journal.Count() == 0 && m_Journal.FrameCount() == 0)
         m_Journal.Compact();
     SendHeldResend(ids, readRecord && IsDebugMarkerPresent());

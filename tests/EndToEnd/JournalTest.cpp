@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -576,4 +577,132 @@ TEST(MailBehindACutLink, GoesOnTheNextLinkOrStartAndNowhereElse) {
         ASSERT_EQ(mails.size(), 1u) << server.Log();
         EXPECT_EQ(CountText(mails[0], kStaffGuid), 1u) << "the mail went without its staff";
     }
+}
+
+namespace {
+// A new process after a kill, and Start: the restore runs at its registration.
+void Relaunch(ServerHarness& server) {
+    fs::remove(server.ControlSocket());
+    ASSERT_TRUE(server.Launch());
+    ASSERT_TRUE(server.WaitForStartedUp()) << server.OutputAndLog();
+    server.Control("start");
+}
+
+std::string JournalPath(ServerHarness& server) { return BackupPath(server) + "_Unwritten"; }
+
+struct Unreadable {
+    const char* what;
+    // Lays the thing at the journal's path; answers its type.
+    fs::file_type (*make)(const std::string& path);
+};
+const Unreadable kUnreadable[] = {
+    {"a folder, whose read fails",
+     [](const std::string& path) {
+         fs::create_directories(path);
+         return fs::file_type::directory;
+     }},
+    {"a link to itself, whose open is refused",
+     [](const std::string& path) {
+         fs::create_symlink(fs::path(path).filename(), path);
+         return fs::file_type::symlink;
+     }},
+    {"a pipe",
+     [](const std::string& path) {
+         mkfifo(path.c_str(), 0600);
+         return fs::file_type::fifo;
+     }},
+};
+
+class AnUnreadableJournal : public ::testing::TestWithParam<int> {
+protected:
+    ServerHarness m_Server{"harness", "Unreadable" + std::to_string(getpid()) + "_" + std::to_string(GetParam())};
+};
+} // namespace
+
+// A journal that is there but cannot be read is not taken for none: the start ends with a line and
+// an exit code the operator can act on, nothing is resent, and the backup and the journal stay as
+// they were.
+TEST_P(AnUnreadableJournal, EndsTheStartAndLeavesTheBackupAndItAsTheyWere) {
+    const Unreadable& c = kUnreadable[GetParam()];
+    SCOPED_TRACE(c.what);
+    int ada = -1;
+    int bob = -1;
+    ASSERT_NO_FATAL_FAILURE(EnterBoth(m_Server, ada, bob));
+    m_Server.Kill();
+    const std::string journal = JournalPath(m_Server);
+    fs::remove(journal);
+    const fs::file_type type = c.make(journal);
+    ASSERT_EQ(fs::symlink_status(journal).type(), type);
+    const std::string backup = ReadFile(BackupPath(m_Server));
+    ASSERT_EQ(BackupBlobs(LoadBackup(m_Server)).size(), 2u);
+    const size_t before = m_Server.GameServer().Received().size();
+
+    ASSERT_NO_FATAL_FAILURE(Relaunch(m_Server));
+    const std::optional<int> code = m_Server.WaitExit();
+    ASSERT_TRUE(code.has_value()) << "the start went on\n" << m_Server.OutputAndLog();
+    EXPECT_EQ(*code, 255);
+    EXPECT_NE(m_Server.OutputAndLog().find(journal + " cannot be read: "), std::string::npos)
+        << m_Server.OutputAndLog();
+    EXPECT_EQ(ReadFile(BackupPath(m_Server)), backup);
+    EXPECT_EQ(fs::symlink_status(journal).type(), type);
+    const std::vector<TestEnvelope> all = m_Server.GameServer().Received();
+    for (size_t i = before; i < all.size(); ++i)
+        EXPECT_FALSE(all[i].Kind == kKindBalance && all[i].Payload.compare(0, kResendHead.size(), kResendHead) == 0)
+            << "a resend went";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AnUnreadableJournal, ::testing::Range(0, 3));
+
+// The restore cannot write the journal anew (a folder stands where its temporary file goes): the
+// backup is not emptied, so a kill before the resend is written leaves the players to the next
+// start, not only to the dated copy.
+TEST(KeptBesideTheBackup, ARestoreThatCannotWriteTheJournalAnewLeavesTheBackupWhole) {
+    ServerHarness server{"harness", "RestartFail" + std::to_string(getpid()) + "_1"};
+    int ada = -1;
+    int bob = -1;
+    ASSERT_NO_FATAL_FAILURE(EnterBoth(server, ada, bob));
+    server.Kill();
+    fs::create_directories(JournalPath(server) + ".tmp");
+    const size_t before = server.GameServer().Received().size();
+    ASSERT_NO_FATAL_FAILURE(Relaunch(server));
+    // The resend goes after the backup would have been emptied.
+    ASSERT_TRUE(server.WaitUntil([&] { return !ResendsFrom(server, before).empty(); })) << server.OutputAndLog();
+    EXPECT_EQ(BackupBlobs(LoadBackup(server)).size(), 2u) << "the backup was emptied\n" << server.Log();
+    EXPECT_TRUE(server.WaitForText(JournalPath(server) + " not written anew")) << server.Log();
+
+    // Whatever the link made of that resend, the next start has both players, or the GameServer has
+    // them newer: a player the backup holds comes back unless the journal says it got there.
+    server.Kill();
+    fs::remove(JournalPath(server) + ".tmp");
+    std::map<uint32_t, bool> got;
+    for (uint32_t id : {kAda, kBob})
+        got[id] = JournalSaysGone(JournalPath(server), id);
+    std::string resent;
+    ASSERT_NO_FATAL_FAILURE(KillAndTakeTheResend(server, resent));
+    for (uint32_t id : {kAda, kBob})
+        EXPECT_EQ(BodyOf(resent, id).empty(), got[id]) << id << "\n" << server.Log();
+}
+
+// The journal cannot be written (a folder at its path stands for a full disk): the frames leave all
+// the same, and the error the operator sees in the status says what a kill then does.
+TEST(KeptBesideTheBackup, AJournalThatCannotBeWrittenSaysInTheStatusWhatAKillThenDoes) {
+    ServerHarness server{"harness", "JournalFull" + std::to_string(getpid()) + "_1"};
+    int ada = -1;
+    int bob = -1;
+    ASSERT_NO_FATAL_FAILURE(EnterBoth(server, ada, bob));
+    const std::string journal = JournalPath(server);
+    ASSERT_FALSE(fs::exists(journal));
+    fs::create_directories(journal);
+    std::ofstream(journal + "/keep").put('1');
+    ASSERT_TRUE(LogOut(server, ada, 0x44));
+    ASSERT_TRUE(server.WaitUntil([&] { return SavesByPlayer(server).count(kAda) != 0; })) << server.Log();
+    ASSERT_TRUE(server.WaitForText(journal + " not written: ")) << server.Log();
+    std::string shown;
+    ASSERT_TRUE(server.WaitUntil([&] {
+        shown = server.ReadStatus()["ErrorText"];
+        return shown.find(journal) != std::string::npos;
+    })) << shown;
+    EXPECT_NE(shown.find("a kill gives the players recorded since"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("older backup entries"), std::string::npos) << shown;
+    fs::remove_all(journal);
 }

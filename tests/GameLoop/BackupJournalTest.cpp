@@ -6,9 +6,17 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <functional>
+#include <new>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -310,4 +318,178 @@ TEST(BackupJournalHeldFrames, StayUntilWrittenThroughBackupsRewritesAndRestarts)
     answers = {NetSendFate::Written};
     next.Watch(fate, lost);
     EXPECT_FALSE(PathFileExists(path));
+}
+
+// A backup's mark goes to disk before the backup; when that very flush rewrites the file, the mark
+// must be in the rewrite, or the backup counts older than records it is newer than.
+TEST(BackupJournalFile, ARewriteAtABackupsMarkKeepsTheMark) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/Map_1_Unwritten";
+    BackupJournal journal;
+    journal.SetPath(path);
+    journal.SetRewriteSlack(0);
+    // Kim's frame was lost: her data stays beside every backup. Tom trades. Ned leaves with a large
+    // save that the link then writes, so what the file still has to say shrinks by it just before
+    // the next backup's mark is flushed.
+    journal.Add(9, "Kim", Blob(9, 'k'), BackupJournal::State::Kept);
+    journal.Add(7, "Tom", Blob(7, 't'), BackupJournal::State::Snapshot);
+    journal.Add(5, "Ned", Blob(5, 'n') + std::string(64 << 10, 'x'), BackupJournal::State::Sending);
+    journal.Taken(5, 100);
+    ASSERT_TRUE(journal.Flush(true));
+    std::vector<int> lost;
+    journal.Watch([](uint64_t) { return NetSendFate::Written; }, lost);
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(path, before));
+
+    constexpr uint32_t kCrc = 0xB0B;
+    uint64_t mark = 0;
+    ASSERT_TRUE(journal.MarkBackup(kCrc, mark));
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(path, after));
+    ASSERT_LT(after.size(), before.size()) << "the mark's flush did not rewrite the file";
+    // The backup holds Tom as of after his trade; a kill follows.
+    journal.BackupWritten(kCrc, mark, {7});
+
+    BackupJournal::Contents read;
+    ASSERT_TRUE(BackupJournal::Load(path, read));
+    const std::vector<std::pair<int, std::string>> backup = {{7, Blob(7, 'b')}};
+    EXPECT_EQ(Summary(BackupJournal::Select(backup, kCrc, read)), (Chosen{{7, 'b'}, {9, 'k'}}));
+}
+
+// A journal found on disk holds players by their ids: a record naming id 0 names nobody, whether the
+// restore reads the file or a journal takes it up.
+TEST(BackupJournalFile, ARecordOfPlayerZeroIsNoHeldPlayer) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/Map_1_Unwritten";
+    {
+        BackupJournal first;
+        first.SetPath(path);
+        first.Add(0, "", Blob(0, 'z'), BackupJournal::State::Kept);
+        first.Add(7, "Tom", Blob(7, 't'), BackupJournal::State::Kept);
+        ASSERT_TRUE(first.Flush(true));
+    }
+    BackupJournal::Contents read;
+    ASSERT_TRUE(BackupJournal::Load(path, read));
+    EXPECT_EQ(Summary(BackupJournal::Select({}, 0, read)), (Chosen{{7, 't'}}));
+
+    BackupJournal second;
+    second.SetPath(path);
+    uint64_t mark = 0;
+    ASSERT_TRUE(second.MarkBackup(0x1, mark));
+    std::vector<int> held;
+    second.ForEachHeld([&](const BackupJournal::Entry& e) { held.push_back(e.PlayerID); });
+    EXPECT_EQ(held, std::vector<int>{7});
+}
+
+namespace {
+// The largest single allocation made while armed. Every plain form of new and delete is replaced,
+// so what one allocates the other frees, also under the sanitizers.
+std::atomic<bool> g_Watching{false};
+std::atomic<size_t> g_Largest{0};
+
+void* Allocate(size_t size) noexcept {
+    if (g_Watching.load(std::memory_order_relaxed) && size > g_Largest.load(std::memory_order_relaxed))
+        g_Largest.store(size, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* AllocateOrThrow(size_t size) {
+    if (void* p = Allocate(size))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(size_t size) { return AllocateOrThrow(size); }
+void* operator new[](size_t size) { return AllocateOrThrow(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+// What a chunk's head declares is not allocated before the file shows it holds that much: a few
+// bytes never cost hundreds of megabytes.
+TEST(BackupJournalFile, ReadingAllocatesNoMoreThanTheFileHolds) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/Map_1_Unwritten";
+    const auto head = [](uint32_t raw, const std::string& packed) {
+        std::string lengths;
+        for (uint32_t v : {raw, static_cast<uint32_t>(packed.size())})
+            for (int i = 0; i < 4; ++i)
+                lengths.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(lengths.data()), 8);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()));
+        std::string chunk = "MSJ1" + lengths;
+        for (int i = 0; i < 4; ++i)
+            chunk.push_back(static_cast<char>((crc >> (8 * i)) & 0xFF));
+        return chunk + packed;
+    };
+    std::string small(64, 'a');
+    uLongf packedSize = compressBound(static_cast<uLong>(small.size()));
+    std::string packed(packedSize, '\0');
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                       reinterpret_cast<const Bytef*>(small.data()), static_cast<uLong>(small.size())),
+              Z_OK);
+    packed.resize(packedSize);
+    struct Case {
+        const char* what;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"a bare head that declares 512 MiB", head((512u << 20) - 1, std::string())},
+        {"a small stream under a head that declares 512 MiB", head((512u << 20) - 1, packed)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileAtomic(path, c.file.data(), c.file.size()));
+        BackupJournal::Contents read;
+        g_Largest = 0;
+        g_Watching = true;
+        const bool found = BackupJournal::Load(path, read);
+        g_Watching = false;
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(read.Damaged);
+        EXPECT_TRUE(read.Records.empty());
+        EXPECT_LT(g_Largest.load(), size_t{1} << 20);
+    }
+}
+
+// A file at the journal's path that is there but cannot be read is never taken for none, and a
+// journal that finds one writes nothing to it.
+TEST(BackupJournalFile, AFileThatCannotBeReadIsNotTakenForNone) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/Map_1_Unwritten";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a folder (the read fails)", [&] { ASSERT_TRUE(ForceDirectories(path)); }},
+        {"a link to itself (the open is refused)", [&] { ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0); }},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        BackupJournal::Contents read;
+        EXPECT_TRUE(BackupJournal::Load(path, read));
+        EXPECT_TRUE(read.Unreadable);
+        EXPECT_FALSE(read.Error.empty());
+
+        BackupJournal journal;
+        journal.SetPath(path);
+        journal.Add(7, "Tom", Blob(7, 't'), BackupJournal::State::Kept);
+        EXPECT_FALSE(journal.Flush(true));
+        EXPECT_FALSE(journal.Compact());
+        std::error_code ec;
+        EXPECT_TRUE(std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found);
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)));
+    }
+    BackupJournal::Contents none;
+    EXPECT_FALSE(BackupJournal::Load(dir.Path() + "/absent", none));
+    EXPECT_FALSE(none.Unreadable);
 }
