@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, KillAtEachChange, ::testing::Range(0, kMostCha
 
 namespace {
 // The most changes of the backup's files along one road below.
-constexpr int kMostRoadChanges = 16;
+constexpr int kMostRoadChanges = 14;
 const std::string kMailed = "M-1";
 const std::string kTakenMail = "M-2";
 const std::string kOrder = "ORD-77";
