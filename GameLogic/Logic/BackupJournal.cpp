@@ -416,7 +416,6 @@ void BackupJournal::FrameTaken(uint64_t seq, uint64_t end) {
     if (it == m_Frames.end() || it->second.St != State::Sending)
         return;
     it->second.St = State::Taken;
-    it->second.End = end;
     m_Taken.push_back(TakenFrame{end, it->second.PlayerID, seq, true});
 }
 
@@ -426,17 +425,21 @@ void BackupJournal::FrameNotTaken(uint64_t seq) {
         it->second.St = State::Kept;
 }
 
-void BackupJournal::ResendKeptFrames(const std::function<uint64_t(const HeldFrame&)>& send) {
+size_t BackupJournal::ResendKeptFrames(const std::function<uint64_t(const HeldFrame&)>& send) {
+    size_t taken = 0;
     for (auto& [seq, f] : m_Frames) {
         if (f.St != State::Kept)
             continue;
         f.St = State::Sending;
         const uint64_t end = send(f);
-        if (end != 0)
-            FrameTaken(seq, end);
-        else
+        if (end == 0) {
             f.St = State::Kept;
+            continue;
+        }
+        FrameTaken(seq, end);
+        ++taken;
     }
+    return taken;
 }
 
 void BackupJournal::FrameWritten(std::map<uint64_t, HeldFrame>::iterator it) {
@@ -530,27 +533,25 @@ void BackupJournal::Watch(const std::function<NetSendFate(uint64_t)>& fate, std:
             Written(front);
             continue;
         }
-        *state = State::Kept;
-        if (!front.Held)
-            lost.push_back(front.PlayerID);
-        else if (lostFrames != nullptr)
-            lostFrames->push_back(front.PlayerID);
+        KeepLost(front, *state, lost, lostFrames);
     }
     DropWhenDone();
+}
+
+void BackupJournal::KeepLost(const TakenFrame& t, State& state, std::vector<int>& lost, std::vector<int>* lostFrames) {
+    state = State::Kept;
+    if (!t.Held)
+        lost.push_back(t.PlayerID);
+    else if (lostFrames != nullptr)
+        lostFrames->push_back(t.PlayerID);
 }
 
 void BackupJournal::Settle(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost,
                            std::vector<int>* lostFrames) {
     Watch(fate, lost, lostFrames);
     for (const TakenFrame& t : m_Taken) {
-        State* state = StillTaken(t);
-        if (state == nullptr)
-            continue;
-        *state = State::Kept;
-        if (!t.Held)
-            lost.push_back(t.PlayerID);
-        else if (lostFrames != nullptr)
-            lostFrames->push_back(t.PlayerID);
+        if (State* state = StillTaken(t))
+            KeepLost(t, *state, lost, lostFrames);
     }
     m_Taken.clear();
     DropWhenDone();
@@ -664,7 +665,7 @@ void BackupJournal::BackupWritten(uint32_t crc, uint64_t mark, const std::vector
 }
 
 bool BackupJournal::Restart(const std::vector<Choice>& resend, const std::vector<std::string>& names, bool supersede,
-                            uint32_t backupCrc, std::vector<HeldFrame>* frames) {
+                            uint32_t backupCrc, const std::vector<HeldFrame>* frames) {
     Close();
     m_Loaded = true;
     m_Unknown = false;
@@ -686,29 +687,19 @@ bool BackupJournal::Restart(const std::vector<Choice>& resend, const std::vector
         e.Name = i < names.size() ? names[i] : std::string();
         AppendRecord(raw, Kind::Data, e.Seq, static_cast<uint32_t>(e.PlayerID), &e.Blob);
     }
-    std::vector<HeldFrame> none;
-    std::vector<HeldFrame>& held = frames != nullptr ? *frames : none;
-    std::vector<uint64_t> read;
-    for (HeldFrame& f : held) {
-        read.push_back(f.Seq);
-        f.Seq = ++m_Seq;
-        f.St = State::Sending;
-        f.End = 0;
-        m_LiveRaw += LiveBytes(f);
+    // A held frame keeps its number, so that its writing ends it in the new file and in the old one
+    // alike, should the new one not be written.
+    for (size_t i = 0; frames != nullptr && i < frames->size(); ++i) {
+        HeldFrame& kept = m_Frames[(*frames)[i].Seq] = (*frames)[i];
+        kept.St = State::Kept;
+        m_LiveRaw += LiveBytes(kept);
         ++m_Needed;
-        AppendFrame(raw, f);
-        m_Frames[f.Seq] = f;
+        AppendFrame(raw, kept);
     }
     if (WriteWhole(raw))
         return true;
     // The file read at the start stays as it was, and so must the backup: what this process records
-    // is appended to it, numbered after its records, and nothing of it is dropped. A held frame keeps
-    // the number the file knows it by, so that its writing ends it there.
-    m_Frames.clear();
-    for (size_t i = 0; i < held.size(); ++i) {
-        held[i].Seq = read[i];
-        m_Frames[read[i]] = held[i];
-    }
+    // is appended to it, numbered after its records, and nothing of it is dropped.
     m_Unknown = true;
     m_FileExists = PathFileExists(m_Path);
     m_Frozen = m_ReadDamaged;
@@ -755,12 +746,13 @@ bool BackupJournal::Compact() {
             live.push_back(&e);
     std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->Seq < b->Seq; });
     std::string raw;
-    if ((!live.empty() || !m_Frames.empty()) && m_MarkSeq != 0)
+    const bool says = !live.empty() || !m_Frames.empty();
+    if (says && m_MarkSeq != 0)
         AppendRecord(raw, Kind::Mark, m_MarkSeq, m_MarkCrc, nullptr);
     // A backup being written counts after its mark once on disk, whether or not the write is known to
     // have ended.
     for (const auto& [seq, crc] : m_Marking)
-        if (!live.empty() || !m_Frames.empty())
+        if (says)
             AppendRecord(raw, Kind::Mark, seq, crc, nullptr);
     auto frame = m_Frames.begin();
     for (const Entry* e : live) {

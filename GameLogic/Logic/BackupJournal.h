@@ -92,7 +92,6 @@ public:
         uint8_t Kind = 0;
         std::string Bytes;
         uint64_t Seq = 0;
-        uint64_t End = 0;
         State St = State::Sending;
     };
     // How the restore decided on a player, for its log line.
@@ -126,8 +125,8 @@ public:
     void FrameTaken(uint64_t seq, uint64_t end);
     void FrameNotTaken(uint64_t seq);
     // Kept frames go again: they become Sending; each is handed to send, which answers the link's end
-    // (0: not taken, the frame stays kept).
-    void ResendKeptFrames(const std::function<uint64_t(const HeldFrame&)>& send);
+    // (0: not taken, the frame stays kept). Answers how many the link took.
+    size_t ResendKeptFrames(const std::function<uint64_t(const HeldFrame&)>& send);
     // The player left without its data going anywhere: nothing of it is resent.
     void Gone(int playerID);
     // The frame of a Sending entry was taken and ends there.
@@ -177,9 +176,10 @@ public:
     // The restore's start: the memory holds the resend's players, Sending; the file is written anew
     // with them, after a Superseded record of the restored backup when it had entries. False when it
     // could not be: the file stays as it was, never rewritten, and the backup must stay too.
-    // The frames that never went are written again too, Sending, under new numbers (frames gets them).
+    // The frames that never went are written again too, under the numbers the file knows them by,
+    // kept for the link (ResendKeptFrames).
     bool Restart(const std::vector<Choice>& resend, const std::vector<std::string>& names, bool supersede,
-                 uint32_t backupCrc, std::vector<HeldFrame>* frames = nullptr);
+                 uint32_t backupCrc, const std::vector<HeldFrame>* frames = nullptr);
     // Rewrites the file with what memory still needs, or removes it when nothing.
     bool Compact();
     // The restore could not empty the backup it superseded: the file is never rewritten, so the
@@ -204,6 +204,9 @@ private:
     State* StillTaken(const TakenFrame& t);
     // That frame reached the socket.
     void Written(const TakenFrame& t);
+    // That frame did not: what it carried is kept, its player named in lost (a held frame's in
+    // lostFrames, when given).
+    static void KeepLost(const TakenFrame& t, State& state, std::vector<int>& lost, std::vector<int>* lostFrames);
     void Forget(std::unordered_map<int, Entry>::iterator it);
     // The Sending entry's frame was taken and ends there.
     void TakeFrame(Entry& e, uint64_t end);

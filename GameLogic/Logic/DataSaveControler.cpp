@@ -338,10 +338,18 @@ void DataSaveControler::HoldLink() {
     m_LinkHeld = true;
 }
 
-bool DataSaveControler::Record(int playerID, BackupJournal::State state, const char* save, size_t length) {
+namespace {
+// The online player of that id whose data can be recorded; null for an empty slot or a mirror, which
+// has no link and nothing of which is ever saved.
+Player* RecordablePlayer(int playerID) {
     Player* player = GetGameWorldManager()->GetPlayerManager()->FindPlayerByID(playerID);
-    // Mirrors have no link and nothing of theirs is ever saved.
-    if (player == nullptr || player->IsEmpty() || playerID >= MirrorPlayerIDBase)
+    return player == nullptr || player->IsEmpty() || playerID >= MirrorPlayerIDBase ? nullptr : player;
+}
+} // namespace
+
+bool DataSaveControler::Record(int playerID, BackupJournal::State state, const char* save, size_t length) {
+    Player* player = RecordablePlayer(playerID);
+    if (player == nullptr)
         return false;
     std::string blob;
     try {
@@ -368,7 +376,7 @@ bool DataSaveControler::Record(int playerID, BackupJournal::State state, const c
 
 void DataSaveControler::OnPlayerLeaving(int playerID, const char* save, size_t length) {
     // The save that goes is newer than anything a snapshot at the frame's end would take.
-    std::erase(m_RecordAtEnd, playerID);
+    m_RecordAtEnd.erase(playerID);
     Record(playerID, BackupJournal::State::Sending, save, length);
 }
 
@@ -377,7 +385,7 @@ void DataSaveControler::OnPlayerDataTaken(int playerID, uint64_t end) {
 }
 
 void DataSaveControler::KeepPlayerData(int playerID) {
-    std::erase(m_RecordAtEnd, playerID);
+    m_RecordAtEnd.erase(playerID);
     if (!Record(playerID, BackupJournal::State::Kept))
         return;
     LogWarning("RealTimeBackup: PlayerID = %d leaves without its save: its data is kept for the next start",
@@ -391,8 +399,7 @@ void DataSaveControler::KeepTogether(int playerID, int otherID) {
 }
 
 uint64_t DataSaveControler::HoldFrame(int playerID, uint8_t kind, const char* data, size_t length) {
-    Player* player = GetGameWorldManager()->GetPlayerManager()->FindPlayerByID(playerID);
-    if (player == nullptr || player->IsEmpty() || playerID >= MirrorPlayerIDBase || data == nullptr || length == 0)
+    if (RecordablePlayer(playerID) == nullptr || data == nullptr || length == 0)
         return 0;
     const uint64_t frame = Journal().AddFrame(playerID, kind, std::string(data, length));
     RecordAtFrameEnd(playerID);
@@ -415,14 +422,13 @@ void DataSaveControler::OnFrameSent(uint64_t frame, uint64_t end) {
 void DataSaveControler::RecordAtFrameEnd(int playerID) {
     if (playerID <= 0 || playerID >= MirrorPlayerIDBase)
         return;
-    if (std::find(m_RecordAtEnd.begin(), m_RecordAtEnd.end(), playerID) == m_RecordAtEnd.end())
-        m_RecordAtEnd.push_back(playerID);
+    m_RecordAtEnd.insert(playerID);
     HoldLink();
 }
 
 void DataSaveControler::FlushJournal() {
     // What the frame's scripts did with what the player got or gave is all in the data taken now.
-    std::vector<int> atEnd;
+    std::unordered_set<int> atEnd;
     atEnd.swap(m_RecordAtEnd);
     for (int id : atEnd)
         Record(id, BackupJournal::State::Snapshot);
@@ -465,8 +471,8 @@ void DataSaveControler::SayLost(const std::vector<int>& lost, const std::vector<
                    id);
 }
 
-void DataSaveControler::ResendKeptFrames(const char* who) {
-    Journal().ResendKeptFrames([who](const BackupJournal::HeldFrame& frame) {
+size_t DataSaveControler::ResendKeptFrames(const char* who) {
+    return Journal().ResendKeptFrames([who](const BackupJournal::HeldFrame& frame) {
         const uint64_t end = SendHeldFrame(frame);
         if (end != 0)
             LogNotice("%s PlayerID = %d: a record it sent to another server that was not written is sent again",
@@ -489,10 +495,17 @@ void DataSaveControler::OnPlayerStays(int playerID) {
     GetGameWorldManager()->SetNeedSavePlayerBackupFile(true);
 }
 
-std::vector<int> DataSaveControler::ReadDeparted(uint32_t backupCrc) const {
-    std::string bytes;
-    if (!ReadWholeFile(DepartedPath(), bytes))
+void DataSaveControler::EndProcess(int exitCode) {
+    if (OnEndProcess)
+        OnEndProcess(exitCode);
+    else
+        EndProcessNow(exitCode);
+}
+
+std::vector<int> DataSaveControler::ReadDeparted(const std::string* list, uint32_t backupCrc) const {
+    if (list == nullptr)
         return {};
+    const std::string& bytes = *list;
     const size_t count =
         bytes.size() >= 6 ? (static_cast<uint8_t>(bytes[4]) | (static_cast<uint8_t>(bytes[5]) << 8)) : 0;
     if (bytes.size() < 6 || bytes.size() != 6 + 4 * count) {
@@ -550,8 +563,8 @@ void DataSaveControler::RestoreStreamData() {
     // ends instead, everything left as it is, as for a backup of another version.
     std::string departedBytes;
     std::string departedWhy;
-    const bool departedUnreadable =
-        ReadFileIfThere(DepartedPath(), departedBytes, &departedWhy) == FileRead::Failed;
+    const FileRead departedRead = ReadFileIfThere(DepartedPath(), departedBytes, &departedWhy);
+    const bool departedUnreadable = departedRead == FileRead::Failed;
     if (journal.Unreadable || departedUnreadable) {
         const std::string& unreadable = journal.Unreadable ? journalPath : DepartedPath();
         LogError("DataSaveControler::RestoreStreamData %s cannot be read: %s; the backup and the files beside it "
@@ -560,10 +573,7 @@ void DataSaveControler::RestoreStreamData() {
         ShowMessageBox(MessageBoxKind::Error, unreadable,
                        "The file beside the real-time backup cannot be read: make it a readable file again, then "
                        "start the server. The backup is not restored until then");
-        if (OnEndProcess)
-            OnEndProcess(-1);
-        else
-            EndProcessNow(-1);
+        EndProcess(-1);
         return;
     }
     m_Journal.Follow(journal);
@@ -602,10 +612,7 @@ void DataSaveControler::RestoreStreamData() {
                 LogError("MapServer have an old version backup");
                 ShowMessageBox(MessageBoxKind::Error, path,
                                "Using an older version server to save the backup,then open the new version");
-                if (OnEndProcess)
-                    OnEndProcess(-1);
-                else
-                    EndProcessNow(-1);
+                EndProcess(-1);
                 return;
             }
             LogWarning("Have old version RealTimeBackup ,and SaveStreamCount = 0, Data Version Check Ok!");
@@ -633,7 +640,7 @@ void DataSaveControler::RestoreStreamData() {
                 m_Writer->WriteMemoryToFile(DatedName(folder), restored.data(), restored.size());
                 LogNotice("DataSaveControler::RestoreStreamData bak RealTimeBackUp file ok!Restoring...");
                 // An older server listed its departed players apart from the data.
-                const std::vector<int> departed = ReadDeparted(record.CRC);
+                const std::vector<int> departed = ReadDeparted(departedRead == FileRead::Read ? &departedBytes : nullptr, record.CRC);
                 for (std::string& blob : RealTimeBackupRecord::Entries(record)) {
                     const int id = RealTimeBackupRecord::BlobPlayerID(blob);
                     if (id != 0 && std::find(departed.begin(), departed.end(), id) != departed.end()) {
@@ -654,7 +661,7 @@ void DataSaveControler::RestoreStreamData() {
     }
 
     const std::vector<BackupJournal::Choice> chosen = BackupJournal::Select(backup, backupCrc, journal, SayRestoreVerdict);
-    std::vector<BackupJournal::HeldFrame> frames = BackupJournal::UnsentFrames(journal);
+    const std::vector<BackupJournal::HeldFrame> frames = BackupJournal::UnsentFrames(journal);
     if (!resendAlways && chosen.empty() && frames.empty()) {
         LogNotice("DataSaveControler::RestoreStreamData done: 0 players resent, 0 records sent again");
         return;
@@ -693,17 +700,7 @@ void DataSaveControler::RestoreStreamData() {
         m_Journal.Compact();
     SendHeldResend(ids, readRecord && IsDebugMarkerPresent());
     // The records the last process sent on its players' word and that never reached the socket.
-    size_t again = 0;
-    for (const BackupJournal::HeldFrame& frame : frames) {
-        const uint64_t end = SendHeldFrame(frame);
-        OnFrameSent(frame.Seq, end);
-        if (end == 0)
-            continue;
-        ++again;
-        LogNotice("DataSaveControler::RestoreStreamData PlayerID = %d: a record it sent to another server that was "
-                  "not written is sent again",
-                  frame.PlayerID);
-    }
+    const size_t again = ResendKeptFrames("DataSaveControler::RestoreStreamData");
     LogNotice("DataSaveControler::RestoreStreamData done: %zu players resent, %zu records sent again", chosen.size(),
               again);
 }

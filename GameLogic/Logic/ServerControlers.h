@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class ClientPacketGuard;
@@ -165,14 +166,18 @@ private:
     void WatchUnwritten();
     void SayLost(const std::vector<int>& lost, const std::vector<int>& lostFrames) const;
     // The held frames an earlier link or process did not write go on this link.
-    void ResendKeptFrames(const char* who);
+    // Answers how many the link took.
+    size_t ResendKeptFrames(const char* who);
     // Sends the journal's Sending entries of those players (none: an empty resend) in resend
     // records that each fit in one frame; a player whose record did not go, or who fits in no frame,
     // is kept for the next start. dump: the hex line of each record.
     void SendHeldResend(const std::vector<int>& ids, bool dump);
     // The players the departed list names for the backup whose stream data has that CRC; none when
     // the list belongs to another backup or does not read.
-    std::vector<int> ReadDeparted(uint32_t backupCrc) const;
+    // list: the file's bytes as the restore read them, null when there was none.
+    std::vector<int> ReadDeparted(const std::string* list, uint32_t backupCrc) const;
+    // Ends a start that must not go on (OnEndProcess in tests).
+    void EndProcess(int exitCode);
 
     float m_BackupCost = 0.0f;
     bool m_Verbose = false;
@@ -188,7 +193,7 @@ private:
     std::vector<int> m_BackedUpIDs;
     BackupJournal m_Journal;
     // Players whose data is recorded as this frame ends (RecordAtFrameEnd).
-    std::vector<int> m_RecordAtEnd;
+    std::unordered_set<int> m_RecordAtEnd;
     // The link writes nothing until the journal's records are on disk.
     bool m_LinkHeld = false;
     // After a failed backup request: the pause before the next try (0 while none failed) and when.
