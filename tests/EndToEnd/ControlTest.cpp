@@ -20,9 +20,11 @@ TEST(Control, StartWaitsForTheGameServerThenFramesRunAndTheCloseMessageStopsTheS
     ASSERT_TRUE(server.Control("close"));
     EXPECT_EQ(server.WaitExit(), 0) << server.OutputAndLog();
     const std::string log = server.Log();
-    for (const char* line : {"Connecting Game Server...OK!", "Starting Threads...OK", "Refreshing GUI...OK",
-                             "Start Saving Player Data To save/SampleMap_1_Save, count = 0", "Saving Players OK!",
-                             "Server Stop OK!", "Thread FreeAll...", "Server Closed!"})
+    const std::string saving = "Start Saving Player Data To save/" + server.Process() + "_Save, count = 0";
+    for (const std::string& line :
+         {std::string("Connecting Game Server...OK!"), std::string("Starting Threads...OK"),
+          std::string("Refreshing GUI...OK"), saving, std::string("Saving Players OK!"), std::string("Server Stop OK!"),
+          std::string("Thread FreeAll..."), std::string("Server Closed!")})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 

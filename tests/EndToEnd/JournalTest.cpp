@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,12 +116,21 @@ void ExpectOneHolderAndTheGold(const std::map<uint32_t, std::string>& held) {
     EXPECT_EQ(gold, kAdaGold + kBobGold);
 }
 
+// What an armed run came to: the changes the library counted, their lines, and whether it killed the
+// server (the change the case names was counted).
+struct KillRun {
+    int Changes = 0;
+    std::string Lines;
+    bool Killed = false;
+};
+
 // The preloaded library that kills the server just before the Nth change of the backup's files,
 // counted once armed; 0 kills nowhere and only traces the changes.
 class KillAtChange {
 public:
     KillAtChange(ServerHarness& server, int change)
-        : m_Server(server), m_Arm(server.Folder() + "/killat.arm"), m_Trace(server.Folder() + "/killat.trace") {
+        : m_Server(server), m_Change(change), m_Arm(server.Folder() + "/killat.arm"),
+          m_Trace(server.Folder() + "/killat.trace") {
         server.SetEnvironment("LD_PRELOAD", MAPSERVER_KILLAT_LIBRARY);
         server.SetEnvironment("KILLAT_DIR", server.Folder() + "/ServerRealTimeBackup/");
         server.SetEnvironment("KILLAT_ARM", m_Arm);
@@ -126,24 +138,41 @@ public:
         server.SetEnvironment("KILLAT_N", std::to_string(change));
     }
     void Arm() const { std::ofstream(m_Arm).put('1'); }
-    // Nothing more is counted, and the next process runs without the library; answers the number of
-    // changes traced and their lines.
-    int Disarm(std::string& lines) const {
-        fs::remove(m_Arm);
+    // Nothing more is counted, and the next process runs without the library. Whether the server is
+    // dead is read from the trace, not from the process: a killed server's sockets close before its
+    // parent can reap it, so a test that saw its link fail may still find it running. The arm file
+    // goes under the library's lock, so once it is gone the trace is whole and a kill it names has
+    // come; the process is reaped here.
+    KillRun Disarm() const {
+        const int arm = open(m_Arm.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(arm, 0) << "the case was not armed";
+        if (arm >= 0) {
+            EXPECT_EQ(flock(arm, LOCK_EX), 0);
+            unlink(m_Arm.c_str());
+            close(arm);
+        }
         m_Server.SetEnvironment("LD_PRELOAD", std::nullopt);
         m_Server.SetEnvironment("KILLAT_N", std::nullopt);
+        KillRun run;
         std::ifstream in(m_Trace);
         std::string line;
-        int changes = 0;
         while (std::getline(in, line)) {
-            ++changes;
-            lines += line + "\n";
+            ++run.Changes;
+            run.Lines += line + "\n";
         }
-        return changes;
+        run.Killed = m_Change > 0 && run.Changes >= m_Change;
+        if (run.Killed) {
+            EXPECT_EQ(m_Server.WaitExit(), 128 + SIGKILL) << run.Lines << m_Server.Log();
+        } else {
+            EXPECT_TRUE(m_Server.IsRunning()) << "the server ended without the library's kill\n"
+                                              << run.Lines << m_Server.OutputAndLog();
+        }
+        return run;
     }
 
 private:
     ServerHarness& m_Server;
+    int m_Change;
     std::string m_Arm;
     std::string m_Trace;
 };
@@ -185,17 +214,17 @@ TEST_P(KillAtEachChange, ATradeAndTwoDeparturesLeaveEveryItemWithOneHolder) {
                                              !fs::exists(BackupPath(m_Server) + "_Unwritten"));
         })) << m_Server.Log();
     }
-    const bool died = !m_Server.IsRunning();
-    std::string all;
-    const int changes = killer.Disarm(all);
+    const KillRun run = killer.Disarm();
     if (GetParam() == 0) {
         // The trace run: every change it counted has a case of its own.
-        EXPECT_GT(changes, 3) << "the library counted nothing: was it preloaded?\n" << all;
-        EXPECT_LE(changes, kMostChanges) << all;
+        EXPECT_GT(run.Changes, 3) << "the library counted nothing: was it preloaded?\n" << run.Lines;
+        EXPECT_LE(run.Changes, kMostChanges) << run.Lines;
         EXPECT_TRUE(bobLeft) << m_Server.Log();
-    } else if (!died) {
+    } else if (!run.Killed) {
+        // Without the kill the whole road must have been walked.
+        ASSERT_TRUE(bobLeft) << run.Lines << m_Server.OutputAndLog();
         // Fewer changes than this case's number: nothing to kill at.
-        GTEST_SKIP() << "the run made fewer than " << GetParam() << " changes";
+        GTEST_SKIP() << "the run made " << run.Changes << " changes, fewer than " << GetParam();
     }
 
     const std::string resent = RestartAndTakeTheResend(m_Server);
@@ -370,15 +399,14 @@ TEST_P(KillAlongAnotherServersRoad, LeavesEveryItemAndTheGoldWithOneHolder) {
             }))
             << m_Server.Log();
     }
-    const bool died = !m_Server.IsRunning();
-    std::string all;
-    const int changes = killer.Disarm(all);
+    const KillRun run = killer.Disarm();
     if (change() == 0) {
-        EXPECT_GT(changes, 3) << all;
-        EXPECT_LE(changes, kMostRoadChanges) << all;
+        EXPECT_GT(run.Changes, 3) << run.Lines;
+        EXPECT_LE(run.Changes, kMostRoadChanges) << run.Lines;
         EXPECT_TRUE(walked) << m_Server.Log();
-    } else if (!died) {
-        GTEST_SKIP() << "the run made fewer than " << change() << " changes";
+    } else if (!run.Killed) {
+        ASSERT_TRUE(walked) << run.Lines << m_Server.OutputAndLog();
+        GTEST_SKIP() << "the run made " << run.Changes << " changes, fewer than " << change();
     }
 
     const std::string resent = RestartAndTakeTheResend(m_Server);

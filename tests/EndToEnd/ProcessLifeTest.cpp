@@ -23,8 +23,10 @@ TEST(ProcessLife, TermIntAndHupCloseARunningServerAndExitZero) {
         EXPECT_EQ(server.WaitExit(), 0) << signal << "\n" << server.OutputAndLog();
         const std::string log = server.Log();
         size_t at = 0;
-        for (const char* line : {"Start Saving Player Data To save/SampleMap_1_Save, count = 0", "Saving Players OK!",
-                                 "Server Stop OK!", "Thread FreeAll...", "Server Closed!"}) {
+        const std::string saving = "Start Saving Player Data To save/" + server.Process() + "_Save, count = 0";
+        for (const std::string& line :
+             {saving, std::string("Saving Players OK!"), std::string("Server Stop OK!"),
+              std::string("Thread FreeAll..."), std::string("Server Closed!")}) {
             at = log.find(line, at);
             EXPECT_NE(at, std::string::npos) << line << "\n" << log;
         }

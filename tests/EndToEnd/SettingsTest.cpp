@@ -47,9 +47,9 @@ TEST_P(Settings, TheSettingsRowTunesTheRunningServer) {
     // One copy: the copies' controllers keep ticks of their own, so several copies would interleave
     // their calls and hide each copy's period.
     server.Write("Map/MapID.txt",
-                 "Name\tMapID\tDataMapID\tDisplayName\tFileName\tCopyCount\tMaxCopyCount\tMapNo\tMapValue\tMapFlag\t"
-                 "LineNo\tArea\tIsDefault\tDefaultValue1\tSubMapID\tDefaultValue2\tDefaultValue3\n"
-                 "SampleMap_1\t1001\t1001\tSample Vale\tsamplemap\t1\t1\t11\t0\t0\t1\t1001\t1\t0\t0\t0\t0\n");
+                 std::string("Name\tMapID\tDataMapID\tDisplayName\tFileName\tCopyCount\tMaxCopyCount\tMapNo\tMapValue\t"
+                             "MapFlag\tLineNo\tArea\tIsDefault\tDefaultValue1\tSubMapID\tDefaultValue2\tDefaultValue3\n") +
+                     server.Process() + "\t1001\t1001\tSample Vale\tsamplemap\t1\t1\t11\t0\t0\t1\t1001\t1\t0\t0\t0\t0\n");
     for (const auto& [key, value] : c.Cells) {
         if (std::string(value) == "-")
             server.RemoveSetting(key);

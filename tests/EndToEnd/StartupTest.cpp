@@ -7,14 +7,6 @@
 namespace fs = std::filesystem;
 using Ms = std::chrono::milliseconds;
 
-namespace {
-std::vector<std::string> ParamsWith(std::vector<std::string> extra) {
-    std::vector<std::string> params = ServerHarness::DefaultParams();
-    params.insert(params.end(), extra.begin(), extra.end());
-    return params;
-}
-} // namespace
-
 TEST(Startup, FewerThanFiveParametersShowTheTextStartNothingAndTheWindowJustCloses) {
     for (const auto& params : {std::vector<std::string>{}, std::vector<std::string>{"SampleMap_1", "1", "0", "Script"}}) {
         ServerHarness server;
@@ -66,7 +58,7 @@ TEST(Startup, RegistrationFilesFromTheCommandLineOnlyWithSevenParameters) {
         ServerHarness server;
         // Without its settings row the server ends right after reading the registration files.
         server.Write("MapServerSetting.txt", "ServerName\tedt_ip\nOtherMap_1\t127.0.0.1\n");
-        ASSERT_TRUE(server.Launch(ParamsWith(c.extra)));
+        ASSERT_TRUE(server.Launch(server.Params(c.extra)));
         EXPECT_EQ(server.WaitExit(), 255) << server.OutputAndLog();
         const std::string log = server.Log();
         if (c.warned) {
@@ -112,7 +104,7 @@ TEST(Startup, ASecondServerOfTheSameNameIsRefusedAndTheFirstStaysControllable) {
     // The second process runs from the same folder with the same name.
     const std::string exe = server.Folder() + "/MapServer";
     const std::string command = "cd '" + server.Folder() + "' && QT_QPA_PLATFORM=offscreen MAPSERVER_ROOT='" +
-                                server.Folder() + "' timeout 30 '" + exe + "' SampleMap_1 1204 0 Script x 2>&1";
+                                server.Folder() + "' timeout 30 '" + exe + "' " + server.Process() + " 1204 0 Script x 2>&1";
     FILE* second = popen(command.c_str(), "r");
     ASSERT_NE(second, nullptr);
     std::string said;
@@ -121,7 +113,7 @@ TEST(Startup, ASecondServerOfTheSameNameIsRefusedAndTheFirstStaysControllable) {
         said += buffer;
     const int status = pclose(second);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
-    EXPECT_NE(said.find("SampleMap_1 is already running"), std::string::npos) << said;
+    EXPECT_NE(said.find(server.Process() + " is already running"), std::string::npos) << said;
     EXPECT_EQ(server.Log(), firstLog); // the second wrote nothing into the first's log
 
     ASSERT_TRUE(server.Control("close"));

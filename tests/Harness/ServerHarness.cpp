@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -98,7 +99,16 @@ const std::vector<std::string>& ServerHarness::DefaultParams() {
     return params;
 }
 
-ServerHarness::ServerHarness(const std::string& world, const std::string& process) : m_Process(process) {
+namespace {
+// "Sample<pid>n<k>_1": the test program's own, and each harness of the program its own.
+std::string OwnProcessName() {
+    static std::atomic<unsigned> made{0};
+    return "Sample" + std::to_string(getpid()) + "n" + std::to_string(made.fetch_add(1) + 1) + "_1";
+}
+} // namespace
+
+ServerHarness::ServerHarness(const std::string& world, const std::string& process)
+    : m_Process(process.empty() ? OwnProcessName() : process) {
     const fs::path folder(m_Dir.Path());
     for (const auto& entry : fs::directory_iterator(BinFolder())) {
         const std::string name = entry.path().filename().string();
@@ -192,11 +202,14 @@ void ServerHarness::SetEnvironment(const std::string& name, std::optional<std::s
     m_Environment.emplace_back(name, std::move(value));
 }
 
-bool ServerHarness::Launch() {
+std::vector<std::string> ServerHarness::Params(const std::vector<std::string>& extra) const {
     std::vector<std::string> params = DefaultParams();
     params[0] = m_Process;
-    return Launch(params);
+    params.insert(params.end(), extra.begin(), extra.end());
+    return params;
 }
+
+bool ServerHarness::Launch() { return Launch(Params()); }
 
 bool ServerHarness::Launch(const std::vector<std::string>& params) {
     if (m_Pid > 0)

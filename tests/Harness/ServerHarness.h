@@ -25,9 +25,11 @@ public:
     static const std::vector<std::string>& DefaultParams();
 
     // world: a folder of tests/data laid over the sample world of data/ (empty: the sample alone).
-    // process: another name for the sample map's process (its map list and settings rows are
-    // renamed), so that its status block, named after it, is the test's own.
-    explicit ServerHarness(const std::string& world = "harness", const std::string& process = kProcess);
+    // process: the name of the sample map's process (its map list and settings rows are renamed);
+    // empty gives a name of this harness's own. The status block is named after it and shared by
+    // every server of the name on the host, so no test takes the sample's own name for a server:
+    // it would read, and remove, the block of a sample server running beside the suite.
+    explicit ServerHarness(const std::string& world = "harness", const std::string& process = std::string());
     // The folder the run folders are laid from (MapServer, its libraries, ScriptModules): this
     // build's bin/ unless set, so a benchmark can run another build's server beside this one.
     static void SetBinFolder(const std::string& folder);
@@ -56,9 +58,11 @@ public:
     void IgnoreHangUp(bool ignore) { m_IgnoreHangUp = ignore; }
 
     // Starts the server with the parameters (process name first); false when it cannot be started.
-    // Without parameters: DefaultParams with this harness's process name.
+    // Without parameters: DefaultParams with this harness's process name (Params).
     bool Launch();
     bool Launch(const std::vector<std::string>& params);
+    // DefaultParams with this harness's process name, and the extra ones after them.
+    std::vector<std::string> Params(const std::vector<std::string>& extra = {}) const;
     pid_t Pid() const { return m_Pid; }
     bool IsRunning();
     // Exit code once the process ended within the wait (a signal death gives 128 + the signal).

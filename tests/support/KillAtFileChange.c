@@ -3,7 +3,10 @@
  * test can stop the server between any two of its writes and look at what a restart makes of the
  * files. Every counted change is appended to a trace file as "<number> <call> <path>".
  *   KILLAT_DIR    the folder whose files count (a path prefix)
- *   KILLAT_ARM    counting starts once this file exists
+ *   KILLAT_ARM    counting starts once this file exists; it ends once the file is unlinked under an
+ *                 exclusive flock, after which no change is counted and no kill comes: a change counted
+ *                 before holds the lock through its trace line and its kill, so the test that took the
+ *                 lock reads a whole trace and knows whether the kill came
  *   KILLAT_N      the change to stop before (0 or unset: none)
  *   KILLAT_TRACE  the trace file
  */
@@ -15,6 +18,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -38,8 +43,18 @@ static int FdUnder(int fd, char* path, size_t room) {
 /* Counts one change; never returns when it is the one to stop before. */
 static void Change(const char* call, const char* path) {
     const char* arm = getenv("KILLAT_ARM");
-    if (arm == NULL || access(arm, F_OK) != 0)
+    if (arm == NULL)
         return;
+    int armed = open(arm, O_RDONLY | O_CLOEXEC);
+    if (armed < 0)
+        return;
+    /* The lock orders this change against the test's disarming: a file unlinked while we waited
+     * for it is disarmed. */
+    struct stat info;
+    if (flock(armed, LOCK_EX) != 0 || fstat(armed, &info) != 0 || info.st_nlink == 0) {
+        close(armed);
+        return;
+    }
     long number = __atomic_add_fetch(&g_count, 1, __ATOMIC_SEQ_CST);
     const char* trace = getenv("KILLAT_TRACE");
     if (trace != NULL) {
@@ -57,7 +72,8 @@ static void Change(const char* call, const char* path) {
     }
     const char* at = getenv("KILLAT_N");
     if (at != NULL && atol(at) == number)
-        kill(getpid(), SIGKILL);
+        kill(getpid(), SIGKILL); /* the lock goes with the process */
+    close(armed);
 }
 
 ssize_t write(int fd, const void* data, size_t n) {
