@@ -255,7 +255,7 @@ std::vector<BackupJournal::Choice> BackupJournal::Select(const std::vector<std::
     return out;
 }
 
-std::vector<BackupJournal::HeldFrame> BackupJournal::UnsentFrames(const Contents& journal) {
+std::vector<BackupJournal::HeldFrame> BackupJournal::UnsentFrames(const Contents& journal, ReportRule rule) {
     std::set<uint64_t> written;
     for (const Record& r : journal.Records)
         if (r.K == Kind::FrameGone)
@@ -270,6 +270,7 @@ std::vector<BackupJournal::HeldFrame> BackupJournal::UnsentFrames(const Contents
         f.Bytes = r.Blob.substr(1);
         f.Seq = r.Seq;
         f.St = State::Kept;
+        f.Report = rule != nullptr && rule(f.Kind, f.Bytes);
         out.push_back(std::move(f));
     }
     std::sort(out.begin(), out.end(), [](const HeldFrame& a, const HeldFrame& b) { return a.Seq < b.Seq; });
@@ -311,7 +312,7 @@ void BackupJournal::EnsureLoaded() {
         e.St = r.K == Kind::Gone ? State::Gone : State::Kept;
         m_LiveRaw += LiveBytes(e);
     }
-    for (HeldFrame& f : UnsentFrames(contents)) {
+    for (HeldFrame& f : UnsentFrames(contents, m_ReportRule)) {
         m_LiveRaw += LiveBytes(f);
         m_Frames[f.Seq] = std::move(f);
     }
@@ -399,6 +400,7 @@ uint64_t BackupJournal::AddFrame(int playerID, uint8_t kind, std::string bytes) 
     f.Bytes = std::move(bytes);
     f.Seq = m_Seq;
     f.St = State::Sending;
+    f.Report = m_ReportRule != nullptr && m_ReportRule(f.Kind, f.Bytes);
     m_LiveRaw += LiveBytes(f);
     ++m_Needed;
     AppendFrame(m_Pending, f);
@@ -421,14 +423,18 @@ void BackupJournal::FrameTaken(uint64_t seq, uint64_t end) {
 
 void BackupJournal::FrameNotTaken(uint64_t seq) {
     const auto it = m_Frames.find(seq);
-    if (it != m_Frames.end() && it->second.St == State::Sending)
+    if (it == m_Frames.end() || it->second.St != State::Sending)
+        return;
+    if (it->second.Report)
+        FrameWritten(it);
+    else
         it->second.St = State::Kept;
 }
 
 size_t BackupJournal::ResendKeptFrames(const std::function<uint64_t(const HeldFrame&)>& send) {
     size_t taken = 0;
     for (auto& [seq, f] : m_Frames) {
-        if (f.St != State::Kept)
+        if (f.St != State::Kept || f.Report)
             continue;
         f.St = State::Sending;
         const uint64_t end = send(f);
@@ -517,7 +523,7 @@ void BackupJournal::Written(const TakenFrame& t) {
 }
 
 void BackupJournal::Watch(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost,
-                          std::vector<int>* lostFrames) {
+                          std::vector<int>* lostFrames, std::vector<HeldFrame>* reported) {
     while (!m_Taken.empty()) {
         const TakenFrame front = m_Taken.front();
         State* state = StillTaken(front);
@@ -533,12 +539,20 @@ void BackupJournal::Watch(const std::function<NetSendFate(uint64_t)>& fate, std:
             Written(front);
             continue;
         }
-        KeepLost(front, *state, lost, lostFrames);
+        KeepLost(front, *state, lost, lostFrames, reported);
     }
     DropWhenDone();
 }
 
-void BackupJournal::KeepLost(const TakenFrame& t, State& state, std::vector<int>& lost, std::vector<int>* lostFrames) {
+void BackupJournal::KeepLost(const TakenFrame& t, State& state, std::vector<int>& lost, std::vector<int>* lostFrames,
+                             std::vector<HeldFrame>* reported) {
+    const auto held = t.Held ? m_Frames.find(t.Seq) : m_Frames.end();
+    if (held != m_Frames.end() && held->second.Report) {
+        if (reported != nullptr)
+            reported->push_back(held->second);
+        FrameWritten(held);
+        return;
+    }
     state = State::Kept;
     if (!t.Held)
         lost.push_back(t.PlayerID);
@@ -547,11 +561,11 @@ void BackupJournal::KeepLost(const TakenFrame& t, State& state, std::vector<int>
 }
 
 void BackupJournal::Settle(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost,
-                           std::vector<int>* lostFrames) {
-    Watch(fate, lost, lostFrames);
+                           std::vector<int>* lostFrames, std::vector<HeldFrame>* reported) {
+    Watch(fate, lost, lostFrames, reported);
     for (const TakenFrame& t : m_Taken) {
         if (State* state = StillTaken(t))
-            KeepLost(t, *state, lost, lostFrames);
+            KeepLost(t, *state, lost, lostFrames, reported);
     }
     m_Taken.clear();
     DropWhenDone();

@@ -93,11 +93,18 @@ public:
         std::string Bytes;
         uint64_t Seq = 0;
         State St = State::Sending;
+        // Never sent again: its record names its player only by the road it goes on, which a frame
+        // sent again once the session is gone does not have. Not written, it is ended and reported.
+        bool Report = false;
     };
+    // Which held frames are never sent again, by their routing kind and bytes.
+    using ReportRule = bool (*)(uint8_t kind, const std::string& bytes);
     // How the restore decided on a player, for its log line.
     enum class Verdict { Resent, BackupOlder, JournalOlder, Gone };
 
     void SetPath(const std::string& path);
+    // The frames this process records, and those it reads from the file, are marked by rule.
+    void SetReportRule(ReportRule rule) { m_ReportRule = rule; }
     const std::string& Path() const { return m_Path; }
 
     // Reads the file: its chunks, or the single stream an older server wrote (its entries then count
@@ -112,8 +119,10 @@ public:
                                       const Contents& journal,
                                       const std::function<void(int, Verdict)>& say = nullptr);
 
-    // The frames of the file that never reached the link's socket, oldest first (Seq is the file's).
-    static std::vector<HeldFrame> UnsentFrames(const Contents& journal);
+    // The frames of the file that never reached the link's socket, oldest first (Seq is the file's),
+    // those to report marked by rule. A file written before frames were reported holds them as any
+    // other: its bytes alone tell them.
+    static std::vector<HeldFrame> UnsentFrames(const Contents& journal, ReportRule rule = nullptr);
 
     // The file's records become the memory's, when nothing of this process did so yet.
     void EnsureLoaded();
@@ -121,7 +130,8 @@ public:
     void Add(int playerID, const std::string& name, std::string blob, State state);
     // A frame that moves a player's value, about to go: its number, by which the link's taking is told.
     uint64_t AddFrame(int playerID, uint8_t kind, std::string bytes);
-    // The link took that frame, which ends there; or it did not, and the frame waits for the next link.
+    // The link took that frame, which ends there; or it did not, and the frame waits for the next link
+    // (a frame to report is ended instead, as a written one).
     void FrameTaken(uint64_t seq, uint64_t end);
     void FrameNotTaken(uint64_t seq);
     // Kept frames go again: they become Sending; each is handed to send, which answers the link's end
@@ -138,13 +148,13 @@ public:
     // Kept entries go again: they become Sending; their ids go to ids.
     void ResendKept(std::vector<int>& ids);
     // Asks the fate of taken frames, oldest first: a written one's player is Gone, a lost one's
-    // data is kept (the ids go to lost; a held frame's player to lostFrames). Stops at the first still
-    // queued.
+    // data is kept (the ids go to lost; a held frame's player to lostFrames). A lost frame to report
+    // is ended as a written one and goes to reported. Stops at the first still queued.
     void Watch(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost,
-               std::vector<int>* lostFrames = nullptr);
-    // After the link has closed for good: every taken frame not written is kept.
+               std::vector<int>* lostFrames = nullptr, std::vector<HeldFrame>* reported = nullptr);
+    // After the link has closed for good: every taken frame not written is kept (or ended, to report).
     void Settle(const std::function<NetSendFate(uint64_t)>& fate, std::vector<int>& lost,
-                std::vector<int>* lostFrames = nullptr);
+                std::vector<int>* lostFrames = nullptr, std::vector<HeldFrame>* reported = nullptr);
     bool HasTaken() const { return !m_Taken.empty(); }
     // Entries whose data waits to reach the GameServer (Sending, Taken, Kept).
     template <typename F> void ForEachHeld(F&& each) const {
@@ -197,7 +207,7 @@ private:
     static size_t LiveBytes(const Entry& e) { return 17 + e.Blob.size(); }
     static size_t LiveBytes(const HeldFrame& f) { return 18 + f.Bytes.size(); }
     void AppendFrame(std::string& raw, const HeldFrame& f) const;
-    // A held frame reached the socket: forgotten, and the file says so.
+    // A held frame reached the socket, or is to be reported: forgotten, and the file says so.
     void FrameWritten(std::map<uint64_t, HeldFrame>::iterator it);
     struct TakenFrame;
     // The state of what that frame carried while it is still the one taken; null once replaced.
@@ -205,8 +215,9 @@ private:
     // That frame reached the socket.
     void Written(const TakenFrame& t);
     // That frame did not: what it carried is kept, its player named in lost (a held frame's in
-    // lostFrames, when given).
-    static void KeepLost(const TakenFrame& t, State& state, std::vector<int>& lost, std::vector<int>* lostFrames);
+    // lostFrames, when given); a held frame to report is ended and goes to reported.
+    void KeepLost(const TakenFrame& t, State& state, std::vector<int>& lost, std::vector<int>* lostFrames,
+                  std::vector<HeldFrame>* reported);
     void Forget(std::unordered_map<int, Entry>::iterator it);
     // The Sending entry's frame was taken and ends there.
     void TakeFrame(Entry& e, uint64_t end);
@@ -221,6 +232,7 @@ private:
     void DropWhenDone();
 
     std::string m_Path;
+    ReportRule m_ReportRule = nullptr;
     bool m_Loaded = false;
     std::unordered_map<int, Entry> m_Entries;
     // Frames that move value, by number, until they reach the socket.

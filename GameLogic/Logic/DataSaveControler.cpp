@@ -19,6 +19,7 @@
 #include "ShareDefine/Binding/Log4Vorn.h"
 #include "ShareDefine/Binding/ServerCommon.h"
 #include "Platform/ServerLog.h"
+#include "ShareDefine/Records/Outgoing/GameServerPlayerRecords.h"
 #include "ShareDefine/TextHelpers.h"
 #include "ShareDefine/Utility.h"
 
@@ -109,10 +110,44 @@ bool SendResend(const std::string& record, uint64_t& end) {
 }
 
 // A held frame again, after its player's session is gone: on the server's own road, its bytes as
-// they were (the records that move value name their player or mail themselves). 0: not taken.
+// they were (the records sent again name their mail, order, account or card themselves). 0: not
+// taken.
 uint64_t SendHeldFrame(const BackupJournal::HeldFrame& frame) {
     uint64_t end = 0;
     return SendSystemEnvelope(frame.Kind, frame.Bytes, end) ? end : 0;
+}
+
+template <class TRecord> bool IsRecord(const std::string& bytes) {
+    return bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == TRecord::CMD &&
+           static_cast<uint8_t>(bytes[1]) == TRecord::SUBCMD;
+}
+
+// A family's contribution or upgrade names its payer only by the road it goes on: sent again on the
+// server's own road it would concern nobody, and a second copy could not be told from the first.
+// Such a held frame is never sent again; not written, it is reported (BackupJournal::ReportRule).
+// The rule reads the bytes alone, so a journal of an older build, which held them to be sent again,
+// reads the same.
+bool NamesItsPlayerOnlyByItsRoad(uint8_t kind, const std::string& bytes) {
+    return kind == pskGameServer && (IsRecord<tagGAddFamilyDetail>(bytes) || IsRecord<tagGLVUpFamily>(bytes));
+}
+
+// The record of a frame to report and its numbers, for an operator to make it good.
+std::string DescribeReported(const BackupJournal::HeldFrame& frame) {
+    const int length = static_cast<int>(frame.Bytes.size());
+    tagGAddFamilyDetail detail;
+    if (IsRecord<tagGAddFamilyDetail>(frame.Bytes) && detail.ReadFrom(frame.Bytes.data(), length) != 0)
+        return FormatText("%s to the GameServer (Value1 = %u, Value2 = %u, Value3 = %u)", tagGAddFamilyDetail::NAME,
+                          detail.Value1, detail.Value2, detail.Value3);
+    if (IsRecord<tagGLVUpFamily>(frame.Bytes))
+        return FormatText("%s to the GameServer", tagGLVUpFamily::NAME);
+    return FormatText("record of %zu bytes (kind %u)", frame.Bytes.size(), static_cast<unsigned>(frame.Kind));
+}
+
+// A frame to report that was not written (why: how it is known), never to be sent again.
+void ReportUnsent(const BackupJournal::HeldFrame& frame, const char* why) {
+    LogError("RealTimeBackup: PlayerID = %d, its %s %s: it names its player only by the road it goes on and is "
+             "not sent again; the player's data keeps what it paid, make the record good by hand",
+             frame.PlayerID, DescribeReported(frame).c_str(), why);
 }
 
 // The player's name in a backup entry's record, for its save file at close.
@@ -316,6 +351,7 @@ std::string DataSaveControler::UnwrittenPath() const {
 
 BackupJournal& DataSaveControler::Journal() {
     m_Journal.SetPath(UnwrittenPath());
+    m_Journal.SetReportRule(NamesItsPlayerOnlyByItsRoad);
     return m_Journal;
 }
 
@@ -412,6 +448,13 @@ void DataSaveControler::OnFrameSent(uint64_t frame, uint64_t end) {
         m_Journal.FrameTaken(frame, end);
         return;
     }
+    const BackupJournal::HeldFrame* found = m_Journal.FindFrame(frame);
+    if (found != nullptr && found->Report) {
+        const BackupJournal::HeldFrame held = *found;
+        m_Journal.FrameNotTaken(frame);
+        ReportUnsent(held, "did not go");
+        return;
+    }
     m_Journal.FrameNotTaken(frame);
     if (const BackupJournal::HeldFrame* held = m_Journal.FindFrame(frame))
         LogWarning("RealTimeBackup: PlayerID = %d, a record it sent to another server did not go: it is kept "
@@ -448,19 +491,22 @@ void DataSaveControler::WatchUnwritten() {
         return;
     std::vector<int> lost;
     std::vector<int> lostFrames;
-    m_Journal.Watch(LinkFate(), lost, &lostFrames);
-    SayLost(lost, lostFrames);
+    std::vector<BackupJournal::HeldFrame> reported;
+    m_Journal.Watch(LinkFate(), lost, &lostFrames, &reported);
+    SayLost(lost, lostFrames, reported);
 }
 
 void DataSaveControler::SettleUnwritten() {
     std::vector<int> lost;
     std::vector<int> lostFrames;
-    Journal().Settle(LinkFate(), lost, &lostFrames);
-    SayLost(lost, lostFrames);
+    std::vector<BackupJournal::HeldFrame> reported;
+    Journal().Settle(LinkFate(), lost, &lostFrames, &reported);
+    SayLost(lost, lostFrames, reported);
     FlushJournal();
 }
 
-void DataSaveControler::SayLost(const std::vector<int>& lost, const std::vector<int>& lostFrames) const {
+void DataSaveControler::SayLost(const std::vector<int>& lost, const std::vector<int>& lostFrames,
+                                const std::vector<BackupJournal::HeldFrame>& reported) const {
     for (int id : lost)
         LogWarning("RealTimeBackup: PlayerID = %d, its data was not written before the GameServer link closed: "
                    "it is kept for the next start",
@@ -469,6 +515,8 @@ void DataSaveControler::SayLost(const std::vector<int>& lost, const std::vector<
         LogWarning("RealTimeBackup: PlayerID = %d, a record it sent to another server was not written before the "
                    "GameServer link closed: it is kept and sent on the next link or start",
                    id);
+    for (const BackupJournal::HeldFrame& frame : reported)
+        ReportUnsent(frame, "was not written before the GameServer link closed");
 }
 
 size_t DataSaveControler::ResendKeptFrames(const char* who) {
@@ -661,7 +709,15 @@ void DataSaveControler::RestoreStreamData() {
     }
 
     const std::vector<BackupJournal::Choice> chosen = BackupJournal::Select(backup, backupCrc, journal, SayRestoreVerdict);
-    const std::vector<BackupJournal::HeldFrame> frames = BackupJournal::UnsentFrames(journal);
+    // A frame to report is reported once, here, and not kept: written anew without it, the file does
+    // not name it to a later start.
+    std::vector<BackupJournal::HeldFrame> frames;
+    for (BackupJournal::HeldFrame& frame : BackupJournal::UnsentFrames(journal, NamesItsPlayerOnlyByItsRoad)) {
+        if (frame.Report)
+            ReportUnsent(frame, "may not have been written before the last process ended");
+        else
+            frames.push_back(std::move(frame));
+    }
     if (!resendAlways && chosen.empty() && frames.empty()) {
         LogNotice("DataSaveControler::RestoreStreamData done: 0 players resent, 0 records sent again");
         return;
@@ -698,11 +754,10 @@ void DataSaveControler::RestoreStreamData() {
         RemoveBesideBackup(DepartedPath(), "departed list");
     if (m_Journal.Count() == 0 && m_Journal.FrameCount() == 0)
         m_Journal.Compact();
-    SendHeldResend(ids, readRecord && IsDebugMarkerPresent());
+    const size_t went = SendHeldResend(ids, readRecord && IsDebugMarkerPresent());
     // The records the last process sent on its players' word and that never reached the socket.
     const size_t again = ResendKeptFrames("DataSaveControler::RestoreStreamData");
-    LogNotice("DataSaveControler::RestoreStreamData done: %zu players resent, %zu records sent again", chosen.size(),
-              again);
+    LogNotice("DataSaveControler::RestoreStreamData done: %zu players resent, %zu records sent again", went, again);
 }
 
 void DataSaveControler::ResendKept() {
@@ -731,7 +786,7 @@ void DumpResend(const std::string& resend) {
 }
 } // namespace
 
-void DataSaveControler::SendHeldResend(const std::vector<int>& ids, bool dump) {
+size_t DataSaveControler::SendHeldResend(const std::vector<int>& ids, bool dump) {
     std::vector<const BackupJournal::Entry*> entries;
     std::vector<size_t> lengths;
     for (int id : ids) {
@@ -759,6 +814,7 @@ void DataSaveControler::SendHeldResend(const std::vector<int>& ids, bool dump) {
         SendResend(empty, end);
     }
     RealTimeBackupRecord::Builder builder;
+    size_t went = 0;
     for (const std::vector<size_t>& record : records) {
         for (size_t i : record)
             builder.Add(entries[i]->Blob);
@@ -770,6 +826,7 @@ void DataSaveControler::SendHeldResend(const std::vector<int>& ids, bool dump) {
             continue;
         for (size_t i : record)
             m_Journal.Taken(entries[i]->PlayerID, end);
+        went += record.size();
     }
     // What did not go (a record the link did not take, a player no frame can carry) stays Sending.
     std::vector<int> kept;
@@ -778,6 +835,7 @@ void DataSaveControler::SendHeldResend(const std::vector<int>& ids, bool dump) {
         LogWarning("DataSaveControler::RestoreStreamData PlayerID = %d: the resend did not go, its data is kept "
                    "for the next start",
                    id);
+    return went;
 }
 
 void DataSaveControler::DailySave() {

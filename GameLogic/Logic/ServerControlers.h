@@ -164,14 +164,15 @@ private:
     void HoldLink();
     // Asks the link what became of the frames taken; a line for each lost.
     void WatchUnwritten();
-    void SayLost(const std::vector<int>& lost, const std::vector<int>& lostFrames) const;
+    void SayLost(const std::vector<int>& lost, const std::vector<int>& lostFrames,
+                 const std::vector<BackupJournal::HeldFrame>& reported) const;
     // The held frames an earlier link or process did not write go on this link.
     // Answers how many the link took.
     size_t ResendKeptFrames(const char* who);
     // Sends the journal's Sending entries of those players (none: an empty resend) in resend
     // records that each fit in one frame; a player whose record did not go, or who fits in no frame,
-    // is kept for the next start. dump: the hex line of each record.
-    void SendHeldResend(const std::vector<int>& ids, bool dump);
+    // is kept for the next start. dump: the hex line of each record. Answers how many players went.
+    size_t SendHeldResend(const std::vector<int>& ids, bool dump);
     // The players the departed list names for the backup whose stream data has that CRC; none when
     // the list belongs to another backup or does not read.
     // list: the file's bytes as the restore read them, null when there was none.

@@ -356,6 +356,14 @@ TEST_P(ResendLargerThanAFrame, ReachesTheGameServerWholeEachPlayerOnce) {
         return true;
     })) << server.Log();
     collect();
+    // The restore's last line counts the players that went.
+    const auto lastDone = [&] {
+        const std::string log = server.Log();
+        const size_t at = log.rfind(kRestoreDone);
+        return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+    };
+    ASSERT_TRUE(server.WaitForText(kRestoreDone)) << server.Log();
+    EXPECT_EQ(lastDone().find(kRestoreDone + std::to_string(fitting.size()) + " players resent"), 0u) << lastDone();
     for (const auto& [id, blob] : fitting) {
         SCOPED_TRACE(id);
         ASSERT_EQ(resent[id].size(), 1u) << "resent " << resent[id].size() << " times\n" << server.Log();
@@ -395,6 +403,7 @@ TEST_P(ResendLargerThanAFrame, ReachesTheGameServerWholeEachPlayerOnce) {
     std::string again;
     ASSERT_NO_FATAL_FAILURE(KillAndTakeTheResend(server, again));
     EXPECT_TRUE(BackupBlobs(again).empty()) << "the players that went are not resent again";
+    EXPECT_EQ(lastDone().find(kRestoreDone + "0 players resent"), 0u) << lastDone();
     for (const auto& [id, blob] : tooLong) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(server.WaitForCount(saidTooLong(id), 2)) << server.Log();

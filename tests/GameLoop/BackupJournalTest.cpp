@@ -320,6 +320,64 @@ TEST(BackupJournalHeldFrames, StayUntilWrittenThroughBackupsRewritesAndRestarts)
     EXPECT_FALSE(PathFileExists(path));
 }
 
+// A frame its rule marks to report is never sent again: freed unwritten, not taken, or lost at the
+// link's close, it is ended (the file says so) and handed back to be reported; a file read back marks
+// it by the same rule, whoever wrote it.
+TEST(BackupJournalHeldFrames, AFrameToReportIsEndedAndNeverSentAgain) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/Map_1_Unwritten";
+    const BackupJournal::ReportRule rule = [](uint8_t kind, const std::string& bytes) {
+        return kind == 6 && bytes.compare(0, 6, "family") == 0;
+    };
+    BackupJournal journal;
+    journal.SetPath(path);
+    journal.SetReportRule(rule);
+    const uint64_t lostOne = journal.AddFrame(4, 6, "family 500");
+    const uint64_t notTaken = journal.AddFrame(4, 6, "family 600");
+    const uint64_t atClose = journal.AddFrame(4, 6, "family 700");
+    const uint64_t mail = journal.AddFrame(4, 6, "mail M-1");
+    ASSERT_TRUE(journal.Flush(true));
+    BackupJournal::Contents read;
+    ASSERT_TRUE(BackupJournal::Load(path, read));
+    std::vector<std::string> marked;
+    for (const BackupJournal::HeldFrame& f : BackupJournal::UnsentFrames(read, rule))
+        marked.push_back(f.Bytes + (f.Report ? " report" : " send"));
+    EXPECT_EQ(marked, (std::vector<std::string>{"family 500 report", "family 600 report", "family 700 report",
+                                                "mail M-1 send"}));
+
+    journal.FrameTaken(lostOne, 100);
+    journal.FrameNotTaken(notTaken);
+    journal.FrameTaken(atClose, 200);
+    journal.FrameTaken(mail, 300);
+    EXPECT_EQ(journal.FindFrame(notTaken), nullptr) << "a frame to report not taken is kept to be sent";
+    // The link lost the first and still holds the others; then it closes.
+    int asked = 0;
+    std::vector<int> lost;
+    std::vector<int> lostFrames;
+    std::vector<BackupJournal::HeldFrame> reported;
+    journal.Watch([&](uint64_t) { return asked++ == 0 ? NetSendFate::Lost : NetSendFate::Queued; }, lost,
+                  &lostFrames, &reported);
+    journal.Settle([](uint64_t) { return NetSendFate::Lost; }, lost, &lostFrames, &reported);
+    std::vector<std::string> said;
+    for (const BackupJournal::HeldFrame& f : reported)
+        said.push_back(f.Bytes);
+    EXPECT_EQ(said, (std::vector<std::string>{"family 500", "family 700"}));
+    EXPECT_EQ(lostFrames, std::vector<int>{4}) << "the mail is kept";
+    int sent = 0;
+    journal.ResendKeptFrames([&](const BackupJournal::HeldFrame& f) {
+        ++sent;
+        EXPECT_EQ(f.Bytes, "mail M-1");
+        return uint64_t{400};
+    });
+    EXPECT_EQ(sent, 1);
+    ASSERT_TRUE(journal.Flush(false));
+    read = BackupJournal::Contents();
+    ASSERT_TRUE(BackupJournal::Load(path, read));
+    const std::vector<BackupJournal::HeldFrame> left = BackupJournal::UnsentFrames(read, rule);
+    ASSERT_EQ(left.size(), 1u) << "the reported frames are ended in the file";
+    EXPECT_EQ(left[0].Bytes, "mail M-1");
+}
+
 // A backup's mark goes to disk before the backup; when that very flush rewrites the file, the mark
 // must be in the rewrite, or the backup counts older than records it is newer than.
 TEST(BackupJournalFile, ARewriteAtABackupsMarkKeepsTheMark) {

@@ -80,12 +80,15 @@ void Player::GameServer_AddFamilyDetail(int value1, int value2, int value3) {
     record.Value1 = static_cast<uint32_t>(value1);
     record.Value2 = static_cast<uint32_t>(value2);
     record.Value3 = static_cast<uint32_t>(value3);
-    // A contribution the scripts paid for: the payer is on disk before the GameServer counts it.
+    // A contribution the scripts paid for: the payer is on disk before the GameServer counts it. The
+    // record names its payer only by this road, so it is never sent again: not written, it is
+    // reported (DataSaveControler, NamesItsPlayerOnlyByItsRoad).
     SendKeptRecord(*this, record, pskGameServer);
 }
 
 void Player::GameServer_LVUpFamily() {
     tagGLVUpFamily record;
+    // Paid as the contribution is, and like it never sent again.
     SendKeptRecord(*this, record, pskGameServer);
 }
 

@@ -47,7 +47,8 @@ public:
     virtual void OnPlayersExchanged(int /*playerID*/, int /*otherID*/) {}
     // A frame about to tell another server that the player took or gave something of value (a mail
     // with items, a take from a mail, a paid order): recorded with the player's data as the frame ends,
-    // before it may leave, and sent again on the next link or start until it was written. Answers
+    // before it may leave, and sent again on the next link or start until it was written (a family's
+    // contribution or upgrade, which names its payer only by its road, is reported instead). Answers
     // the frame's number (0: not recorded, a mirror).
     virtual uint64_t OnPlayerFrameHeld(int /*playerID*/, uint8_t /*kind*/, const char* /*data*/, size_t /*length*/) {
         return 0;
