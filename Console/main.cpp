@@ -78,13 +78,36 @@ bool IsSet(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+bool IsPlatformOption(const char* argument) {
+    return std::strcmp(argument, "-platform") == 0 || std::strcmp(argument, "--platform") == 0;
+}
+
 // Whether the command line names a platform as Qt reads it: an argument after -platform (or
 // --platform). A -platform with nothing after it names none, and Qt passes over it.
 bool NamesPlatform(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+        if (IsPlatformOption(argv[i]))
             return true;
     return false;
+}
+
+// A -platform followed by an empty name (a launcher's -platform "$VAR" with the variable empty)
+// names none, as an empty QT_QPA_PLATFORM does. Qt would take the empty name over the fallback and
+// end the process, so the pair leaves the command line before Qt reads it.
+void DropEmptyPlatformNames(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (IsPlatformOption(argv[i]) && i + 1 < argc) {
+            if (argv[i + 1][0] == '\0') {
+                ++i;
+                continue;
+            }
+            argv[kept++] = argv[i++];
+        }
+        argv[kept++] = argv[i];
+    }
+    argv[kept] = nullptr;
+    argc = kept;
 }
 
 // A map server runs on hosts without a display, where Qt's default platform would end the process
@@ -159,6 +182,7 @@ void ReadCloseSignals(QObject* owner) {
 int main(int argc, char** argv) {
     CatchCloseSignals();
     InstallCrashHandler();
+    DropEmptyPlatformNames(argc, argv);
     const std::string displays = ChoosePlatform(argc, argv);
     MapServerApplication app(argc, argv);
     // Qt's own options (-platform NAME and the like) are Qt's: the map manager's parameters are what

@@ -15,7 +15,8 @@ constexpr const char* kNoWayland = "mapserver-no-compositor";
 
 // A map server runs on hosts without a display and on hosts whose display is set but out of reach.
 // With no platform named, it starts on Qt's offscreen platform by itself; a platform the operator
-// named is kept, even one that cannot run, and a -platform without a name names none.
+// named is kept, even one that cannot run, and a -platform without a name, or with an empty one,
+// names none.
 TEST(HeadlessStart, WithoutAReachableDisplayTheServerStartsOffscreenUnlessAPlatformIsNamed) {
     struct Case {
         const char* Name;
@@ -41,6 +42,8 @@ TEST(HeadlessStart, WithoutAReachableDisplayTheServerStartsOffscreenUnlessAPlatf
         {"a platform argument is Qt's: the server reads what follows it", noDisplay.c_str(),
          "-platform offscreen", true},
         {"a platform argument with no name after it names none", noDisplay.c_str(), "", true, "-platform"},
+        // A launcher's -platform "$VAR" with the variable empty.
+        {"a platform argument with an empty name names none", noDisplay.c_str(), "-platform ''", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
