@@ -325,7 +325,9 @@ TEST_P(ResendLargerThanAFrame, ReachesTheGameServerWholeEachPlayerOnce) {
     const std::string record = BackupRecordOf(blobs);
     ASSERT_TRUE(GetDataSaveWriter().WriteMemoryToFile(BackupPath(server), record.data(), record.size()));
 
-    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server));
+    // The restore reads and resends all of it before the start ends: 20 s for 18 MiB under the
+    // sanitizers at three tests to a core (seen), where the start-up's usual wait is 20 s.
+    ASSERT_NO_FATAL_FAILURE(StartTakingLogins(server, std::string(), ServerHarness::Ms(120000)));
     std::map<uint32_t, std::vector<std::string>> resent;
     std::vector<size_t> resendSizes;
     const auto collect = [&] {

@@ -102,16 +102,18 @@ inline std::optional<size_t> WaitForMark(ServerHarness& server, size_t from, uin
 }
 
 // Launches the server, connects it, completes its start-up with the system and Python data and
-// waits until the scripts have declared it initialised, so logins are taken. Use with
+// waits until the scripts have declared it initialised, so logins are taken. The start's end comes
+// after the restore of the last process's players, which `startWait` must cover. Use with
 // ASSERT_NO_FATAL_FAILURE.
-inline void StartTakingLogins(ServerHarness& server, const std::string& switches = std::string()) {
+inline void StartTakingLogins(ServerHarness& server, const std::string& switches = std::string(),
+                              ServerHarness::Ms startWait = ServerHarness::Ms(20000)) {
     server.Write("Script/harness_switches.txt", "initok " + switches);
     ASSERT_TRUE(server.Launch());
     ASSERT_TRUE(server.StartAndConnect()) << server.OutputAndLog();
     ASSERT_TRUE(server.WaitForText("Requesting data, id = 1001")) << server.Log();
     ASSERT_TRUE(server.GameServer().SendServerRecord(std::string("\x60\0\0\0\0\0data", 10)));
     ASSERT_TRUE(server.GameServer().SendServerRecord(std::string("\x61\0\0\0\0\0pyda", 10)));
-    ASSERT_TRUE(server.WaitForText("MAP SERVER START OK!")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("MAP SERVER START OK!", startWait)) << server.OutputAndLog();
     ASSERT_TRUE(server.WaitForText("InitGameWorld")) << server.OutputAndLog();
 }
 
