@@ -29,6 +29,9 @@ if [ "$mode" = sanitize ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
   dir=build
+  # clang too: it compiles the tree in about half gcc's time (gcc's front end alone took longer over
+  # a test file than clang's whole compile). A build by hand keeps the system compiler, gcc.
+  export CC=clang CXX=clang++
   # Line tables are all a test run and its call stacks need; full debug information of the optimised
   # server was some two fifths of its compile time. A build by hand keeps the full -g.
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
