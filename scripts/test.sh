@@ -2,17 +2,14 @@
 # Installs what is missing, configures, builds and runs every test.
 #   scripts/test.sh             normal build in build/
 #   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/
-#   --build-only                configures and builds, runs no test (.ci/run builds a tree ahead)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=normal
-build_only=0
 for a in "$@"; do
   case "$a" in
     --sanitize) mode=sanitize ;;
-    --build-only) build_only=1 ;;
-    *) echo "usage: $0 [--sanitize] [--build-only]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
   esac
 done
 
@@ -66,7 +63,6 @@ export QT_QPA_PLATFORM=offscreen
 phase configure cmake -S . -B "$dir" -G Ninja "${flags[@]}"
 phase build cmake --build "$dir" -j "$jobs"
 check_missing_deps
-[ "$build_only" = 1 ] && exit 0
 # Most end-to-end cases wait on a server, a link or a frame far more than they compute (143 of them
 # used a fifth of two cores at two jobs), so tests run three to a core; at that count the sanitizer
 # run keeps both cores busy. Capped so a large machine does not start dozens of servers at once.
