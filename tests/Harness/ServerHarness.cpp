@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -340,8 +341,56 @@ bool ServerHarness::WaitUntil(const std::function<bool()>& done, Ms wait) {
 
 bool ServerHarness::WaitForText(const std::string& text, Ms wait) { return WaitForCount(text, 1, wait); }
 
+namespace {
+// A file a wait polls fifty times a second, read and searched only as far as it grew since the last
+// look: rereading a log of megabytes at every poll was a good part of a sanitizer run's harness time.
+class GrowingText {
+public:
+    explicit GrowingText(std::string path) : m_Path(std::move(path)) {}
+
+    size_t Count(const std::string& fragment) {
+        const int fd = open(m_Path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return m_Found;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && (st.st_ino != m_Inode || static_cast<size_t>(st.st_size) < m_Read)) {
+            // Written anew: read from its start.
+            m_Inode = st.st_ino;
+            m_Read = m_Found = 0;
+            m_Tail.clear();
+        }
+        std::string grown;
+        char chunk[65536];
+        for (ssize_t n; (n = pread(fd, chunk, sizeof(chunk), static_cast<off_t>(m_Read + grown.size()))) > 0;)
+            grown.append(chunk, static_cast<size_t>(n));
+        close(fd);
+        if (grown.empty())
+            return m_Found;
+        // A match needs at least one new byte: the kept tail is one byte shorter than the fragment.
+        const std::string window = m_Tail + grown;
+        m_Found += CountText(window, fragment);
+        m_Read += grown.size();
+        const size_t keep = std::min(window.size(), fragment.empty() ? 0 : fragment.size() - 1);
+        m_Tail = window.substr(window.size() - keep);
+        return m_Found;
+    }
+
+private:
+    std::string m_Path;
+    ino_t m_Inode = 0;
+    size_t m_Read = 0;
+    size_t m_Found = 0;
+    std::string m_Tail;
+};
+} // namespace
+
 bool ServerHarness::WaitForCount(const std::string& text, size_t count, Ms wait) {
-    return WaitUntil([&] { return Count(text) >= count; }, wait);
+    GrowingText output(m_Dir.Path() + "/output.txt");
+    GrowingText log(m_Dir.Path() + "/ServerLog/" + m_Process + ".txt");
+    // The whole files have the last word, also at the deadline: a file written anew under the same
+    // inode number while the wait ran would read as grown.
+    return WaitUntil([&] { return output.Count(text) + log.Count(text) >= count && Count(text) >= count; }, wait) ||
+           Count(text) >= count;
 }
 
 std::string ServerHarness::ControlSocket(const std::string& process) const {
