@@ -216,7 +216,7 @@ bool ServerHarness::Launch(const std::vector<std::string>& params) {
     if (m_Pid > 0)
         return false;
     const std::string exe = m_Dir.Path() + "/MapServer";
-    const std::string output = m_Dir.Path() + "/output.txt";
+    const std::string output = OutputPath();
     m_ExitCode.reset();
     m_Pid = fork();
     if (m_Pid < 0)
@@ -321,11 +321,15 @@ void ServerHarness::ExpectNoNewSanitizerReport() {
         ADD_FAILURE() << "a sanitizer report in the output of " << m_Process << ":\n" << report;
 }
 
-std::string ServerHarness::Output() const { return ReadText(m_Dir.Path() + "/output.txt"); }
+std::string ServerHarness::OutputPath() const { return m_Dir.Path() + "/output.txt"; }
 
-std::string ServerHarness::Log(const std::string& process) const {
-    return ReadText(m_Dir.Path() + "/ServerLog/" + Named(process) + ".txt");
+std::string ServerHarness::LogPath(const std::string& process) const {
+    return m_Dir.Path() + "/ServerLog/" + Named(process) + ".txt";
 }
+
+std::string ServerHarness::Output() const { return ReadText(OutputPath()); }
+
+std::string ServerHarness::Log(const std::string& process) const { return ReadText(LogPath(process)); }
 
 size_t ServerHarness::Count(const std::string& text) const { return CountText(OutputAndLog(), text); }
 
@@ -385,8 +389,8 @@ private:
 } // namespace
 
 bool ServerHarness::WaitForCount(const std::string& text, size_t count, Ms wait) {
-    GrowingText output(m_Dir.Path() + "/output.txt");
-    GrowingText log(m_Dir.Path() + "/ServerLog/" + m_Process + ".txt");
+    GrowingText output(OutputPath());
+    GrowingText log(LogPath());
     // The whole files have the last word, also at the deadline: a file written anew under the same
     // inode number while the wait ran would read as grown.
     return WaitUntil([&] { return output.Count(text) + log.Count(text) >= count && Count(text) >= count; }, wait) ||

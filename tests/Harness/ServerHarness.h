@@ -104,6 +104,8 @@ public:
 
 private:
     std::string SettingsPath() const;
+    std::string OutputPath() const;
+    std::string LogPath(const std::string& process = std::string()) const;
     void ExpectNoNewSanitizerReport();
     const std::string& Named(const std::string& process) const { return process.empty() ? m_Process : process; }
 
