@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 ScriptLoader::ScriptLoader(int32_t kind)
-    : m_Kind(kind), m_Packets(static_cast<size_t>(kPacketTableSize) * kPacketTableSize) {
+    : m_Kind(kind), m_PacketEntries(1), m_PacketSlots(static_cast<size_t>(kPacketTableSize) * kPacketTableSize) {
     // The ask pool must outlive the queues, which hand their asks back to it.
     tagScriptAsk::PoolCount();
 }
@@ -46,8 +46,8 @@ bool ScriptLoader::LoadScriptConfig(const std::string& exeFolder, const std::str
 
     CIniFile ini;
     ini.LoadFromFile(ResolveWindowsPath(m_ConfigFile));
-    for (tagPyMemIni& packet : m_Packets)
-        packet.Clear();
+    m_PacketEntries.assign(1, tagPyMemIni());
+    std::fill(m_PacketSlots.begin(), m_PacketSlots.end(), 0);
 
     for (const std::string& section : ini.GetSections()) {
         const std::string scriptName = ini.ReadString(section, "ScriptName", "");
@@ -95,11 +95,13 @@ bool ScriptLoader::LoadScriptConfig(const std::string& exeFolder, const std::str
                 LogWarning("封包:%s %s, 注册错误, 超出最大上限(256)", cmdText.c_str(), subCmdText.c_str());
                 return false;
             }
-            tagPyMemIni& packet = m_Packets[static_cast<size_t>(cmd) * kPacketTableSize + static_cast<size_t>(subCmd)];
-            if (packet.IsRegistered) {
+            uint16_t& slot = m_PacketSlots[static_cast<size_t>(cmd) * kPacketTableSize + static_cast<size_t>(subCmd)];
+            if (slot != 0) {
                 LogWarning("封包:%s %s, 注册重复!", cmdText.c_str(), subCmdText.c_str());
                 continue;
             }
+            slot = static_cast<uint16_t>(m_PacketEntries.size());
+            tagPyMemIni& packet = m_PacketEntries.emplace_back();
             packet.IsRegistered = 1;
             packet.ScriptName = scriptPath;
             packet.FuncName = callFunc;
@@ -169,7 +171,7 @@ bool ScriptLoader::IsPacketRegistered(uint8_t cmd, uint8_t subCmd) const {
 const tagPyMemIni* ScriptLoader::GetPacketEntry(uint8_t cmd, uint8_t subCmd) const {
     if (cmd >= kPacketTableSize || subCmd >= kPacketTableSize)
         return nullptr;
-    return &m_Packets[static_cast<size_t>(cmd) * kPacketTableSize + subCmd];
+    return &m_PacketEntries[m_PacketSlots[static_cast<size_t>(cmd) * kPacketTableSize + subCmd]];
 }
 
 tagIniScript* ScriptLoader::FindClassScript(const std::string& className) {

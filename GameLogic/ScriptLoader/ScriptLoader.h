@@ -133,7 +133,10 @@ private:
     PythonPacketParse m_PythonPacketParse;
     int32_t m_Kind;
     CTimeCount m_TimeCount;
-    std::vector<tagPyMemIni> m_Packets; // [Cmd * 255 + SubCmd]
+    // A map registers a few hundred of the 65,025 pairs: the table holds an index into the
+    // registered entries, and index 0 is the unregistered entry every other pair finds.
+    std::vector<tagPyMemIni> m_PacketEntries;
+    std::vector<uint16_t> m_PacketSlots; // [Cmd * 255 + SubCmd]
     AIndexListPro<std::string, tagIniScript> m_ScriptIndex{true};
     AList<tagIniScript> m_ScriptList{false, 10};
     AIndexListPro<std::string, tagIniScript> m_ClassIndex{false};

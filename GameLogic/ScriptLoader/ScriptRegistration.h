@@ -12,15 +12,6 @@ struct tagPyMemIni {
     std::string FuncName;
     std::string Writer;
     std::string Releaser;
-
-    void Clear() {
-        IsRegistered = 0;
-        Script = nullptr;
-        ScriptName.clear();
-        FuncName.clear();
-        Writer.clear();
-        Releaser.clear();
-    }
 };
 
 // One registration entry: a packet handler or a named script class, with its run statistics.

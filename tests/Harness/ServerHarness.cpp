@@ -101,6 +101,16 @@ const std::vector<std::string>& ServerHarness::DefaultParams() {
 }
 
 namespace {
+// The sanitized server is some 140 MB and every case lays one down: a hard link where the folder
+// shares the build's file system. A case that changes one of these files replaces it, never writes
+// into it, or it would change the build's own.
+void LinkOrCopy(const fs::path& from, const fs::path& to) {
+    std::error_code linkError;
+    fs::create_hard_link(from, to, linkError);
+    if (linkError)
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
 // "Sample<pid>n<k>_1": the test program's own, and each harness of the program its own.
 std::string OwnProcessName() {
     static std::atomic<unsigned> made{0};
@@ -114,7 +124,7 @@ ServerHarness::ServerHarness(const std::string& world, const std::string& proces
     for (const auto& entry : fs::directory_iterator(BinFolder())) {
         const std::string name = entry.path().filename().string();
         if (name == "MapServer" || (name.rfind("lib", 0) == 0 && entry.path().extension() == ".so"))
-            fs::copy_file(entry.path(), folder / name, fs::copy_options::overwrite_existing);
+            LinkOrCopy(entry.path(), folder / name);
         else if (name == "ScriptModules")
             fs::copy(entry.path(), folder / name, fs::copy_options::recursive);
     }
