@@ -239,8 +239,11 @@ TEST_P(KillAtEachChange, ATradeAndTwoDeparturesLeaveEveryItemWithOneHolder) {
 INSTANTIATE_TEST_SUITE_P(Changes, KillAtEachChange, ::testing::Range(0, kMostChanges + 1));
 
 namespace {
-// The most changes of the backup's files along one road below.
-constexpr int kMostRoadChanges = 14;
+// The most changes of the backup's files along one road below. A road walked without a wait makes
+// 10 to 12; each record another server gets (a departure's save, a held frame) may add one more
+// write, of its Gone record alone, when the link writes it in a frame of its own, as it does on a
+// loaded machine. Three such records at most: 15.
+constexpr int kMostRoadChanges = 15;
 const std::string kMailed = "M-1";
 const std::string kTakenMail = "M-2";
 const std::string kOrder = "ORD-77";
