@@ -39,7 +39,10 @@ ControlChannel::~ControlChannel() {
 bool ControlChannel::Open(const std::string& path) {
     Close();
     sockaddr_un address{};
-    if (path.empty() || path.size() >= sizeof(address.sun_path)) {
+    // The socket listens under a staging name and is renamed into place: a map manager that finds the
+    // path connects at once, and a path seen before listen() would refuse it.
+    const std::string staging = path + ".new";
+    if (path.empty() || staging.size() >= sizeof(address.sun_path)) {
         LogError("Control channel: unusable socket path \"%s\"", path.c_str());
         return false;
     }
@@ -54,15 +57,22 @@ bool ControlChannel::Open(const std::string& path) {
         return false;
     }
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    unlink(path.c_str());
+    std::memcpy(address.sun_path, staging.c_str(), staging.size() + 1);
+    unlink(staging.c_str());
     // No other user may connect between bind and chmod.
     const mode_t previous = umask(0177);
     const int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     umask(previous);
-    if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, 4) != 0 || pipe2(m_Wake, O_CLOEXEC) != 0) {
+    if (bound != 0 || chmod(staging.c_str(), 0600) != 0 || listen(fd, 4) != 0 || pipe2(m_Wake, O_CLOEXEC) != 0 ||
+        rename(staging.c_str(), path.c_str()) != 0) {
         LogError("Control channel %s: %s", path.c_str(), std::strerror(errno));
         close(fd);
+        if (m_Wake[0] >= 0) {
+            close(m_Wake[0]);
+            close(m_Wake[1]);
+            m_Wake[0] = m_Wake[1] = -1;
+        }
+        unlink(staging.c_str());
         unlink(path.c_str());
         return false;
     }

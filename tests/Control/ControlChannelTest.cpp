@@ -8,8 +8,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <atomic>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -169,6 +172,41 @@ TEST(ControlChannelTest, MessagesFromTheOwnUserReachTheHandlerThroughAPrivateSoc
     close(fd);
     channel.Close();
     EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+// A map manager connects as soon as the socket's path is there; a path seen before the socket
+// listens would refuse it.
+TEST(ControlChannelTest, ThePathAppearsOnlyOnceTheSocketTakesConnections) {
+    TempDir dir;
+    const std::string path = ControlSocketPath(dir.Path(), "MapA_1");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    int refused = 0;
+    int found = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::atomic<bool> opened{false};
+        std::thread watcher([&] {
+            // connect itself is the probe: ENOENT until the path is there, refused while nobody listens.
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            int result = -1;
+            while ((result = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address))) != 0 &&
+                   errno == ENOENT && !opened.load()) {
+            }
+            if (result == 0 || errno != ENOENT)
+                ++found;
+            if (result != 0 && errno != ENOENT)
+                ++refused;
+            close(fd);
+        });
+        ControlChannel channel([](const ControlMessage&) {});
+        const bool open = channel.Open(path);
+        opened = true;
+        watcher.join();
+        ASSERT_TRUE(open);
+        channel.Close();
+    }
+    EXPECT_EQ(refused, 0) << "of " << found << " connects that found the path";
 }
 
 TEST(ControlChannelTest, AnUnusablePathIsLoggedAndNothingOpens) {
