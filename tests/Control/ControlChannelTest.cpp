@@ -6,19 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <mutex>
-#include <atomic>
-#include <thread>
 #include <string>
 #include <vector>
 
+#include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -174,39 +175,56 @@ TEST(ControlChannelTest, MessagesFromTheOwnUserReachTheHandlerThroughAPrivateSoc
     EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
 
-// A map manager connects as soon as the socket's path is there; a path seen before the socket
-// listens would refuse it.
-TEST(ControlChannelTest, ThePathAppearsOnlyOnceTheSocketTakesConnections) {
+// A map manager connects as soon as the socket's path is there, so the path must never stand before
+// the socket listens. The opening runs in a traced child, stopped at each system call's entry and exit;
+// at every stop the path is either absent or takes a connection.
+TEST(ControlChannelTest, AtEveryStepOfTheOpeningThePathIsAbsentOrTakesConnections) {
     TempDir dir;
     const std::string path = ControlSocketPath(dir.Path(), "MapA_1");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        ControlChannel channel([](const ControlMessage&) {});
+        _exit(channel.Open(path) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, path.c_str());
-    int refused = 0;
-    int found = 0;
-    for (int round = 0; round < 2000; ++round) {
-        std::atomic<bool> opened{false};
-        std::thread watcher([&] {
-            // connect itself is the probe: ENOENT until the path is there, refused while nobody listens.
-            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-            int result = -1;
-            while ((result = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address))) != 0 &&
-                   errno == ENOENT && !opened.load()) {
-            }
-            if (result == 0 || errno != ENOENT)
-                ++found;
-            if (result != 0 && errno != ENOENT)
-                ++refused;
-            close(fd);
-        });
-        ControlChannel channel([](const ControlMessage&) {});
-        const bool open = channel.Open(path);
-        opened = true;
-        watcher.join();
-        ASSERT_TRUE(open);
-        channel.Close();
+    int stops = 0;
+    int listening = 0;
+    std::vector<std::string> faults;
+    int pass = 0;
+    for (;;) {
+        ASSERT_EQ(ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(pass))), 0);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (!WIFSTOPPED(status))
+            break;
+        pass = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            pass = WSTOPSIG(status); // the child's own signal goes on to it
+            continue;
+        }
+        ++stops;
+        // Non-blocking: while the child is stopped nobody accepts, and a full backlog says EAGAIN.
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const int result = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        const int error = errno;
+        close(fd);
+        if (result == 0 || error == EAGAIN)
+            ++listening;
+        else if (error != ENOENT)
+            faults.push_back("stop " + std::to_string(stops) + ": " + std::strerror(error));
     }
-    EXPECT_EQ(refused, 0) << "of " << found << " connects that found the path";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GT(listening, 0);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << stops << " stops, the first " << faults.front();
 }
 
 TEST(ControlChannelTest, AnUnusablePathIsLoggedAndNothingOpens) {
