@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using Ms = std::chrono::milliseconds;
 
 TEST(Control, StartWaitsForTheGameServerThenFramesRunAndTheCloseMessageStopsTheServer) {
@@ -9,15 +12,16 @@ TEST(Control, StartWaitsForTheGameServerThenFramesRunAndTheCloseMessageStopsTheS
     server.GameServer().Stop(); // nobody listens yet
     ASSERT_TRUE(server.Launch());
     ASSERT_TRUE(server.WaitForStartedUp()) << server.OutputAndLog();
-    ASSERT_TRUE(server.Control("start"));
-    ASSERT_TRUE(server.WaitForText("Connecting Game Server..."));
+    ASSERT_TRUE(server.Control("start")) << server.OutputAndLog();
+    ASSERT_TRUE(server.WaitForText("Connecting Game Server...")) << server.OutputAndLog();
     std::this_thread::sleep_for(Ms(500));
     EXPECT_EQ(server.Log().find("Connecting Game Server...OK!"), std::string::npos) << server.Log();
-    ASSERT_TRUE(server.GameServer().Listen(server.GameServerPort()));
-    ASSERT_TRUE(server.GameServer().WaitForConnection(Ms(30000)));
+    ASSERT_TRUE(server.GameServer().Listen(server.GameServerPort()))
+        << "port " << server.GameServerPort() << ": " << std::strerror(errno);
+    ASSERT_TRUE(server.GameServer().WaitForConnection(Ms(30000))) << server.OutputAndLog();
     ASSERT_TRUE(server.WaitForCount("GameWorldProcess", 2)) << server.OutputAndLog();
 
-    ASSERT_TRUE(server.Control("close"));
+    ASSERT_TRUE(server.Control("close")) << server.OutputAndLog();
     EXPECT_EQ(server.WaitExit(), 0) << server.OutputAndLog();
     const std::string log = server.Log();
     const std::string saving = "Start Saving Player Data To save/" + server.Process() + "_Save, count = 0";

@@ -418,7 +418,8 @@ bool ServerHarness::Control(const std::string& message, const std::string& text,
                           ShellQuote(message);
     if (!text.empty())
         command += " " + ShellQuote(text);
-    command += " >/dev/null 2>&1";
+    // Why a message was not taken ("No map server ... is listening") stays in the case's output.
+    command += " >/dev/null";
     return std::system(command.c_str()) == 0;
 }
 
