@@ -63,15 +63,10 @@ bool ControlChannel::Open(const std::string& path) {
     const mode_t previous = umask(0177);
     const int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     umask(previous);
-    if (bound != 0 || chmod(staging.c_str(), 0600) != 0 || listen(fd, 4) != 0 || pipe2(m_Wake, O_CLOEXEC) != 0 ||
-        rename(staging.c_str(), path.c_str()) != 0) {
+    if (bound != 0 || chmod(staging.c_str(), 0600) != 0 || listen(fd, 4) != 0 ||
+        rename(staging.c_str(), path.c_str()) != 0 || pipe2(m_Wake, O_CLOEXEC) != 0) {
         LogError("Control channel %s: %s", path.c_str(), std::strerror(errno));
         close(fd);
-        if (m_Wake[0] >= 0) {
-            close(m_Wake[0]);
-            close(m_Wake[1]);
-            m_Wake[0] = m_Wake[1] = -1;
-        }
         unlink(staging.c_str());
         unlink(path.c_str());
         return false;
